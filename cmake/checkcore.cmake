@@ -48,21 +48,17 @@ foreach(source IN LISTS sources)
   endforeach()
 endforeach()
 
-# A rule returns its refusal or question and the window tells it: no source of the rules' folders
-# (all core folders but the top-level core/, where the seam lives) calls a message function of the
-# prompt seam. The questions about unsent lines are asked between the sends, outside any
-# transaction: the one routine that needs answers mid-way.
-set(asking_allowed "service/orderlinesunsent.cpp")
+# A rule returns its refusal or question and the window tells it: no source of the core's
+# folders calls a message function of the prompt seam, save the seam itself (core/prompts.*,
+# which defines them). The questions about unsent lines are asked between the sends, outside
+# any transaction: the one routine that needs answers mid-way.
+set(asking_allowed "core/prompts.h" "core/prompts.cpp" "service/orderlinesunsent.cpp")
 set(message_call "(ShowTipBox|ShowInfoDlg|ShowErrorDlg|ShowConfirmDlg|ShowYesNoCancelDlg|ShowWarningDlg|ShowMessageBox|InputText|InputPassword|InputMoney|Prompts[ \t]*\\([ \t]*\\)[ \t]*\\.[ \t]*(Message|Input|FileName))[ \t]*\\(")
 foreach(folder IN LISTS CORE_FOLDERS)
-  if(folder STREQUAL "${SOURCE_DIR}/core")
-    continue()
-  endif()
-  file(RELATIVE_PATH folder_name ${SOURCE_DIR} ${folder})
-  file(GLOB_RECURSE sources ${folder}/*.cpp)
+  file(GLOB_RECURSE sources ${folder}/*.cpp ${folder}/*.h)
   foreach(source IN LISTS sources)
-    get_filename_component(file_name ${source} NAME)
-    if("${folder_name}/${file_name}" IN_LIST asking_allowed)
+    file(RELATIVE_PATH source_name ${SOURCE_DIR} ${source})
+    if(source_name IN_LIST asking_allowed)
       continue()
     endif()
     file(STRINGS ${source} calls REGEX "${message_call}")

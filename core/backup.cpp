@@ -6,6 +6,7 @@
 #include "core/sqlhelper.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
@@ -29,6 +30,15 @@ void WaitForAutoBackup()
         gAutoBackupWorker->wait();
 }
 
+// The automatic backup runs with no window of its own: a log row it could not write goes to
+// the program's log.
+void LogAutoBackup(const QString &text)
+{
+    const QString failure = DM->WriteLog(QStringLiteral("数据备份"), text);
+    if (!failure.isEmpty())
+        qWarning().noquote() << failure << text;
+}
+
 // The one automatic backup after its dump: log, pruning, mail.
 void FinishAutoBackup(const QString &file, bool ok)
 {
@@ -36,13 +46,12 @@ void FinishAutoBackup(const QString &file, bool ok)
     if (!ok || !DM)
         return;
     try {
-        DM->WriteLog(QStringLiteral("数据备份"), QStringLiteral("自动备份数据，备份路径：") + file);
+        LogAutoBackup(QStringLiteral("自动备份数据，备份路径：") + file);
         PruneBackupFiles(file);
         if (ReadSettingBool(QStringLiteral("AutoBackups_Yx"), false))
             SendBackupMail(file);
     } catch (const std::exception &e) {
-        DM->WriteLog(QStringLiteral("数据备份"),
-                     QStringLiteral("自动备份数据出错：") + QString::fromUtf8(e.what()));
+        LogAutoBackup(QStringLiteral("自动备份数据出错：") + QString::fromUtf8(e.what()));
     }
 }
 

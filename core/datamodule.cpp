@@ -2,7 +2,6 @@
 #include "core/logrow.h"
 
 #include "core/globals.h"
-#include "core/prompts.h"
 #include "core/sqlhelper.h"
 #include "core/textutil.h"
 
@@ -211,14 +210,13 @@ bool WriteLogOn(const QSqlDatabase &db, const QString &type, const QString &text
     return true;
 }
 
-void WriteLogAfter(const QSqlDatabase &db, const QString &type, const QString &text,
-                   const TLogStation &station)
+QString WriteLogAfter(const QSqlDatabase &db, const QString &type, const QString &text,
+                      const TLogStation &station)
 {
-    if (!WriteLogOn(db, type, text, station))
-        ShowErrorDlg(kLogFailedText);
+    return WriteLogOn(db, type, text, station) ? QString() : kLogFailedText;
 }
 
-void TDM::WriteLog(const QString &type, const QString &text)
+QString TDM::WriteLog(const QString &type, const QString &text)
 {
-    WriteLogAfter(con_Global(), type, text);
+    return WriteLogAfter(con_Global(), type, text);
 }

@@ -57,10 +57,10 @@ public:
     // A worker's own connection, opened in the calling thread with con_Global's settings.
     QSqlDatabase OpenWorkerConnection(const QString &connectionName) const;
 
-    // Writes a SysLog row in whatever transaction is open on con_Global. A failure shows
-    // "记录日志信息出错！" and is swallowed; the caller's transaction stays usable. A rule that
-    // must not tell a person anything calls WriteLogOn and reports the failure itself.
-    void WriteLog(const QString &type, const QString &text);
+    // Writes a SysLog row in whatever transaction is open on con_Global; the caller's
+    // transaction stays usable. "" when written, else "记录日志信息出错！" for the window to tell
+    // (WriteLogTold, foundation/telling.h, does both).
+    [[nodiscard]] QString WriteLog(const QString &type, const QString &text);
 
     QTimer *Timer_Destine = nullptr; // reservation expiry, 60 s, started by the main window
     QTimer *Timer1_bf = nullptr;     // automatic backup, armed by its settings
@@ -90,10 +90,10 @@ bool WriteLogOn(const QSqlDatabase &db, const QString &type, const QString &text
                 const TLogStation &station = TLogStation::Current());
 // What a person is told when a log row could not be written.
 inline const QString kLogFailedText = QStringLiteral("记录日志信息出错！");
-// WriteLogOn and, when the row could not be written, "记录日志信息出错！" through the prompt
-// seam: for the log row of work that has committed already (no transaction of the caller open).
-void WriteLogAfter(const QSqlDatabase &db, const QString &type, const QString &text,
-                   const TLogStation &station = TLogStation::Current());
+// WriteLogOn for the log row of work that has committed already (no transaction of the caller
+// open): "" when written, else "记录日志信息出错！", which the window tells.
+[[nodiscard]] QString WriteLogAfter(const QSqlDatabase &db, const QString &type, const QString &text,
+                                    const TLogStation &station = TLogStation::Current());
 
 // The one data module of the program.
 extern TDM *DM;

@@ -1,7 +1,6 @@
 #include "core/docnumber.h"
 
 #include "core/globals.h"
-#include "core/prompts.h"
 #include "core/sqlhelper.h"
 #include "core/textutil.h"
 
@@ -29,14 +28,13 @@ void LockCodes(TSqlHelper &helper, const QString &key)
     helper.ExecSql();
 }
 
+// The failure of drawing a number says so in front of its reason; the window tells it.
 QString Reported(const std::function<QString()> &work)
 {
     try {
         return work();
-    } catch (const std::exception &e) {
-        ShowMessageBox(QStringLiteral("计算单据号时发生错误!原因:\r") + QString::fromStdString(e.what()),
-                       gProductTitle);
-        return QString();
+    } catch (const EHallError &e) {
+        e.ThrowWithText(kDocumentNumberFailedText + e.Text());
     }
 }
 

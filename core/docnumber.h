@@ -11,8 +11,11 @@
 #include <QSqlDatabase>
 #include <QString>
 
-// On con_Global with gMachineNo and today. A failure is shown ("计算单据号时发生错误!原因:")
-// and gives an empty number, which callers treat as a failure of their action.
+// What a failure of the routines below says in front of its reason.
+inline const QString kDocumentNumberFailedText = QStringLiteral("计算单据号时发生错误!原因:\r");
+// On con_Global with gMachineNo and today. A failure throws its kind of EHallError with
+// kDocumentNumberFailedText in front of the reason; the window tells it (NumberTold,
+// foundation/telling.h, shows it and gives "", which callers treat as a failure of their action).
 QString NextDocumentNumber(const QString &field, const QString &table, const QString &prefix);
 // The number NextDocumentNumber would hand out now, without handing it out (a proposal to show
 // where the storing routine draws its own).

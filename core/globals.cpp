@@ -1,8 +1,7 @@
 #include "core/globals.h"
 
 #include "core/inifile.h"
-#include "core/protectedsettings.h"
-#include "core/readerkey.h"
+#include "core/stationcard.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -231,14 +230,10 @@ void LoadStationSettings()
 
     gUseMemberCard = ReadSettingBool(QStringLiteral("sUseCard"), false);
     gUseIdCard = ReadSettingBool(QStringLiteral("sUseCardID"), false);
-    gCardCom = ReadSettingInt(QStringLiteral("sCardCom"), 0);
-    gReaderBauds = ReadSetting(QStringLiteral("sReaderBunds"), QStringLiteral("115200"));
-    const QString defaultKey = DefaultReaderKey();
-    try {
-        gReaderKey = UnprotectSetting(ReadSetting(QStringLiteral("sReaderPwd"), defaultKey));
-    } catch (const ProtectedSettingError &) {
-        gReaderKey = defaultKey; // a key from another installation cannot be read here
-    }
+    const TCardReaderSetup reader = ReadCardReaderSetup(kSystemSet);
+    gCardCom = reader.CardCom;
+    gReaderBauds = reader.ReaderBauds;
+    gReaderKey = reader.ReaderKey;
     gManualCardEntry = ReadSettingBool(QStringLiteral("ManualIC"), false);
 
     gShowBillQty = ReadSettingBool(QStringLiteral("ShowBillQty"), false);

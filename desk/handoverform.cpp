@@ -9,6 +9,7 @@
 #include "core/globals.h"
 #include "core/prompts.h"
 #include "core/textutil.h"
+#include "foundation/telling.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -157,7 +158,7 @@ void THandOverForm::Confirm()
         lb_ETime->setText(end);
         ShowSums(stored);
         if (DM)
-            DM->WriteLog(QStringLiteral("POS"), QStringLiteral("交班"));
+            WriteLogTold(QStringLiteral("POS"), QStringLiteral("交班"));
     } catch (const EHallError &e) {
         ShowErrorDlg(QStringLiteral("插入 [交班] 记录时发生错误!原因:<br>") + e.Text());
     }

@@ -22,6 +22,7 @@
 #include "core/prompts.h"
 #include "core/rights.h"
 #include "core/textutil.h"
+#include "foundation/telling.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -580,7 +581,7 @@ void TDeskMainForm::RunTableCommand(int code)
         SelectBill(tableIdBefore, billIdBefore);
     if (code == 7) {
         if (DM)
-            DM->WriteLog(QStringLiteral("POS"), QStringLiteral("修改餐台 ") + tableIdBefore + QStringLiteral(" 的登记信息"));
+            WriteLogTold(QStringLiteral("POS"), QStringLiteral("修改餐台 ") + tableIdBefore + QStringLiteral(" 的登记信息"));
     }
 }
 
@@ -610,7 +611,7 @@ void TDeskMainForm::OpenReservedTable(const QString &tableId)
     if (!services.CheckInReserved(tableId, destId, addFood, newBillId))
         return;
     if (DM)
-        DM->WriteLog(QStringLiteral("POS"), QStringLiteral("餐台 [") + tableId + QStringLiteral("] 预订开台"));
+        WriteLogTold(QStringLiteral("POS"), QStringLiteral("餐台 [") + tableId + QStringLiteral("] 预订开台"));
     if (addFood) {
         gCurTableInfo.BillId = newBillId;
         RunRegisteredTableCommand(2, newBillId, QStringLiteral("加单"));

@@ -6,6 +6,7 @@
 #include "core/datamodule.h"
 #include "core/globals.h"
 #include "core/prompts.h"
+#include "foundation/telling.h"
 
 #include <QCheckBox>
 #include <QEventLoop>
@@ -161,7 +162,7 @@ void TBackupForm::btn_BackupClick()
     WriteSetting(QStringLiteral("Backups"), folder);
     if (BackupKeepingWindowAlive(this, BackupFileName(folder))) {
         ShowTipBox(QStringLiteral("备份路径完成！备份路径：") + folder);
-        DM->WriteLog(QStringLiteral("数据备份"), QStringLiteral("手工备份数据，备份路径：") + folder);
+        WriteLogTold(QStringLiteral("数据备份"), QStringLiteral("手工备份数据，备份路径：") + folder);
     } else {
         ShowTipBox(QStringLiteral("备份失败！"));
     }

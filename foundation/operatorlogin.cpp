@@ -7,6 +7,7 @@
 #include "core/lookups.h"
 #include "core/operatorpassword.h"
 #include "core/sqlhelper.h"
+#include "foundation/telling.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -99,7 +100,7 @@ void ApplyLogin(const TLoginProfile &profile, const TLoginCheck &check, const QS
     if (gSettingsIni)
         gSettingsIni->WriteString(profile.LastIdSection, profile.LastIdKey, typedId);
     if (DM && profile.LogLogin)
-        DM->WriteLog(QStringLiteral("登陆"), QStringLiteral("用户：") + gOperator + QStringLiteral("登陆"));
+        WriteLogTold(QStringLiteral("登陆"), QStringLiteral("用户：") + gOperator + QStringLiteral("登陆"));
 }
 
 TOperatorLoginForm::TOperatorLoginForm(const TLoginProfile &profile, QWidget *parent)

@@ -8,6 +8,7 @@
 #include "foundation/formregistry.h"
 #include "core/prompts.h"
 #include "core/officesql.h"
+#include "foundation/telling.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -115,7 +116,7 @@ TDiscountSchemeDialog::TDiscountSchemeDialog(QWidget *parent) : TBaseForm(parent
 
     ReportingFailure([this] {
         // The code shown until saved; an added scheme draws its code again as it is written.
-        KWEdit1->setText(NextCode2(QStringLiteral("sid"), QStringLiteral("SetAgio")));
+        KWEdit1->setText(NumberTold([] { return NextCode2(QStringLiteral("sid"), QStringLiteral("SetAgio")); }));
         TQuery q;
         OpenParams(q, QSqlDatabase(), QStringLiteral("select tID, tName from GType order by tID"));
         const QSignalBlocker quiet(lvType);

@@ -12,6 +12,7 @@
 #include "reports/forms/reportform.h"
 #include "reports/forms/reporttemplates.h"
 #include "reports/frxreport.h"
+#include "foundation/telling.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -89,7 +90,7 @@ void TCompanyDialog::showEvent(QShowEvent *event)
     if (event->spontaneous())
         return;
     if (EditMode == TEditKind::Add) {
-        m_proposed = ProposedCompanyId();
+        m_proposed = NumberTold(ProposedCompanyId);
         KWEdit1->setText(m_proposed);
     }
     // The number names the row being modified: shown, not editable.

@@ -7,6 +7,7 @@
 #include "core/prompts.h"
 #include "service/memberlevels.h"
 #include "members/agioforms.h"
+#include "foundation/telling.h"
 
 #include <QGroupBox>
 #include <QFormLayout>
@@ -82,7 +83,7 @@ void TMemberLevelDialog::showEvent(QShowEvent *event)
 {
     TEditDialog::showEvent(event);
     if (!event->spontaneous() && EditMode == TEditKind::Add)
-        ReportingFailure([this] { LevelId = NextLevelId(); });
+        LevelId = NumberTold(NextLevelId);
     KWEdit1->setFocus();
 }
 

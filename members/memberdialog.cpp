@@ -15,6 +15,7 @@
 #include "members/levelforms.h"
 #include "members/memberpicture.h"
 #include "foundation/listpage.h"
+#include "foundation/telling.h"
 
 #include <QFile>
 #include <QGridLayout>
@@ -270,7 +271,7 @@ void TMemberDialog::showEvent(QShowEvent *event)
     if (event->spontaneous())
         return;
     if (Mode == TEditKind::Add && KWEdit1->text().isEmpty())
-        KWEdit1->setText(ProposeMemberNumber());
+        KWEdit1->setText(NumberTold(ProposeMemberNumber));
     (Mode == TEditKind::Add ? KWEdit1 : KWEdit2)->setFocus();
 }
 

@@ -10,6 +10,7 @@
 #include "core/textutil.h"
 #include "office/goodspicker.h"
 #include "core/officesql.h"
+#include "foundation/telling.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -214,7 +215,7 @@ TRoomDialog::TRoomDialog(const TRoom &room, QWidget *parent)
     SetEnterOrder({KWEdit1, KWEdit2, KWFloatEdit1});
     Picker->Fill();
     if (m_adding) {
-        KWEdit1->setText(NextCode3(QStringLiteral("rID"), QStringLiteral("RoomInfo")));
+        KWEdit1->setText(NumberTold([] { return NextCode3(QStringLiteral("rID"), QStringLiteral("RoomInfo")); }));
         KWComboBox1->SetItemIndex(0);
     } else {
         KWEdit1->setText(room.Id);

@@ -9,6 +9,7 @@
 #include "office/core/goods.h"
 #include "foundation/listpage.h"
 #include "office/picturepanel.h"
+#include "foundation/telling.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -274,7 +275,7 @@ TSetMealDialog::TSetMealDialog(const QString &id, QWidget *parent) : TBaseForm(p
 
     if (m_adding) {
         // The field takes two digits: past "99" no id is proposed and the person types a free one.
-        const QString proposed = NextCode2(QStringLiteral("sMealID"), QStringLiteral("SetMeal"));
+        const QString proposed = NumberTold([] { return NextCode2(QStringLiteral("sMealID"), QStringLiteral("SetMeal")); });
         edtID->setText(proposed.size() <= 2 ? proposed : QString());
         edtName->setFocus();
     } else {

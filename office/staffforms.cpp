@@ -16,6 +16,7 @@
 #include "core/officesql.h"
 #include "reports/dmreports.h"
 #include "reports/frxreport.h"
+#include "foundation/telling.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -108,7 +109,7 @@ TStaffDialog::TStaffDialog(QWidget *parent) : TEditDialog(QStringLiteral("添加
     KWMemo1->setObjectName(QStringLiteral("KWMemo1"));
     KWMemo1->setFixedHeight(60);
     AddField(QStringLiteral("备    注"), KWMemo1);
-    KWEdit1->setText(NextCode4(QStringLiteral("pID"), QStringLiteral("PersonnelInfo")));
+    KWEdit1->setText(NumberTold([] { return NextCode4(QStringLiteral("pID"), QStringLiteral("PersonnelInfo")); }));
 }
 
 void TStaffDialog::showEvent(QShowEvent *event)

@@ -57,13 +57,13 @@ TDisposed Disposed(const TQuery &stored)
 }
 
 // The log row of a finished disposal: the caller's, or the front desk's own `deskText`.
-void LogDisposal(const TDisposeLog &log, const TDisposed &done, const QSqlDatabase &db, const QString &deskText,
+void LogDisposal(const TDisposeLog &log, TDisposed &done, const QSqlDatabase &db, const QString &deskText,
                  const TLogStation &station)
 {
     if (log)
         log(done);
     else
-        WriteLogAfter(ConnectionOrGlobal(db), QStringLiteral("POS"), deskText, station);
+        done.LogFailure = WriteLogAfter(ConnectionOrGlobal(db), QStringLiteral("POS"), deskText, station);
 }
 
 // The front desk's text of a gift or take-back up to its closing bracket.

@@ -34,6 +34,7 @@ struct TDisposed {
     QString Unit;
     QString TableId;
     QString GoodsTypeId; // of the goods now; "" when it is gone
+    QString LogFailure;  // the front desk's log row: "" when written, else the text to tell
 };
 // The log row of a disposal, written after its commit; empty: the front desk's own row.
 using TDisposeLog = std::function<void(const TDisposed &)>;

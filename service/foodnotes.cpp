@@ -33,8 +33,8 @@ QString JoinLineNote(const QStringList &entries)
     return entries.join(QLatin1Char(','));
 }
 
-void SetLineNote(const QString &billId, int lineId, const QString &dishName, const QString &note,
-                 const QStringList &dishNames, const QSqlDatabase &db, const TLogStation &station)
+QString SetLineNote(const QString &billId, int lineId, const QString &dishName, const QString &note,
+                    const QStringList &dishNames, const QSqlDatabase &db, const TLogStation &station)
 {
     try {
         RunBillTransaction(db, [&] {
@@ -63,7 +63,7 @@ void SetLineNote(const QString &billId, int lineId, const QString &dishName, con
     } catch (const EHallError &e) {
         e.ThrowWithText(QStringLiteral("更新 [") + dishName + QStringLiteral("] 的菜品备注时发生错误!原因:<br>") + e.Text());
     }
-    WriteLogAfter(ConnectionOrGlobal(db), QStringLiteral("POS"),
+    return WriteLogAfter(ConnectionOrGlobal(db), QStringLiteral("POS"),
                   QStringLiteral("修改项目 [") + QString::number(lineId) + QStringLiteral("]") + dishName
                       + QStringLiteral(" 的备注为 [") + note + QStringLiteral("],单据号 [") + billId + QStringLiteral("]"),
                   station);

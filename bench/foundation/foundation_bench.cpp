@@ -39,7 +39,7 @@ void WriteLogRoundTrip(benchmark::State &state)
 {
     gOperator = "[0000]admin";
     for (auto _ : state)
-        DM->WriteLog("POS", "benchmark");
+        (void)DM->WriteLog("POS", "benchmark");
 }
 
 void WriteLogInTransaction(benchmark::State &state)
@@ -47,7 +47,7 @@ void WriteLogInTransaction(benchmark::State &state)
     for (auto _ : state) {
         TSqlHelper helper;
         helper.BeginTrans();
-        DM->WriteLog("POS", "benchmark");
+        (void)DM->WriteLog("POS", "benchmark");
         helper.CommitTrans();
     }
 }

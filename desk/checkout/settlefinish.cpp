@@ -12,6 +12,7 @@
 #include "core/prompts.h"
 #include "core/lookups.h"
 #include "core/textutil.h"
+#include "foundation/telling.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ bool SettleAndFinish(TCheckoutModel &model, TSettleResult *result)
     PrintCheckoutReceipt(model.DocNo, MoneyText(model.Change), QStringLiteral("结账单"));
     SendConsumeSms(model);
     if (DM)
-        DM->WriteLog(QStringLiteral("POS"),
+        WriteLogTold(QStringLiteral("POS"),
                      QStringLiteral("将餐台 ") + quoted + QStringLiteral(" 结账! 账单号[") + model.DocNo + QLatin1Char(']'));
     return true;
 }

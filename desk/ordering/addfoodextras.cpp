@@ -9,6 +9,7 @@
 #include "foundation/housegrid.h"
 #include "core/prompts.h"
 #include "core/rights.h"
+#include "foundation/telling.h"
 
 #include <QPushButton>
 #include <QSortFilterProxyModel>
@@ -34,7 +35,7 @@ void TOrderDishesForm::ReturnDish(const TOrderLine &line)
     dialog.Setup(TDishDisposalKind::Return, line);
     if (dialog.exec() != QDialog::Accepted || dialog.Disposal().Quantity <= Money())
         return;
-    ShowingErrors([&] { ReturnLine(m_bill.BillId, line, dialog.Disposal()); });
+    ShowingErrors([&] { TellFailure(ReturnLine(m_bill.BillId, line, dialog.Disposal()).LogFailure); });
     RefreshBillLines();
     RefreshReturnedLines();
     SearchGoodsList();
@@ -54,13 +55,13 @@ void TOrderDishesForm::GiftDish()
                            + QStringLiteral(" [退赠] 吗?"))
             != 1)
             return;
-        ShowingErrors([&] { TakeGiftBack(m_bill.BillId, line); });
+        ShowingErrors([&] { TellFailure(TakeGiftBack(m_bill.BillId, line).LogFailure); });
     } else {
         TDisposeDishDialog dialog(this);
         dialog.Setup(TDishDisposalKind::Gift, line);
         if (dialog.exec() != QDialog::Accepted)
             return;
-        ShowingErrors([&] { GiftLine(m_bill.BillId, line, dialog.Disposal()); });
+        ShowingErrors([&] { TellFailure(GiftLine(m_bill.BillId, line, dialog.Disposal()).LogFailure); });
     }
     RefreshBillLines();
 }
@@ -90,7 +91,8 @@ void TOrderDishesForm::EditLineNote()
     if (dialog.exec() != QDialog::Accepted || dialog.Entries().isEmpty())
         return;
     ShowingErrors([&] {
-        SetLineNote(m_bill.BillId, line.Id, line.GoodsName, JoinLineNote(dialog.Entries()), dialog.TickedNames());
+        TellFailure(SetLineNote(m_bill.BillId, line.Id, line.GoodsName, JoinLineNote(dialog.Entries()),
+                                dialog.TickedNames()));
     });
     RefreshBillLines();
 }

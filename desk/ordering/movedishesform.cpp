@@ -7,6 +7,7 @@
 #include "core/lookups.h"
 #include "core/prompts.h"
 #include "core/textutil.h"
+#include "foundation/telling.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -240,7 +241,7 @@ void TMoveDishesForm::ConfirmMoveItems()
             return;
         }
         if (DM)
-            DM->WriteLog(QStringLiteral("POS"), QStringLiteral("将 ") + s + QStringLiteral(" 的消费项目全部转入 ") + targetText
+            WriteLogTold(QStringLiteral("POS"), QStringLiteral("将 ") + s + QStringLiteral(" 的消费项目全部转入 ") + targetText
                                                     + QStringLiteral(" 后进行退台! 账单号: [") + SourceBillId + QStringLiteral("]"));
         NotifyTablesChanged(refresh);
         accept();

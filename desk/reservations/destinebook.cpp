@@ -7,6 +7,7 @@
 #include "core/docnumber.h"
 #include "core/prompts.h"
 #include "core/textutil.h"
+#include "foundation/telling.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -301,7 +302,9 @@ void TReservationDialog::LoadChoices()
 {
     // A proposal: a booking left unsaved offers the same number again; stored bookings stay in
     // DestineInfo (cancelled, not deleted), so a stored number is never offered twice.
-    ed_DestID->setText(PeekDocumentNumber(QStringLiteral("dID"), QStringLiteral("DestineInfo"), QStringLiteral("DC")).toUpper());
+    ed_DestID->setText(NumberTold([] {
+        return PeekDocumentNumber(QStringLiteral("dID"), QStringLiteral("DestineInfo"), QStringLiteral("DC"));
+    }).toUpper());
     try {
         for (const TDestineSlot &slot : ReservationSlots()) {
             cb_Slot->addItem(slot.Text(), slot.Id);

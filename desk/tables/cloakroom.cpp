@@ -17,6 +17,7 @@
 #include "foundation/housegrid.h"
 #include "core/prompts.h"
 #include "core/textutil.h"
+#include "foundation/telling.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -154,9 +155,9 @@ void TCloakroomItemDialog::Save()
     }
     if (DM) {
         if (IsNew)
-            DM->WriteLog(QStringLiteral("添加"), QStringLiteral("寄存物品") + d.Item.trimmed() + QStringLiteral("，寄存单号为") + d.Id);
+            WriteLogTold(QStringLiteral("添加"), QStringLiteral("寄存物品") + d.Item.trimmed() + QStringLiteral("，寄存单号为") + d.Id);
         else
-            DM->WriteLog(QStringLiteral("修改"), QStringLiteral("修改寄存物品") + d.Item.trimmed() + QStringLiteral(",寄存单号为") + d.Id);
+            WriteLogTold(QStringLiteral("修改"), QStringLiteral("修改寄存物品") + d.Item.trimmed() + QStringLiteral(",寄存单号为") + d.Id);
     }
     if (cb_Print->Checked())
         PrintDepositTicket(d.Id);
@@ -350,7 +351,7 @@ void TCloakroomForm::TakeDeposit()
         return;
     }
     if (DM)
-        DM->WriteLog(QStringLiteral("POS"), QStringLiteral("取走物品：") + taken.Item + QStringLiteral(",寄存单号为") + taken.Id);
+        WriteLogTold(QStringLiteral("POS"), QStringLiteral("取走物品：") + taken.Item + QStringLiteral(",寄存单号为") + taken.Id);
     RunQuery();
 }
 
@@ -369,7 +370,7 @@ void TCloakroomForm::DeleteSelected()
         return;
     }
     if (DM)
-        DM->WriteLog(QStringLiteral("删除"), QStringLiteral("寄存物品") + gone.Item + QStringLiteral("，寄存单号为") + gone.Id);
+        WriteLogTold(QStringLiteral("删除"), QStringLiteral("寄存物品") + gone.Item + QStringLiteral("，寄存单号为") + gone.Id);
     RunQuery();
     ShowInfoDlg(QStringLiteral("删除成功"));
 }

@@ -18,6 +18,7 @@
 #include "core/prompts.h"
 #include "core/textutil.h"
 #include "tablemap/core/tablemap.h"
+#include "foundation/telling.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -29,7 +30,7 @@ namespace {
 void Log(const QString &text)
 {
     if (DM)
-        DM->WriteLog(QStringLiteral("POS"), text);
+        WriteLogTold(QStringLiteral("POS"), text);
 }
 
 // PgDn and PgUp press the dialog's two buttons.

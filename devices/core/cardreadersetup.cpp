@@ -6,20 +6,6 @@
 #include "core/inifile.h"
 #include "core/protectedsettings.h"
 
-TCardReaderSetup ReadCardReaderSetup(const QString &section)
-{
-    TCardReaderSetup setup;
-    setup.CardCom = gSettingsIni->ReadInteger(section, QStringLiteral("sCardCom"), 0);
-    setup.ReaderType = gSettingsIni->ReadInteger(section, QStringLiteral("sReaderType"), 0);
-    try {
-        setup.ReaderKey = UnprotectSetting(gSettingsIni->ReadString(section, QStringLiteral("sReaderPwd"), QString()));
-    } catch (const ProtectedSettingError &) {
-        setup.ReaderKey.clear(); // a key of another installation: the card refuses it
-    }
-    setup.ReaderBauds = gSettingsIni->ReadString(section, QStringLiteral("sReaderBunds"), QStringLiteral("115200"));
-    return setup;
-}
-
 void WriteCardReaderSetup(const TCardReaderSetup &setup, const QString &section)
 {
     gSettingsIni->WriteInteger(section, QStringLiteral("sCardCom"), setup.CardCom);
@@ -32,6 +18,25 @@ void WriteStationCardReader(const TCardReaderSetup &setup)
 {
     for (const QString &section : {QStringLiteral("SystemSet"), QStringLiteral("syssetup")})
         WriteCardReaderSetup(setup, section);
+}
+
+TStationCard ReadStationCard()
+{
+    TStationCard c;
+    c.CompId = ReadSetting(QStringLiteral("CompID"), QStringLiteral("01"));
+    c.CardChoice = ReadSettingBool(QStringLiteral("sUseCard"), false)     ? ckReader
+                   : ReadSettingBool(QStringLiteral("sUseCardID"), false) ? ckIdCard
+                                                                            : ckStripe;
+    c.Reader = ReadCardReaderSetup(QStringLiteral("SystemSet"));
+    return c;
+}
+
+void WriteStationCard(const TStationCard &c)
+{
+    WriteSetting(QStringLiteral("CompID"), c.CompId.trimmed());
+    WriteSettingBool(QStringLiteral("sUseCardID"), c.CardChoice == ckIdCard);
+    WriteSettingBool(QStringLiteral("sUseCard"), c.CardChoice == ckReader);
+    WriteStationCardReader(c.Reader);
 }
 
 QStringList CardReaderPortNames()

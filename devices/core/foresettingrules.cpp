@@ -435,10 +435,7 @@ void WriteStationOptions(const TStationOptions &o)
     WriteSettingBool(QStringLiteral("FastOpenTable"), o.FastOpenTable);
     WriteSettingBool(QStringLiteral("ShowHotKey"), o.ShowHotKey);
     WriteSettingBool(QStringLiteral("AddDish_Hint"), o.AddDishHint);
-    WriteSettingBool(QStringLiteral("sUseCardID"), o.CardChoice == ckIdCard);
-    WriteSettingBool(QStringLiteral("sUseCard"), o.CardChoice == ckReader);
-    WriteStationCardReader(o.Reader);
-    WriteSetting(QStringLiteral("CompID"), o.CompId.trimmed());
+    WriteStationCard(o);
     const QString jjc = QStringLiteral("Jjc");
     gSettingsIni->WriteBool(jjc, QStringLiteral("Jjc"), o.Jjc);
     gSettingsIni->WriteString(jjc, QStringLiteral("Dk"), o.Dk);

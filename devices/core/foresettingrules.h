@@ -68,11 +68,11 @@ QStringList GoodsTypePrintColumns(const QString &kind);
 // Updates the goods type `typeId` with `values` (column name -> value).
 void SaveGoodsTypePrint(int typeId, const QVariantMap &values);
 
-// "其它设置": the station's number, depot, options, price scale and card reader.
-struct TStationOptions {
+// "其它设置": the station's number and card reader (without a reader chosen the blank cards'
+// key is what the page shows and stores), depot, options and price scale.
+struct TStationOptions : TStationCard {
     QString DepotId;     // empty: no depot chosen, the stored keys stay
     QString DepotName;
-    QString CompId;
     bool AddDishHint = true;
     bool ShowBillQty = false;
     bool ClearChar = false;
@@ -81,9 +81,6 @@ struct TStationOptions {
     bool Jjc = false;
     QString Dk = QStringLiteral("COM1");
     QString Btl = QStringLiteral("9600");
-    int CardChoice = ckStripe;
-    // Without a reader chosen the blank cards' key is what the page shows and stores.
-    TCardReaderSetup Reader{.ReaderKey = DefaultReaderKey()};
     bool ManualIC = false;
 };
 // From the station globals (loaded settings).

@@ -77,25 +77,6 @@ bool SaveSystemParameters(const TSystemParameters &p)
                        {QStringLiteral("giftMoney"), MoneyParam(p.GiftMoney)}}) > 0;
 }
 
-TStationCard ReadStationCard()
-{
-    TStationCard c;
-    c.CompId = ReadSetting(QStringLiteral("CompID"), QStringLiteral("01"));
-    c.CardChoice = ReadSettingBool(QStringLiteral("sUseCard"), false)     ? ckReader
-                   : ReadSettingBool(QStringLiteral("sUseCardID"), false) ? ckIdCard
-                                                                            : ckStripe;
-    c.Reader = ReadCardReaderSetup(QStringLiteral("SystemSet"));
-    return c;
-}
-
-void WriteStationCard(const TStationCard &c)
-{
-    WriteSetting(QStringLiteral("CompID"), c.CompId.trimmed());
-    WriteSettingBool(QStringLiteral("sUseCardID"), c.CardChoice == ckIdCard);
-    WriteSettingBool(QStringLiteral("sUseCard"), c.CardChoice == ckReader);
-    WriteStationCardReader(c.Reader);
-}
-
 const QList<int> &KitchenWidths()
 {
     static const QList<int> widths{58, 76, 100, 120};

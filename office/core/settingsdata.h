@@ -36,14 +36,6 @@ QString SystemParametersFault(const TSystemParameters &p);
 // Updates the one row; false when there is no row to update.
 bool SaveSystemParameters(const TSystemParameters &p);
 
-// This station's number and card reader (Settings.ini).
-struct TStationCard {
-    QString CompId = QStringLiteral("01");
-    int CardChoice = ckStripe;
-    TCardReaderSetup Reader;
-};
-TStationCard ReadStationCard();
-void WriteStationCard(const TStationCard &card);
 
 // The kitchen-ticket layout: PrintSet's columns, kept in Settings.ini as well. Its defaults are
 // the station's (ReadBackPrint): ReadKitchenLayout fills every field.

@@ -99,12 +99,25 @@ TEST_F(DocumentNumbers, GoPast999)
     EXPECT_EQ(NextDocumentNumber("bID", "BillInfo", "BI"), "BI012612141001");
 }
 
-TEST_F(DocumentNumbers, FailuresAreShownAndGiveNoNumber)
+// A failure is thrown as the server's failure with its words in front, for the window to tell;
+// the routine itself shows nothing.
+TEST_F(DocumentNumbers, FailuresAreThrownWithTheirTextAndShowNothing)
 {
-    EXPECT_EQ(NextDocumentNumber("bID", "NoSuchTable", "BI"), "");
-    ASSERT_EQ(prompts.Entries().size(), 1);
-    EXPECT_TRUE(prompts.Entries()[0].text.startsWith("计算单据号时发生错误!原因:\r"));
-    EXPECT_EQ(NextDocumentNumber("bID; drop table BillInfo", "BillInfo", "BI"), "");
+    const struct {
+        const char *field;
+        const char *table;
+    } cases[] = {{"bID", "NoSuchTable"}, {"bID; drop table BillInfo", "BillInfo"}};
+    for (const auto &c : cases) {
+        QString text;
+        try {
+            NextDocumentNumber(c.field, c.table, "BI");
+        } catch (const EDatabaseError &e) {
+            text = e.Text();
+        }
+        EXPECT_TRUE(text.startsWith("计算单据号时发生错误!原因:\r")) << c.field << " " << c.table << ": " << text.toStdString();
+    }
+    EXPECT_TRUE(prompts.Entries().isEmpty());
+    EXPECT_EQ(NextDocumentNumber("bID", "BillInfo", "BI"), "BI01261214001");
 }
 
 TEST_F(DocumentNumbers, TwoStationsRacingNeverShareANumber)

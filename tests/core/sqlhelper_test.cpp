@@ -162,7 +162,7 @@ TEST_F(SqlHelperTest, RolledBackMultiTableWriteLeavesNothing)
     helper.ExecSql();
     helper.SetSql("insert into TableInfo(tID, tRoomID) values('T1', 'R1')");
     helper.ExecSql();
-    DM->WriteLog("POS", "opened");
+    EXPECT_EQ(DM->WriteLog("POS", "opened"), "");
     helper.RollbackTrans();
 
     EXPECT_EQ(Count("select count(*) from RoomInfo"), 0);
@@ -185,7 +185,7 @@ TEST_F(SqlHelperTest, WriteLogWritesTheRow)
 {
     gOperator = "[0001]张三";
     gMachineNo = "03";
-    DM->WriteLog("POS", "开台 A01");
+    EXPECT_EQ(DM->WriteLog("POS", "开台 A01"), "");
     TQuery q;
     TSqlHelper().OpenQuery(q, "select sType, sContent, sAdmin, sHost, length(sDate) from SysLog");
     ASSERT_EQ(q.RecordCount(), 1);
@@ -204,12 +204,14 @@ TEST_F(SqlHelperTest, FailedLogRowLeavesTheTransactionUsable)
     helper.BeginTrans();
     helper.SetSql("insert into RoomInfo(rID, rName) values('R1', 'hall')");
     helper.ExecSql();
-    DM->WriteLog(QString(40, 'x'), "too long a type");
+    const QString failure = DM->WriteLog(QString(40, 'x'), "too long a type");
     helper.SetSql("insert into TableInfo(tID, tRoomID) values('T1', 'R1')");
     helper.ExecSql();
     helper.CommitTrans();
 
-    EXPECT_EQ(prompts.Texts(), QStringList{"记录日志信息出错！"});
+    // Returned for the window to tell, never shown here.
+    EXPECT_EQ(failure, "记录日志信息出错！");
+    EXPECT_TRUE(prompts.Texts().isEmpty());
     EXPECT_EQ(Count("select count(*) from RoomInfo"), 1);
     EXPECT_EQ(Count("select count(*) from TableInfo"), 1);
     EXPECT_EQ(Count("select count(*) from SysLog"), 0);

@@ -1,5 +1,6 @@
 // The points exchange: the goods list, the dialog through the points view with keys, the
-// refusals, the numbering, and an exchange of more points than a concurrent one left.
+// refusals and the numbering (an exchange of more points than a concurrent one left is in
+// rules/).
 #include "controls/kwbuttons.h"
 #include "controls/kwcombobox.h"
 #include "controls/kwdateedit.h"
@@ -9,11 +10,9 @@
 #include "members/exchangeforms.h"
 #include "service/pointsexchange.h"
 #include "tests/members/memberfixture.h"
-#include "tests/support/threads.h"
 
 #include <QLabel>
 
-#include <barrier>
 
 namespace {
 
@@ -105,28 +104,6 @@ TEST_F(ExchangeTest, TooFewOrNoPointsAreRefusedAndNoGoodsOpensNothing)
     db.prompts.Clear();
     view->ExchangeClick();
     EXPECT_EQ(db.prompts.Texts(), QStringList{"还没有可兑换的商品，请先设置兑换商品！"});
-}
-
-TEST_F(ExchangeTest, AnExchangeBeyondWhatAConcurrentOneLeftIsRefused)
-{
-    // Both dialogs read 300 points; each asks for 200.
-    const TExchange e{"M01", "张三", 300, "茶杯", 200, QDate(2026, 12, 14), ""};
-    std::barrier start(2);
-    QString outcome[2];
-    RunOnThreads(2, [&](int i) {
-        QSqlDatabase station = db.database.open();
-        start.arrive_and_wait();
-        try {
-            outcome[i] = BookExchange(station, e);
-        } catch (const EHallError &x) {
-            outcome[i] = x.Text();
-        }
-    });
-    QStringList outcomes{outcome[0], outcome[1]};
-    outcomes.sort();
-    EXPECT_EQ(outcomes, (QStringList{"CI01261214001", "会员积分小于要兑换物品所需积分！"}));
-    EXPECT_EQ(db.Value("select cLastInteg || '|' || cUseInteg from Custom where cId = 'M01'"), "100|210");
-    EXPECT_EQ(db.Value("select count(*) from ChangeInfo"), "1");
 }
 
 TEST_F(ExchangeTest, TheGoodsListAddsModifiesAndDeletes)

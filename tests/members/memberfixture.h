@@ -1,9 +1,7 @@
 #pragma once
 
-// A fresh restaurant database connected as con_Global, the program's globals in a scratch
-// program folder with the clock set, the administrator logged in at station "01", recorded
-// prompts, the member forms registered, and two levels, a scheme and two members:
-// M01 张三 (mobile, balance 100, total 50) and M02 李四 (no mobile).
+// The members' rules' fixture (tests/members/rules/memberdatabase.h) with the member forms
+// registered, and what the forms' tests share.
 
 #include "core/globals.h"
 #include "core/prompts.h"
@@ -11,7 +9,7 @@
 #include "core/textutil.h"
 #include "members/memberforms.h"
 #include "reports/forms/reportform.h"
-#include "tests/support/globaldatabase.h"
+#include "tests/members/rules/memberdatabase.h"
 #include "tests/support/gtestqt.h"
 #include "tests/support/formkeys.h"
 
@@ -32,57 +30,10 @@
 
 #include <memory>
 
-class MemberDatabase : public GlobalDatabase {
+// The rules' fixture with the member forms registered.
+class MemberDatabase : public MemberRulesDatabase {
 public:
-    MemberDatabase()
-    {
-        InitGlobals(folder.path());
-        DM = &dm;
-        gMachineNo = QStringLiteral("01");
-        gOperator = QStringLiteral("[0000]admin");
-        gOperatorId = QStringLiteral("0000");
-        gOperatorName = QStringLiteral("admin");
-        SetCurrentDateTimeForTests(QDateTime(QDate(2026, 12, 14), QTime(12, 30)));
-        RegisterMemberForms();
-        Exec("insert into SetAgio (sid, sName) values ('01', '八折'), ('02', '九折')");
-        Exec("insert into ClientLevel (id, slevel, sagio) values ('001', '金卡', '01'), ('002', '银卡', '02')");
-        Exec("insert into Custom (cId, cName, cjm, cPassWord, cLevel, cMobileTel, cMoney, cSum, cIntegral,"
-             " cLastInteg, cDateBegin) values"
-             " ('M01', '张三', 'ZS', 'abc', '001', '13900000001', 100, 50, 7, 7, '2026-01-01'),"
-             " ('M02', '李四', 'LS', 'abc', '002', '', 20, 0, 0, 0, '')");
-    }
-    ~MemberDatabase()
-    {
-        SetCurrentDateTimeForTests(QDateTime());
-        DM = nullptr;
-    }
-
-    // Runs statements on a connection of its own (another station), failing the test on error.
-    void Exec(const QString &sql)
-    {
-        QSqlDatabase other = database.open();
-        execOrFail(other, sql);
-    }
-
-    // The rows of a query on another station, each row's fields joined with "|".
-    QStringList Rows(const QString &sql)
-    {
-        QSqlDatabase other = database.open();
-        QSqlQuery q(other);
-        EXPECT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
-        QStringList rows;
-        while (q.next()) {
-            QStringList row;
-            for (int i = 0; i < q.record().count(); ++i)
-                row << q.value(i).toString();
-            rows << row.join(QLatin1Char('|'));
-        }
-        return rows;
-    }
-    QString Value(const QString &sql) { return Rows(sql).value(0); }
-
-    QTemporaryDir folder;
-    TRecordedPrompts prompts;
+    MemberDatabase() { RegisterMemberForms(); }
 };
 
 // A new form of the class, shown and active.

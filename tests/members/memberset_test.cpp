@@ -42,7 +42,7 @@ TEST_F(MemberSetTest, AStationWithoutReaderKeysShowsTheDefaults)
     EXPECT_EQ(form->cbbCardCom->Text(), "USB");
     EXPECT_EQ(form->cbbCardCom->Items().size(), 13);
     EXPECT_EQ(form->cbbReaderType->Text(), "接触式");
-    EXPECT_EQ(form->edtReaderPwd->text(), "");
+    EXPECT_EQ(form->edtReaderPwd->text(), "3a9c5e17b2d4");
     EXPECT_EQ(form->edtReaderBunds->text(), "115200");
     EXPECT_TRUE(form->rbStripeCard->isChecked());
     EXPECT_TRUE(form->rbNoIntegral->isChecked());

@@ -1,6 +1,6 @@
 // The balance transfer through its dialog: the booking, the refusals in their order, the same
-// member on both sides, a balance lowered after the dialog read it, and two opposite transfers
-// at once on two stations.
+// member on both sides and a balance lowered after the dialog read it (two opposite transfers at
+// once are in rules/).
 #include "controls/kwbuttons.h"
 #include "controls/kwedit.h"
 #include "controls/kwnumedits.h"
@@ -10,7 +10,6 @@
 #include "service/membertransfer.h"
 #include "members/transferform.h"
 #include "tests/members/memberfixture.h"
-#include "tests/support/stations.h"
 
 #include <QLabel>
 
@@ -141,36 +140,3 @@ TEST_F(TransferTest, ABalanceLoweredAfterThePickIsRefusedAndNothingWritten)
     EXPECT_EQ(Written(), 0);
 }
 
-TEST_F(TransferTest, OppositeTransfersAtOnceBothBookOrOneIsRefusedNeverDeadlock)
-{
-    TMemberSummary a, b;
-    ASSERT_TRUE(LoadMemberSummary("M01", a));
-    ASSERT_TRUE(LoadMemberSummary("M02", b));
-    TStations stations(2, [&](int) { return db.database.open(); });
-    for (int round = 0; round < 10; ++round) {
-        db.Exec("update Custom set cMoney = 100 where cId in ('M01', 'M02')");
-        db.Exec("delete from TransferInfo");
-        // The second moves more than B holds unless the first has booked already.
-        const TTransfer transfers[] = {{a, b, Money::FromInt(80), "123"}, {b, a, Money::FromInt(150), ""}};
-        QString outcome[2];
-        stations.Run([&](int i, QSqlDatabase &station) {
-            try {
-                BookTransfer(station, transfers[i]);
-                outcome[i] = "booked";
-            } catch (const ETransferRefused &e) {
-                outcome[i] = e.Text();
-            } catch (const EHallError &e) {
-                outcome[i] = "error: " + e.Text();
-            }
-        });
-        EXPECT_EQ(outcome[0], "booked");
-        const bool both = outcome[1] == "booked";
-        if (!both) {
-            EXPECT_EQ(outcome[1], "转账金额大于转出账户余额! ");
-        }
-        const QStringList expected = both ? QStringList{"M01=170.0000", "M02=30.0000"}
-                                          : QStringList{"M01=20.0000", "M02=180.0000"};
-        EXPECT_EQ(Balances(), expected);
-        EXPECT_EQ(db.Value("select count(*) from TransferInfo"), both ? "2" : "1");
-    }
-}

@@ -1,7 +1,7 @@
 #pragma once
 
-// A fresh restaurant database connected as con_Global, the program's globals in a scratch
-// program folder, recorded prompts, and operators whose rights groups a test fills.
+// The back office's rules' fixture (tests/office/rules/officedatabase.h) with its forms
+// registered, and the keys and logins the forms' tests send.
 
 #include "controls/kwedit.h"
 #include "core/globals.h"
@@ -9,8 +9,8 @@
 #include "core/prompts.h"
 #include "core/sqlhelper.h"
 #include "office/officelogin.h"
+#include "tests/office/rules/officedatabase.h"
 #include "tests/support/formkeys.h"
-#include "tests/support/globaldatabase.h"
 #include "tests/support/loginkeys.h"
 
 #include <QAbstractItemView>
@@ -25,41 +25,12 @@
 
 #include <gtest/gtest.h>
 
-class OfficeDatabase : public GlobalDatabase {
+// The rules' fixture with the back office's forms registered.
+class OfficeDatabase : public OfficeRulesDatabase {
 public:
     OfficeDatabase()
     {
-        InitGlobals(folder.path());
-        DM = &dm;
-        gOperator = gOperatorId = gOperatorName = gOperatorPwd = gLoginKey = QString();
-        for (QString *rights : {&gRightsFront, &gRightsMember, &gRightsStock, &gRightsReport, &gRightsSettings})
-            rights->clear();
+        gLoginKey.clear();
         RegisterOfficeForms();
     }
-    ~OfficeDatabase() { DM = nullptr; }
-
-    // Runs a statement on a connection of its own (another station), failing the test on error.
-    void Exec(const QString &sql)
-    {
-        QSqlDatabase other = database.open();
-        execOrFail(other, sql);
-    }
-
-    // Operator `id` with password "123" in group `groupId` holding `rights` (sPower1 ..).
-    void AddOperator(const QString &id, const QString &name, const QString &groupId, const QStringList &rights)
-    {
-        QString columns, values;
-        for (int i = 0; i < rights.size(); ++i) {
-            columns += QStringLiteral(", sPower%1").arg(i + 1);
-            values += QStringLiteral(", '%1'").arg(rights[i]);
-        }
-        Exec(QStringLiteral("insert into SetPowerGroup (sID, sName%1) values ('%2', '组%2'%3)")
-                 .arg(columns, groupId, values));
-        Exec(QStringLiteral("insert into PersonnelInfo (pID, pName, pPassWord, pPowerGroupID, pState)"
-                            " values ('%1', '%2', '%3', '%4', 1)")
-                 .arg(id, name, OperatorPasswordHash(QStringLiteral("123")), groupId));
-    }
-
-    QTemporaryDir folder;
-    TRecordedPrompts prompts;
 };

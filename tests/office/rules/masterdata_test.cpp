@@ -6,7 +6,7 @@
 #include "core/officesql.h"
 #include "office/core/smalllists.h"
 #include "office/core/staffdata.h"
-#include "tests/office/officefixture.h"
+#include "tests/office/rules/officedatabase.h"
 #include "tests/support/threads.h"
 
 namespace {
@@ -38,7 +38,7 @@ TStaff Waiter(const QString &id, const QString &password)
 
 TEST(StaffData, PasswordKeptUnlessBothFieldsTakeANewOne)
 {
-    OfficeDatabase db;
+    OfficeRulesDatabase db;
     ASSERT_TRUE(AddStaff(Waiter(QStringLiteral("0001"), QStringLiteral(" old "))));
     const QString stored = Text(QStringLiteral("select pPassWord from PersonnelInfo where pID = '0001'"));
     EXPECT_TRUE(IsOperatorPasswordHash(stored));
@@ -65,7 +65,7 @@ TEST(StaffData, PasswordKeptUnlessBothFieldsTakeANewOne)
 
 TEST(StaffData, RenameAndDeleteFollowTheTables)
 {
-    OfficeDatabase db;
+    OfficeRulesDatabase db;
     ASSERT_TRUE(AddStaff(Waiter(QStringLiteral("0012"), QStringLiteral("1"))));
     // A3 to A5 name numbers that contain 0012 or are contained in it: other staff.
     db.Exec(QStringLiteral("insert into TableInfo (tID, tName, tWaiter, tPersonnelID, tPersonnelName) values"
@@ -86,7 +86,7 @@ TEST(StaffData, RenameAndDeleteFollowTheTables)
 
 TEST(StaffData, TwoStationsSavingOneRateLeaveOneRowWithTheLaterAmount)
 {
-    OfficeDatabase db;
+    OfficeRulesDatabase db;
     QSqlDatabase other = db.database.open();
     SaveDeducts(QStringLiteral("0003"), {{QStringLiteral("G1"), Money::FromString(QStringLiteral("1.5"))}});
     SaveDeducts(QStringLiteral("0003"), {{QStringLiteral("G1"), Money::FromString(QStringLiteral("2.25"))}}, other);
@@ -115,7 +115,7 @@ TEST(StaffData, TwoStationsSavingOneRateLeaveOneRowWithTheLaterAmount)
 
 TEST(FloorData, TableTakenByTheFrontDeskBetweenGuardAndDeleteIsKept)
 {
-    OfficeDatabase db;
+    OfficeRulesDatabase db;
     db.Exec(QStringLiteral("insert into TableInfo (tID, tName, tState) values ('T1', 'T1', 0), ('T2', 'T2', 0)"));
     ASSERT_FALSE(TableInUse(QStringLiteral("T1")));
     db.Exec(QStringLiteral("update TableInfo set tState = 1 where tID = 'T1'"));
@@ -129,7 +129,7 @@ TEST(FloorData, TableTakenByTheFrontDeskBetweenGuardAndDeleteIsKept)
 
 TEST(FloorData, RoomWithATableTakenMeanwhileIsKept)
 {
-    OfficeDatabase db;
+    OfficeRulesDatabase db;
     TRoom room{QStringLiteral("001"), QStringLiteral("大厅"), Money::FromInt(100), 1,
                {{QStringLiteral("G1"), QStringLiteral("茶位"), QStringLiteral("其他"), Money::FromInt(2), Money()}}};
     ASSERT_EQ(AddRoom(room), TRoomSave::Saved);
@@ -169,14 +169,14 @@ TEST(FloorData, BatchSkipsNumbersUsedInAnyCase)
         {QStringLiteral("C"), 5, 4, {}},
     };
     for (const Case &c : cases) {
-        OfficeDatabase db;
+        OfficeRulesDatabase db;
         db.Exec(QStringLiteral("insert into TableInfo (tID, tName) values ('A02', 'A02'), ('a03', 'a03'), ('B10', 'x')"));
         QStringList expected = c.expected;
         expected.removeAll(QStringLiteral("B10"));
         EXPECT_EQ(AddTableBatch(QStringLiteral("001"), c.prefix, c.first, c.last, 6, true), expected) << c.prefix.toStdString();
         EXPECT_EQ(Count(QStringLiteral("select count(*) from TableInfo")), 3 + expected.size());
     }
-    OfficeDatabase db;
+    OfficeRulesDatabase db;
     db.Exec(QStringLiteral("insert into TableInfo (tID, tName) values ('a03', 'a03')"));
     EXPECT_TRUE(TableNumberUsed(QStringLiteral("A03")));
     EXPECT_EQ(AddTable({QStringLiteral("A03"), QStringLiteral("x"), QStringLiteral("001"), {}, {}, 1, false}),
@@ -185,7 +185,7 @@ TEST(FloorData, BatchSkipsNumbersUsedInAnyCase)
 
 TEST(FloorData, StationsNumberFrom01)
 {
-    OfficeDatabase db;
+    OfficeRulesDatabase db;
     EXPECT_EQ(AddStation({{}, QStringLiteral("收银"), QStringLiteral("10.0.0.2"), 1}), QStringLiteral("01"));
     EXPECT_EQ(AddStation({{}, QStringLiteral("厨房"), QStringLiteral("10.0.0.3"), 0}), QStringLiteral("02"));
     EXPECT_TRUE(DeleteStation(QStringLiteral("01")));
@@ -204,7 +204,7 @@ TEST(SmallLists, CancelReasonCountsCodePageBytes)
 
 TEST(SmallLists, FoodMemoNumbersPerKind)
 {
-    OfficeDatabase db;
+    OfficeRulesDatabase db;
     EXPECT_EQ(NextFoodMemoId(2), QStringLiteral("01"));
     for (int i = 1; i <= 9; ++i)
         AddFoodMemo(2, QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("原因%1").arg(i), QStringLiteral("YY"));

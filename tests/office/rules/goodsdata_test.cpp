@@ -6,7 +6,7 @@
 #include "office/core/goods.h"
 #include "office/core/goodsimport.h"
 #include "office/core/setmeals.h"
-#include "tests/office/officefixture.h"
+#include "tests/office/rules/officedatabase.h"
 #include "tests/support/threads.h"
 
 #include <QSet>
@@ -39,7 +39,7 @@ TGoodsRecord Goods(const QString &id, const QString &name, int type = 1)
 
 TEST(GoodsTypes, TwoStationsAddingAtOnceGetTwoIds)
 {
-    OfficeDatabase db;
+    OfficeRulesDatabase db;
     constexpr int kPerStation = 15;
     const TConnectionSettings settings = db.Settings();
     QList<int> ids[2];
@@ -64,7 +64,7 @@ TEST(GoodsTypes, TwoStationsAddingAtOnceGetTwoIds)
 
 TEST(GoodsTypes, GuardsOfChildrenAndDeletes)
 {
-    OfficeDatabase db;
+    OfficeRulesDatabase db;
     // Type 1 "其他" holds the seeded goods 99999.
     const int parent = AddGoodsType(0);
     const int child = AddGoodsType(parent);
@@ -82,7 +82,7 @@ TEST(GoodsTypes, GuardsOfChildrenAndDeletes)
 
 TEST(GoodsRows, SaveWritesRowPictureAndListsTogetherAndAFailureWritesNone)
 {
-    OfficeDatabase db;
+    OfficeRulesDatabase db;
     TGoodsRecord g = Goods("101", "水煮鱼");
     g.Spec[2] = QStringLiteral("小份");
     g.IsDosage = true;
@@ -112,7 +112,7 @@ TEST(GoodsRows, SaveWritesRowPictureAndListsTogetherAndAFailureWritesNone)
 
 TEST(GoodsRows, DeleteGuardsAndWhatADeleteTakes)
 {
-    OfficeDatabase db;
+    OfficeRulesDatabase db;
     for (const TGoodsRecord &g : {Goods("201", "牛肉"), Goods("202", "葱"), Goods("203", "米饭")})
         SaveGoods(g, true, QByteArray("\xff\xd8", 2), nullptr);
     db.Exec("insert into SetDosage (sGoodsid, sDosage, sNum) values ('201', '202', 1)");
@@ -133,7 +133,7 @@ TEST(GoodsRows, DeleteGuardsAndWhatADeleteTakes)
 // with its goods.
 TEST(GoodsRows, GoodsInStockOrOnDocumentsStays)
 {
-    OfficeDatabase db;
+    OfficeRulesDatabase db;
     for (const TGoodsRecord &g : {Goods("301", "干辣椒"), Goods("302", "花椒"), Goods("303", "八角"), Goods("304", "桂皮")})
         SaveGoods(g, true, QByteArray(), nullptr);
     db.Exec("insert into SetDepot (sID, sName, sAdmin, sMemo, sIsDefault) values ('000', '总仓库', '', '', 1), "
@@ -169,7 +169,7 @@ TEST(GoodsRows, GoodsInStockOrOnDocumentsStays)
 
 TEST(GoodsRows, SearchOverAllTypesWithTheSellableFilter)
 {
-    OfficeDatabase db;
+    OfficeRulesDatabase db;
     const int fish = AddGoodsType(0);
     SaveGoods(Goods("301", "鲈鱼", fish), true, {}, nullptr);
     TGoodsRecord salt = Goods("302", "盐");
@@ -236,7 +236,7 @@ QList<int> Paired(const QList<TSheetColumn> &columns)
 
 TEST(GoodsImport, NewTypesOnceShortCodesExistingSkippedBadNumberRollsBackAll)
 {
-    OfficeDatabase db;
+    OfficeRulesDatabase db;
     QTemporaryDir dir;
     db.Exec("insert into GoodsInfo (gID, gTypeID, gName) values ('12345', 1, '长编号'), ('007', 1, '旧菜')");
     const QString good = WriteGoodsSheet(dir, "good.xlsx", {
@@ -279,7 +279,7 @@ TEST(GoodsImport, NewTypesOnceShortCodesExistingSkippedBadNumberRollsBackAll)
 
 TEST(GoodsImport, ColumnsListedUpTo34AndTheCommittedXls)
 {
-    OfficeDatabase db;
+    OfficeRulesDatabase db;
     QList<QStringList> wide{{}, {}};
     for (int c = 0; c < 40; ++c) {
         wide[0] << (c < 13 ? QString::fromUtf8(kHeaders[c]) : QStringLiteral("列%1").arg(c + 1));
@@ -338,7 +338,7 @@ TEST(SetMeals, PricesFollowTheTotal)
 
 TEST(SetMeals, SaveReplacesItemsAndPictureDeleteTakesAll)
 {
-    OfficeDatabase db;
+    OfficeRulesDatabase db;
     TSetMeal meal{"01", " 双人餐 ", "", "", Money::FromInt(100), 2, true, false};
     QList<TMealPart> items{{"101", "鱼", "份", Money::FromInt(1), Money::FromInt(75), Money::FromInt(75)},
                            {"102", "饭", "碗", Money::FromInt(2), Money::FromString("12.5"), Money::FromInt(25)}};

@@ -1,0 +1,43 @@
+// The points exchange's booking without a window: an exchange beyond what a concurrent one left.
+#include "service/pointsexchange.h"
+#include "tests/members/rules/memberdatabase.h"
+#include "tests/support/threads.h"
+
+#include <barrier>
+
+namespace {
+
+class ExchangeRules : public ::testing::Test {
+protected:
+    ExchangeRules()
+    {
+        db.Exec("update Custom set cLastInteg = 300, cUseInteg = 10 where cId = 'M01'");
+        db.Exec("insert into ExchangeGoods (eId, eGoodsName, eIntegral) values ('001', '雨伞', 100), ('002', '茶杯', 300)");
+    }
+
+    MemberRulesDatabase db;
+};
+
+} // namespace
+
+TEST_F(ExchangeRules, AnExchangeBeyondWhatAConcurrentOneLeftIsRefused)
+{
+    // Both dialogs read 300 points; each asks for 200.
+    const TExchange e{"M01", "张三", 300, "茶杯", 200, QDate(2026, 12, 14), ""};
+    std::barrier start(2);
+    QString outcome[2];
+    RunOnThreads(2, [&](int i) {
+        QSqlDatabase station = db.database.open();
+        start.arrive_and_wait();
+        try {
+            outcome[i] = BookExchange(station, e);
+        } catch (const EHallError &x) {
+            outcome[i] = x.Text();
+        }
+    });
+    QStringList outcomes{outcome[0], outcome[1]};
+    outcomes.sort();
+    EXPECT_EQ(outcomes, (QStringList{"CI01261214001", "会员积分小于要兑换物品所需积分！"}));
+    EXPECT_EQ(db.Value("select cLastInteg || '|' || cUseInteg from Custom where cId = 'M01'"), "100|210");
+    EXPECT_EQ(db.Value("select count(*) from ChangeInfo"), "1");
+}
