@@ -146,15 +146,20 @@ bool CreateBill(const QString &tableId, int subTableNo, int guests, const QStrin
                 throw EBillRefused(QStringLiteral("没有找到餐台") + tableId + QStringLiteral("!"));
             // The bill's name (the table's, "+n" for a sub-table) is free when no open bill has it,
             // read with the table's room.
-            // The promotion of the moment, for the room's default goods, is read with them too.
+            // The promotion of the moment, for the room's default goods, is read with them too, and
+            // the bill's number drawn (after the table's lock, as before; a refusal rolls it back).
             const QString suffix = subTableNo >= 1 ? QStringLiteral("+") + QString::number(subTableNo) : QString();
             TParameterMaps params{{QStringLiteral("TableNo"), tableId}, {QStringLiteral("suffix"), suffix}};
-            const QString active = ActivePromotionSql(CurrentDateTime(), params);
+            const QDateTime now = CurrentDateTime();
+            const QString active = ActivePromotionSql(now, params);
+            const QString draw = NextDocumentNumberSql(QStringLiteral("bID"), QStringLiteral("BillInfo"), QStringLiteral("BI"),
+                                                       writer.MachineNo, now.date(), params);
             const TQuery t = OpenSqlOn(db,
-                                         QStringLiteral("select rID, rName, tName, tCanJoin, exists (select 1 from BillInfo "
-                                                        "where bTableName = tName || :suffix and bInRoom = 1) as nameTaken, (")
+                                         QStringLiteral("with drawn as (") + draw
+                                             + QStringLiteral(") select rID, rName, tName, tCanJoin, exists (select 1 from BillInfo "
+                                                              "where bTableName = tName || :suffix and bInRoom = 1) as nameTaken, (")
                                              + active
-                                             + QStringLiteral(") as hallPromotion "
+                                             + QStringLiteral(") as hallPromotion, (select sLast from drawn) as drawn "
                                                               "from RoomInfo, TableInfo where rID = tRoomID and tID = :TableNo"),
                                          params);
             if (t.IsEmpty())
@@ -170,8 +175,8 @@ bool CreateBill(const QString &tableId, int subTableNo, int guests, const QStrin
             }
             if ((state == 1 && !t.FieldByName(QStringLiteral("tCanJoin")).AsBoolean()) || t.FieldByName(QStringLiteral("nameTaken")).AsBoolean())
                 throw EBillRefused(TableTakenText(tableName));
-            billId = NextDocumentNumberOn(ConnectionOrGlobal(db), QStringLiteral("bID"), QStringLiteral("BillInfo"),
-                                          QStringLiteral("BI"), writer.MachineNo, CurrentDateTime().date());
+            billId = StemDocumentNumber(QStringLiteral("BI"), writer.MachineNo, now.date(),
+                                        t.FieldByName(QStringLiteral("drawn")).AsLargeInt());
             // The table occupied by the statement that inserts its bill.
             ExecSqlOn(
                 db,

@@ -216,14 +216,18 @@ TReportView SalesPrintView(const QString &templ)
 // ---- 赠菜查询 ----
 
 // The gift lines of settled bills (at the settlement's time, at the table of the bill they were
-// ordered on) and of open ones (at the time they were ordered); each line once.
+// ordered on) and of open ones (at the time they were ordered); each line once. The range's
+// settlements are picked first (`offset 0` keeps them apart), so a month reaches its gift lines
+// and bills through their settlement numbers instead of hashing every gift line and bill kept; a
+// long range is still hashed.
 QString Gifts()
 {
     return QStringLiteral(
                "(select ReckonDT.dGoodsID, ReckonDT.dGoodsName, ReckonDT.dGoodsUnit, ReckonDT.dGoodsNum,"
                " ReckonDT.dGoodsPrice, ReckonDT.dGoodsNum * ReckonDT.dGoodsPrice as dSumMoney, ReckonBF.bDate as dDate,"
                " ReckonDT.dWhys, BillInfo.bRoomID, BillInfo.bRoomName, BillInfo.bTableID, BillInfo.bTableName"
-               " from ReckonBF join ReckonDT on ReckonDT.dDocNo = ReckonBF.bDocNo and ReckonDT.dState = 2")
+               " from (select bDocNo, bDate from ReckonBF where bDate between :BeginDate and :EndDate offset 0) as ReckonBF"
+               " join ReckonDT on ReckonDT.dDocNo = ReckonBF.bDocNo and ReckonDT.dState = 2")
            + LineBillJoin(QStringLiteral("join"))
            + QStringLiteral(" union all"
                             " select BillDetail.dGoodsID, BillDetail.dGoodsName, BillDetail.dGoodsUnit, BillDetail.dGoodsNum,"
