@@ -1,5 +1,5 @@
 #include "order/reckonsys.h"
-#include "order/reckonsysform.h"
+#include "order/cashierform.h"
 
 #include "core/globals.h"
 #include "core/lookups.h"
@@ -10,7 +10,7 @@
 #include "order/keypads.h"
 #include "order/pfunction.h"
 #include "order/printagainkeys.h"
-#include "order/printagain.h"
+#include "order/cashierbillview.h"
 #include "order/tableactions.h"
 #include "touchcontrols/kwtouchbutton.h"
 #include "service/orderlinesunsent.h"

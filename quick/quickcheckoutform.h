@@ -4,7 +4,7 @@
 // card and other typed on the pad; stored-value card, voucher, WeChat and Alipay through their
 // dialogs), then the commit (touchcore/quicksale.h) and the receipt.
 
-#include "touch/touchbasic.h"
+#include "touch/touchform.h"
 #include "touchcore/quicksalemodel.h"
 
 class QLabel;

@@ -5,7 +5,7 @@
 #include "controls/kwpngbutton.h"
 #include "service/billguard.h"
 #include "desk/deskregistry.h"
-#include "desk/reservations/destinebook.h"
+#include "desk/reservations/reservationdialog.h"
 #include "desk/reservations/destinegrid.h"
 #include "service/destineops.h"
 #include "desk/reservations/destineslots.h"

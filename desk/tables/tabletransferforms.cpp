@@ -7,7 +7,7 @@
 #include "controls/kwpngbutton.h"
 #include "service/billguard.h"
 #include "desk/deskregistry.h"
-#include "desk/tables/checkin.h"
+#include "desk/tables/opentableform.h"
 #include "service/openbill.h"
 #include "tablemap/tableinfo.h"
 #include "service/tabletransfer.h"

@@ -1,11 +1,11 @@
 // The ordering form reached as the operator does: table A2 selected on the map, the add-dishes
 // command, keys sent to the form.
-#include "desk/ordering/addfood.h"
+#include "desk/ordering/orderdishesform.h"
 #include "service/billguard.h"
-#include "desk/tables/checkin.h"
-#include "desk/ordering/customfoodform.h"
-#include "desk/ordering/disposefoodform.h"
-#include "desk/ordering/foodnotesform.h"
+#include "desk/tables/opentableform.h"
+#include "desk/ordering/customdishform.h"
+#include "desk/ordering/disposedishdialog.h"
+#include "desk/ordering/dishnotesform.h"
 #include "desk/ordering/setmealorderforms.h"
 #include "devices/printqueue.h"
 #include "devices/core/rawprinter.h"

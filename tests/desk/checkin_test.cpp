@@ -1,5 +1,5 @@
 // The open-table dialog reached through the main window: a double-click on a free table.
-#include "desk/tables/checkin.h"
+#include "desk/tables/opentableform.h"
 #include "service/openbill.h"
 #include "desk/map/tablecommands.h"
 #include "tests/desk/deskwindow.h"

@@ -1,5 +1,5 @@
 // The table finder driven from the main window's keys, and the cleaning timers.
-#include "desk/map/findtable.h"
+#include "desk/map/findtablekeyboard.h"
 #include "desk/mytimers.h"
 #include "core/sqlhelper.h"
 #include "tests/desk/deskwindow.h"

@@ -1,8 +1,8 @@
 // The group opening "团体开单": command 10 through the main window, the re-test under the
 // tables' locks, a second station racing for one of the tables, and a group reservation.
-#include "desk/tables/groupopen.h"
+#include "desk/tables/groupopenform.h"
 #include "service/billguard.h"
-#include "desk/tables/checkin.h"
+#include "desk/tables/opentableform.h"
 #include "desk/shiftservices.h"
 #include "tests/desk/deskwindow.h"
 #include "tests/desk/tableservice.h"

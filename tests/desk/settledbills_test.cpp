@@ -1,7 +1,7 @@
 // "账单查询": the operator's settlements of the period to the minute, the number typed, the bills
 // and lines following the selection, and the undo refused for an older settlement, done for
 // today's through the form's button.
-#include "desk/checkout/settledbills.h"
+#include "desk/checkout/settledbillsform.h"
 #include "core/datamodule.h"
 #include "foundation/housegrid.h"
 #include "core/sqlhelper.h"

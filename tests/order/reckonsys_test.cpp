@@ -1,15 +1,15 @@
 // The cashier's window over the sample restaurant, through its hot keys and touches: the list of
 // the terminal's bills, the two panels, a settlement printed at a receipt printer on the
 // loopback, the refusals, cancelling, finding a table and the unpaid switch.
-#include "order/reckonsysform.h"
+#include "order/cashierform.h"
 
 #include "core/gbk.h"
 #include "core/globals.h"
 #include "core/textutil.h"
 #include "devices/core/escpos.h"
 #include "order/keypads.h"
-#include "order/printagain.h"
-#include "touchpay/cashpad.h"
+#include "order/cashierbillview.h"
+#include "touchpay/cashpadform.h"
 #include "order/tableactions.h"
 #include "service/handover.h"
 #include "service/tabletransfer.h"

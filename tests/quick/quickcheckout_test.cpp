@@ -3,7 +3,7 @@
 // on the loopback.
 #include "quick/quickcheckout.h"
 #include "quick/quickcheckoutform.h"
-#include "quick/poslogin.h"
+#include "quick/posloginform.h"
 #include "quick/quickhandover.h"
 #include "quick/quickhandoverform.h"
 
@@ -17,8 +17,8 @@
 
 #include "controls/kwnumedits.h"
 #include "touchcontrols/kwtouchbutton.h"
-#include "touchpay/cardpay.h"
-#include "touchpay/cashpad.h"
+#include "touchpay/cardpayform.h"
+#include "touchpay/cashpadform.h"
 
 #include <QDateTimeEdit>
 #include <QDir>
