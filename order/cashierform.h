@@ -39,9 +39,9 @@ public:
                    *FindBillButton = nullptr, *FilterButton = nullptr, *ExitButton = nullptr,
                    *BillUpButton = nullptr, *BillDownButton = nullptr;
     // The payment panel.
-    TKWTouchButton *KWTouchButton_Xj = nullptr, *KWTouchButton_Czk = nullptr, *KWTouchButton_Djq = nullptr,
-                   *KWTouchButton_Yhk = nullptr, *KWTouchButton_Gz = nullptr, *KWTouchButton_Qd = nullptr,
-                   *KWTouchButton_Qtfs = nullptr, *KWTouchButton_Zfb = nullptr, *KWTouchButton_Wx = nullptr,
+    TKWTouchButton *CashButton = nullptr, *StoredValueCardButton = nullptr, *VoucherButton = nullptr,
+                   *BankCardButton = nullptr, *OnAccountButton = nullptr, *SignedBillButton = nullptr,
+                   *OtherTenderButton = nullptr, *AlipayButton = nullptr, *WeChatButton = nullptr,
                    *SettleButton = nullptr, *LeavePaymentButton = nullptr, *TenderUpButton = nullptr,
                    *TenderDownButton = nullptr;
 

@@ -113,14 +113,14 @@ TUnionCheckoutForm::TUnionCheckoutForm(QWidget *parent) : TBaseForm(parent)
     lb_CardMoney = Amount(totals, QRect(100, 110, 180, 24), "#000080", 9);
 
     pnl_Djq = CodePanel(this, QStringLiteral("代金券"), QRect(12, 306, 378, 82), nullptr, QStringLiteral("代金券号："),
-                        &KWEdit_Djqh, &bt_DjqOK, &bt_DjqCancel);
+                        &VoucherNoEdit, &bt_DjqOK, &bt_DjqCancel);
     pnl_Zfb = CodePanel(this, QStringLiteral("支付宝"), QRect(400, 162, 288, 108), &Label_Zfb_Fkid, QStringLiteral("支付扫码："),
-                        &KWEdit_Zfb_Fktm, &bt_ZfbOK, &bt_ZfbCancel);
+                        &AlipayCodeEdit, &bt_ZfbOK, &bt_ZfbCancel);
     pnl_Wx = CodePanel(this, QStringLiteral("微信"), QRect(400, 276, 288, 108), &Label_Wx_Fkid, QStringLiteral("支付扫码："),
-                       &KWEdit_Wx_Fktm, &bt_WxOK, &bt_WxCancel);
-    KWEdit_Djqh->setObjectName(QStringLiteral("KWEdit_Djqh"));
-    KWEdit_Zfb_Fktm->setObjectName(QStringLiteral("KWEdit_Zfb_Fktm"));
-    KWEdit_Wx_Fktm->setObjectName(QStringLiteral("KWEdit_Wx_Fktm"));
+                       &WeChatCodeEdit, &bt_WxOK, &bt_WxCancel);
+    VoucherNoEdit->setObjectName(QStringLiteral("KWEdit_Djqh"));
+    AlipayCodeEdit->setObjectName(QStringLiteral("KWEdit_Zfb_Fktm"));
+    WeChatCodeEdit->setObjectName(QStringLiteral("KWEdit_Wx_Fktm"));
     const std::pair<QPushButton *, int> oks[] = {{bt_DjqOK, utVoucher}, {bt_ZfbOK, utZfb}, {bt_WxOK, utWx}};
     for (const auto &[button, tender] : oks)
         connect(button, &QPushButton::clicked, this, [this, t = tender] { PanelOK(t); });
@@ -153,9 +153,9 @@ TUnionMoney TUnionCheckoutForm::Split() const
     for (int i = 0; i < 7; ++i)
         split.Amounts[i] = chkPay[i]->Checked() ? Money::FromString(edtPay[i]->text()) : Money();
     split.Cash = chkPay[utCash]->Checked();
-    split.VoucherNo = KWEdit_Djqh->text().trimmed();
-    split.ZfbCode = KWEdit_Zfb_Fktm->text();
-    split.WxCode = KWEdit_Wx_Fktm->text();
+    split.VoucherNo = VoucherNoEdit->text().trimmed();
+    split.ZfbCode = AlipayCodeEdit->text();
+    split.WxCode = WeChatCodeEdit->text();
     return split;
 }
 
@@ -243,7 +243,7 @@ void TUnionCheckoutForm::PanelOK(int tender)
         pnl_Djq->hide();
         return;
     }
-    TKWEdit *code = tender == utZfb ? KWEdit_Zfb_Fktm : KWEdit_Wx_Fktm;
+    TKWEdit *code = tender == utZfb ? AlipayCodeEdit : WeChatCodeEdit;
     if (code->text().trimmed().isEmpty()) {
         ShowInfoDlg(QStringLiteral("请输入支付条码！"));
         code->setFocus();
@@ -254,7 +254,7 @@ void TUnionCheckoutForm::PanelOK(int tender)
 
 void TUnionCheckoutForm::PanelCancel(int tender)
 {
-    (tender == utVoucher ? KWEdit_Djqh : tender == utZfb ? KWEdit_Zfb_Fktm : KWEdit_Wx_Fktm)->clear();
+    (tender == utVoucher ? VoucherNoEdit : tender == utZfb ? AlipayCodeEdit : WeChatCodeEdit)->clear();
     Panel(tender)->hide();
 }
 
@@ -287,7 +287,7 @@ void TUnionCheckoutForm::FormKeyDown(QKeyEvent *event)
     }
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         QWidget *focus = focusWidget();
-        const std::pair<QWidget *, int> codes[] = {{KWEdit_Djqh, utVoucher}, {KWEdit_Zfb_Fktm, utZfb}, {KWEdit_Wx_Fktm, utWx}};
+        const std::pair<QWidget *, int> codes[] = {{VoucherNoEdit, utVoucher}, {AlipayCodeEdit, utZfb}, {WeChatCodeEdit, utWx}};
         for (const auto &[edit, tender] : codes)
             if (focus == edit) {
                 event->accept();

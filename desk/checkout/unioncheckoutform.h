@@ -37,7 +37,7 @@ public:
     QLabel *lb_Due, *lb_StillToPay, *lb_Change, *lb_MebName, *lb_MebMoney, *lb_CardMoney;
     QLabel *lb_Hint; // "还应支付：" beside the amount being filled
     QGroupBox *pnl_Djq, *pnl_Zfb, *pnl_Wx;
-    TKWEdit *KWEdit_Djqh, *KWEdit_Zfb_Fktm, *KWEdit_Wx_Fktm;
+    TKWEdit *VoucherNoEdit, *AlipayCodeEdit, *WeChatCodeEdit;
     QLabel *Label_Zfb_Fkid, *Label_Wx_Fkid;
     QPushButton *bt_DjqOK, *bt_DjqCancel, *bt_ZfbOK, *bt_ZfbCancel, *bt_WxOK, *bt_WxCancel;
     QPushButton *bt_OK, *bt_Exit;

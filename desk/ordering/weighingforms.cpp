@@ -74,9 +74,9 @@ TWeighingDialog::TWeighingDialog(QWidget *parent) : TBaseForm(parent)
     connect(ed_Weight, &QLineEdit::textChanged, this, [this] { ShowTotal(); });
 
     Comm = new QSerialPort(this);
-    if (gJjcSet.Jjc) {
+    if (gJjcSet.ScaleAttached) {
         QString message;
-        if (OpenScalePort(*Comm, gJjcSet.Dk, gJjcSet.Btl, message))
+        if (OpenScalePort(*Comm, gJjcSet.ScalePort, gJjcSet.ScaleBaudRate, message))
             connect(Comm, &QSerialPort::readyRead, this, [this] {
                 ed_Weight->setText(FormatNumber(QStringLiteral("0.000"), ScaleWeight(Comm->readAll())));
             });

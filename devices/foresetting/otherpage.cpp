@@ -128,9 +128,9 @@ void TOtherPage::LoadSettings()
     cb_AddDish_Hint->setChecked(o.AddDishHint);
     KWCompID->setText(o.CompId);
 
-    CheckBox_Jjc->setChecked(o.Jjc);
-    KWComboBox_Jjc_Dk->setCurrentIndex(KWComboBox_Jjc_Dk->findText(o.Dk));
-    KWEdit_Jjc_Btl->setText(o.Btl);
+    CheckBox_Jjc->setChecked(o.ScaleAttached);
+    KWComboBox_Jjc_Dk->setCurrentIndex(KWComboBox_Jjc_Dk->findText(o.ScalePort));
+    KWEdit_Jjc_Btl->setText(o.ScaleBaudRate);
     EnableScale();
 }
 
@@ -145,9 +145,9 @@ TStationOptions TOtherPage::Options() const
     o.ClearChar = TableClearChar->isChecked();
     o.FastOpenTable = FastOpenTable->isChecked();
     o.ShowHotKey = ShowHotKey->isChecked();
-    o.Jjc = CheckBox_Jjc->isChecked();
-    o.Dk = KWComboBox_Jjc_Dk->currentText();
-    o.Btl = KWEdit_Jjc_Btl->text();
+    o.ScaleAttached = CheckBox_Jjc->isChecked();
+    o.ScalePort = KWComboBox_Jjc_Dk->currentText();
+    o.ScaleBaudRate = KWEdit_Jjc_Btl->text();
     o.CardChoice = KWUseCardIC->isChecked() ? ckReader : KWUseCardID->isChecked() ? ckIdCard : ckStripe;
     o.Reader = {KWCardCom->currentIndex(), KWReaderType->currentIndex(), KWReaderPwd->text(), KWBunds->text()};
     o.ManualIC = cb_ManualIC->isChecked();

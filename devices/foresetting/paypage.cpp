@@ -150,17 +150,17 @@ QWidget *TPayPage::MakePrintPage()
 
 void TPayPage::SetFields(const TPaySettings &s)
 {
-    CheckBox_Zfb->setChecked(s.Zfb);
-    CheckBox_Zfbzf->setChecked(s.Zfbzf);
-    AdvEdit_ZfbAppID->setText(s.ZfbAppId);
-    AdvEdit_ZfbSpbt->setText(s.ZfbSubject);
-    AdvEdit_Zfbsswj->setText(s.ZfbPrivate);
-    CheckBox_Wx->setChecked(s.Wx);
-    CheckBox_WxZf->setChecked(s.WxZf);
-    AdvEdit_APP_ID->setText(s.WxAppId);
-    AdvEdit_Wxspbt->setText(s.WxBody);
-    AdvEdit_MCH_ID->setText(s.WxMchId);
-    AdvEdit_KEYID->setText(s.WxKey);
+    CheckBox_Zfb->setChecked(s.AlipayEnabled);
+    CheckBox_Zfbzf->setChecked(s.AlipayRecordOnly);
+    AdvEdit_ZfbAppID->setText(s.AlipayAppId);
+    AdvEdit_ZfbSpbt->setText(s.AlipaySubject);
+    AdvEdit_Zfbsswj->setText(s.AlipayKeyFile);
+    CheckBox_Wx->setChecked(s.WeChatEnabled);
+    CheckBox_WxZf->setChecked(s.WeChatRecordOnly);
+    AdvEdit_APP_ID->setText(s.WeChatAppId);
+    AdvEdit_Wxspbt->setText(s.WeChatBody);
+    AdvEdit_MCH_ID->setText(s.WeChatMerchantId);
+    AdvEdit_KEYID->setText(s.WeChatKey);
     CheckBox_dyxp->setChecked(s.Xp);
     AdvComboBox_Dyj->setCurrentIndex(AdvComboBox_Dyj->findText(s.PrintName));
     CheckBox_Qz->setChecked(s.Qz);
@@ -181,17 +181,17 @@ void TPayPage::LoadSettings(const QStringList &printers)
 TPaySettings TPayPage::Settings() const
 {
     TPaySettings s;
-    s.Zfb = CheckBox_Zfb->isChecked();
-    s.Zfbzf = CheckBox_Zfbzf->isChecked();
-    s.ZfbAppId = AdvEdit_ZfbAppID->text();
-    s.ZfbSubject = AdvEdit_ZfbSpbt->text();
-    s.ZfbPrivate = AdvEdit_Zfbsswj->text();
-    s.Wx = CheckBox_Wx->isChecked();
-    s.WxZf = CheckBox_WxZf->isChecked();
-    s.WxAppId = AdvEdit_APP_ID->text();
-    s.WxBody = AdvEdit_Wxspbt->text();
-    s.WxMchId = AdvEdit_MCH_ID->text();
-    s.WxKey = AdvEdit_KEYID->text();
+    s.AlipayEnabled = CheckBox_Zfb->isChecked();
+    s.AlipayRecordOnly = CheckBox_Zfbzf->isChecked();
+    s.AlipayAppId = AdvEdit_ZfbAppID->text();
+    s.AlipaySubject = AdvEdit_ZfbSpbt->text();
+    s.AlipayKeyFile = AdvEdit_Zfbsswj->text();
+    s.WeChatEnabled = CheckBox_Wx->isChecked();
+    s.WeChatRecordOnly = CheckBox_WxZf->isChecked();
+    s.WeChatAppId = AdvEdit_APP_ID->text();
+    s.WeChatBody = AdvEdit_Wxspbt->text();
+    s.WeChatMerchantId = AdvEdit_MCH_ID->text();
+    s.WeChatKey = AdvEdit_KEYID->text();
     s.Xp = CheckBox_dyxp->isChecked();
     s.PrintName = AdvComboBox_Dyj->currentText();
     s.Qz = CheckBox_Qz->isChecked();

@@ -269,7 +269,7 @@ TEST_F(PosSettings, PaymentSettingsAreSavedFromTheirPageAndReadByTheFrontDesk)
         fill(form);
         form.PageControl1->setCurrentIndex(0);
         ClickAtPointer(form.btn_Save);
-        EXPECT_FALSE(ReadPaySettings().Wx);
+        EXPECT_FALSE(ReadPaySettings().WeChatEnabled);
     }
     {
         TQuickSettingsForm form;

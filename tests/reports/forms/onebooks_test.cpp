@@ -305,7 +305,7 @@ protected:
                 ClickAtPointer(pad.Keys.Digit[digit.digitValue()]);
             ClickAtPointer(pad.bt_OK);
         });
-        ClickAtPointer(f.KWTouchButton_Xj);
+        ClickAtPointer(f.CashButton);
         Key(&f, '*');
     }
     // The undo of `docNo` in the front desk's "账单查询", as the cashier types and clicks it.
