@@ -125,8 +125,8 @@ void TCustomDishForm::showEvent(QShowEvent *event)
             cb_Unit->addItem(units.Value(row, 0).toString());
         cb_Unit->setCurrentIndex(-1);
         const TQuery types = OpenSqlOn(QSqlDatabase(),
-                                         QStringLiteral("select tID, tName from GType join GoodsInfo on gTypeID = tID where ")
-                                             + kCustomGoods + QStringLiteral(" group by tID, tName order by tID"));
+                                       QStringLiteral("select tID, tName from GType join GoodsInfo on gTypeID = tID where ")
+                                           + kCustomGoods + QStringLiteral(" group by tID, tName order by tID"));
         for (int row = 0; row < types.RecordCount(); ++row) {
             auto *item = new QListWidgetItem(types.Value(row, 1).toString(), lbx_GoodsType);
             item->setData(Qt::UserRole, types.Value(row, 0));
@@ -169,9 +169,9 @@ void TCustomDishForm::Search()
                                           ed_Find->text(), params);
     try {
         m_goods = OpenSqlOn(QSqlDatabase(),
-                              QStringLiteral("select gID, gJM, gName, gUnit, gSellM from GoodsInfo where ") + kCustomGoods
-                                  + QStringLiteral(" and gTypeID = :type and ") + match + QStringLiteral(" order by gID"),
-                              params);
+                            QStringLiteral("select gID, gJM, gName, gUnit, gSellM from GoodsInfo where ") + kCustomGoods
+                                + QStringLiteral(" and gTypeID = :type and ") + match + QStringLiteral(" order by gID"),
+                            params);
     } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
         return;

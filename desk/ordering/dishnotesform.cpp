@@ -123,9 +123,9 @@ void TDishNotesForm::Setup(const QString &billId, const QString &dishName, const
     lbx_Dishes->clear();
     try {
         const TQuery dishes = OpenSqlOn(QSqlDatabase(),
-                                          QStringLiteral("select distinct dGoodsID, dGoodsName from BillDetail "
-                                                         "where dBillID = :bill and dIsTemp = 1 order by dGoodsID, dGoodsName"),
-                                          {{QStringLiteral("bill"), billId}});
+                                        QStringLiteral("select distinct dGoodsID, dGoodsName from BillDetail "
+                                                       "where dBillID = :bill and dIsTemp = 1 order by dGoodsID, dGoodsName"),
+                                        {{QStringLiteral("bill"), billId}});
         for (int row = 0; row < dishes.RecordCount(); ++row) {
             auto *item = new QListWidgetItem(dishes.Value(row, 1).toString(), lbx_Dishes);
             item->setCheckState(Qt::Unchecked);
@@ -167,9 +167,9 @@ void TDishNotesForm::SearchNotes()
     const QString match = SearchCondition({{QStringLiteral("mID")}, {QStringLiteral("mPY")}}, ed_Find->text(), params);
     try {
         m_notes = OpenSqlOn(QSqlDatabase(),
-                              QStringLiteral("select mID, mMemo from FoodMemo where mType = :type and ") + match
-                                  + QStringLiteral(" order by mID"),
-                              params);
+                            QStringLiteral("select mID, mMemo from FoodMemo where mType = :type and ") + match
+                                + QStringLiteral(" order by mID"),
+                            params);
     } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
         return;

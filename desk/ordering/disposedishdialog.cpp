@@ -89,7 +89,7 @@ void TDisposeDishDialog::Setup(TDishDisposalKind kind, const TOrderLine &line)
     const int reasonType = kind == TDishDisposalKind::Gift ? 5 : 4;
     try {
         const TQuery reasons = OpenSqlOn(QSqlDatabase(), QStringLiteral("select mMemo from FoodMemo where mType = :type order by mID"),
-                                           {{QStringLiteral("type"), reasonType}});
+                                         {{QStringLiteral("type"), reasonType}});
         for (int row = 0; row < reasons.RecordCount(); ++row)
             cbb_Memo->addItem(reasons.Value(row, 0).toString());
     } catch (const EHallError &e) {

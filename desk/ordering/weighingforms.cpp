@@ -183,9 +183,9 @@ void TWeighingForm::FindTable()
         TParameterMaps params;
         const QString match = SearchCondition({{QStringLiteral("tID"), QStringLiteral("tName")}, {}}, text, params);
         const TQuery q = OpenSqlOn(QSqlDatabase(),
-                                     QStringLiteral("select tID from TableInfo where tState = 1 and ") + match
-                                         + QStringLiteral(" order by tID limit 1"),
-                                     params);
+                                   QStringLiteral("select tID from TableInfo where tState = 1 and ") + match
+                                       + QStringLiteral(" order by tID limit 1"),
+                                   params);
         const auto items = q.IsEmpty() ? QList<QListWidgetItem *>()
                                        : lb_Tables->findItems(q.Value(0, 0).toString(), Qt::MatchExactly);
         found = items.isEmpty() ? lb_Tables->currentRow() : lb_Tables->row(items.first());

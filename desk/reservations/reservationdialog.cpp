@@ -527,8 +527,8 @@ void TReservationDialog::ShowDishesOf(int row)
     gb_Dishes->setTitle(QStringLiteral("餐厅:") + item->text(1) + QStringLiteral(" 餐台:") + item->text(0));
     ShowRows(grid_Dishes,
              OpenSqlOn(QSqlDatabase(), QStringLiteral("select * from DestineGoodsTemp where gBillID=:a1 and gBillTableID=:a2 order by id"),
-                         {{QStringLiteral("a1"), ed_DestID->text().trimmed()},
-                          {QStringLiteral("a2"), ReservationTableKey(ed_DestID->text().trimmed(), CurrentTable3())}}));
+                       {{QStringLiteral("a1"), ed_DestID->text().trimmed()},
+                        {QStringLiteral("a2"), ReservationTableKey(ed_DestID->text().trimmed(), CurrentTable3())}}));
 }
 
 void TReservationDialog::SearchGoods()

@@ -132,21 +132,21 @@ void TOpenTableForm::Prepare()
     TableName = gCurTableInfo.TableName;
     ed_Waiter->setText(GetWaiterId(TableID));
     const TQuery room = OpenSqlOn(QSqlDatabase(),
-                                    QStringLiteral("select rID, rLowConsume from RoomInfo, TableInfo where rID = tRoomID and tID = :TableNo"),
-                                    {{QStringLiteral("TableNo"), TableID}});
+                                  QStringLiteral("select rID, rLowConsume from RoomInfo, TableInfo where rID = tRoomID and tID = :TableNo"),
+                                  {{QStringLiteral("TableNo"), TableID}});
     if (!room.IsEmpty()) {
         lb_Money->setText(MoneyText(room.FieldByName(QStringLiteral("rLowConsume")).AsMoney()));
         RoomID = room.FieldByName(QStringLiteral("rID")).AsString();
     }
     if (Mode != TEditKind::Modify) {
         const TQuery t = OpenSqlOn(QSqlDatabase(), QStringLiteral("select tName, tCanJoin, tState from TableInfo where tID = :TableID"),
-                                     {{QStringLiteral("TableID"), TableID}});
+                                   {{QStringLiteral("TableID"), TableID}});
         if (!t.IsEmpty()) {
             TableName = t.FieldByName(QStringLiteral("tName")).AsString();
             if (t.FieldByName(QStringLiteral("tCanJoin")).AsBoolean() && t.FieldByName(QStringLiteral("tState")).AsInteger() == 1) {
                 const TQuery m = OpenSqlOn(QSqlDatabase(),
-                                             QStringLiteral("select Max(bSubTableID) as aSubTableID from BillInfo where bTableID = :pTableID and bInRoom = 1"),
-                                             {{QStringLiteral("pTableID"), TableID}});
+                                           QStringLiteral("select Max(bSubTableID) as aSubTableID from BillInfo where bTableID = :pTableID and bInRoom = 1"),
+                                           {{QStringLiteral("pTableID"), TableID}});
                 SubTableNo = m.Fields(0).AsInteger() + 1;
                 TableName += QStringLiteral("+") + QString::number(SubTableNo);
             }
@@ -155,7 +155,7 @@ void TOpenTableForm::Prepare()
         ed_ManNum->setFocus();
         if (!DestID.isEmpty()) {
             const TQuery d = OpenSqlOn(QSqlDatabase(), QStringLiteral("select dPersonNum, dMoney from DestineInfo where dID = :DestID"),
-                                         {{QStringLiteral("DestID"), DestID}});
+                                       {{QStringLiteral("DestID"), DestID}});
             if (!d.IsEmpty())
                 ed_ManNum->SetValue(static_cast<int>(d.FieldByName(QStringLiteral("dPersonNum")).AsString().toDouble()));
         }
@@ -163,8 +163,8 @@ void TOpenTableForm::Prepare()
     }
     setWindowTitle(QStringLiteral("修改登记"));
     const TQuery b = OpenSqlOn(QSqlDatabase(),
-                                 QStringLiteral("select bTableID, bTableName, bManNum, bWaiter, bMemo from BillInfo where bID = :pBillNo"),
-                                 {{QStringLiteral("pBillNo"), BillID}});
+                               QStringLiteral("select bTableID, bTableName, bManNum, bWaiter, bMemo from BillInfo where bID = :pBillNo"),
+                               {{QStringLiteral("pBillNo"), BillID}});
     if (!b.IsEmpty()) {
         TableName = b.FieldByName(QStringLiteral("bTableName")).AsString();
         OldGuests = b.FieldByName(QStringLiteral("bManNum")).AsInteger();
@@ -183,7 +183,7 @@ QString TOpenTableForm::LookupWaiter(const QString &staffId)
     if (staffId.trimmed().isEmpty())
         return QString();
     const TQuery q = OpenSqlOn(QSqlDatabase(), QStringLiteral("select pID, pName from PersonnelInfo where pID = :pNo"),
-                                 {{QStringLiteral("pNo"), staffId.trimmed()}});
+                               {{QStringLiteral("pNo"), staffId.trimmed()}});
     if (q.IsEmpty())
         return QString();
     return QStringLiteral("[") + q.FieldByName(QStringLiteral("pID")).AsString() + QStringLiteral("]")
@@ -268,9 +268,9 @@ void TOpenTableForm::OkClick()
     if (!DestID.isEmpty()) {
         try {
             ExecSqlOn(QSqlDatabase(),
-                        QStringLiteral("update DestineInfo set dState=3 where dID=:BillID1 and 0=(select Count(tid) from "
-                                       "DestineTable where tBillID=:BillID2 and tState<>3)"),
-                        {{QStringLiteral("BillID1"), DestID}, {QStringLiteral("BillID2"), DestID}});
+                      QStringLiteral("update DestineInfo set dState=3 where dID=:BillID1 and 0=(select Count(tid) from "
+                                     "DestineTable where tBillID=:BillID2 and tState<>3)"),
+                      {{QStringLiteral("BillID1"), DestID}, {QStringLiteral("BillID2"), DestID}});
             AddReservedGoodsToBill(NewBillID, DestID, TableID, waiter);
         } catch (const EHallError &e) {
             // The bill is open: the person learns that the reservation did not follow it.

@@ -130,7 +130,7 @@ int TransferTableCommand(const QString &tableId)
     }
     const QString billId = gCurTableInfo.BillId;
     const QString tableName = OpenSqlOn(QSqlDatabase(), QStringLiteral("select bTableName from BillInfo where bID = :id"),
-                                          {{QStringLiteral("id"), billId}})
+                                        {{QStringLiteral("id"), billId}})
                                   .Fields(0)
                                   .AsString();
     TQuery tables = OpenSqlOn(QSqlDatabase(), QStringLiteral("select tID from TableInfo where tState <> 1 order by tID"));
@@ -271,8 +271,8 @@ bool TDepositDialog::Prepare()
         return false;
     }
     const TQuery bill = OpenSqlOn(QSqlDatabase(),
-                                    QStringLiteral("select bTableName, bForegift from BillInfo where bID = :id and bInRoom = 1"),
-                                    {{QStringLiteral("id"), BillId}});
+                                  QStringLiteral("select bTableName, bForegift from BillInfo where bID = :id and bInRoom = 1"),
+                                  {{QStringLiteral("id"), BillId}});
     if (bill.IsEmpty()) {
         ShowErrorDlg(BillClosedText(BillId));
         return false;
@@ -363,7 +363,7 @@ int WithdrawTableCommand(const QString &billId)
         return 0;
     }
     const TQuery bill = OpenSqlOn(QSqlDatabase(), QStringLiteral("select bTableID, bTableName from BillInfo where bID = :id"),
-                                    {{QStringLiteral("id"), billId}});
+                                  {{QStringLiteral("id"), billId}});
     if (bill.IsEmpty()) {
         ShowErrorDlg(BillClosedText(billId));
         return 0;

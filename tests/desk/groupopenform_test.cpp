@@ -221,9 +221,9 @@ TEST_F(GroupOpenRace, AGroupAgainstASingleOpening)
             round.arrive_and_wait();
             if (station == 0) {
                 const TQuery q = OpenSqlOn(con,
-                                             "select (select count(*) from BillInfo where bTableID = 'A1' and bInRoom = 1), "
-                                             "(select count(*) from BillInfo where bTableID = 'B3' and bInRoom = 1), "
-                                             "(select count(*) from BillInfo where bTableID = 'A1' and bUseUnite = 'D')");
+                                           "select (select count(*) from BillInfo where bTableID = 'A1' and bInRoom = 1), "
+                                           "(select count(*) from BillInfo where bTableID = 'B3' and bInRoom = 1), "
+                                           "(select count(*) from BillInfo where bTableID = 'A1' and bUseUnite = 'D')");
                 const int a1 = q.Fields(0).AsInteger(), b3 = q.Fields(1).AsInteger(), linked = q.Fields(2).AsInteger();
                 if (a1 != 1 || b3 != linked)
                     ++broken;
