@@ -40,7 +40,7 @@ void FillCombo(TKWComboBox *box, const QString &sql)
 {
     box->Clear();
     ReportingFailure([&] {
-        const TQuery q = OpenSqlOn(GlobalConnection(), sql);
+        const TQuery q = OpenSqlOn(QSqlDatabase(), sql);
         for (int r = 0; r < q.RecordCount(); ++r)
             box->AddItemEx(q.Value(r, 1).toString().trimmed() + QLatin1Char('&') + q.Value(r, 0).toString().trimmed());
     });
@@ -213,8 +213,8 @@ TStockDocForm::TStockDocForm(TStockDocKind kind, QWidget *parent)
     FillCombo(KWCperson, kPeopleSql);
     FillCombo(KWCDepot, QStringLiteral("select sid, sname from SetDepot"));
     ReportingFailure([this] {
-        const TQuery q = OpenSqlOn(GlobalConnection(), QStringLiteral("select sName from SetDepot where sIsDefault = :flag limit 1"),
-                                      {{QStringLiteral("flag"), 1}});
+        const TQuery q = OpenSqlOn(QSqlDatabase(), QStringLiteral("select sName from SetDepot where sIsDefault = :flag limit 1"),
+                                   {{QStringLiteral("flag"), 1}});
         if (!q.IsEmpty())
             KWCDepot->SetItemIndex(KWCDepot->findText(q.Value(0, 0).toString().trimmed()));
     });
