@@ -247,7 +247,7 @@ void LoadStationSettings()
     gMachineNo = ReadSetting(QStringLiteral("CompID"), QStringLiteral("01"));
 
     const QString jjc = QStringLiteral("Jjc");
-    gJjcSet.Jjc = Settings().ReadBool(jjc, QStringLiteral("Jjc"), false);
-    gJjcSet.Dk = Settings().ReadString(jjc, QStringLiteral("Dk"), QStringLiteral("COM1"));
-    gJjcSet.Btl = Settings().ReadString(jjc, QStringLiteral("Btl"), QStringLiteral("9600"));
+    gJjcSet.ScaleAttached = Settings().ReadBool(jjc, QStringLiteral("Jjc"), false);
+    gJjcSet.ScalePort = Settings().ReadString(jjc, QStringLiteral("Dk"), QStringLiteral("COM1"));
+    gJjcSet.ScaleBaudRate = Settings().ReadString(jjc, QStringLiteral("Btl"), QStringLiteral("9600"));
 }

@@ -70,9 +70,9 @@ struct TBackPrint {
 
 // Price scale settings (Settings.ini, section Jjc).
 struct TjjcSet {
-    bool Jjc = false;
-    QString Dk = QStringLiteral("COM1");
-    QString Btl = QStringLiteral("9600");
+    bool ScaleAttached = false;
+    QString ScalePort = QStringLiteral("COM1");
+    QString ScaleBaudRate = QStringLiteral("9600");
 };
 
 extern QString gAppPath;        // program folder, with a trailing '/'

@@ -2,7 +2,7 @@
 
 #include "controls/kwbuttons.h"
 #include "desk/login.h"
-#include "desk/mainform.h"
+#include "desk/deskmainform.h"
 #include "devices/receipts.h"
 #include "core/datamodule.h"
 #include "foundation/formregistry.h"

@@ -1,7 +1,7 @@
 #include "desk/shiftservices.h"
 
 #include "desk/tables/cloakroom.h"
-#include "desk/tables/groupopen.h"
+#include "desk/tables/groupopenform.h"
 #include "desk/handoverform.h"
 
 void RegisterShiftServices()

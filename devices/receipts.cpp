@@ -2,7 +2,7 @@
 
 #include "controls/kwbuttons.h"
 #include "devices/core/escpos.h"
-#include "devices/posshow.h"
+#include "devices/receiptpreviewform.h"
 #include "devices/core/rawprinter.h"
 #include "core/globals.h"
 #include "core/lookups.h"

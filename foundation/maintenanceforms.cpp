@@ -5,7 +5,7 @@
 #include "foundation/waitcursor.h"
 #include "core/backup.h"
 #include "core/globals.h"
-#include "foundation/operatorlogin.h"
+#include "foundation/operatorloginform.h"
 #include "core/packfile.h"
 #include "core/prompts.h"
 #include "core/restore.h"

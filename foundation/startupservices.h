@@ -4,7 +4,7 @@
 // timer, the SMS account and the birthday messages. The first two are set from the start; one
 // that is not set does nothing.
 
-#include "foundation/welcome.h"
+#include "foundation/splashscreen.h"
 
 #include <functional>
 

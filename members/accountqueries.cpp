@@ -11,7 +11,7 @@
 #include "members/exchangeforms.h"
 #include "members/membercolumns.h"
 #include "service/memberchanges.h"
-#include "members/memberlists.h"
+#include "members/memberlistpage.h"
 #include "reports/frxreport.h"
 
 #include <QHBoxLayout>

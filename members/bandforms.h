@@ -3,7 +3,7 @@
 // The top-up bonus bands: the list `TTopUpBonusBandsForm` ("充值多少送多少") and the band dialog
 // `TTopUpBonusBandDialog`.
 
-#include "members/memberlists.h"
+#include "members/memberlistpage.h"
 #include "service/topup.h"
 
 class TKWFloatEdit;

@@ -4,7 +4,7 @@
 // `TCompanyDialog`.
 
 #include "service/companies.h"
-#include "members/memberlists.h"
+#include "members/memberlistpage.h"
 
 class TKWCheckBox;
 class TKWFloatEdit;

@@ -4,7 +4,7 @@
 // view `TMemberPointsForm` and its exchange dialog `TPointsExchangeDialog`.
 
 #include "members/accountqueries.h"
-#include "members/memberlists.h"
+#include "members/memberlistpage.h"
 #include "service/pointsexchange.h"
 #include "foundation/listpage.h"
 

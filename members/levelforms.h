@@ -3,7 +3,7 @@
 // The member levels: the list `TMemberLevelsForm` and the level dialog `TMemberLevelDialog`, which
 // binds a level to a discount scheme.
 
-#include "members/memberlists.h"
+#include "members/memberlistpage.h"
 
 class TKWButton;
 class TKWComboBox;

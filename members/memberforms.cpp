@@ -5,10 +5,10 @@
 #include "members/bandforms.h"
 #include "members/companyforms.h"
 #include "members/exchangeforms.h"
-#include "members/memberhost.h"
-#include "members/memberinfo.h"
+#include "members/memberhostform.h"
+#include "members/membersform.h"
 #include "members/levelforms.h"
-#include "members/membersetform.h"
+#include "members/membersettingsform.h"
 #include "members/tallyquery.h"
 #include "members/topupforms.h"
 

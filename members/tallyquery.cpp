@@ -2,7 +2,7 @@
 
 #include "controls/kwdateedit.h"
 #include "controls/kwpngbutton.h"
-#include "controls/lookups/quickranges.h"
+#include "controls/lookups/quickrangebutton.h"
 #include "core/globals.h"
 #include "core/prompts.h"
 #include "core/rights.h"
@@ -11,7 +11,7 @@
 #include "service/companies.h"
 #include "members/membercolumns.h"
 #include "service/memberchanges.h"
-#include "members/memberlists.h"
+#include "members/memberlistpage.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -6,7 +6,7 @@
 #include "controls/kwdateedit.h"
 #include "controls/kwedit.h"
 #include "controls/kwpngbutton.h"
-#include "controls/lookups/quickranges.h"
+#include "controls/lookups/quickrangebutton.h"
 #include "core/globals.h"
 #include "foundation/housegrid.h"
 #include "core/prompts.h"

@@ -5,11 +5,11 @@
 #include "foundation/helpform.h"
 #include "core/globals.h"
 #include "foundation/maintenanceforms.h"
-#include "office/baseinfo.h"
-#include "office/setpower.h"
-#include "office/goodsmanage.h"
+#include "office/baseinfoform.h"
+#include "office/rightsform.h"
+#include "office/goodsmanageform.h"
 #include "office/settingsforms.h"
-#include "office/tableview.h"
+#include "office/tableviewform.h"
 
 const TLoginProfile &BackOfficeLogin()
 {

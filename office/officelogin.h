@@ -3,7 +3,7 @@
 // The back office's login: the operator login with HallOffice's program key ("Back"), its
 // remembered id, "[id] name" and all five rights strings of the back office.
 
-#include "foundation/operatorlogin.h"
+#include "foundation/operatorloginform.h"
 
 const TLoginProfile &BackOfficeLogin();
 

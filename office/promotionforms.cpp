@@ -6,7 +6,7 @@
 #include "controls/kwedit.h"
 #include "controls/kwnumedits.h"
 #include "controls/kwpngbutton.h"
-#include "controls/lookups/quickranges.h"
+#include "controls/lookups/quickrangebutton.h"
 #include "core/globals.h"
 #include "core/prompts.h"
 #include "core/textutil.h"

@@ -4,7 +4,7 @@
 // and the result text that "√" fills with the trimmed entry; each result keeps its value
 // between showings until the caller clears it.
 
-#include "touch/touchbasic.h"
+#include "touch/touchform.h"
 
 #include <QString>
 

@@ -5,7 +5,7 @@
 #include "core/sqlhelper.h"
 #include "core/textutil.h"
 #include "touch/kwtouchgrid.h"
-#include "touch/touchmsgbox.h"
+#include "touch/touchmessagebox.h"
 #include "touch/touchprompts.h"
 #include "touchcore/resstr.h"
 

@@ -1,5 +1,5 @@
 #include "order/reckonsys.h"
-#include "order/reckonsysform.h"
+#include "order/cashierform.h"
 
 #include "core/globals.h"
 #include "core/lookups.h"
@@ -10,7 +10,7 @@
 #include "order/keypads.h"
 #include "order/pfunction.h"
 #include "order/printagainkeys.h"
-#include "order/printagain.h"
+#include "order/cashierbillview.h"
 #include "order/tableactions.h"
 #include "touchcontrols/kwtouchbutton.h"
 #include "service/orderlinesunsent.h"
@@ -123,15 +123,15 @@ TCashierForm::TCashierForm(QWidget *parent) : TTouchForm(parent)
 
     cash = new QWidget(this);
     auto *c = new QGridLayout(cash);
-    KWTouchButton_Xj = Button(cash, c, "KWTouchButton_Xj", ResText(QStringLiteral("R045")), QLatin1Char('1'), 0, 0);
-    KWTouchButton_Czk = Button(cash, c, "KWTouchButton_Czk", ResText(QStringLiteral("R046")), QLatin1Char('2'), 0, 1);
-    KWTouchButton_Djq = Button(cash, c, "KWTouchButton_Djq", ResText(QStringLiteral("R047")), QLatin1Char('3'), 1, 0);
-    KWTouchButton_Yhk = Button(cash, c, "KWTouchButton_Yhk", ResText(QStringLiteral("R048")), QLatin1Char('4'), 1, 1);
-    KWTouchButton_Gz = Button(cash, c, "KWTouchButton_Gz", ResText(QStringLiteral("R049")), QLatin1Char('5'), 2, 0);
-    KWTouchButton_Qd = Button(cash, c, "KWTouchButton_Qd", ResText(QStringLiteral("R050")), QLatin1Char('6'), 2, 1);
-    KWTouchButton_Qtfs = Button(cash, c, "KWTouchButton_Qtfs", ResText(QStringLiteral("R051")), QLatin1Char('7'), 3, 0);
-    KWTouchButton_Zfb = Button(cash, c, "KWTouchButton_Zfb", QStringLiteral("支付宝"), QLatin1Char('8'), 3, 1);
-    KWTouchButton_Wx = Button(cash, c, "KWTouchButton_Wx", QStringLiteral("微信"), QLatin1Char('9'), 4, 0);
+    CashButton = Button(cash, c, "KWTouchButton_Xj", ResText(QStringLiteral("R045")), QLatin1Char('1'), 0, 0);
+    StoredValueCardButton = Button(cash, c, "KWTouchButton_Czk", ResText(QStringLiteral("R046")), QLatin1Char('2'), 0, 1);
+    VoucherButton = Button(cash, c, "KWTouchButton_Djq", ResText(QStringLiteral("R047")), QLatin1Char('3'), 1, 0);
+    BankCardButton = Button(cash, c, "KWTouchButton_Yhk", ResText(QStringLiteral("R048")), QLatin1Char('4'), 1, 1);
+    OnAccountButton = Button(cash, c, "KWTouchButton_Gz", ResText(QStringLiteral("R049")), QLatin1Char('5'), 2, 0);
+    SignedBillButton = Button(cash, c, "KWTouchButton_Qd", ResText(QStringLiteral("R050")), QLatin1Char('6'), 2, 1);
+    OtherTenderButton = Button(cash, c, "KWTouchButton_Qtfs", ResText(QStringLiteral("R051")), QLatin1Char('7'), 3, 0);
+    AlipayButton = Button(cash, c, "KWTouchButton_Zfb", QStringLiteral("支付宝"), QLatin1Char('8'), 3, 1);
+    WeChatButton = Button(cash, c, "KWTouchButton_Wx", QStringLiteral("微信"), QLatin1Char('9'), 4, 0);
     SettleButton = Button(cash, c, "KWTouchButton23", QStringLiteral("结账"), QLatin1Char('*'), 4, 1);
     TenderUpButton = Button(cash, c, "KWTouchButton13", QStringLiteral("▲"), QLatin1Char('-'), 5, 0);
     TenderDownButton = Button(cash, c, "KWTouchButton14", QStringLiteral("▼"), QLatin1Char('+'), 5, 1);
@@ -171,8 +171,8 @@ TCashierForm::TCashierForm(QWidget *parent) : TTouchForm(parent)
     on(FindBillButton, bill, [this] { FindBill(); });
     on(FilterButton, bill, [this] { SwitchFilter(); });
     on(ExitButton, bill, [this] { reject(); });
-    for (TKWTouchButton *tender : {KWTouchButton_Xj, KWTouchButton_Czk, KWTouchButton_Djq, KWTouchButton_Yhk, KWTouchButton_Gz,
-                                   KWTouchButton_Qd, KWTouchButton_Qtfs, KWTouchButton_Zfb, KWTouchButton_Wx})
+    for (TKWTouchButton *tender : {CashButton, StoredValueCardButton, VoucherButton, BankCardButton, OnAccountButton,
+                                   SignedBillButton, OtherTenderButton, AlipayButton, WeChatButton})
         on(tender, cash, [this, tender] { OpenTender(tender); });
     on(SettleButton, cash, [this] { SettleBill(); });
     on(LeavePaymentButton, cash, [this] { LeavePayment(); });
@@ -348,10 +348,10 @@ bool TCashierForm::ResetTenders()
 void TCashierForm::ShowTenderTitles()
 {
     const std::pair<TKWTouchButton *, Money> titles[] = {
-        {KWTouchButton_Xj, m_tenders.Cash},       {KWTouchButton_Czk, m_tenders.Card},   {KWTouchButton_Djq, m_tenders.Voucher},
-        {KWTouchButton_Yhk, m_tenders.BankCard},  {KWTouchButton_Gz, m_tenders.OnAccount},
-        {KWTouchButton_Qd, m_tenders.SignedBill}, {KWTouchButton_Qtfs, m_tenders.Other}, {KWTouchButton_Zfb, m_tenders.Alipay},
-        {KWTouchButton_Wx, m_tenders.WeChat}};
+        {CashButton, m_tenders.Cash}, {StoredValueCardButton, m_tenders.Card}, {VoucherButton, m_tenders.Voucher},
+        {BankCardButton, m_tenders.BankCard}, {OnAccountButton, m_tenders.OnAccount},
+        {SignedBillButton, m_tenders.SignedBill}, {OtherTenderButton, m_tenders.Other}, {AlipayButton, m_tenders.Alipay},
+        {WeChatButton, m_tenders.WeChat}};
     for (const auto &[button, amount] : titles)
         button->SetTitle(PosMoneyText(amount));
 }
@@ -407,8 +407,8 @@ void TCashierForm::OpenTender(TKWTouchButton *button)
         return ErrorRes(QStringLiteral("R058"));
     const Money due = b->Due;
     TTenderSet &t = m_tenders;
-    if (button == KWTouchButton_Zfb || button == KWTouchButton_Wx) {
-        const bool alipay = button == KWTouchButton_Zfb;
+    if (button == AlipayButton || button == WeChatButton) {
+        const bool alipay = button == AlipayButton;
         Money &amount = alipay ? t.Alipay : t.WeChat;
         if (!amount.IsZero() && Prompts().Message(TPromptKind::Confirm,
                                                   QStringLiteral("已扫码收款 %1 元，重新扫码将放弃这笔收款，您确定吗？")
@@ -423,12 +423,12 @@ void TCashierForm::OpenTender(TKWTouchButton *button)
             amount = result.Amount;
             t.ScanTradeNo = result.TradeNo;
         }
-    } else if (button == KWTouchButton_Czk || button == KWTouchButton_Qd) {
-        const bool card = button == KWTouchButton_Czk;
+    } else if (button == StoredValueCardButton || button == SignedBillButton) {
+        const bool card = button == StoredValueCardButton;
         (card ? t.Card : t.SignedBill) = Money();
         (card ? t.CardNo : t.Signer).clear();
         ShowCardPay(card ? TCardPayMode::MemberCard : TCardPayMode::SignedBill, due, t);
-    } else if (button == KWTouchButton_Gz) {
+    } else if (button == OnAccountButton) {
         if (!CurrentOperator().CanOnAccount())
             return;
         t.OnAccount = Money();
@@ -437,10 +437,10 @@ void TCashierForm::OpenTender(TKWTouchButton *button)
         ShowOnAccount(due, t);
     } else {
         const std::pair<TKWTouchButton *, std::pair<TCashPadMode, Money *>> pads[] = {
-            {KWTouchButton_Xj, {TCashPadMode::Cash, &t.Cash}},
-            {KWTouchButton_Djq, {TCashPadMode::Voucher, &t.Voucher}},
-            {KWTouchButton_Yhk, {TCashPadMode::BankCard, &t.BankCard}},
-            {KWTouchButton_Qtfs, {TCashPadMode::Other, &t.Other}}};
+            {CashButton, {TCashPadMode::Cash, &t.Cash}},
+            {VoucherButton, {TCashPadMode::Voucher, &t.Voucher}},
+            {BankCardButton, {TCashPadMode::BankCard, &t.BankCard}},
+            {OtherTenderButton, {TCashPadMode::Other, &t.Other}}};
         for (const auto &[padButton, pad] : pads)
             if (padButton == button) {
                 *pad.second = Money();

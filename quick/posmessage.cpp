@@ -1,6 +1,6 @@
 #include "quick/posmessage.h"
 
-#include "touch/touchmsgbox.h"
+#include "touch/touchmessagebox.h"
 
 int ShowPosMessage(const QString &text, int kind)
 {

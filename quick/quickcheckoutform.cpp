@@ -71,7 +71,7 @@ TQuickCheckoutForm::TQuickCheckoutForm(const QList<TSaleLine> &lines, QWidget *p
 
     // The three figures at the top.
     const char *figures[] = {"应收金额：", "还需支付：", "找零金额："};
-    QLabel **values[] = {&Label_Ysje, &Label_Zf, &Label_Zl};
+    QLabel **values[] = {&ReceivableLabel, &StillToPayLabel, &ChangeLabel};
     const char *names[] = {"Label_Ysje", "Label_Zf", "Label_Zl"};
     for (int i = 0; i < 3; ++i) {
         Label(this, QString::fromUtf8(figures[i]), QRect(20 + i * 245, 16, 130, 40), 22);
@@ -82,7 +82,7 @@ TQuickCheckoutForm::TQuickCheckoutForm(const QList<TSaleLine> &lines, QWidget *p
 
     // The typed tenders, left.
     const char *captions[] = {"现    金", "银 行 卡", "其它方式"};
-    TKWFloatEdit **edits[] = {&KWFloatEdit_Xj, &KWFloatEdit_Yhk, &KWFloatEdit_Qt};
+    TKWFloatEdit **edits[] = {&CashEdit, &BankCardEdit, &OtherEdit};
     const char *editNames[] = {"KWFloatEdit_Xj", "KWFloatEdit_Yhk", "KWFloatEdit_Qt"};
     for (int i = 0; i < 3; ++i) {
         Label(this, QString::fromUtf8(captions[i]), QRect(20, 80 + i * 64, 110, 52), 22);
@@ -100,14 +100,14 @@ TQuickCheckoutForm::TQuickCheckoutForm(const QList<TSaleLine> &lines, QWidget *p
 
     // The dialog tenders, under the typed ones; their titles show their amounts.
     const char *dialogs[] = {"储值卡", "代金券", "微信", "支付宝"};
-    TKWTouchButton **tenders[] = {&KWTouchButton_Czk, &KWTouchButton_Djq, &WeChatButton, &AlipayButton};
+    TKWTouchButton **tenders[] = {&StoredValueCardButton, &VoucherButton, &WeChatButton, &AlipayButton};
     for (int i = 0; i < 4; ++i) {
         *tenders[i] = Button(this, QString::fromUtf8(dialogs[i]), QRect(20 + (i % 2) * 170, 280 + (i / 2) * 100, 160, 90),
                              kTenderColor);
         (*tenders[i])->SetTitle(QStringLiteral("0.00"));
     }
-    connect(KWTouchButton_Czk, &TKWTouchButton::OnClick, this, &TQuickCheckoutForm::CardClick);
-    connect(KWTouchButton_Djq, &TKWTouchButton::OnClick, this, &TQuickCheckoutForm::VoucherClick);
+    connect(StoredValueCardButton, &TKWTouchButton::OnClick, this, &TQuickCheckoutForm::CardClick);
+    connect(VoucherButton, &TKWTouchButton::OnClick, this, &TQuickCheckoutForm::VoucherClick);
     connect(WeChatButton, &TKWTouchButton::OnClick, this, [this] { ScanClick(false); });
     connect(AlipayButton, &TKWTouchButton::OnClick, this, [this] { ScanClick(true); });
 
@@ -133,18 +133,18 @@ TQuickCheckoutForm::TQuickCheckoutForm(const QList<TSaleLine> &lines, QWidget *p
             }
         });
     }
-    TB_Close = Button(this, QStringLiteral("确认结账"), QRect(380, 400, 3 * kKey + 2 * kGap, 90), kConfirmColor);
-    TB_Close->setObjectName(QStringLiteral("TB_Close"));
-    TB_Close->SetDefault(true);
-    connect(TB_Close, &TKWTouchButton::OnClick, this, &TQuickCheckoutForm::TB_CloseClick);
+    ConfirmButton = Button(this, QStringLiteral("确认结账"), QRect(380, 400, 3 * kKey + 2 * kGap, 90), kConfirmColor);
+    ConfirmButton->setObjectName(QStringLiteral("TB_Close"));
+    ConfirmButton->SetDefault(true);
+    connect(ConfirmButton, &TKWTouchButton::OnClick, this, &TQuickCheckoutForm::ConfirmClick);
     TKWTouchButton *quit = Button(this, QStringLiteral("退出"), QRect(380 + 3 * (kKey + kGap), 400, kKey + 20, 90), kKeyColor);
     quit->SetCancel(true);
     connect(quit, &TKWTouchButton::OnClick, this, &QDialog::reject);
 
-    Label_Ysje->setText(MoneyText(m_sale.Receivable()));
-    m_typing = KWFloatEdit_Xj;
+    ReceivableLabel->setText(MoneyText(m_sale.Receivable()));
+    m_typing = CashEdit;
     RecalcTenders();
-    KWFloatEdit_Xj->setFocus();
+    CashEdit->setFocus();
 }
 
 bool TQuickCheckoutForm::eventFilter(QObject *watched, QEvent *event)
@@ -183,12 +183,12 @@ void TQuickCheckoutForm::TypeKey(const QString &key)
 
 void TQuickCheckoutForm::RecalcTenders()
 {
-    if (!Label_Zl)
+    if (!ChangeLabel)
         return;
-    m_sale.TypeTenders(KWFloatEdit_Xj->text(), KWFloatEdit_Yhk->text(), KWFloatEdit_Qt->text());
+    m_sale.TypeTenders(CashEdit->text(), BankCardEdit->text(), OtherEdit->text());
     const TQuickDue due = m_sale.Due();
-    Label_Zf->setText(MoneyText(due.StillToPay));
-    Label_Zl->setText(MoneyText(m_sale.Change()));
+    StillToPayLabel->setText(MoneyText(due.StillToPay));
+    ChangeLabel->setText(MoneyText(m_sale.Change()));
 }
 
 void TQuickCheckoutForm::ResumeTyping()
@@ -206,7 +206,7 @@ void TQuickCheckoutForm::VoucherClick()
 {
     TTenderSet &t = m_sale.Tenders();
     ShowCashPad(TCashPadMode::Voucher, m_sale.RestDue(t.Voucher), t);
-    KWTouchButton_Djq->SetTitle(PlainNumberText(t.Voucher));
+    VoucherButton->SetTitle(PlainNumberText(t.Voucher));
     ResumeTyping();
 }
 
@@ -216,7 +216,7 @@ void TQuickCheckoutForm::CardClick()
     t.Card = Money();
     t.CardNo.clear();
     ShowCardPay(TCardPayMode::MemberCard, m_sale.RestDue(Money()), t);
-    KWTouchButton_Czk->SetTitle(PlainNumberText(t.Card));
+    StoredValueCardButton->SetTitle(PlainNumberText(t.Card));
     ResumeTyping();
 }
 
@@ -234,13 +234,13 @@ void TQuickCheckoutForm::ScanClick(bool alipay)
     ResumeTyping();
 }
 
-void TQuickCheckoutForm::TB_CloseClick()
+void TQuickCheckoutForm::ConfirmClick()
 {
     RecalcTenders();
     const QString refusal = m_sale.Refusal();
     if (!refusal.isEmpty()) {
         Inform(refusal);
-        KWFloatEdit_Xj->setFocus();
+        CashEdit->setFocus();
         return;
     }
     const TQuickCommit done = CommitQuickSale(m_sale.Sale(), TQuickStation::Current());

@@ -4,7 +4,7 @@
 // card and other typed on the pad; stored-value card, voucher, WeChat and Alipay through their
 // dialogs), then the commit (touchcore/quicksale.h) and the receipt.
 
-#include "touch/touchbasic.h"
+#include "touch/touchform.h"
 #include "touchcore/quicksalemodel.h"
 
 class QLabel;
@@ -17,17 +17,17 @@ class TQuickCheckoutForm : public TTouchForm {
 public:
     TQuickCheckoutForm(const QList<TSaleLine> &lines, QWidget *parent = nullptr);
 
-    QLabel *Label_Ysje = nullptr;  // receivable
-    QLabel *Label_Zf = nullptr;    // still to pay
-    QLabel *Label_Zl = nullptr;    // change
-    TKWFloatEdit *KWFloatEdit_Xj = nullptr;
-    TKWFloatEdit *KWFloatEdit_Yhk = nullptr;
-    TKWFloatEdit *KWFloatEdit_Qt = nullptr;
-    TKWTouchButton *KWTouchButton_Czk = nullptr;  // stored-value card
-    TKWTouchButton *KWTouchButton_Djq = nullptr;  // voucher
-    TKWTouchButton *WeChatButton = nullptr;     // WeChat
-    TKWTouchButton *AlipayButton = nullptr;     // Alipay
-    TKWTouchButton *TB_Close = nullptr;           // "确认结账"
+    QLabel *ReceivableLabel = nullptr; // receivable
+    QLabel *StillToPayLabel = nullptr; // still to pay
+    QLabel *ChangeLabel = nullptr;     // change
+    TKWFloatEdit *CashEdit = nullptr;
+    TKWFloatEdit *BankCardEdit = nullptr;
+    TKWFloatEdit *OtherEdit = nullptr;
+    TKWTouchButton *StoredValueCardButton = nullptr; // stored-value card
+    TKWTouchButton *VoucherButton = nullptr;         // voucher
+    TKWTouchButton *WeChatButton = nullptr;          // WeChat
+    TKWTouchButton *AlipayButton = nullptr;          // Alipay
+    TKWTouchButton *ConfirmButton = nullptr;         // "确认结账"
 
     const TQuickSaleModel &Sale() const { return m_sale; }
 
@@ -42,7 +42,7 @@ private:
     void CardClick();
     void ScanClick(bool alipay);
     void TypeKey(const QString &key);
-    void TB_CloseClick();
+    void ConfirmClick();
     QLineEdit *TypingEdit() const;
 
     TQuickSaleModel m_sale;

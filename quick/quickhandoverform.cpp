@@ -7,7 +7,7 @@
 #include "devices/core/escpos.h"
 #include "devices/receipts.h"
 #include "foundation/waitcursor.h"
-#include "quick/poslogin.h"
+#include "quick/posloginform.h"
 #include "quick/quickhandover.h"
 #include "touchcontrols/kwtouchbutton.h"
 #include "reports/dmreports.h"

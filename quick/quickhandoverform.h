@@ -5,7 +5,7 @@
 // printed as a text receipt or through the template "ChangeWork_Pos.fr3", and the station
 // handed to the next operator by a new login, which stores the hand-over.
 
-#include "touch/touchbasic.h"
+#include "touch/touchform.h"
 #include "touchcore/quickhandover.h"
 
 #include <QList>

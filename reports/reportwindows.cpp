@@ -1,6 +1,6 @@
 #include "reports/reportwindows.h"
 
-#include "reports/reportdesigner.h"
+#include "reports/reportdesignerform.h"
 #include "reports/reportpreview.h"
 #include "reports/reportui.h"
 

@@ -2,7 +2,7 @@
 
 // Off-menu dishes: a pending line whose name and price the operator makes up, filed under a
 // goods whose price may be changed at ordering (gModPrice). The work without a window; the dialog
-// "自定义项目" is desk/ordering/customfoodform.h.
+// "自定义项目" is desk/ordering/customdishform.h.
 
 #include "core/globals.h"
 #include "core/money.h"

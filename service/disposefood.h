@@ -1,7 +1,7 @@
 #pragma once
 
 // Returning a sent dish, making a dish complimentary and taking that back: the work without a
-// window, shared with the touch terminals (the dialog "退菜处理" is desk/ordering/disposefoodform.h).
+// window, shared with the touch terminals (the dialog "退菜处理" is desk/ordering/disposedishdialog.h).
 // Each write locks the bill row and the line and reads them again inside its transaction, so
 // a line settled, moved or returned at another station meanwhile is refused, not written.
 

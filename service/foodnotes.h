@@ -2,7 +2,7 @@
 
 // Cooking notes of pending lines: the note as a list of entries, writing it to a line and to
 // the same dishes elsewhere on the bill, without a window (the dialog "菜品备注" is
-// desk/ordering/foodnotesform.h).
+// desk/ordering/dishnotesform.h).
 // A note is entries joined with commas; free text is kept in square brackets ("[少辣]").
 
 #include "core/datamodule.h"

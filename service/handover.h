@@ -2,7 +2,7 @@
 
 // The shift hand-over "交班" without a window: what the operator took in at one program since
 // that program's previous hand-over of the operator, stored as a HandOver row that ends the
-// shift. The forms are desk/handoverform.h, order/clearing.h and quick/quickhandoverform.h.
+// shift. The forms are desk/handoverform.h, order/clearingform.h and quick/quickhandoverform.h.
 
 #include "core/money.h"
 #include "core/sqlhelper.h"

@@ -11,7 +11,7 @@
 #include <optional>
 
 // The state of the table; none when there is no such table (the front desk's GetTableState,
-// desk/tables/checkin.h, tells it).
+// desk/tables/opentableform.h, tells it).
 std::optional<int> FindTableState(const QString &tableId, const QSqlDatabase &db = QSqlDatabase());
 // "没有找到餐台" + id + "!"
 QString TableNotFoundText(const QString &tableId);

@@ -3,7 +3,7 @@
 // The undo of a settlement (反结账): one transaction that reopens the settlement's bills with
 // their lines, occupies their tables again, gives the card money, the points and the stock back
 // and removes the settlement's rows. The recent bills, the settled-bill query and the report of
-// settled bills all call UndoReckonBill (desk/checkout/settledbills.h), which shows its message.
+// settled bills all call UndoReckonBill (desk/checkout/settledbillsform.h), which shows its message.
 
 #include "core/outcome.h"
 #include "core/stephook.h"
@@ -24,7 +24,7 @@ struct TUndoResult {
 // (con_Global when invalid). Shows nothing.
 TUndoResult UndoReckonBillOn(const QString &docNo, const QStringList &billIds, const QStringList &tableIds,
                              const QSqlDatabase &db = QSqlDatabase());
-// The windows show its outcome and redraw the tables (UndoReckonBill, desk/checkout/settledbills.h).
+// The windows show its outcome and redraw the tables (UndoReckonBill, desk/checkout/settledbillsform.h).
 
 // "餐台[" room--table, ... "]当前处于非空闲状态，不能反结账！"
 QString TablesBusyText(const QStringList &roomTableNames);

@@ -3,7 +3,7 @@
 // The five stock document forms, each its kind over the document frame: "库存调拨",
 // "采购入库" (also run modally for the stock-up list), "采购退货", "领料出库", "领料退货".
 
-#include "stock/docframe.h"
+#include "stock/stockdocform.h"
 #include "stock/core/stockmaster.h"
 
 class TPurchaseInForm : public TStockDocForm {

@@ -1,7 +1,7 @@
 #include "stock/viewforms.h"
 
 #include "foundation/formregistry.h"
-#include "stock/providequery.h"
+#include "stock/supplyquery.h"
 #include "stock/stockalarm.h"
 #include "stock/stockchange.h"
 

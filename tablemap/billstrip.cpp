@@ -2,7 +2,7 @@
 
 #include "core/sqlhelper.h"
 #include "core/textutil.h"
-#include "tablemap/mapview.h"
+#include "tablemap/mapimage.h"
 #include "tablemap/core/tablemap.h"
 #include "tablemap/tilepainter.h"
 

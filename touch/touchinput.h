@@ -3,7 +3,7 @@
 // The touch input box (a short text, a whole number or a decimal amount on a numeric keypad) and
 // the operator check (account and password on a keypad), with the pieces they share.
 
-#include "touch/touchbasic.h"
+#include "touch/touchform.h"
 
 #include <QColor>
 #include <QFont>

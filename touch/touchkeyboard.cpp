@@ -1,7 +1,7 @@
 #include "touch/touchkeyboard.h"
 
 #include "touchcontrols/kwtouchbutton.h"
-#include "touch/touchbasic.h"
+#include "touch/touchform.h"
 #include "touch/touchface.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "core/operatorpassword.h"
 #include "core/prompts.h"
 #include "core/sqlhelper.h"
-#include "foundation/operatorlogin.h"
+#include "foundation/operatorloginform.h"
 #include "touch/touchinput.h"
 #include "touchcore/resstr.h"
 

@@ -3,7 +3,7 @@
 #include "foundation/plainprompts.h"
 #include "touch/touchinput.h"
 #include "touch/touchkeyboard.h"
-#include "touch/touchmsgbox.h"
+#include "touch/touchmessagebox.h"
 
 int TouchMessageKind(TPromptKind kind)
 {

@@ -7,7 +7,7 @@
 #include "touchcontrols/kwtouchbutton.h"
 #include "touch/touchface.h"
 #include "touch/touchinput.h"
-#include "touch/touchmsgbox.h"
+#include "touch/touchmessagebox.h"
 #include "touch/touchprompts.h"
 
 #include <QLabel>

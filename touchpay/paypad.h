@@ -6,7 +6,7 @@
 
 #include "core/money.h"
 #include "core/prompts.h"
-#include "touch/touchbasic.h"
+#include "touch/touchform.h"
 
 #include <QColor>
 #include <QSize>

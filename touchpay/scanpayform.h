@@ -4,7 +4,7 @@
 // code, charged through the payment library when "√" is pressed, unless the station only
 // records the tender.
 
-#include "touch/touchbasic.h"
+#include "touch/touchform.h"
 #include "touchpay/paypad.h"
 #include "touchpay/scanpay.h"
 

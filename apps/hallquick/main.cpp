@@ -6,8 +6,8 @@
 #include "core/prompts.h"
 #include "core/singleinstance.h"
 #include "foundation/hallapplication.h"
-#include "quick/poslogin.h"
-#include "quick/saleform.h"
+#include "quick/posloginform.h"
+#include "quick/quicksaleform.h"
 #include "reports/reportwindows.h"
 #include "touch/touchprompts.h"
 

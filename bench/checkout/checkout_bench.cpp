@@ -11,7 +11,7 @@
 #include "service/checkout.h"
 #include "desk/checkout/checkoutform.h"
 #include "service/settle.h"
-#include "desk/checkout/settledbills.h"
+#include "desk/checkout/settledbillsform.h"
 #include "controls/kwdateedit.h"
 #include "foundation/housegrid.h"
 #include "core/textutil.h"

@@ -14,7 +14,7 @@
 #include "bench/support/windowstall.h"
 #include "core/prompts.h"
 #include "core/sqlhelper.h"
-#include "desk/ordering/addfood.h"
+#include "desk/ordering/orderdishesform.h"
 #include "devices/core/escpos.h"
 #include "devices/kitchentickets.h"
 #include "devices/printqueue.h"

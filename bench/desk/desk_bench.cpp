@@ -5,7 +5,7 @@
 // the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 #include "bench/support/databasebench.h"
 #include "controls/kwroomview.h"
-#include "desk/mainform.h"
+#include "desk/deskmainform.h"
 #include "tablemap/core/tablemap.h"
 #include "tablemap/tilepainter.h"
 #include "core/globals.h"

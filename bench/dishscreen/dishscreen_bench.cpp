@@ -8,7 +8,7 @@
 #include "core/globals.h"
 #include "core/sqlhelper.h"
 #include "devices/kitchentickets.h"
-#include "order/foodadd.h"
+#include "order/touchdishorderform.h"
 #include "touchcore/foodaddrules.h"
 #include "order/goodstiles.h"
 #include "touchcontrols/kwtouchview.h"

@@ -8,7 +8,7 @@
 #include "foundation/housegrid.h"
 #include "core/sqlhelper.h"
 #include "office/core/goods.h"
-#include "office/goodsmanage.h"
+#include "office/goodsmanageform.h"
 
 #include <QApplication>
 #include <QSqlDriver>

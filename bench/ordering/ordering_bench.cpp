@@ -3,7 +3,7 @@
 // Runs against the server named by PGHOST/PGPORT/PGUSER/PGPASSWORD on a fresh database made
 // from the shipped one, with the form offscreen.
 #include "controls/kwedit.h"
-#include "desk/ordering/addfood.h"
+#include "desk/ordering/orderdishesform.h"
 #include "service/openbill.h"
 #include "service/orderops.h"
 #include "core/globals.h"

@@ -4,7 +4,7 @@
 // one; the aims are 30 ms and 5 ms.
 #include "bench/support/databasebench.h"
 #include "core/sqlhelper.h"
-#include "order/ordermain.h"
+#include "order/ordermainwindow.h"
 #include "touchcontrols/kwtouchview.h"
 #include "touchcore/posoptions.h"
 

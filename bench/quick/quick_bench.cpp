@@ -4,7 +4,7 @@
 // made from the shipped one; the aim is 5 ms at 5,000 goods.
 #include "bench/support/databasebench.h"
 #include "core/sqlhelper.h"
-#include "quick/saleform.h"
+#include "quick/quicksaleform.h"
 #include "touchcontrols/kwtouchview.h"
 
 #include <QLineEdit>

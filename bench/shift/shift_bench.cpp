@@ -2,7 +2,7 @@
 // sums over one operator's shift among 500 000 settlements. Runs against the server named by
 // PGHOST/PGPORT/PGUSER/PGPASSWORD on a fresh database made from the shipped one.
 #include "bench/support/databasebench.h"
-#include "desk/tables/groupopen.h"
+#include "desk/tables/groupopenform.h"
 #include "service/handover.h"
 #include "core/globals.h"
 #include "core/sqlhelper.h"

@@ -10,9 +10,9 @@
 #include "foundation/housegrid.h"
 #include "core/sqlhelper.h"
 #include "controls/kwdateedit.h"
-#include "stock/linedialog.h"
+#include "stock/stocklinedialog.h"
 #include "stock/core/stockdocs.h"
-#include "stock/stockquery.h"
+#include "stock/stockdocquery.h"
 
 #include <QTabWidget>
 

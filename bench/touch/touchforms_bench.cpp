@@ -3,7 +3,7 @@
 // (aim 5 ms), and looking up every key of the message tables (aim 1 ms in all). Part of
 // touch_bench (its main there).
 #include "touch/touchkeyboard.h"
-#include "touch/touchmsgbox.h"
+#include "touch/touchmessagebox.h"
 #include "touchcore/messagetables.h"
 #include "touchcore/resstr.h"
 

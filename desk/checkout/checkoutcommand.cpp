@@ -3,7 +3,7 @@
 #include "service/billguard.h"
 #include "desk/checkout/checkoutform.h"
 #include "desk/deskregistry.h"
-#include "desk/tables/checkin.h"
+#include "desk/tables/opentableform.h"
 #include "service/openbill.h"
 #include "tablemap/tableinfo.h"
 #include "core/globals.h"

@@ -169,8 +169,8 @@ TCheckoutForm::TCheckoutForm(QWidget *parent) : TBaseForm(parent)
     BuildRoundOffMenu();
     BuildGridMenu();
     ConnectControls();
-    setTabOrder(KwCb_Fkfs, edtXj);
-    setTabOrder(edtXj, KWEdit_Bz);
+    setTabOrder(PaymentTypeCombo, TenderedEdit);
+    setTabOrder(TenderedEdit, NoteEdit);
     resize(960, 640);
     PrepareGrids(this);
 }
@@ -229,37 +229,37 @@ QGroupBox *TCheckoutForm::BuildTenderBox()
 {
     auto *tender = new QGroupBox(this);
     auto *tenderGrid = new QGridLayout(tender);
-    KwCb_Fkfs = new TKWComboBox(tender);
-    KwCb_Fkfs->setObjectName(QStringLiteral("KwCb_Fkfs"));
-    KwCb_Fkfs->addItems(PaymentTypeNames());
-    KwCb_Fkfs->SetTabOnEnter(true);
-    edtXj = new TKWFloatEdit(tender);
-    edtXj->setObjectName(QStringLiteral("edtXj"));
-    QFont amountFont = edtXj->font();
+    PaymentTypeCombo = new TKWComboBox(tender);
+    PaymentTypeCombo->setObjectName(QStringLiteral("KwCb_Fkfs"));
+    PaymentTypeCombo->addItems(PaymentTypeNames());
+    PaymentTypeCombo->SetTabOnEnter(true);
+    TenderedEdit = new TKWFloatEdit(tender);
+    TenderedEdit->setObjectName(QStringLiteral("edtXj"));
+    QFont amountFont = TenderedEdit->font();
     amountFont.setPointSize(12);
     amountFont.setBold(true);
-    edtXj->setFont(amountFont);
-    Label_Djq = Caption(QStringLiteral("代金券号(Q)："), tender);
-    KWEdit_Djqh = new TKWEdit(tender);
-    KWEdit_Djqh->setObjectName(QStringLiteral("KWEdit_Djqh"));
-    KWEdit_Djqh->SetTabOnEnter(false);
-    KWEdit_Bz = new TKWEdit(tender);
-    KWEdit_Bz->setObjectName(QStringLiteral("KWEdit_Bz"));
-    KWEdit_Bz->SetTabOnEnter(false);
-    Lb_Bz = new QLabel(tender);
-    Lb_Bz->setStyleSheet(QStringLiteral("color: #0000FF"));
-    lbl_zlje = Value(tender, 12, Qt::red);
+    TenderedEdit->setFont(amountFont);
+    TenderCodeCaption = Caption(QStringLiteral("代金券号(Q)："), tender);
+    TenderCodeEdit = new TKWEdit(tender);
+    TenderCodeEdit->setObjectName(QStringLiteral("KWEdit_Djqh"));
+    TenderCodeEdit->SetTabOnEnter(false);
+    NoteEdit = new TKWEdit(tender);
+    NoteEdit->setObjectName(QStringLiteral("KWEdit_Bz"));
+    NoteEdit->SetTabOnEnter(false);
+    TenderHintLabel = new QLabel(tender);
+    TenderHintLabel->setStyleSheet(QStringLiteral("color: #0000FF"));
+    ChangeLabel = Value(tender, 12, Qt::red);
     tenderGrid->addWidget(Caption(QStringLiteral("付款方式(F)："), tender), 0, 0);
-    tenderGrid->addWidget(KwCb_Fkfs, 0, 1);
+    tenderGrid->addWidget(PaymentTypeCombo, 0, 1);
     tenderGrid->addWidget(Caption(QStringLiteral("支付金额(Z)："), tender), 1, 0);
-    tenderGrid->addWidget(edtXj, 1, 1);
-    tenderGrid->addWidget(Label_Djq, 2, 0);
-    tenderGrid->addWidget(KWEdit_Djqh, 2, 1);
+    tenderGrid->addWidget(TenderedEdit, 1, 1);
+    tenderGrid->addWidget(TenderCodeCaption, 2, 0);
+    tenderGrid->addWidget(TenderCodeEdit, 2, 1);
     tenderGrid->addWidget(Caption(QStringLiteral("付款备注(B)："), tender), 3, 0);
-    tenderGrid->addWidget(KWEdit_Bz, 3, 1);
-    tenderGrid->addWidget(Lb_Bz, 4, 0, 1, 2);
+    tenderGrid->addWidget(NoteEdit, 3, 1);
+    tenderGrid->addWidget(TenderHintLabel, 4, 0, 1, 2);
     tenderGrid->addWidget(Caption(QStringLiteral("找零金额："), tender), 5, 0);
-    tenderGrid->addWidget(lbl_zlje, 5, 1);
+    tenderGrid->addWidget(ChangeLabel, 5, 1);
     tender->setFixedWidth(300);
     return tender;
 }
@@ -274,27 +274,27 @@ QGroupBox *TCheckoutForm::BuildExtrasBox()
     MemoEdit->setFixedHeight(50);
     InvoiceCheck = new TKWCheckBox(extras);
     InvoiceCheck->setText(QStringLiteral("开发票"));
-    edtFpje = new TKWFloatEdit(extras);
-    edtFpje->setObjectName(QStringLiteral("edtFpje"));
-    edtFpje->setEnabled(false);
-    chkFq = new TKWCheckBox(extras);
-    chkFq->setText(QStringLiteral("是否返券"));
-    edtFqqh = new TKWEdit(extras);
-    edtFqqh->setObjectName(QStringLiteral("edtFqqh"));
-    edtFqqh->setEnabled(false);
-    edtFqje = new TKWFloatEdit(extras);
-    edtFqje->setObjectName(QStringLiteral("edtFqje"));
-    edtFqje->setEnabled(false);
+    InvoiceAmountEdit = new TKWFloatEdit(extras);
+    InvoiceAmountEdit->setObjectName(QStringLiteral("edtFpje"));
+    InvoiceAmountEdit->setEnabled(false);
+    ReturnCouponCheck = new TKWCheckBox(extras);
+    ReturnCouponCheck->setText(QStringLiteral("是否返券"));
+    ReturnCouponNoEdit = new TKWEdit(extras);
+    ReturnCouponNoEdit->setObjectName(QStringLiteral("edtFqqh"));
+    ReturnCouponNoEdit->setEnabled(false);
+    ReturnCouponAmountEdit = new TKWFloatEdit(extras);
+    ReturnCouponAmountEdit->setObjectName(QStringLiteral("edtFqje"));
+    ReturnCouponAmountEdit->setEnabled(false);
     extrasGrid->addWidget(Caption(QStringLiteral("备注"), extras), 0, 0, Qt::AlignTop | Qt::AlignRight);
     extrasGrid->addWidget(MemoEdit, 0, 1, 1, 2);
     extrasGrid->addWidget(InvoiceCheck, 1, 0);
     extrasGrid->addWidget(Caption(QStringLiteral("发票金额"), extras), 1, 1);
-    extrasGrid->addWidget(edtFpje, 1, 2);
-    extrasGrid->addWidget(chkFq, 2, 0);
+    extrasGrid->addWidget(InvoiceAmountEdit, 1, 2);
+    extrasGrid->addWidget(ReturnCouponCheck, 2, 0);
     extrasGrid->addWidget(Caption(QStringLiteral("券号"), extras), 2, 1);
-    extrasGrid->addWidget(edtFqqh, 2, 2);
+    extrasGrid->addWidget(ReturnCouponNoEdit, 2, 2);
     extrasGrid->addWidget(Caption(QStringLiteral("返券金额"), extras), 3, 1);
-    extrasGrid->addWidget(edtFqje, 3, 2);
+    extrasGrid->addWidget(ReturnCouponAmountEdit, 3, 2);
     extrasGrid->setRowStretch(4, 1);
     return extras;
 }
@@ -310,19 +310,19 @@ QVBoxLayout *TCheckoutForm::BuildTotalsAndSettle()
     totals->setContentsMargins(4, 0, 4, 0);
     totals->setVerticalSpacing(0);
     lb_Sum = Value(pl_Totals);
-    lbl_yhze = Value(pl_Totals, 11, QColor(0, 128, 0));
+    DiscountTotalLabel = Value(pl_Totals, 11, QColor(0, 128, 0));
     lb_DueMoney = Value(pl_Totals, 11, Qt::red);
     lb_Foregift = Value(pl_Totals);
-    lbl_gzjeCaption = Caption(QStringLiteral("挂账金额："), pl_Totals);
-    lbl_gzje = Value(pl_Totals);
-    lbl_hyf = Value(pl_Totals, 14, Qt::red);
+    OnAccountCaption = Caption(QStringLiteral("挂账金额："), pl_Totals);
+    OnAccountLabel = Value(pl_Totals);
+    StillToPayLabel = Value(pl_Totals, 14, Qt::red);
     RoundOffButton = new QToolButton(pl_Totals);
     RoundOffButton->setObjectName(QStringLiteral("RzBmpButton12"));
     RoundOffButton->setArrowType(Qt::DownArrow);
     RoundOffButton->setToolTip(QStringLiteral("抹零"));
     auto *discountRow = new QHBoxLayout;
     discountRow->setSpacing(10); // the menu button stays 10 pixels right of the total
-    discountRow->addWidget(lbl_yhze);
+    discountRow->addWidget(DiscountTotalLabel);
     discountRow->addWidget(RoundOffButton);
     discountRow->addStretch(1);
     totals->addWidget(Caption(QStringLiteral("消费总额："), pl_Totals), 0, 0);
@@ -333,10 +333,10 @@ QVBoxLayout *TCheckoutForm::BuildTotalsAndSettle()
     totals->addWidget(lb_DueMoney, 2, 1);
     totals->addWidget(Caption(QStringLiteral("已收总额："), pl_Totals), 3, 0);
     totals->addWidget(lb_Foregift, 3, 1);
-    totals->addWidget(lbl_gzjeCaption, 4, 0);
-    totals->addWidget(lbl_gzje, 4, 1);
+    totals->addWidget(OnAccountCaption, 4, 0);
+    totals->addWidget(OnAccountLabel, 4, 1);
     totals->addWidget(Caption(QStringLiteral("还应支付："), pl_Totals), 5, 0);
-    totals->addWidget(lbl_hyf, 5, 1);
+    totals->addWidget(StillToPayLabel, 5, 1);
     pl_Totals->setFixedWidth(230);
     right->addWidget(pl_Totals);
     SettleButton = new QPushButton(QStringLiteral("结账(+)"), this);
@@ -389,7 +389,7 @@ void TCheckoutForm::BuildRoundOffMenu()
         *roundOffActions[mode - 1] = action;
     }
     connect(RoundOffButton, &QToolButton::clicked, this,
-            [this] { RoundOffMenu->popup(lbl_yhze->mapToGlobal(QPoint(0, lbl_yhze->height()))); });
+            [this] { RoundOffMenu->popup(DiscountTotalLabel->mapToGlobal(QPoint(0, DiscountTotalLabel->height()))); });
 }
 
 // The grid's menu: the commands again and the column chooser.
@@ -438,27 +438,27 @@ void TCheckoutForm::ConnectControls()
     connect(SettleButton, &QPushButton::clicked, this, &TCheckoutForm::SettleClick);
     connect(UnionSettleButton, &QPushButton::clicked, this, &TCheckoutForm::UnionMoneyClick);
     connect(PreBillButton, &QPushButton::clicked, this, &TCheckoutForm::PreBillClick);
-    connect(KwCb_Fkfs, &TKWComboBox::OnChange, this, &TCheckoutForm::PaymentTypeChanged);
-    connect(edtXj, &QLineEdit::textChanged, this, &TCheckoutForm::AmountChanged);
-    connect(edtXj, &QLineEdit::returnPressed, KWEdit_Bz, [this] { KWEdit_Bz->setFocus(); });
-    connect(KWEdit_Djqh, &QLineEdit::returnPressed, this, &TCheckoutForm::SettleClick);
-    connect(KWEdit_Bz, &QLineEdit::returnPressed, this, &TCheckoutForm::SettleClick);
+    connect(PaymentTypeCombo, &TKWComboBox::OnChange, this, &TCheckoutForm::PaymentTypeChanged);
+    connect(TenderedEdit, &QLineEdit::textChanged, this, &TCheckoutForm::AmountChanged);
+    connect(TenderedEdit, &QLineEdit::returnPressed, NoteEdit, [this] { NoteEdit->setFocus(); });
+    connect(TenderCodeEdit, &QLineEdit::returnPressed, this, &TCheckoutForm::SettleClick);
+    connect(NoteEdit, &QLineEdit::returnPressed, this, &TCheckoutForm::SettleClick);
     connect(InvoiceCheck, &TKWCheckBox::OnClick, this, [this] {
-        edtFpje->setEnabled(InvoiceCheck->Checked());
+        InvoiceAmountEdit->setEnabled(InvoiceCheck->Checked());
         if (InvoiceCheck->Checked())
-            edtFpje->setFocus();
+            InvoiceAmountEdit->setFocus();
         else
-            edtFpje->SetValue(0);
+            InvoiceAmountEdit->SetValue(0);
     });
-    connect(chkFq, &TKWCheckBox::OnClick, this, [this] {
-        const bool on = chkFq->Checked();
-        edtFqqh->setEnabled(on);
-        edtFqje->setEnabled(on);
+    connect(ReturnCouponCheck, &TKWCheckBox::OnClick, this, [this] {
+        const bool on = ReturnCouponCheck->Checked();
+        ReturnCouponNoEdit->setEnabled(on);
+        ReturnCouponAmountEdit->setEnabled(on);
         if (on) {
-            edtFqje->setText(MoneyText(CalcReturnVoucher(Model.Due)));
+            ReturnCouponAmountEdit->setText(MoneyText(CalcReturnVoucher(Model.Due)));
         } else {
-            edtFqje->SetValue(0);
-            edtFqqh->clear();
+            ReturnCouponAmountEdit->SetValue(0);
+            ReturnCouponNoEdit->clear();
         }
     });
 }
@@ -514,13 +514,13 @@ void TCheckoutForm::ShowLines()
 void TCheckoutForm::ShowTotals()
 {
     lb_Sum->setText(MoneyText(Model.Consume));
-    lbl_yhze->setText(MoneyText(Model.Discount));
+    DiscountTotalLabel->setText(MoneyText(Model.Discount));
     lb_DueMoney->setText(MoneyText(Model.Due));
     lb_Foregift->setText(MoneyText(Model.Received));
     const bool account = Model.AccountAmount > Money();
-    lbl_gzje->setText(MoneyText(Model.AccountAmount));
-    lbl_gzje->setVisible(account);
-    lbl_gzjeCaption->setVisible(account);
+    OnAccountLabel->setText(MoneyText(Model.AccountAmount));
+    OnAccountLabel->setVisible(account);
+    OnAccountCaption->setVisible(account);
     pl_Totals->setFixedHeight(account ? kTotalsWithAccountHeight : kTotalsHeight);
     QAction *const roundOffs[] = {DropUnderOneAction, DropUnderTenAction, RoundUpToOneAction, RoundUpToTenAction,
                                   BankersRoundingAction};
@@ -539,16 +539,16 @@ void TCheckoutForm::ShowTotals()
 void TCheckoutForm::ShowTender()
 {
     m_showing = true;
-    KwCb_Fkfs->SetItemIndex(Model.PaymentType);
+    PaymentTypeCombo->SetItemIndex(Model.PaymentType);
     const QString hint = PaymentHint(Model);
-    Lb_Bz->setText(hint);
-    Lb_Bz->setVisible(!hint.isEmpty());
+    TenderHintLabel->setText(hint);
+    TenderHintLabel->setVisible(!hint.isEmpty());
     const bool online = (Model.PaymentType == ptZfb || Model.PaymentType == ptWx) && Model.CodeVisible;
-    Label_Djq->setText(online ? QStringLiteral("扫付款码(Q)：") : QStringLiteral("代金券号(Q)："));
-    Label_Djq->setVisible(Model.CodeVisible);
-    KWEdit_Djqh->setVisible(Model.CodeVisible);
-    edtXj->setReadOnly(AmountReadOnly(Model.PaymentType));
-    KWEdit_Bz->setText(Model.PayMemo);
+    TenderCodeCaption->setText(online ? QStringLiteral("扫付款码(Q)：") : QStringLiteral("代金券号(Q)："));
+    TenderCodeCaption->setVisible(Model.CodeVisible);
+    TenderCodeEdit->setVisible(Model.CodeVisible);
+    TenderedEdit->setReadOnly(AmountReadOnly(Model.PaymentType));
+    NoteEdit->setText(Model.PayMemo);
     m_showing = false;
     ShowAmount();
 }
@@ -556,34 +556,34 @@ void TCheckoutForm::ShowTender()
 void TCheckoutForm::ShowAmount()
 {
     m_showing = true;
-    if (!Model.AmountEnabled || Money::FromString(edtXj->text()) != Model.Tendered)
-        edtXj->setText(MoneyText(Model.Tendered));
-    edtXj->setEnabled(Model.AmountEnabled);
+    if (!Model.AmountEnabled || Money::FromString(TenderedEdit->text()) != Model.Tendered)
+        TenderedEdit->setText(MoneyText(Model.Tendered));
+    TenderedEdit->setEnabled(Model.AmountEnabled);
     m_showing = false;
-    lbl_hyf->setText(MoneyText(Model.Remaining));
-    lbl_zlje->setText(MoneyText(Model.Change));
+    StillToPayLabel->setText(MoneyText(Model.Remaining));
+    ChangeLabel->setText(MoneyText(Model.Change));
 }
 
 void TCheckoutForm::AmountChanged()
 {
     if (m_showing)
         return;
-    if (edtXj->text() == QLatin1String("+")) {
+    if (TenderedEdit->text() == QLatin1String("+")) {
         m_showing = true;
-        edtXj->setText(QStringLiteral("0"));
+        TenderedEdit->setText(QStringLiteral("0"));
         m_showing = false;
     }
-    Model.Tendered = Money::FromString(edtXj->text());
+    Model.Tendered = Money::FromString(TenderedEdit->text());
     UpdateChange(Model);
     if (!Model.AmountEnabled)
         ShowAmount();
-    lbl_hyf->setText(MoneyText(Model.Remaining));
-    lbl_zlje->setText(MoneyText(Model.Change));
+    StillToPayLabel->setText(MoneyText(Model.Remaining));
+    ChangeLabel->setText(MoneyText(Model.Change));
 }
 
 void TCheckoutForm::PaymentTypeChanged()
 {
-    ChoosePaymentType(Model, KwCb_Fkfs->ItemIndex());
+    ChoosePaymentType(Model, PaymentTypeCombo->ItemIndex());
     ShowTender();
     FocusAfterPaymentType();
 }
@@ -591,24 +591,24 @@ void TCheckoutForm::PaymentTypeChanged()
 void TCheckoutForm::FocusAfterPaymentType()
 {
     if (Model.PaymentType != ptZfb && Model.PaymentType != ptWx) {
-        edtXj->setFocus();
-        edtXj->selectAll();
-    } else if (KWEdit_Djqh->isVisible() && KWEdit_Djqh->isEnabled()) {
-        KWEdit_Djqh->setFocus();
+        TenderedEdit->setFocus();
+        TenderedEdit->selectAll();
+    } else if (TenderCodeEdit->isVisible() && TenderCodeEdit->isEnabled()) {
+        TenderCodeEdit->setFocus();
     } else {
-        edtXj->setFocus();
+        TenderedEdit->setFocus();
     }
 }
 
 void TCheckoutForm::ReadChoices()
 {
-    Model.PayMemo = KWEdit_Bz->text();
-    Model.CodeText = KWEdit_Djqh->isVisible() ? KWEdit_Djqh->text() : QString();
+    Model.PayMemo = NoteEdit->text();
+    Model.CodeText = TenderCodeEdit->isVisible() ? TenderCodeEdit->text() : QString();
     Model.Memo = MemoEdit->toPlainText();
-    Model.Invoice = InvoiceCheck->Checked() ? Money::FromString(edtFpje->text()) : Money();
-    Model.ReturnVoucher = chkFq->Checked();
-    Model.ReturnVoucherNo = Model.ReturnVoucher ? edtFqqh->text() : QString();
-    Model.ReturnVoucherAmount = Model.ReturnVoucher ? Money::FromString(edtFqje->text()) : Money();
+    Model.Invoice = InvoiceCheck->Checked() ? Money::FromString(InvoiceAmountEdit->text()) : Money();
+    Model.ReturnVoucher = ReturnCouponCheck->Checked();
+    Model.ReturnVoucherNo = Model.ReturnVoucher ? ReturnCouponNoEdit->text() : QString();
+    Model.ReturnVoucherAmount = Model.ReturnVoucher ? Money::FromString(ReturnCouponAmountEdit->text()) : Money();
 }
 
 void TCheckoutForm::SettleClick()
@@ -616,7 +616,7 @@ void TCheckoutForm::SettleClick()
     ReadChoices();
     if (Model.Remaining > Money()) {
         ShowTipBox(QStringLiteral("付款金额不足！"));
-        edtXj->setFocus();
+        TenderedEdit->setFocus();
         return;
     }
     CollectTenders(Model);
@@ -624,9 +624,9 @@ void TCheckoutForm::SettleClick()
     if (!refusal.isEmpty()) {
         ShowInfoDlg(refusal);
         if (Model.PaymentType == ptZfb || Model.PaymentType == ptWx || Model.PaymentType == ptVoucher)
-            KWEdit_Djqh->setFocus();
+            TenderCodeEdit->setFocus();
         else
-            edtXj->setFocus();
+            TenderedEdit->setFocus();
         return;
     }
     TSettleResult result;
@@ -731,10 +731,10 @@ void TCheckoutForm::FormKeyDown(QKeyEvent *event)
         return;
     }
     const QString text = event->text();
-    QWidget *target = text == QLatin1String("F")   ? static_cast<QWidget *>(KwCb_Fkfs)
-                      : text == QLatin1String("Z") ? static_cast<QWidget *>(edtXj)
-                      : text == QLatin1String("B") ? static_cast<QWidget *>(KWEdit_Bz)
-                      : text == QLatin1String("Q") && KWEdit_Djqh->isVisible() ? static_cast<QWidget *>(KWEdit_Djqh)
+    QWidget *target = text == QLatin1String("F")   ? static_cast<QWidget *>(PaymentTypeCombo)
+                      : text == QLatin1String("Z") ? static_cast<QWidget *>(TenderedEdit)
+                      : text == QLatin1String("B") ? static_cast<QWidget *>(NoteEdit)
+                      : text == QLatin1String("Q") && TenderCodeEdit->isVisible() ? static_cast<QWidget *>(TenderCodeEdit)
                                                                                 : nullptr;
     if (target) {
         event->accept();
@@ -747,9 +747,9 @@ void TCheckoutForm::FormKeyDown(QKeyEvent *event)
 void TCheckoutForm::showEvent(QShowEvent *event)
 {
     TBaseForm::showEvent(event);
-    if (!event->spontaneous() && edtXj->isEnabled()) {
-        edtXj->setFocus();
-        edtXj->selectAll();
+    if (!event->spontaneous() && TenderedEdit->isEnabled()) {
+        TenderedEdit->setFocus();
+        TenderedEdit->selectAll();
     }
 }
 

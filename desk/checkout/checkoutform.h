@@ -39,29 +39,29 @@ public:
     QLabel *lb_MebCard, *lb_MebName, *lb_MebLevel, *lb_MebSum, *lb_MebMoney, *lb_MebIntegral;
     THouseGrid *gtv_ListBill;
     QWidget *pl_Totals;
-    QLabel *lb_Sum;      // 消费总额
-    QLabel *lbl_yhze;    // 优惠总额
-    QLabel *lb_DueMoney; // 应收总额
-    QLabel *lb_Foregift; // 已收总额
-    QLabel *lbl_hyf;     // 还应支付
-    QLabel *lbl_gzjeCaption;
-    QLabel *lbl_gzje;    // 挂账金额
-    QLabel *lbl_zlje;    // 找零金额
+    QLabel *lb_Sum;             // 消费总额
+    QLabel *DiscountTotalLabel; // 优惠总额
+    QLabel *lb_DueMoney;        // 应收总额
+    QLabel *lb_Foregift;        // 已收总额
+    QLabel *StillToPayLabel;    // 还应支付
+    QLabel *OnAccountCaption;
+    QLabel *OnAccountLabel;     // 挂账金额
+    QLabel *ChangeLabel;        // 找零金额
     QToolButton *RoundOffButton;
     QMenu *RoundOffMenu;
     QAction *DropUnderOneAction, *DropUnderTenAction, *RoundUpToOneAction, *RoundUpToTenAction, *BankersRoundingAction;
-    TKWComboBox *KwCb_Fkfs;
-    TKWFloatEdit *edtXj;
-    QLabel *Label_Djq;
-    TKWEdit *KWEdit_Djqh;
-    TKWEdit *KWEdit_Bz;
-    QLabel *Lb_Bz;
+    TKWComboBox *PaymentTypeCombo;
+    TKWFloatEdit *TenderedEdit;
+    QLabel *TenderCodeCaption;
+    TKWEdit *TenderCodeEdit;
+    TKWEdit *NoteEdit;
+    QLabel *TenderHintLabel;
     TKWMemo *MemoEdit;
     TKWCheckBox *InvoiceCheck;
-    TKWFloatEdit *edtFpje;
-    TKWCheckBox *chkFq;
-    TKWEdit *edtFqqh;
-    TKWFloatEdit *edtFqje;
+    TKWFloatEdit *InvoiceAmountEdit;
+    TKWCheckBox *ReturnCouponCheck;
+    TKWEdit *ReturnCouponNoEdit;
+    TKWFloatEdit *ReturnCouponAmountEdit;
     QPushButton *SettleButton;      // 结账(+)
     QPushButton *UnionSettleButton; // 联合结账
     QPushButton *PreBillButton;     // 打印预结清单

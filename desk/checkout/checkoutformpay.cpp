@@ -5,7 +5,7 @@
 #include "desk/checkout/companyaccountform.h"
 #include "desk/checkout/checkoutauth.h"
 #include "desk/checkout/settlefinish.h"
-#include "desk/checkout/unionmoneyform.h"
+#include "desk/checkout/unioncheckoutform.h"
 
 #include <QLabel>
 

@@ -1,7 +1,7 @@
 #include "desk/checkout/recentbills.h"
 
 #include "desk/reservations/destinegrid.h"
-#include "desk/checkout/settledbills.h"
+#include "desk/checkout/settledbillsform.h"
 #include "devices/receipts.h"
 #include "foundation/housegrid.h"
 #include "core/prompts.h"

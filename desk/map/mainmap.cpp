@@ -1,9 +1,9 @@
 // The table map, the sub-bill strip and the detail area of the main window.
-#include "desk/mainform.h"
+#include "desk/deskmainform.h"
 
 #include "controls/kwroomview.h"
 #include "desk/deskregistry.h"
-#include "tablemap/mapview.h"
+#include "tablemap/mapimage.h"
 #include "desk/map/refreshlabelsum.h"
 #include "desk/map/subbillstrip.h"
 #include "tablemap/tilepainter.h"

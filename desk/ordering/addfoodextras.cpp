@@ -1,10 +1,10 @@
 // The ordering form's returns, gifts, custom dishes, cooking notes and set meals: each opens
 // its dialog and hands the answer to the work without a window; an error is shown for the one
 // action and the form stays open.
-#include "desk/ordering/addfood.h"
-#include "desk/ordering/customfoodform.h"
-#include "desk/ordering/disposefoodform.h"
-#include "desk/ordering/foodnotesform.h"
+#include "desk/ordering/orderdishesform.h"
+#include "desk/ordering/customdishform.h"
+#include "desk/ordering/disposedishdialog.h"
+#include "desk/ordering/dishnotesform.h"
 #include "desk/ordering/setmealorderforms.h"
 #include "foundation/housegrid.h"
 #include "core/prompts.h"

@@ -74,9 +74,9 @@ TWeighingDialog::TWeighingDialog(QWidget *parent) : TBaseForm(parent)
     connect(ed_Weight, &QLineEdit::textChanged, this, [this] { ShowTotal(); });
 
     Comm = new QSerialPort(this);
-    if (gJjcSet.Jjc) {
+    if (gJjcSet.ScaleAttached) {
         QString message;
-        if (OpenScalePort(*Comm, gJjcSet.Dk, gJjcSet.Btl, message))
+        if (OpenScalePort(*Comm, gJjcSet.ScalePort, gJjcSet.ScaleBaudRate, message))
             connect(Comm, &QSerialPort::readyRead, this, [this] {
                 ed_Weight->setText(FormatNumber(QStringLiteral("0.000"), ScaleWeight(Comm->readAll())));
             });
@@ -183,9 +183,9 @@ void TWeighingForm::FindTable()
         TParameterMaps params;
         const QString match = SearchCondition({{QStringLiteral("tID"), QStringLiteral("tName")}, {}}, text, params);
         const TQuery q = OpenSqlOn(QSqlDatabase(),
-                                     QStringLiteral("select tID from TableInfo where tState = 1 and ") + match
-                                         + QStringLiteral(" order by tID limit 1"),
-                                     params);
+                                   QStringLiteral("select tID from TableInfo where tState = 1 and ") + match
+                                       + QStringLiteral(" order by tID limit 1"),
+                                   params);
         const auto items = q.IsEmpty() ? QList<QListWidgetItem *>()
                                        : lb_Tables->findItems(q.Value(0, 0).toString(), Qt::MatchExactly);
         found = items.isEmpty() ? lb_Tables->currentRow() : lb_Tables->row(items.first());

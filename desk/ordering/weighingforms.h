@@ -14,7 +14,7 @@ class THouseGrid;
 class TKWEdit;
 
 // The weighing dialog "菜品称重": the caller fills the labels and the price, shows it and
-// reads Weight() after OK. With a scale attached (gJjcSet.Jjc) its port opens with the dialog.
+// reads Weight() after OK. With a scale attached (gJjcSet.ScaleAttached) its port opens with the dialog.
 class TWeighingDialog : public TBaseForm {
     Q_OBJECT
 public:

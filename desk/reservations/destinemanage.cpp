@@ -5,7 +5,7 @@
 #include "controls/kwpngbutton.h"
 #include "service/billguard.h"
 #include "desk/deskregistry.h"
-#include "desk/reservations/destinebook.h"
+#include "desk/reservations/reservationdialog.h"
 #include "desk/reservations/destinegrid.h"
 #include "service/destineops.h"
 #include "desk/reservations/destineslots.h"
@@ -214,9 +214,9 @@ void TReservationsForm::Query()
     try {
         ShowRows(grid_Destine,
                  OpenSqlOn(QSqlDatabase(),
-                             QStringLiteral("select * from DestineInfo where dArriveTime between :b and :e and (:all = 1 or dState = 0) "
-                                            "and ") + match,
-                             params));
+                           QStringLiteral("select * from DestineInfo where dArriveTime between :b and :e and (:all = 1 or dState = 0) "
+                                          "and ") + match,
+                           params));
     } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
     }
@@ -227,7 +227,7 @@ void TReservationsForm::ShowTables()
 {
     try {
         ShowRows(grid_Tables, OpenSqlOn(QSqlDatabase(), QStringLiteral("select * from DestineTable where tBillID=:dID order by tID"),
-                                          {{QStringLiteral("dID"), GridText(grid_Destine, QStringLiteral("dID"))}}));
+                                        {{QStringLiteral("dID"), GridText(grid_Destine, QStringLiteral("dID"))}}));
     } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
     }
@@ -239,9 +239,9 @@ void TReservationsForm::ShowGoods()
     try {
         ShowRows(grid_Goods,
                  OpenSqlOn(QSqlDatabase(),
-                             QStringLiteral("select * from DestineGoods,GoodsInfo where (DestineGoods.gGoodsID=GoodsInfo.gID) and "
-                                            "(DestineGoods.gBillTableID=:tID) order by id"),
-                             {{QStringLiteral("tID"), GridText(grid_Tables, QStringLiteral("tID"))}}));
+                           QStringLiteral("select * from DestineGoods,GoodsInfo where (DestineGoods.gGoodsID=GoodsInfo.gID) and "
+                                          "(DestineGoods.gBillTableID=:tID) order by id"),
+                           {{QStringLiteral("tID"), GridText(grid_Tables, QStringLiteral("tID"))}}));
     } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
     }

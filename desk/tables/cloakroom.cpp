@@ -6,7 +6,7 @@
 #include "controls/kwdateedit.h"
 #include "controls/kwedit.h"
 #include "controls/kwmemo.h"
-#include "controls/lookups/quickranges.h"
+#include "controls/lookups/quickrangebutton.h"
 #include "desk/deskregistry.h"
 #include "devices/core/escpos.h"
 #include "devices/posprint.h"

@@ -7,7 +7,7 @@
 #include "controls/kwpngbutton.h"
 #include "service/billguard.h"
 #include "desk/deskregistry.h"
-#include "desk/tables/checkin.h"
+#include "desk/tables/opentableform.h"
 #include "service/openbill.h"
 #include "tablemap/tableinfo.h"
 #include "service/tabletransfer.h"
@@ -131,7 +131,7 @@ int TransferTableCommand(const QString &tableId)
     }
     const QString billId = gCurTableInfo.BillId;
     const QString tableName = OpenSqlOn(QSqlDatabase(), QStringLiteral("select bTableName from BillInfo where bID = :id"),
-                                          {{QStringLiteral("id"), billId}})
+                                        {{QStringLiteral("id"), billId}})
                                   .Fields(0)
                                   .AsString();
     TQuery tables = OpenSqlOn(QSqlDatabase(), QStringLiteral("select tID from TableInfo where tState <> 1 order by tID"));
@@ -272,8 +272,8 @@ bool TDepositDialog::Prepare()
         return false;
     }
     const TQuery bill = OpenSqlOn(QSqlDatabase(),
-                                    QStringLiteral("select bTableName, bForegift from BillInfo where bID = :id and bInRoom = 1"),
-                                    {{QStringLiteral("id"), BillId}});
+                                  QStringLiteral("select bTableName, bForegift from BillInfo where bID = :id and bInRoom = 1"),
+                                  {{QStringLiteral("id"), BillId}});
     if (bill.IsEmpty()) {
         ShowErrorDlg(BillClosedText(BillId));
         return false;
@@ -364,7 +364,7 @@ int WithdrawTableCommand(const QString &billId)
         return 0;
     }
     const TQuery bill = OpenSqlOn(QSqlDatabase(), QStringLiteral("select bTableID, bTableName from BillInfo where bID = :id"),
-                                    {{QStringLiteral("id"), billId}});
+                                  {{QStringLiteral("id"), billId}});
     if (bill.IsEmpty()) {
         ShowErrorDlg(BillClosedText(billId));
         return 0;

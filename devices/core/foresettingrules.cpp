@@ -410,9 +410,9 @@ TStationOptions ReadStationOptions()
     o.ClearChar = gClearChar;
     o.FastOpenTable = gFastOpenTable;
     o.ShowHotKey = gShowHotKey;
-    o.Jjc = gJjcSet.Jjc;
-    o.Dk = gJjcSet.Dk;
-    o.Btl = gJjcSet.Btl;
+    o.ScaleAttached = gJjcSet.ScaleAttached;
+    o.ScalePort = gJjcSet.ScalePort;
+    o.ScaleBaudRate = gJjcSet.ScaleBaudRate;
     if (gUseMemberCard) {
         o.CardChoice = ckReader;
         o.Reader = {gCardCom, ReadSettingInt(QStringLiteral("sReaderType"), 0), gReaderKey, gReaderBauds};
@@ -437,9 +437,9 @@ void WriteStationOptions(const TStationOptions &o)
     WriteSettingBool(QStringLiteral("AddDish_Hint"), o.AddDishHint);
     WriteStationCard(o);
     const QString jjc = QStringLiteral("Jjc");
-    gSettingsIni->WriteBool(jjc, QStringLiteral("Jjc"), o.Jjc);
-    gSettingsIni->WriteString(jjc, QStringLiteral("Dk"), o.Dk);
-    gSettingsIni->WriteString(jjc, QStringLiteral("Btl"), o.Btl);
+    gSettingsIni->WriteBool(jjc, QStringLiteral("Jjc"), o.ScaleAttached);
+    gSettingsIni->WriteString(jjc, QStringLiteral("Dk"), o.ScalePort);
+    gSettingsIni->WriteString(jjc, QStringLiteral("Btl"), o.ScaleBaudRate);
 }
 
 TPaySettings ReadPaySettings()
@@ -450,20 +450,20 @@ TPaySettings ReadPaySettings()
         return ini.ReadString(kTnPay, QString::fromLatin1(key), shown);
     };
     auto flag = [&](const char *key) { return ini.ReadBool(kTnPay, QString::fromLatin1(key), false); };
-    s.Zfb = flag("Zfb");
-    s.Zfbzf = flag("Zfbzf");
-    if (s.Zfb && !s.Zfbzf) {
-        s.ZfbAppId = ScramblePayText(text("Zfb_Appid", QString()));
-        s.ZfbSubject = text("Zfb_subject", s.ZfbSubject);
-        s.ZfbPrivate = text("Zfb_private", QString());
+    s.AlipayEnabled = flag("Zfb");
+    s.AlipayRecordOnly = flag("Zfbzf");
+    if (s.AlipayEnabled && !s.AlipayRecordOnly) {
+        s.AlipayAppId = ScramblePayText(text("Zfb_Appid", QString()));
+        s.AlipaySubject = text("Zfb_subject", s.AlipaySubject);
+        s.AlipayKeyFile = text("Zfb_private", QString());
     }
-    s.Wx = flag("Wx");
-    s.WxZf = flag("Wxzf");
-    if (s.Wx && !s.WxZf) {
-        s.WxAppId = ScramblePayText(text("Wx_APP_ID", QString()));
-        s.WxMchId = ScramblePayText(text("Wx_MCH_ID", QString()));
-        s.WxBody = text("Wx_body", s.WxBody);
-        s.WxKey = ScramblePayText(text("Wx_KEYID", QString()));
+    s.WeChatEnabled = flag("Wx");
+    s.WeChatRecordOnly = flag("Wxzf");
+    if (s.WeChatEnabled && !s.WeChatRecordOnly) {
+        s.WeChatAppId = ScramblePayText(text("Wx_APP_ID", QString()));
+        s.WeChatMerchantId = ScramblePayText(text("Wx_MCH_ID", QString()));
+        s.WeChatBody = text("Wx_body", s.WeChatBody);
+        s.WeChatKey = ScramblePayText(text("Wx_KEYID", QString()));
     }
     s.Xp = flag("Xp");
     if (s.Xp) {
@@ -482,22 +482,22 @@ TPayCheck CheckPaySettings(const TPaySettings &s)
     auto fail = [](const char *message, int page, const char *field) {
         return TPayCheck{QString::fromUtf8(message), page, QString::fromLatin1(field)};
     };
-    if (s.Zfb && !s.Zfbzf) {
-        if (s.ZfbAppId.trimmed().isEmpty())
+    if (s.AlipayEnabled && !s.AlipayRecordOnly) {
+        if (s.AlipayAppId.trimmed().isEmpty())
             return fail("支付宝App ID不能为空！", 0, "AdvEdit_ZfbAppID");
-        if (s.ZfbSubject.trimmed().isEmpty())
+        if (s.AlipaySubject.trimmed().isEmpty())
             return fail("商品标题不能为空！", 0, "AdvEdit_ZfbSpbt");
-        if (s.ZfbPrivate.trimmed().isEmpty())
+        if (s.AlipayKeyFile.trimmed().isEmpty())
             return fail("请选择私钥文件！", 0, "AdvEdit_Zfbsswj");
     }
-    if (s.Wx && !s.WxZf) {
-        if (s.WxAppId.trimmed().isEmpty())
+    if (s.WeChatEnabled && !s.WeChatRecordOnly) {
+        if (s.WeChatAppId.trimmed().isEmpty())
             return fail("公众号ID不能为空！", 1, "AdvEdit_APP_ID");
-        if (s.WxBody.trimmed().isEmpty())
+        if (s.WeChatBody.trimmed().isEmpty())
             return fail("商品标题不能为空！", 1, "AdvEdit_Wxspbt");
-        if (s.WxMchId.trimmed().isEmpty())
+        if (s.WeChatMerchantId.trimmed().isEmpty())
             return fail("商户号不能为空！", 1, "AdvEdit_MCH_ID");
-        if (s.WxKey.trimmed().isEmpty())
+        if (s.WeChatKey.trimmed().isEmpty())
             return fail("密钥不能为空！", 1, "AdvEdit_KEYID");
     }
     if (s.Xp && s.PrintName.isEmpty())
@@ -532,27 +532,27 @@ bool CopyPayKeyFile(const QString &source, QString &error)
 
 bool WritePaySettings(const TPaySettings &s, QString &error)
 {
-    if (s.Zfb && !s.Zfbzf && !CopyPayKeyFile(s.ZfbPrivate.trimmed(), error))
+    if (s.AlipayEnabled && !s.AlipayRecordOnly && !CopyPayKeyFile(s.AlipayKeyFile.trimmed(), error))
         return false;
     TIniFile ini(SysSetupIniPath());
     auto text = [&](const char *key, const QString &value) {
         ini.WriteString(kTnPay, QString::fromLatin1(key), value);
     };
     auto flag = [&](const char *key, bool value) { ini.WriteBool(kTnPay, QString::fromLatin1(key), value); };
-    flag("Zfb", s.Zfb);
-    flag("Zfbzf", s.Zfbzf);
-    if (s.Zfb && !s.Zfbzf) {
-        text("Zfb_Appid", ScramblePayText(s.ZfbAppId.trimmed()));
-        text("Zfb_subject", s.ZfbSubject.trimmed());
-        text("Zfb_private", s.ZfbPrivate);
+    flag("Zfb", s.AlipayEnabled);
+    flag("Zfbzf", s.AlipayRecordOnly);
+    if (s.AlipayEnabled && !s.AlipayRecordOnly) {
+        text("Zfb_Appid", ScramblePayText(s.AlipayAppId.trimmed()));
+        text("Zfb_subject", s.AlipaySubject.trimmed());
+        text("Zfb_private", s.AlipayKeyFile);
     }
-    flag("Wx", s.Wx);
-    flag("WxZf", s.WxZf);
-    if (s.Wx && !s.WxZf) {
-        text("Wx_APP_ID", ScramblePayText(s.WxAppId.trimmed()));
-        text("Wx_MCH_ID", ScramblePayText(s.WxMchId.trimmed()));
-        text("Wx_body", s.WxBody.trimmed());
-        text("Wx_KEYID", ScramblePayText(s.WxKey.trimmed()));
+    flag("Wx", s.WeChatEnabled);
+    flag("WxZf", s.WeChatRecordOnly);
+    if (s.WeChatEnabled && !s.WeChatRecordOnly) {
+        text("Wx_APP_ID", ScramblePayText(s.WeChatAppId.trimmed()));
+        text("Wx_MCH_ID", ScramblePayText(s.WeChatMerchantId.trimmed()));
+        text("Wx_body", s.WeChatBody.trimmed());
+        text("Wx_KEYID", ScramblePayText(s.WeChatKey.trimmed()));
     }
     flag("Xp", s.Xp);
     if (s.Xp) {

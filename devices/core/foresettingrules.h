@@ -78,9 +78,9 @@ struct TStationOptions : TStationCard {
     bool ClearChar = false;
     bool FastOpenTable = false;
     bool ShowHotKey = true;
-    bool Jjc = false;
-    QString Dk = QStringLiteral("COM1");
-    QString Btl = QStringLiteral("9600");
+    bool ScaleAttached = false;
+    QString ScalePort = QStringLiteral("COM1");
+    QString ScaleBaudRate = QStringLiteral("9600");
     bool ManualIC = false;
 };
 // From the station globals (loaded settings).
@@ -92,17 +92,17 @@ QStringList ScalePortItems();     // "COM1" ... "COM10"
 
 // "在线支付设置": SysSetup.ini [TnPay].
 struct TPaySettings {
-    bool Zfb = false;
-    bool Zfbzf = false;
-    QString ZfbAppId;
-    QString ZfbSubject = QStringLiteral("沃岚软件消费");
-    QString ZfbPrivate;
-    bool Wx = false;
-    bool WxZf = false;
-    QString WxAppId;
-    QString WxBody = QStringLiteral("沃岚软件消费");
-    QString WxMchId;
-    QString WxKey;
+    bool AlipayEnabled = false;
+    bool AlipayRecordOnly = false;
+    QString AlipayAppId;
+    QString AlipaySubject = QStringLiteral("沃岚软件消费");
+    QString AlipayKeyFile;
+    bool WeChatEnabled = false;
+    bool WeChatRecordOnly = false;
+    QString WeChatAppId;
+    QString WeChatBody = QStringLiteral("沃岚软件消费");
+    QString WeChatMerchantId;
+    QString WeChatKey;
     bool Xp = false;
     QString PrintName;
     bool Qz = false;

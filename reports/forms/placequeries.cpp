@@ -2,7 +2,7 @@
 
 #include "controls/kwdateedit.h"
 #include "controls/kwpngbutton.h"
-#include "controls/lookups/quickranges.h"
+#include "controls/lookups/quickrangebutton.h"
 #include "foundation/formregistry.h"
 #include "core/prompts.h"
 #include "core/textutil.h"

@@ -1,14 +1,14 @@
 #include "reports/forms/reportform.h"
 #include "controls/kwtimeedit.h"
 
-#include "controls/lookups/quickranges.h"
+#include "controls/lookups/quickrangebutton.h"
 
 #include "controls/kwcombobox.h"
 #include "controls/kwdateedit.h"
 #include "controls/kwedit.h"
 #include "controls/kwpngbutton.h"
 #include "controls/lookups/lookupfillers.h"
-#include "controls/lookups/quickranges.h"
+#include "controls/lookups/quickrangebutton.h"
 #include "core/globals.h"
 #include "core/prompts.h"
 #include "core/textutil.h"

@@ -8,12 +8,12 @@
 #include "controls/kwmemo.h"
 #include "controls/kwnumedits.h"
 #include "controls/kwpngbutton.h"
-#include "desk/ordering/addfood.h"
-#include "desk/tables/checkin.h"
+#include "desk/ordering/orderdishesform.h"
+#include "desk/tables/opentableform.h"
 #include "desk/checkout/checkoutauth.h"
 #include "desk/checkout/checkoutcommand.h"
 #include "desk/checkout/checkoutform.h"
-#include "desk/map/findtable.h"
+#include "desk/map/findtablekeyboard.h"
 #include "desk/handoverform.h"
 #include "desk/mytimers.h"
 #include "service/orderlines.h"
@@ -145,8 +145,8 @@ QStringList Lines(const TCheckoutForm &f)
 // 消费总额 / 优惠总额 / 应收总额 / 已收总额 / 还应支付, as shown.
 QString Totals(const TCheckoutForm &f)
 {
-    return QStringList{f.lb_Sum->text(), f.lbl_yhze->text(), f.lb_DueMoney->text(), f.lb_Foregift->text(),
-                       f.lbl_hyf->text()}
+    return QStringList{f.lb_Sum->text(), f.DiscountTotalLabel->text(), f.lb_DueMoney->text(), f.lb_Foregift->text(),
+                       f.StillToPayLabel->text()}
         .join('/');
 }
 
@@ -212,10 +212,10 @@ TEST_F(CheckoutForm, TheLinkedGroupLoadsWithEachBillsMinimumCharge)
                                          "芙蓉厅 最低消费补差 240.00"}));
         EXPECT_EQ(f.gtv_ListBill->FooterText(ColumnOf(f.gtv_ListBill, "dSum")), "600.00");
         EXPECT_EQ(Totals(f), "600.00/0.00/600.00/0.00/0.00");
-        EXPECT_EQ(f.edtXj->text(), "600.00");
-        EXPECT_EQ(f.focusWidget(), f.edtXj);
+        EXPECT_EQ(f.TenderedEdit->text(), "600.00");
+        EXPECT_EQ(f.focusWidget(), f.TenderedEdit);
         EXPECT_EQ(f.lb_MebName->text(), "普通宾客");
-        EXPECT_FALSE(f.lbl_gzje->isVisible());
+        EXPECT_FALSE(f.OnAccountLabel->isVisible());
     });
     EXPECT_EQ(Text("select count(*) from " + kNewSettlements), "0");
 
@@ -360,7 +360,7 @@ TEST_F(CheckoutForm, DiscountByTypeNeedsTheAuthorisersOwnRight)
         // Only 热菜 is at 0.8: B1 = 20 × 30.40 = 608; B2 keeps its 60 and its supplement.
         EXPECT_EQ(Lines(f), QStringList({"牡丹厅 宫保鸡丁 608.00", "芙蓉厅 啤酒 60.00", "芙蓉厅 最低消费补差 240.00"}));
         EXPECT_EQ(Totals(f), "908.00/0.00/908.00/0.00/908.00");
-        EXPECT_EQ(f.edtXj->text(), "0.00"); // the cash tender starts again from 0
+        EXPECT_EQ(f.TenderedEdit->text(), "0.00"); // the cash tender starts again from 0
     });
 }
 
@@ -395,7 +395,7 @@ TEST_F(CheckoutForm, RoundOffItemsToggle)
         EXPECT_EQ(Totals(f), "699.45/0.00/699.45/0.00/0.00");
         f.DropUnderOneAction->trigger();
         EXPECT_EQ(Totals(f), "699.45/0.45/699.00/0.00/0.00");
-        EXPECT_EQ(f.lbl_zlje->text(), "0.45");
+        EXPECT_EQ(f.ChangeLabel->text(), "0.45");
         EXPECT_TRUE(f.DropUnderOneAction->isChecked());
         f.DropUnderOneAction->trigger(); // the checked item again removes it
         EXPECT_EQ(Totals(f), "699.45/0.00/699.45/0.00/0.00");
@@ -446,13 +446,13 @@ TEST_F(CheckoutForm, CashSettlesTheGroupAndTheTablesFollowTheSetting)
         Checkout([&](TCheckoutForm &f) {
             docNo = f.Model.DocNo;
             if (c.typed) {
-                Retype(f.edtXj, c.typed);
+                Retype(f.TenderedEdit, c.typed);
             } else {
-                EXPECT_FALSE(f.edtXj->isEnabled());
-                EXPECT_EQ(f.lbl_hyf->text(), "0.00");
-                EXPECT_EQ(f.lbl_zlje->text(), "4.00");
+                EXPECT_FALSE(f.TenderedEdit->isEnabled());
+                EXPECT_EQ(f.StillToPayLabel->text(), "0.00");
+                EXPECT_EQ(f.ChangeLabel->text(), "4.00");
             }
-            PressPlus(c.typed ? static_cast<QWidget *>(f.edtXj) : &f);
+            PressPlus(c.typed ? static_cast<QWidget *>(f.TenderedEdit) : &f);
             EXPECT_FALSE(f.isVisible());
             EXPECT_EQ(f.result(), QDialog::Accepted);
         });
@@ -492,30 +492,30 @@ TEST_F(CheckoutForm, PaymentTypesSetTheTenderBox)
             {"其它", "请输入支付金额，点结账开始结账。", "", false, "600.00"},
         };
         for (const auto &c : cases) {
-            PressKey(f.KwCb_Fkfs, Qt::Key_Down);
-            ASSERT_EQ(f.KwCb_Fkfs->currentText(), c.type);
-            EXPECT_EQ(f.Lb_Bz->isVisible() ? f.Lb_Bz->text() : QString(), c.hint) << c.type;
-            EXPECT_EQ(f.KWEdit_Djqh->isVisible() ? f.Label_Djq->text() : QString(), c.code) << c.type;
-            EXPECT_EQ(f.edtXj->isReadOnly(), c.readOnly) << c.type;
-            EXPECT_EQ(f.edtXj->text(), c.amount) << c.type;
+            PressKey(f.PaymentTypeCombo, Qt::Key_Down);
+            ASSERT_EQ(f.PaymentTypeCombo->currentText(), c.type);
+            EXPECT_EQ(f.TenderHintLabel->isVisible() ? f.TenderHintLabel->text() : QString(), c.hint) << c.type;
+            EXPECT_EQ(f.TenderCodeEdit->isVisible() ? f.TenderCodeCaption->text() : QString(), c.code) << c.type;
+            EXPECT_EQ(f.TenderedEdit->isReadOnly(), c.readOnly) << c.type;
+            EXPECT_EQ(f.TenderedEdit->text(), c.amount) << c.type;
             if (QString(c.type) == "支付宝")
-                EXPECT_TRUE(f.KWEdit_Bz->text().startsWith("ZFK" + CurrentDateTime().toString("yyyyMMdd")));
+                EXPECT_TRUE(f.NoteEdit->text().startsWith("ZFK" + CurrentDateTime().toString("yyyyMMdd")));
             else
-                EXPECT_TRUE(f.KWEdit_Bz->text().isEmpty()) << c.type;
+                EXPECT_TRUE(f.NoteEdit->text().isEmpty()) << c.type;
         }
         // Back to cash: the amount starts from 0; a pasted "+" alone reads 0 as well.
         for (int i = 0; i < 6; ++i)
-            PressKey(f.KwCb_Fkfs, Qt::Key_Up);
-        EXPECT_EQ(f.KwCb_Fkfs->currentText(), "现金");
-        EXPECT_EQ(f.edtXj->text(), "0.00");
-        EXPECT_EQ(f.lbl_hyf->text(), "600.00");
+            PressKey(f.PaymentTypeCombo, Qt::Key_Up);
+        EXPECT_EQ(f.PaymentTypeCombo->currentText(), "现金");
+        EXPECT_EQ(f.TenderedEdit->text(), "0.00");
+        EXPECT_EQ(f.StillToPayLabel->text(), "600.00");
         QApplication::clipboard()->setText("+");
-        PressKey(f.edtXj, Qt::Key_A, Qt::ControlModifier);
-        PressKey(f.edtXj, Qt::Key_V, Qt::ControlModifier);
-        EXPECT_EQ(f.edtXj->text(), "0");
+        PressKey(f.TenderedEdit, Qt::Key_A, Qt::ControlModifier);
+        PressKey(f.TenderedEdit, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(f.TenderedEdit->text(), "0");
         // Alipay without the customer's code is refused before anything is written.
         for (int i = 0; i < 4; ++i)
-            PressKey(f.KwCb_Fkfs, Qt::Key_Down);
+            PressKey(f.PaymentTypeCombo, Qt::Key_Down);
         PressPlus(&f);
         EXPECT_EQ(db->prompts.Texts(), QStringList({"付款码不能为空！"}));
         EXPECT_TRUE(f.isVisible());
@@ -531,24 +531,24 @@ TEST_F(CheckoutForm, ARefusedSettlementKeepsTheChoices)
             PressKey(d.ed_Money, Qt::Key_PageDown); // the administrator, no password
         });
         EXPECT_EQ(Totals(f), "600.00/20.00/580.00/0.00/580.00");
-        Retype(f.edtXj, "100");
-        PressPlus(f.edtXj);
-        Retype(f.edtXj, "680");
-        PressPlus(f.edtXj);
+        Retype(f.TenderedEdit, "100");
+        PressPlus(f.TenderedEdit);
+        Retype(f.TenderedEdit, "680");
+        PressPlus(f.TenderedEdit);
         // Another station starts ordering on B2 after the load.
         QSqlDatabase other = db->database.open("other");
         QSqlQuery q(other);
         ASSERT_TRUE(q.exec("select p_BillSession('" + kB2Bill + "', 1)"));
-        Retype(f.edtXj, "600");
+        Retype(f.TenderedEdit, "600");
         PressPlus(f.MemoEdit); // "+" settles from the memo too
         EXPECT_EQ(db->prompts.Texts(), QStringList({"付款金额不足！", "找零金额不能大于或等于100！",
                                                     "餐台 芙蓉厅 正在其他站点点菜，请稍后再试!"}));
         EXPECT_TRUE(f.isVisible());
         EXPECT_EQ(Totals(f), "600.00/20.00/580.00/0.00/0.00");
-        EXPECT_EQ(f.lbl_zlje->text(), "20.00");
+        EXPECT_EQ(f.ChangeLabel->text(), "20.00");
         ASSERT_TRUE(q.exec("select p_BillSession('" + kB2Bill + "', 0)"));
         other.close();
-        PressPlus(f.edtXj);
+        PressPlus(f.TenderedEdit);
         EXPECT_FALSE(f.isVisible());
     });
     EXPECT_EQ(Text("select concat_ws('/', bConsumeM, bDeductM, bIncomeM, bSignDoc, bCash) from " + kNewSettlements),
@@ -582,14 +582,14 @@ TEST_F(CheckoutForm, PreBillAndDrawerGoToTheReceiptPrinter)
     gPosPrint.PosPrintStyle = 1;
     WriteSettingBool(PosLayoutKey("KWCheckBox_Pos_Show"), false);
     Checkout([&](TCheckoutForm &f) {
-        PressKey(f.edtXj, Qt::Key_F7);
+        PressKey(f.TenderedEdit, Qt::Key_F7);
         const QString job = FromGbk(printer.Job());
         // A name longer than the 58 mm name column wraps under itself.
         for (const QString &line : QStringList{"单据类型:预结账单", "账单号:" + f.Model.DocNo, "餐台:B1;B2", "\n最低消  ", "\n费补差\n",
                                     "消费总额:600.00", "应收金额:600.00", "备注:预结账小票"})
             EXPECT_TRUE(job.contains(line)) << line.toStdString() << "\n" << job.toStdString();
         EXPECT_FALSE(job.contains("已收押金")); // no deposit
-        PressKey(f.edtXj, Qt::Key_F6);
+        PressKey(f.TenderedEdit, Qt::Key_F6);
         EXPECT_EQ(printer.Jobs(2).value(1), OpenDrawerCommand());
     });
     EXPECT_EQ(Text("select count(*) from " + kNewSettlements), "0");
@@ -675,12 +675,12 @@ TEST_F(CheckoutForm, TheVoucherStoredIsTheOneTheWindowShowed)
             PressKey(d.ed_Money, Qt::Key_PageDown);
         });
         EXPECT_EQ(Totals(f), "600.00/20.00/580.00/0.00/580.00");
-        QTest::mouseClick(f.chkFq, Qt::LeftButton, Qt::NoModifier, QPoint(6, f.chkFq->height() / 2));
-        ASSERT_TRUE(f.edtFqje->isEnabled());
-        shown = f.edtFqje->text();
-        Retype(f.edtFqqh, "V7");
-        Retype(f.edtXj, "580");
-        PressPlus(f.edtXj);
+        QTest::mouseClick(f.ReturnCouponCheck, Qt::LeftButton, Qt::NoModifier, QPoint(6, f.ReturnCouponCheck->height() / 2));
+        ASSERT_TRUE(f.ReturnCouponAmountEdit->isEnabled());
+        shown = f.ReturnCouponAmountEdit->text();
+        Retype(f.ReturnCouponNoEdit, "V7");
+        Retype(f.TenderedEdit, "580");
+        PressPlus(f.TenderedEdit);
         EXPECT_FALSE(f.isVisible());
     });
     EXPECT_EQ(shown, "19.31"); // 580 × 3.33%
@@ -719,8 +719,8 @@ TEST_F(CheckoutForm, ReservationDepositAboveTheBillIsGivenBackAndHandedOver)
     ASSERT_TRUE(window->SelectTableTile("A2"));
     Checkout([&](TCheckoutForm &f) {
         EXPECT_EQ(Totals(f), "96.00/0.00/96.00/150.00/0.00");
-        EXPECT_EQ(f.lbl_zlje->text(), "54.00");
-        EXPECT_FALSE(f.edtXj->isEnabled());
+        EXPECT_EQ(f.ChangeLabel->text(), "54.00");
+        EXPECT_FALSE(f.TenderedEdit->isEnabled());
         PressPlus(&f);
         EXPECT_FALSE(f.isVisible());
     });

@@ -9,8 +9,8 @@
 #include "desk/checkout/checkoutform.h"
 #include "desk/checkout/checkoutmemberform.h"
 #include "desk/checkout/companyaccountform.h"
-#include "desk/checkout/settledbills.h"
-#include "desk/checkout/unionmoneyform.h"
+#include "desk/checkout/settledbillsform.h"
+#include "desk/checkout/unioncheckoutform.h"
 #include "service/settle.h"
 #include "service/tnpay.h"
 #include "service/tnpaysim.h"
@@ -155,10 +155,10 @@ TEST_F(CheckoutPay, CompanyAccountTakesWhatTheCreditLeaves)
     Checkout([&](TCheckoutForm &f) {
         docNo = f.Model.DocNo;
         // Esc leaves the checkout as it was.
-        InModal<TCompanyAccountForm>([&] { PressKey(f.edtXj, Qt::Key_F3); }, [](TCompanyAccountForm &) {});
+        InModal<TCompanyAccountForm>([&] { PressKey(f.TenderedEdit, Qt::Key_F3); }, [](TCompanyAccountForm &) {});
         EXPECT_EQ(f.lb_DueMoney->text(), "280.00");
 
-        InModal<TCompanyAccountForm>([&] { PressKey(f.edtXj, Qt::Key_F3); }, [&](TCompanyAccountForm &list) {
+        InModal<TCompanyAccountForm>([&] { PressKey(f.TenderedEdit, Qt::Key_F3); }, [&](TCompanyAccountForm &list) {
             EXPECT_EQ(list.windowTitle(), "往来单位选择");
             EXPECT_EQ(Column(list.grd_Company, "cID"), (QStringList{"K1", "K2", "K4"})); // not the stopped one
             EXPECT_EQ(Column(list.grd_Company, "cState"), (QStringList{"可用", "可用", "可用"}));
@@ -192,11 +192,11 @@ TEST_F(CheckoutPay, CompanyAccountTakesWhatTheCreditLeaves)
             EXPECT_FALSE(list.isVisible());
         });
         EXPECT_TRUE(amountRan);
-        EXPECT_EQ(f.lbl_gzje->text(), "200.00");
-        EXPECT_TRUE(f.lbl_gzje->isVisible());
+        EXPECT_EQ(f.OnAccountLabel->text(), "200.00");
+        EXPECT_TRUE(f.OnAccountLabel->isVisible());
         EXPECT_EQ(f.lb_DueMoney->text(), "80.00");
-        Type(f.edtXj, "80");
-        PressKey(f.edtXj, Qt::Key_Plus, Qt::NoModifier, "+");
+        Type(f.TenderedEdit, "80");
+        PressKey(f.TenderedEdit, Qt::Key_Plus, Qt::NoModifier, "+");
         EXPECT_EQ(f.result(), QDialog::Accepted);
     });
     EXPECT_EQ(GlobalText("select concat_ws('/', bComID, bConsumeM, bArrear, bIncomeM, bCash) from ReckonBF where bDocNo = '" + docNo + "'"),
@@ -213,7 +213,7 @@ TEST_F(CheckoutPay, CompanyWithoutLimitTakesAtMostTheBill)
     GlobalExec("insert into CompanyInfo (cID, cName, cState, cTallyMone) values ('K2', '远东公司', 0, 0)");
     bool amountRan = false;
     Checkout([&](TCheckoutForm &f) {
-        InModal<TCompanyAccountForm>([&] { PressKey(f.edtXj, Qt::Key_F3); }, [&](TCompanyAccountForm &list) {
+        InModal<TCompanyAccountForm>([&] { PressKey(f.TenderedEdit, Qt::Key_F3); }, [&](TCompanyAccountForm &list) {
             EXPECT_EQ(list.lb_MaxArrear->text() + '/' + list.lb_CanArrear->text(), "0.00/0.00");
             WhenOpen<TAuthorisedAmountDialog>(amountRan, [&](TAuthorisedAmountDialog &amount) {
                 Type(amount.ed_Money, "200000");
@@ -225,7 +225,7 @@ TEST_F(CheckoutPay, CompanyWithoutLimitTakesAtMostTheBill)
         });
         EXPECT_TRUE(amountRan);
         EXPECT_EQ(f.lb_DueMoney->text(), "280.00");
-        EXPECT_FALSE(f.lbl_gzje->isVisible());
+        EXPECT_FALSE(f.OnAccountLabel->isVisible());
     });
     EXPECT_EQ(GlobalText("select count(*) from " + kNewSettlements), "0");
 }
@@ -407,8 +407,8 @@ TEST_F(CheckoutPay, UndoneAndSettledAgainAtThePromotionsPrice)
         Checkout([&](TCheckoutForm &f) {
             docNo = f.Model.DocNo;
             EXPECT_EQ(f.lb_DueMoney->text(), "252.00");
-            Type(f.edtXj, "252");
-            PressKey(f.edtXj, Qt::Key_Plus, Qt::NoModifier, QStringLiteral("+"));
+            Type(f.TenderedEdit, "252");
+            PressKey(f.TenderedEdit, Qt::Key_Plus, Qt::NoModifier, QStringLiteral("+"));
             EXPECT_EQ(f.result(), QDialog::Accepted) << db->prompts.Texts().join('|').toStdString();
         });
         EXPECT_EQ(GlobalText("select bIncomeM from ReckonBF where bDocNo = '" + docNo + "'"), "252.0000");
@@ -452,8 +452,8 @@ TEST_F(CheckoutPay, UndoneMembersBillSettlesAgainWithoutTheMembersPrices)
         EXPECT_EQ(f.lb_MebName->text(), "王五");
         EXPECT_EQ(Column(f.gtv_ListBill, "dSum"), QStringList({"34.20", "20.00", "2.00"}));
         EXPECT_EQ(f.lb_DueMoney->text(), "56.20");
-        EXPECT_EQ(f.KwCb_Fkfs->currentText(), "储值卡");
-        PressKey(f.edtXj, Qt::Key_Plus, Qt::NoModifier, QStringLiteral("+"));
+        EXPECT_EQ(f.PaymentTypeCombo->currentText(), "储值卡");
+        PressKey(f.TenderedEdit, Qt::Key_Plus, Qt::NoModifier, QStringLiteral("+"));
         EXPECT_EQ(f.result(), QDialog::Accepted) << db->prompts.Texts().join('|').toStdString();
     });
     EXPECT_EQ(GlobalText("select concat_ws('/', bMebID, bIncomeM, bICCard) from ReckonBF where bDocNo = '" + docNo + "'"),
@@ -468,8 +468,8 @@ TEST_F(CheckoutPay, UndoneMembersBillSettlesAgainWithoutTheMembersPrices)
         EXPECT_EQ(Column(f.gtv_ListBill, "dRateAgio"), QStringList({"1", "1", "1"}));
         EXPECT_EQ(Column(f.gtv_ListBill, "dSum"), QStringList({"38.00", "20.00", "2.00"}));
         EXPECT_EQ(f.lb_DueMoney->text(), "60.00");
-        Type(f.edtXj, "60");
-        PressKey(f.edtXj, Qt::Key_Plus, Qt::NoModifier, QStringLiteral("+"));
+        Type(f.TenderedEdit, "60");
+        PressKey(f.TenderedEdit, Qt::Key_Plus, Qt::NoModifier, QStringLiteral("+"));
         EXPECT_EQ(f.result(), QDialog::Accepted) << db->prompts.Texts().join('|').toStdString();
     });
     EXPECT_EQ(GlobalText("select concat_ws('/', bMebID, bIncomeM, bCash) from ReckonBF where bDocNo = '" + docNo + "'"),
@@ -498,14 +498,14 @@ TEST_F(CheckoutPay, SplitWithAlipayOnline)
             PressKey(d.edtPay[utZfb], Qt::Key_PageDown);
             EXPECT_EQ(db->prompts.Texts(), QStringList{"支付宝扫码不能为空，请输入！"});
             db->prompts.Clear();
-            d.KWEdit_Zfb_Fktm->setFocus();
-            PressKey(d.KWEdit_Zfb_Fktm, Qt::Key_Return);
+            d.AlipayCodeEdit->setFocus();
+            PressKey(d.AlipayCodeEdit, Qt::Key_Return);
             EXPECT_EQ(db->prompts.Texts(), QStringList{"请输入支付条码！"});
-            Type(d.KWEdit_Zfb_Fktm, "280000000000000000");
-            PressKey(d.KWEdit_Zfb_Fktm, Qt::Key_Return);
+            Type(d.AlipayCodeEdit, "280000000000000000");
+            PressKey(d.AlipayCodeEdit, Qt::Key_Return);
             EXPECT_FALSE(d.pnl_Zfb->isVisible());
             db->prompts.Clear();
-            PressKey(d.KWEdit_Zfb_Fktm, Qt::Key_PageDown);
+            PressKey(d.AlipayCodeEdit, Qt::Key_PageDown);
         });
         EXPECT_EQ(db->prompts.Texts(), (QStringList{"支付宝在线支付失败！", "结账失败：在线支付失败！"}));
         EXPECT_TRUE(f.isVisible());
@@ -527,11 +527,11 @@ TEST_F(CheckoutPay, ARetryAfterAFailedSettlementAsksForNoCode)
     QString orderNo;
     Checkout([&](TCheckoutForm &f) {
         for (int i = 0; i < 5; ++i)
-            PressKey(f.KwCb_Fkfs, Qt::Key_Down);
-        ASSERT_EQ(f.KwCb_Fkfs->currentText(), "微信");
-        ASSERT_TRUE(f.KWEdit_Djqh->isVisible());
-        orderNo = f.KWEdit_Bz->text();
-        Type(f.KWEdit_Djqh, "134567890123456789");
+            PressKey(f.PaymentTypeCombo, Qt::Key_Down);
+        ASSERT_EQ(f.PaymentTypeCombo->currentText(), "微信");
+        ASSERT_TRUE(f.TenderCodeEdit->isVisible());
+        orderNo = f.NoteEdit->text();
+        Type(f.TenderCodeEdit, "134567890123456789");
         PressKey(&f, Qt::Key_Plus, Qt::NoModifier, QStringLiteral("+"));
         EXPECT_TRUE(killed);
         EXPECT_EQ(db->prompts.Texts(),
@@ -540,9 +540,9 @@ TEST_F(CheckoutPay, ARetryAfterAFailedSettlementAsksForNoCode)
         db->prompts.Clear();
         ASSERT_TRUE(f.isVisible());
         // The retry: no code box, the payment named.
-        EXPECT_FALSE(f.KWEdit_Djqh->isVisible());
-        EXPECT_EQ(f.Lb_Bz->text(), "已收款280.00（订单号 " + orderNo + "），不用再扫码。");
-        EXPECT_EQ(f.KWEdit_Bz->text(), orderNo);
+        EXPECT_FALSE(f.TenderCodeEdit->isVisible());
+        EXPECT_EQ(f.TenderHintLabel->text(), "已收款280.00（订单号 " + orderNo + "），不用再扫码。");
+        EXPECT_EQ(f.NoteEdit->text(), orderNo);
         PressKey(&f, Qt::Key_Plus, Qt::NoModifier, QStringLiteral("+"));
     });
     killAt.Reset();
@@ -567,10 +567,10 @@ TEST_F(CheckoutPay, ASplitRetryAfterAFailedSettlementAsksForNoCode)
             PressKey(&d, Qt::Key_F6);
             ASSERT_TRUE(d.pnl_Wx->isVisible());
             orderNo = d.Label_Wx_Fkid->text();
-            d.KWEdit_Wx_Fktm->setFocus();
-            Type(d.KWEdit_Wx_Fktm, "134567890123456789");
-            PressKey(d.KWEdit_Wx_Fktm, Qt::Key_Return);
-            PressKey(d.KWEdit_Wx_Fktm, Qt::Key_PageDown);
+            d.WeChatCodeEdit->setFocus();
+            Type(d.WeChatCodeEdit, "134567890123456789");
+            PressKey(d.WeChatCodeEdit, Qt::Key_Return);
+            PressKey(d.WeChatCodeEdit, Qt::Key_PageDown);
         });
         EXPECT_TRUE(killed);
         EXPECT_EQ(db->prompts.Texts(),

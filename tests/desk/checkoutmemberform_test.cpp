@@ -154,7 +154,7 @@ TEST_F(CheckoutMemberForm, RefusedCardsLeaveTheCheckoutWithoutAMember)
                 expected.prepend("请输入会员密码");
             EXPECT_EQ(db->prompts.Texts(), expected) << c.card;
             EXPECT_EQ(f.lb_MebName->text(), "普通宾客");
-            EXPECT_EQ(f.KwCb_Fkfs->currentText(), "现金");
+            EXPECT_EQ(f.PaymentTypeCombo->currentText(), "现金");
             EXPECT_EQ(GridValues(f.gtv_ListBill, "dSum"), QStringList({"38.00", "12.00"}));
         }
     });
@@ -236,11 +236,11 @@ TEST_F(CheckoutMemberForm, TheLevelsSchemeAndTheCardSettleTheBillAndTheMemberIsT
                                f.lb_MebIntegral->text()}),
                   QStringList({"C1", "王五", "金卡", "1000.00", "10"}));
         EXPECT_EQ(f.lb_DueMoney->text(), "43.80");
-        EXPECT_EQ(f.KwCb_Fkfs->currentText(), "储值卡");
-        EXPECT_EQ(f.edtXj->text(), "43.80");
-        EXPECT_EQ(f.Lb_Bz->text(), "卡内余额：1000.00");
+        EXPECT_EQ(f.PaymentTypeCombo->currentText(), "储值卡");
+        EXPECT_EQ(f.TenderedEdit->text(), "43.80");
+        EXPECT_EQ(f.TenderHintLabel->text(), "卡内余额：1000.00");
         KeepPicture(f, "checkout-member.png");
-        PressKey(f.edtXj, Qt::Key_Plus, Qt::NoModifier, "+");
+        PressKey(f.TenderedEdit, Qt::Key_Plus, Qt::NoModifier, "+");
         EXPECT_FALSE(f.isVisible());
     });
     EXPECT_EQ(Text("select concat_ws('/', cMoney, cSum, cLastInteg, cIntegral, cCount) from Custom where cId = 'C1'"),

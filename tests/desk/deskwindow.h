@@ -7,8 +7,8 @@
 #include "controls/kwroomview.h"
 #include "desk/deskregistry.h"
 #include "desk/login.h"
-#include "desk/mainform.h"
-#include "tablemap/mapview.h"
+#include "desk/deskmainform.h"
+#include "tablemap/mapimage.h"
 #include "tests/desk/deskfixture.h"
 #include "tests/support/loginkeys.h"
 

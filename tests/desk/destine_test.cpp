@@ -2,8 +2,8 @@
 // the list, the booking dialog and the chooser driven through launcher 33 and the map.
 #include "controls/kwpngbutton.h"
 #include "service/billguard.h"
-#include "desk/tables/checkin.h"
-#include "desk/reservations/destinebook.h"
+#include "desk/tables/opentableform.h"
+#include "desk/reservations/reservationdialog.h"
 #include "desk/reservations/destinemanage.h"
 #include "desk/reservations/destineslots.h"
 #include "desk/reservations/destinegrid.h"

@@ -1,9 +1,9 @@
 // The front-desk settings form as a person uses it: keys and clicks on its pages, the settings
 // files and the database read back, the payment simulator and a pseudo-terminal as the scale.
-#include "devices/foresetting/foresetting.h"
-#include "devices/foresetting/foresettingother.h"
-#include "devices/foresetting/foresettingpay.h"
-#include "devices/foresetting/foresettingticket.h"
+#include "devices/foresetting/frontdesksettingsform.h"
+#include "devices/foresetting/otherpage.h"
+#include "devices/foresetting/paypage.h"
+#include "devices/foresetting/ticketpage.h"
 #include "devices/receipts.h"
 #include "devices/core/serialports.h"
 #include "service/tnpay.h"

@@ -2,7 +2,7 @@
 // settlements, the figures stored at confirmation, the sold-out marks and the next login.
 #include "desk/handoverform.h"
 #include "desk/shiftservices.h"
-#include "foundation/operatorlogin.h"
+#include "foundation/operatorloginform.h"
 #include "core/textutil.h"
 #include "tests/desk/deskwindow.h"
 #include "tests/support/keys.h"

@@ -1,7 +1,7 @@
 // The main window's page "最近账单": loaded when the page is shown, the undo from its pop-up menu
 // empties it and opens the table again, the details with nothing listed say so.
 #include "desk/checkout/recentbills.h"
-#include "desk/checkout/settledbills.h"
+#include "desk/checkout/settledbillsform.h"
 #include "core/lookups.h"
 #include "foundation/housegrid.h"
 #include "tests/desk/deskwindow.h"

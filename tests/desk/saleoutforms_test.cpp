@@ -1,8 +1,8 @@
 // "临时沽清" and "数量沽清" opened by the main window's functions 41 and 42 and worked with
 // the mouse and the keys.
-#include "desk/kitchen/saleouttemp.h"
-#include "desk/kitchen/saleoutqty.h"
-#include "desk/kitchen/saleouttiles.h"
+#include "desk/kitchen/tempsoldoutform.h"
+#include "desk/kitchen/soldoutquantityform.h"
+#include "desk/kitchen/goodstileview.h"
 #include "foundation/housegrid.h"
 #include "tests/desk/deskwindow.h"
 #include "tests/support/keys.h"

@@ -158,9 +158,9 @@ TEST_F(WeighingForms, TheScaleSendsGramsAndGarbageWeighsNothing)
     PseudoTerminal tty(db->folder.path());
     ASSERT_TRUE(tty.ready);
     SetSerialPortPath(QStringLiteral("COM3"), tty.program);
-    gJjcSet.Jjc = true;
-    gJjcSet.Dk = QStringLiteral("COM3");
-    gJjcSet.Btl = QStringLiteral("9600");
+    gJjcSet.ScaleAttached = true;
+    gJjcSet.ScalePort = QStringLiteral("COM3");
+    gJjcSet.ScaleBaudRate = QStringLiteral("9600");
     TWeighingDialog dialog;
     ASSERT_TRUE(dialog.Comm->isOpen());
     EXPECT_EQ(dialog.Comm->flowControl(), QSerialPort::SoftwareControl);
@@ -191,8 +191,8 @@ TEST_F(WeighingForms, TheScaleSendsGramsAndGarbageWeighsNothing)
 TEST_F(WeighingForms, APortThatDoesNotOpenIsReportedAndTypingStillWorks)
 {
     SetSerialPortPath(QStringLiteral("COM4"), db->folder.filePath("no-such-port"));
-    gJjcSet.Jjc = true;
-    gJjcSet.Dk = QStringLiteral("COM4");
+    gJjcSet.ScaleAttached = true;
+    gJjcSet.ScalePort = QStringLiteral("COM4");
     TWeighingDialog dialog;
     ASSERT_EQ(db->prompts.Texts().size(), 1);
     EXPECT_TRUE(db->prompts.Texts().first().startsWith("打开端口COM4失败:"));

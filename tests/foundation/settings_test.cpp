@@ -115,7 +115,7 @@ TEST_F(StationSettings, AnEmptyFileGivesTheDefaults)
     EXPECT_EQ(gDepotId, "000");
     EXPECT_EQ(gDepotName, "总仓库");
     EXPECT_EQ(gReaderKey, "3a9c5e17b2d4");
-    EXPECT_EQ(gJjcSet.Dk, "COM1");
+    EXPECT_EQ(gJjcSet.ScalePort, "COM1");
     EXPECT_TRUE(gShowHotKey);
 }
 
@@ -141,7 +141,7 @@ TEST_F(StationSettings, StoredValuesAreLoaded)
     EXPECT_EQ(gMachineNo, "07");
     EXPECT_FALSE(gShowHotKey);
     EXPECT_EQ(gReaderKey, "ffffffffffff");
-    EXPECT_EQ(gJjcSet.Dk, "COM3");
+    EXPECT_EQ(gJjcSet.ScalePort, "COM3");
 
     // A plain key from an older file is read as it stands.
     WriteSetting("sReaderPwd", "abcdefabcdef");

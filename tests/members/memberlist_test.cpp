@@ -10,7 +10,7 @@
 #include "members/memberchangeforms.h"
 #include "service/memberchanges.h"
 #include "members/memberimportform.h"
-#include "members/memberinfo.h"
+#include "members/membersform.h"
 #include "core/cardpassword.h"
 #include "service/memberrecords.h"
 #include "service/topup.h"

@@ -8,7 +8,7 @@
 #include "devices/cardreaders.h"
 #include "core/inifile.h"
 #include "core/protectedsettings.h"
-#include "members/membersetform.h"
+#include "members/membersettingsform.h"
 #include "tests/members/memberfixture.h"
 
 #include <QLabel>

@@ -8,7 +8,7 @@
 #include "core/cardpassword.h"
 #include "service/memberrecords.h"
 #include "service/membertransfer.h"
-#include "members/transferform.h"
+#include "members/membertransferform.h"
 #include "tests/members/memberfixture.h"
 
 #include <QLabel>

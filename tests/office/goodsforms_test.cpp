@@ -2,17 +2,17 @@
 // keys and buttons, on the real server: the dialog's twelve checks, the type guards of the
 // tree, a goods added and deleted from the manager, a broken and a good workbook imported, and
 // a set meal whose item prices follow its total.
-#include "office/excelgoods.h"
-#include "office/goodsinfo.h"
-#include "office/goodsmanage.h"
+#include "office/goodsimportform.h"
+#include "office/goodsdialog.h"
+#include "office/goodsmanageform.h"
 #include "office/goodslists.h"
-#include "office/labels.h"
+#include "office/labelsettingsform.h"
 #include "office/picturepanel.h"
 #include "reports/dmreports.h"
 #include "reports/frxcomponent.h"
 #include "reports/frxreport.h"
 #include "reports/reportwindows.h"
-#include "office/setdosage.h"
+#include "office/dosageform.h"
 #include "office/setmealforms.h"
 #include "controls/kwlistviews.h"
 #include "foundation/housegrid.h"

@@ -6,7 +6,7 @@
 #include "controls/kwdateedit.h"
 #include "controls/kwedit.h"
 #include "controls/kwpngbutton.h"
-#include "controls/lookups/quickranges.h"
+#include "controls/lookups/quickrangebutton.h"
 #include "core/backup.h"
 #include "core/dblink.h"
 #include "foundation/maintenanceforms.h"

@@ -7,7 +7,7 @@
 #include "controls/kwnumedits.h"
 #include "controls/kwpngbutton.h"
 #include "tablemap/core/tablemap.h"
-#include "office/baseinfo.h"
+#include "office/baseinfoform.h"
 #include "office/floorforms.h"
 #include "office/goodspicker.h"
 #include "foundation/namedialog.h"

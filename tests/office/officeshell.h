@@ -5,7 +5,7 @@
 // while it is shown.
 
 #include "foundation/formtabs.h"
-#include "office/mainwindow.h"
+#include "office/officemainwindow.h"
 #include "office/navframe.h"
 #include "tests/office/officefixture.h"
 

@@ -2,12 +2,12 @@
 // opens its form in a tab (one per form) or modally, Esc closes the active tab only, and on
 // the navigation page Esc asks before the program ends.
 #include "controls/kwcommon.h"
-#include "office/tableview.h"
+#include "office/tableviewform.h"
 #include "tests/support/screenfit.h"
 #include "foundation/baseform.h"
 #include "foundation/dialogs.h"
 #include "foundation/formtabs.h"
-#include "office/mainwindow.h"
+#include "office/officemainwindow.h"
 #include "office/navframe.h"
 #include "tests/office/officefixture.h"
 

@@ -3,7 +3,7 @@
 // HallOrder's main window over the sample restaurant (tests/desk/fixture.sql), its options in
 // the test's program folder, nobody logged in; and the touches a person gives the map.
 
-#include "order/ordermain.h"
+#include "order/ordermainwindow.h"
 #include "order/tablemapdata.h"
 #include "touchcontrols/kwtouchbutton.h"
 #include "touchcontrols/kwtouchview.h"

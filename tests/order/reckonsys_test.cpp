@@ -1,15 +1,15 @@
 // The cashier's window over the sample restaurant, through its hot keys and touches: the list of
 // the terminal's bills, the two panels, a settlement printed at a receipt printer on the
 // loopback, the refusals, cancelling, finding a table and the unpaid switch.
-#include "order/reckonsysform.h"
+#include "order/cashierform.h"
 
 #include "core/gbk.h"
 #include "core/globals.h"
 #include "core/textutil.h"
 #include "devices/core/escpos.h"
 #include "order/keypads.h"
-#include "order/printagain.h"
-#include "touchpay/cashpad.h"
+#include "order/cashierbillview.h"
+#include "touchpay/cashpadform.h"
 #include "order/tableactions.h"
 #include "service/handover.h"
 #include "service/tabletransfer.h"
@@ -121,7 +121,7 @@ TEST_F(Cashier, CancelNeverAppearsUnderAPaymentButton)
     QApplication::processEvents(); // the layout of the panel shown
     const QList<QRect> payment = places(f.cash);
     ASSERT_EQ(payment.size(), 13);
-    const QRect bankCard(f.KWTouchButton_Yhk->mapTo(&f, QPoint(0, 0)), f.KWTouchButton_Yhk->size());
+    const QRect bankCard(f.BankCardButton->mapTo(&f, QPoint(0, 0)), f.BankCardButton->size());
     Key(&f, '0');
     ASSERT_TRUE(f.bill->isVisible());
     QApplication::processEvents();
@@ -134,7 +134,7 @@ TEST_F(Cashier, CancelNeverAppearsUnderAPaymentButton)
     const QRect exit(f.ExitButton->mapTo(&f, QPoint(0, 0)), f.ExitButton->size());
     EXPECT_TRUE(payment.contains(exit));
     // Under 银行卡 now lies a command that asks nothing of the bill (找零).
-    EXPECT_EQ(f.ChangeButton->geometry(), f.KWTouchButton_Yhk->geometry());
+    EXPECT_EQ(f.ChangeButton->geometry(), f.BankCardButton->geometry());
     EXPECT_EQ(QRect(f.ChangeButton->mapTo(&f, QPoint(0, 0)), f.ChangeButton->size()), bankCard);
 }
 
@@ -335,8 +335,8 @@ TEST_F(Cashier, TendersFromTheirDialogsAreBookedWithTheChange)
             ClickAtPointer(pad.Keys.Digit[digit]);
         ClickAtPointer(pad.bt_OK);
     });
-    ClickAtPointer(f.KWTouchButton_Xj);
-    EXPECT_EQ(f.KWTouchButton_Xj->Title(), "200.00");
+    ClickAtPointer(f.CashButton);
+    EXPECT_EQ(f.CashButton->Title(), "200.00");
     Key(&f, '*');
     EXPECT_EQ(Messages(), QStringList({"餐台 [A1] 结账成功！"}));
     EXPECT_EQ(Text("select concat_ws('/', trim_scale(r.bCash), trim_scale(r.bIncomeM), trim_scale(b.PayMoney), "
@@ -399,7 +399,7 @@ TEST_F(Cashier, ADepositTakenAtTheDeskIsSetAgainstTheBill)
                     ClickAtPointer(pad.Keys.Digit[digit.digitValue()]);
                 ClickAtPointer(pad.bt_OK);
             });
-            ClickAtPointer(f.KWTouchButton_Xj);
+            ClickAtPointer(f.CashButton);
         }
         Key(&f, '*');
         EXPECT_EQ(Messages(), QStringList({QString("餐台 [%1] 结账成功！").arg(c.table)}));

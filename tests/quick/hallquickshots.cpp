@@ -2,16 +2,16 @@
 // manager (tests/quick/onxvfb.sh runs it on Xvfb with openbox at both screen sizes). Needs the
 // database server of PGHOST/PGPORT/PGUSER/PGPASSWORD.
 #include "core/globals.h"
-#include "foundation/welcome.h"
-#include "quick/lineedit.h"
-#include "quick/poslogin.h"
-#include "quick/possettings.h"
-#include "quick/saleform.h"
+#include "foundation/splashscreen.h"
+#include "quick/salelineeditform.h"
+#include "quick/posloginform.h"
+#include "quick/quicksettingsform.h"
+#include "quick/quicksaleform.h"
 #include "touchcontrols/kwtouchview.h"
 #include "tests/quick/posstation.h"
 #include "touch/touchkeyboard.h"
 #include "touch/touchprompts.h"
-#include "devices/foresetting/foresettingpay.h"
+#include "devices/foresetting/paypage.h"
 
 #include <QApplication>
 #include <QComboBox>

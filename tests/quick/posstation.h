@@ -11,7 +11,7 @@
 #include "tests/support/gtestqt.h"
 #include "tests/support/pointer.h"
 #include "touch/touchface.h"
-#include "touch/touchmsgbox.h"
+#include "touch/touchmessagebox.h"
 #include "touchcontrols/kwtouchbutton.h"
 
 #include <QApplication>

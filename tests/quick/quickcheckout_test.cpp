@@ -3,7 +3,7 @@
 // on the loopback.
 #include "quick/quickcheckout.h"
 #include "quick/quickcheckoutform.h"
-#include "quick/poslogin.h"
+#include "quick/posloginform.h"
 #include "quick/quickhandover.h"
 #include "quick/quickhandoverform.h"
 
@@ -17,8 +17,8 @@
 
 #include "controls/kwnumedits.h"
 #include "touchcontrols/kwtouchbutton.h"
-#include "touchpay/cardpay.h"
-#include "touchpay/cashpad.h"
+#include "touchpay/cardpayform.h"
+#include "touchpay/cashpadform.h"
 
 #include <QDateTimeEdit>
 #include <QDir>
@@ -63,7 +63,7 @@ void PressKeys(TQuickCheckoutForm &form, const QString &keys)
 
 QString Shown(TQuickCheckoutForm &form)
 {
-    return form.Label_Ysje->text() + "/" + form.Label_Zf->text() + "/" + form.Label_Zl->text();
+    return form.ReceivableLabel->text() + "/" + form.StillToPayLabel->text() + "/" + form.ChangeLabel->text();
 }
 
 // The text lines of a receipt job: everything before the cut and drawer, split at line feeds.
@@ -259,8 +259,8 @@ TEST_F(QuickForms, ACardShortAtTheCommitIsToldAsARefusal)
             Type(pay.Edit3, "C9");
             Click(pay.bt_OK);
         });
-        Click(form.KWTouchButton_Czk);
-        EXPECT_EQ(form.KWTouchButton_Czk->Title(), "12");
+        Click(form.StoredValueCardButton);
+        EXPECT_EQ(form.StoredValueCardButton->Title(), "12");
         EXPECT_EQ(Shown(form), "12.00/0.00/0.00");
         Exec("update Custom set cMoney = 5 where cId = 'C9'");
         prompts.Clear();
@@ -283,8 +283,8 @@ TEST_F(QuickForms, AVoucherFromTheAmountPadIsBookedWithTheCash)
             Click(pad.Keys.Digit[5]); // the amount proposed is selected: the key replaces it
             Click(pad.bt_OK);
         });
-        Click(form.KWTouchButton_Djq);
-        EXPECT_EQ(form.KWTouchButton_Djq->Title(), "5");
+        Click(form.VoucherButton);
+        EXPECT_EQ(form.VoucherButton->Title(), "5");
         EXPECT_EQ(Shown(form), "12.00/7.00/0.00");
         PressKeys(form, "7");
         EXPECT_EQ(Shown(form), "12.00/0.00/0.00");
@@ -336,7 +336,7 @@ TEST_F(QuickForms, EscLeavesWithoutASale)
 {
     OnModal<TQuickCheckoutForm>([](TQuickCheckoutForm &form) {
         PressKeys(form, "50");
-        PressKey(form.KWFloatEdit_Xj, Qt::Key_Escape);
+        PressKey(form.CashEdit, Qt::Key_Escape);
     });
     EXPECT_FALSE(ShowQuickCheckout({Line("G1", "汉堡", "10", "1")}));
     EXPECT_EQ(Text("select count(*) from ReckonBF"), "0");

@@ -6,7 +6,7 @@
 #include "core/sqlhelper.h"
 #include "reports/dmreports.h"
 #include "reports/frxreport.h"
-#include "reports/reportdesigner.h"
+#include "reports/reportdesignerform.h"
 #include "reports/reportpreview.h"
 #include "reports/reportwindows.h"
 #include "reports/templates.h"

@@ -12,7 +12,7 @@
 #include "core/textutil.h"
 #include "stock/docforms.h"
 #include "stock/stockalarm.h"
-#include "stock/stockquery.h"
+#include "stock/stockdocquery.h"
 #include "tests/reports/reportfixture.h"
 #include "tests/stock/stockformkeys.h"
 #include "tests/stock/stockshell.h"

@@ -3,7 +3,7 @@
 // A person's hand on the stock forms: a modal dialog worked while it is shown, Enter, a line
 // typed into the line dialog.
 
-#include "stock/linedialog.h"
+#include "stock/stocklinedialog.h"
 #include "controls/kwedit.h"
 #include "controls/kwnumedits.h"
 #include "tests/support/formkeys.h"

@@ -3,7 +3,7 @@
 // The operator login filled in by hand.
 
 #include "controls/kwedit.h"
-#include "foundation/operatorlogin.h"
+#include "foundation/operatorloginform.h"
 #include "tests/support/keys.h"
 
 #include <QTest>

@@ -11,7 +11,7 @@
 #include "tests/support/modal.h"
 #include "tests/support/pointer.h"
 #include "touch/touchinput.h"
-#include "touch/touchmsgbox.h"
+#include "touch/touchmessagebox.h"
 #include "touch/touchprompts.h"
 #include "touchcore/posoptions.h"
 

@@ -6,7 +6,7 @@
 #include "touchcontrols/kwtouchbutton.h"
 #include "touch/touchinput.h"
 #include "touch/touchkeyboard.h"
-#include "touch/touchmsgbox.h"
+#include "touch/touchmessagebox.h"
 #include "touchcore/posoptions.h"
 
 #include <QApplication>

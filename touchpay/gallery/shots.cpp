@@ -8,9 +8,9 @@
 #include "core/inifile.h"
 #include "touchcontrols/kwtouchview.h"
 #include "service/tnpay.h"
-#include "touchpay/cardpay.h"
-#include "touchpay/cashpad.h"
-#include "touchpay/onaccount.h"
+#include "touchpay/cardpayform.h"
+#include "touchpay/cashpadform.h"
+#include "touchpay/onaccountform.h"
 #include "touchpay/scanpayform.h"
 
 #include <QApplication>

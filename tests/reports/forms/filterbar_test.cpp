@@ -4,7 +4,7 @@
 #include "tests/reports/forms/settlementfixture.h"
 
 #include "foundation/formtabs.h"
-#include "office/mainwindow.h"
+#include "office/officemainwindow.h"
 #include "office/navframe.h"
 #include "office/officeentries.h"
 #include "tests/support/pointer.h"

@@ -12,8 +12,8 @@
 #include "desk/handoverform.h"
 #include "devices/core/escpos.h"
 #include "devices/receipts.h"
-#include "order/clearing.h"
-#include "quick/poslogin.h"
+#include "order/clearingform.h"
+#include "quick/posloginform.h"
 #include "quick/quickhandover.h"
 #include "quick/quickhandoverform.h"
 #include "tests/devices/printerlistener.h"
@@ -27,10 +27,10 @@
 #include "reports/forms/billqueries.h"
 #include "reports/forms/gathercash.h"
 #include "reports/forms/invoicequery.h"
-#include "reports/forms/goodssellstati.h"
+#include "reports/forms/goodssoldquery.h"
 #include "reports/forms/placequeries.h"
-#include "reports/forms/reckonbillquery.h"
-#include "reports/forms/runningdata.h"
+#include "reports/forms/settledbillquery.h"
+#include "reports/forms/livetakingsform.h"
 #include "service/checkout.h"
 #include "service/handover.h"
 #include "service/settle.h"
@@ -43,17 +43,17 @@
 
 #include <QAction>
 #include "core/lookups.h"
-#include "desk/checkout/settledbills.h"
-#include "foundation/operatorlogin.h"
-#include "order/againprint.h"
-#include "order/reckonsysform.h"
+#include "desk/checkout/settledbillsform.h"
+#include "foundation/operatorloginform.h"
+#include "order/reprintform.h"
+#include "order/cashierform.h"
 #include "order/tableactions.h"
 #include "service/checkoutmember.h"
 #include "service/memberrecords.h"
 #include "service/tablelink.h"
 #include "tests/support/pointer.h"
 #include "touch/touchlogin.h"
-#include "touchpay/cashpad.h"
+#include "touchpay/cashpadform.h"
 #include "touchcontrols/kwtouchbutton.h"
 
 #include <QDateTimeEdit>
@@ -305,7 +305,7 @@ protected:
                 ClickAtPointer(pad.Keys.Digit[digit.digitValue()]);
             ClickAtPointer(pad.bt_OK);
         });
-        ClickAtPointer(f.KWTouchButton_Xj);
+        ClickAtPointer(f.CashButton);
         Key(&f, '*');
     }
     // The undo of `docNo` in the front desk's "账单查询", as the cashier types and clicks it.

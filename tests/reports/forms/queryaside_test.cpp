@@ -12,7 +12,7 @@
 #include "controls/kwcombobox.h"
 #include "controls/kwedit.h"
 #include "foundation/formtabs.h"
-#include "reports/forms/goodssellstati.h"
+#include "reports/forms/goodssoldquery.h"
 #include "reports/forms/reportcharts.h"
 #include "reports/forms/trendcharts.h"
 

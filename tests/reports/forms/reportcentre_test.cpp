@@ -4,7 +4,7 @@
 #include "foundation/formregistry.h"
 #include "foundation/formtabs.h"
 #include "core/rights.h"
-#include "reports/forms/reckonbillquery.h"
+#include "reports/forms/settledbillquery.h"
 #include "office/officeentries.h"
 #include "tests/support/keys.h"
 

@@ -9,7 +9,7 @@
 #include "core/reconnect.h"
 #include "core/xlsxreader.h"
 #include "reports/forms/gathercash.h"
-#include "reports/forms/reckonbillquery.h"
+#include "reports/forms/settledbillquery.h"
 #include "reports/forms/reporttemplates.h"
 #include "reports/dmreports.h"
 

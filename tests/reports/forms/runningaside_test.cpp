@@ -11,7 +11,7 @@
 
 #include "controls/kwlistviews.h"
 #include "foundation/formtabs.h"
-#include "reports/forms/runningdata.h"
+#include "reports/forms/livetakingsform.h"
 
 #include <QCheckBox>
 #include <QPointer>

@@ -6,7 +6,7 @@
 #include "controls/kwlistviews.h"
 #include "controls/kwnumedits.h"
 #include "reports/forms/invoicequery.h"
-#include "reports/forms/runningdata.h"
+#include "reports/forms/livetakingsform.h"
 #include "reports/forms/staffstati.h"
 
 #include <QCheckBox>

@@ -5,7 +5,7 @@
 
 #include "controls/kwedit.h"
 #include "reports/forms/daysummaries.h"
-#include "reports/forms/goodssellstati.h"
+#include "reports/forms/goodssoldquery.h"
 
 #include <QProgressBar>
 

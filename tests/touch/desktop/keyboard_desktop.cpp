@@ -7,7 +7,7 @@
 #include "touch/touchface.h"
 #include "touch/touchinput.h"
 #include "touch/touchkeyboard.h"
-#include "touch/touchmsgbox.h"
+#include "touch/touchmessagebox.h"
 #include "touchcore/posoptions.h"
 
 #include <QApplication>

@@ -1,0 +1,925 @@
+#include "desk/ordering/orderdishesform.h"
+
+#include "controls/kwedit.h"
+#include "controls/kwlistviews.h"
+#include "controls/kwpngbutton.h"
+#include "controls/lookups/lookupfillers.h"
+#include "desk/ordering/copydishesform.h"
+#include "desk/deskregistry.h"
+#include "desk/ordering/movedishesform.h"
+#include "desk/kitchen/saleoutform.h"
+#include "service/saleout.h"
+#include "desk/map/tablecommands.h"
+#include "service/tablelink.h"
+#include "desk/ordering/hurrydishesdialog.h"
+#include "desk/tables/tablelinkforms.h"
+#include "desk/ordering/weighingforms.h"
+#include "devices/kitchentickets.h"
+#include "core/bounds.h"
+#include "foundation/housegrid.h"
+#include "core/lookups.h"
+#include "core/prompts.h"
+#include "core/textutil.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSet>
+#include <QSortFilterProxyModel>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+using TColumn = TGridColumn;
+
+TColumn Column(const char *field, const char *caption, int width = 80, bool money = false,
+               TColumn::TFooter footer = TColumn::fkNone)
+{
+    TColumn c;
+    c.IsCheck = qstrcmp(field, "dIsTemp") == 0;
+    c.FieldName = QString::fromUtf8(field);
+    c.Caption = QString::fromUtf8(caption);
+    c.Width = width;
+    c.IsMoney = money;
+    c.Footer = footer;
+    c.PositiveFooterColour = Qt::red;
+    return c;
+}
+
+// The goods list: rows of a query, those of some goods replaced by the same query's row for
+// them read again.
+class TGoodsListModel : public TDataSetModel {
+public:
+    using TDataSetModel::TDataSetModel;
+
+    void SetRows(const TQuery &query, const QHash<QString, QList<QVariant>> &fresh)
+    {
+        const int fields = query.FieldCount();
+        QStringList names;
+        QList<QMetaType> types;
+        for (int f = 0; f < fields; ++f)
+            names << query.FieldName(f), types << query.FieldType(f);
+        BeginRows(names, types);
+        const int id = query.FieldIndex(QStringLiteral("gID"));
+        std::vector<QList<QVariant>> rows(static_cast<size_t>(query.RecordCount()));
+        QList<QVariant> read(fields);
+        for (int r = 0; r < query.RecordCount(); ++r) {
+            const auto again = fresh.constFind(query.Value(r, id).toString());
+            for (int f = 0; again == fresh.constEnd() && f < fields; ++f)
+                read[f] = query.Value(r, f);
+            rows[static_cast<size_t>(r)] = ColumnRow(again != fresh.constEnd() ? *again : read);
+        }
+        AppendRows(std::move(rows));
+    }
+};
+
+// The query row under the grid's current (or given) row; -1 when there is none.
+int SourceRow(const THouseGrid *grid, const QModelIndex &index)
+{
+    return index.isValid() ? grid->Proxy()->mapToSource(index).row() : -1;
+}
+
+QVariant Field(const TQuery &query, int row, const char *name)
+{
+    return row < 0 ? QVariant() : query.Value(row, query.FieldIndex(QString::fromUtf8(name)));
+}
+
+// The bill lines' texts for the kitchen state and the serving mode, and their colours.
+class TBillLineDelegate : public QStyledItemDelegate {
+public:
+    TBillLineDelegate(const THouseGrid *grid, const TQuery &lines)
+        : QStyledItemDelegate(grid->View()), m_grid(grid), m_lines(lines)
+    {
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const int row = SourceRow(m_grid, index);
+        const QString field = m_grid->Model()->Columns().value(m_grid->Proxy()->mapToSource(index).column()).FieldName;
+        if (field == QLatin1String("dGoodsState")) {
+            const int state = Field(m_lines, row, "dGoodsState").toInt();
+            QString text = QString::number(state);
+            if (state == 9)
+                text = QStringLiteral("不需厨房制作");
+            GetKitchenStateName(state, text);
+            option->text = text;
+        } else if (field == QLatin1String("dWaiting")) {
+            QString text;
+            GetServingModeName(Field(m_lines, row, "dWaiting").toInt(), text);
+            option->text = text;
+        }
+        // Later rules win: weighed goods, pending, complimentary, then the states others write.
+        QColor colour;
+        if (Field(m_lines, row, "gQtyNotSure").toInt() == 1)
+            colour = QColor(128, 0, 0);
+        if (Field(m_lines, row, "dIsTemp").toInt() == 1)
+            colour = Qt::red;
+        switch (Field(m_lines, row, "dState").toInt()) {
+        case 2: colour = Qt::gray; break;
+        case 3: colour = Qt::blue; break;
+        case 4: colour = QColor(0, 128, 0); break;
+        default: break;
+        }
+        if (colour.isValid()) {
+            option->palette.setColor(QPalette::Text, colour);
+            option->palette.setColor(QPalette::HighlightedText, colour);
+        }
+    }
+
+private:
+    const THouseGrid *m_grid;
+    const TQuery &m_lines;
+};
+
+TKWPNGButton *PngButton(const QString &caption, const QString &hotKey, QWidget *parent)
+{
+    auto *button = new TKWPNGButton(parent);
+    button->SetCaption(caption);
+    if (!hotKey.isEmpty()) {
+        button->SetHotKey(hotKey);
+        button->SetShowHotKey(true);
+    }
+    button->setFixedSize(80, 56);
+    return button;
+}
+
+// Runs one action of the person; a database error is shown and the form stays as it is.
+template <typename F>
+void Guarded(F &&action)
+{
+    try {
+        action();
+    } catch (const EHallError &e) {
+        ShowErrorDlg(e.Text());
+    }
+}
+
+} // namespace
+
+TOrderDishesForm::TOrderDishesForm(QWidget *parent) : TBaseForm(parent)
+{
+    setObjectName(QStringLiteral("F_AddFood"));
+    setWindowTitle(QStringLiteral("加单"));
+    Sizeable = true; // shown maximised
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(BuildSearchRow());
+    BuildTypePanel();
+    BuildGoodsLists();
+    BuildBillLists();
+    auto *lists = new QHBoxLayout;
+    lists->addWidget(pc_Goods, 2);
+    lists->addLayout(BuildBillSide(), 3);
+    layout->addLayout(lists, 1);
+    BuildCommandBar(layout);
+    BuildBillMenus();
+    ConnectControls();
+    PrepareGrids(this);
+}
+
+// The search row: the number or quick code, the quantity, "添加" and the type button.
+QHBoxLayout *TOrderDishesForm::BuildSearchRow()
+{
+    auto *search = new QHBoxLayout;
+    ed_Find = new TKWEdit(this);
+    ed_Find->setObjectName(QStringLiteral("ed_Find"));
+    ed_Find->SetTabOnEnter(false);
+    ed_Find->setToolTip(QStringLiteral("可输入消费项目的编号或简码进行查询"));
+    ed_Find->setPlaceholderText(ed_Find->toolTip());
+    ed_Count = new TKWEdit(this);
+    ed_Count->setObjectName(QStringLiteral("ed_Count"));
+    ed_Count->SetTabOnEnter(false);
+    ed_Count->setText(QStringLiteral("1"));
+    ed_Count->setFixedWidth(70);
+    AddGoodsButton = new QPushButton(QStringLiteral("添加(F5)"), this);
+    AddGoodsButton->setAutoDefault(false);
+    AllTypesButton = new QPushButton(QStringLiteral("所有类别"), this);
+    AllTypesButton->setAutoDefault(false);
+    lb_Goods = new QLabel(this);
+    search->addWidget(new QLabel(QStringLiteral("编  号[F3]"), this));
+    search->addWidget(ed_Find, 2);
+    search->addWidget(new QLabel(QStringLiteral("数  量[F4]"), this));
+    search->addWidget(ed_Count);
+    search->addWidget(AddGoodsButton);
+    search->addWidget(new QLabel(QStringLiteral("菜品类型："), this));
+    search->addWidget(AllTypesButton);
+    search->addWidget(lb_Goods, 1);
+    return search;
+}
+
+// The goods-type tree, shown under the type button.
+void TOrderDishesForm::BuildTypePanel()
+{
+    pl_Type = new QWidget(this);
+    auto *typeLayout = new QVBoxLayout(pl_Type);
+    tv_Type = new TKWTreeView(pl_Type);
+    tv_Type->setHeaderHidden(true);
+    typeLayout->addWidget(tv_Type);
+    auto *typeButtons = new QHBoxLayout;
+    m_chooseTypeButton = new QPushButton(QStringLiteral("选中"), pl_Type);
+    m_leaveTypeButton = new QPushButton(QStringLiteral("退出"), pl_Type);
+    m_chooseTypeButton->setAutoDefault(false);
+    m_leaveTypeButton->setAutoDefault(false);
+    typeButtons->addWidget(m_chooseTypeButton);
+    typeButtons->addWidget(m_leaveTypeButton);
+    typeLayout->addLayout(typeButtons);
+    pl_Type->setAutoFillBackground(true);
+    pl_Type->resize(240, 320);
+    pl_Type->hide();
+}
+
+// Goods and set meals.
+void TOrderDishesForm::BuildGoodsLists()
+{
+    pc_Goods = new QTabWidget(this);
+    grd_Goods = new THouseGrid(this, new TGoodsListModel);
+    grd_Goods->setObjectName(QStringLiteral("grd_Goods"));
+    grd_Goods->SetColumns({Column("gID", "编号"), Column("gJM", "简码"), Column("gName", "名称", 160),
+                           Column("gSellM", "价格", 70, true), Column("SaleOut", "沽清", 60, true)});
+    grd_Meal = new THouseGrid(this);
+    grd_Meal->setObjectName(QStringLiteral("grd_Meal"));
+    grd_Meal->SetColumns({Column("sMealID", "编号"), Column("sMealName", "名称", 160), Column("sPrice", "价格", 70, true)});
+    pc_Goods->setMinimumWidth(400);
+    pc_Goods->addTab(grd_Goods, QStringLiteral("商品列表"));
+    pc_Goods->addTab(grd_Meal, QStringLiteral("套餐列表"));
+    pop_Goods = new QMenu(this);
+}
+
+// The bill's lines and returned lines.
+void TOrderDishesForm::BuildBillLists()
+{
+    pc_Bill = new QTabWidget(this);
+    grd_Bill = new THouseGrid(this);
+    grd_Bill->setObjectName(QStringLiteral("grd_Bill"));
+    grd_Bill->SetColumns({Column("bTableID", "餐台号", 60), Column("dGoodsName", "项目名称", 140),
+                          Column("dMealName", "套餐名称", 90), Column("dGoodsUnit", "单位", 40), Column("dGspec", "规格", 50),
+                          Column("dGoodsPrice", "原价", 60, true), Column("dAgioPrice", "现价", 60, true),
+                          Column("dGoodsNum", "数量", 50, false, TColumn::fkSum),
+                          Column("dAmount", "金额", 70, true, TColumn::fkSum), Column("dGoodsState", "出品状态", 80),
+                          Column("dWaiting", "点菜状态", 60), Column("dBeginTime", "点菜时间", 120),
+                          Column("dWaiter", "服务员", 90), Column("dUser", "加单人", 90), Column("dAddMan", "操作员", 90),
+                          Column("dIsTemp", "是否临时添加", 80), Column("dState", "商品状态", 60)});
+    grd_Bill->View()->setItemDelegate(new TBillLineDelegate(grd_Bill, m_lines));
+    grd_Cancel = new THouseGrid(this);
+    grd_Cancel->setObjectName(QStringLiteral("grd_Cancel"));
+    grd_Cancel->SetColumns({Column("cGoodsName", "项目名称", 140), Column("cMealName", "套餐名称", 90),
+                            Column("cGoodsUnit", "单位", 40), Column("cGoodsPrice", "价格", 60, true),
+                            Column("cGoodsNum", "数量", 50, false, TColumn::fkSum),
+                            Column("cAmount", "金额", 70, true, TColumn::fkSum), Column("cTableID", "餐台号", 60),
+                            Column("cDate", "退菜时间", 120), Column("cWaiter", "服务员", 90), Column("cAddMan", "操作员", 90),
+                            Column("cUser", "加单人", 90), Column("cWhys", "退单原因", 120), Column("cMemo", "备注", 80)});
+    pc_Bill->addTab(grd_Bill, QStringLiteral("已点项目"));
+    pc_Bill->addTab(grd_Cancel, QStringLiteral("已退项目"));
+}
+
+// The unsent note, the bill's lists, the sum and the line buttons.
+QVBoxLayout *TOrderDishesForm::BuildBillSide()
+{
+    auto *billSide = new QVBoxLayout;
+    // Dishes a station left unsent when it stopped while ordering: this form's confirmation
+    // sends them with the new ones, and its close without confirming deletes them.
+    lb_Unsent = new QLabel(this);
+    lb_Unsent->setObjectName(QStringLiteral("lb_Unsent"));
+    lb_Unsent->setStyleSheet(QStringLiteral("color: white; background: #D32F2F; padding: 3px"));
+    lb_Unsent->hide();
+    billSide->addWidget(lb_Unsent);
+    billSide->addWidget(pc_Bill, 1);
+    lb_Sum = new QLabel(this);
+    billSide->addWidget(lb_Sum);
+    auto *lineButtons = new QHBoxLayout;
+    const auto lineButton = [this, lineButtons](const char *caption) {
+        auto *b = new QPushButton(QString::fromUtf8(caption), this);
+        b->setAutoDefault(false);
+        lineButtons->addWidget(b);
+        return b;
+    };
+    bt_Modify = lineButton("修改");
+    bt_Delete = lineButton("删除");
+    bt_Gift = lineButton("赠菜");
+    bt_Turn = lineButton("菜品转台");
+    bt_Memo = lineButton("菜品备注");
+    bt_Kitchen = lineButton("后厨通知");
+    bt_Reprint = lineButton("后厨补打");
+    lineButtons->addStretch(1);
+    billSide->addLayout(lineButtons);
+    return billSide;
+}
+
+// "自定义菜", "复制菜品", "确定", "结账" and "取消".
+void TOrderDishesForm::BuildCommandBar(QVBoxLayout *layout)
+{
+    auto *bottom = new QHBoxLayout;
+    CustomDishButton = PngButton(QStringLiteral("自定义菜"), QStringLiteral("F6"), this);
+    CopyDishesButton = PngButton(QStringLiteral("复制菜品"), QString(), this);
+    KWPNGButton_OK = PngButton(QStringLiteral("确定"), QStringLiteral("PgDn"), this);
+    KWPNGButton_Jz = PngButton(QStringLiteral("结账"), QStringLiteral("End"), this);
+    CancelButton = PngButton(QStringLiteral("取消"), QStringLiteral("Esc"), this);
+    bottom->addWidget(CustomDishButton);
+    bottom->addWidget(CopyDishesButton);
+    bottom->addStretch(1);
+    bottom->addWidget(KWPNGButton_OK);
+    bottom->addWidget(KWPNGButton_Jz);
+    bottom->addWidget(CancelButton);
+    layout->addLayout(bottom);
+}
+
+void TOrderDishesForm::ConnectControls()
+{
+    connect(ed_Find, &QLineEdit::textChanged, this, &TOrderDishesForm::SearchGoodsList);
+    connect(ed_Find, &QLineEdit::returnPressed, this, &TOrderDishesForm::FindReturnPressed);
+    connect(ed_Count, &QLineEdit::returnPressed, this, &TOrderDishesForm::AddCurrentGoods);
+    connect(AddGoodsButton, &QPushButton::clicked, this, &TOrderDishesForm::AddCurrentGoods);
+    connect(pc_Goods, &QTabWidget::currentChanged, this, &TOrderDishesForm::SearchGoodsList);
+    connect(grd_Goods->View(), &QTableView::doubleClicked, this, &TOrderDishesForm::AddCurrentGoods);
+    connect(grd_Meal->View(), &QTableView::doubleClicked, this, &TOrderDishesForm::AddCurrentGoods);
+    connect(AllTypesButton, &QPushButton::clicked, this, [this] {
+        QTreeWidgetItem *selected = tv_Type->currentItem();
+        TQuery types;
+        LoadGoodsTypeTree(tv_Type, types);
+        if (!selected)
+            tv_Type->setCurrentItem(tv_Type->topLevelItem(0));
+        pl_Type->move(AllTypesButton->mapTo(this, QPoint(0, AllTypesButton->height())));
+        pl_Type->raise();
+        pl_Type->show();
+        tv_Type->setFocus();
+    });
+    connect(m_chooseTypeButton, &QPushButton::clicked, this, &TOrderDishesForm::ChooseType);
+    connect(tv_Type, &QTreeWidget::itemDoubleClicked, this, &TOrderDishesForm::ChooseType);
+    connect(m_leaveTypeButton, &QPushButton::clicked, pl_Type, &QWidget::hide);
+    connect(grd_Goods->View()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        lb_Goods->setText(Field(m_goods, CurrentGoodsRow(), "gName").toString());
+    });
+    connect(grd_Meal->View()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        lb_Goods->setText(Field(m_meals, SourceRow(grd_Meal, grd_Meal->View()->currentIndex()), "sMealName").toString());
+    });
+    grd_Goods->View()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grd_Goods->View(), &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        if (m_goods.IsEmpty())
+            return;
+        const QString unit = Field(m_goods, CurrentGoodsRow(), "gUnit").toString();
+        pop_Goods->clear();
+        for (int n = 1; n <= 3; ++n)
+            pop_Goods->addAction(QStringLiteral("添加 %1 ").arg(n) + unit, this, [this, n] { AddWithCount(n); });
+        pop_Goods->addAction(QStringLiteral("添加 N ") + unit, this, &TOrderDishesForm::AddWithTypedCount);
+        pop_Goods->popup(grd_Goods->View()->viewport()->mapToGlobal(at));
+    });
+    connect(grd_Bill->View()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TOrderDishesForm::UpdateLineButtons);
+    connect(grd_Bill->View(), &QTableView::doubleClicked, this, [this] {
+        if (bt_Modify->isEnabled())
+            ChangeQuantity();
+    });
+    connect(pc_Bill, &QTabWidget::currentChanged, this, &TOrderDishesForm::UpdateLineButtons);
+    connect(KWPNGButton_OK, &TKWPNGButton::OnClick, this, [this] { Confirm(false); });
+    connect(KWPNGButton_Jz, &TKWPNGButton::OnClick, this, [this] { Confirm(true); });
+    connect(CancelButton, &TKWPNGButton::OnClick, this, &QDialog::reject);
+    connect(CustomDishButton, &TKWPNGButton::OnClick, this, &TOrderDishesForm::AddCustomDish);
+    connect(CopyDishesButton, &TKWPNGButton::OnClick, this, &TOrderDishesForm::CopyDishes);
+}
+
+TOrderDishesForm::~TOrderDishesForm() = default;
+
+void TOrderDishesForm::BuildBillMenus()
+{
+    pop_Bill = new QMenu(this);
+    pop_Kitchen = new QMenu(this);
+    act_Delete = pop_Bill->addAction(QStringLiteral("删　　除"), this, &TOrderDishesForm::DeleteLine);
+    act_Gift = pop_Bill->addAction(QStringLiteral("赠　　菜"), this, &TOrderDishesForm::GiftDish);
+    act_Turn = pop_Bill->addAction(QStringLiteral("转　　菜"), this, [this] { MoveDishes(); });
+    pop_Bill->addSeparator();
+    act_Modify = pop_Bill->addAction(QStringLiteral("修改数量"), this, &TOrderDishesForm::ChangeQuantity);
+    act_Plus = pop_Bill->addAction(QStringLiteral("数量加 1"), this, [this] { StepQuantity(1); });
+    act_Minus = pop_Bill->addAction(QStringLiteral("数量减 1"), this, [this] { StepQuantity(-1); });
+    act_Memo = pop_Bill->addAction(QStringLiteral("菜品备注"), this, &TOrderDishesForm::EditLineNote);
+    act_Weigh = pop_Bill->addAction(QStringLiteral("菜品称重"), this, &TOrderDishesForm::WeighLine);
+    pop_Bill->addSeparator();
+    // The serving modes and hurries, in the menu and under the "后厨通知" button alike.
+    const char *const modes[] = {"即　　起", "叫　　起", "急　　起"};
+    for (int mode = 0; mode < 3; ++mode)
+        m_kitchenActions << new QAction(QString::fromUtf8(modes[mode]), this);
+    m_kitchenActions << new QAction(QStringLiteral("催　　菜"), this) << new QAction(QStringLiteral("整桌催菜"), this);
+    for (int mode = 0; mode < 3; ++mode)
+        connect(m_kitchenActions[mode], &QAction::triggered, this, [this, mode] { ServingMode(mode); });
+    connect(m_kitchenActions[3], &QAction::triggered, this, &TOrderDishesForm::HurryDish);
+    connect(m_kitchenActions[4], &QAction::triggered, this, [this] {
+        HurryWholeTable(m_bill.BillId, this);
+        RefreshBillLines();
+    });
+    pop_Bill->addActions(m_kitchenActions);
+    pop_Kitchen->addActions(m_kitchenActions);
+    pop_Bill->addAction(QStringLiteral("后厨补打"), this, &TOrderDishesForm::KitchenReprint);
+    pop_Bill->addSeparator();
+    pop_Bill->addAction(QStringLiteral("设置显示列"), this, [this] { ChooseGridColumns(grd_Bill); });
+    bt_Kitchen->setMenu(pop_Kitchen);
+
+    connect(bt_Modify, &QPushButton::clicked, this, &TOrderDishesForm::ChangeQuantity);
+    connect(bt_Delete, &QPushButton::clicked, this, &TOrderDishesForm::DeleteLine);
+    connect(bt_Gift, &QPushButton::clicked, this, &TOrderDishesForm::GiftDish);
+    connect(bt_Turn, &QPushButton::clicked, this, [this] { MoveDishes(); });
+    connect(bt_Memo, &QPushButton::clicked, this, &TOrderDishesForm::EditLineNote);
+    connect(bt_Reprint, &QPushButton::clicked, this, &TOrderDishesForm::KitchenReprint);
+    grd_Bill->View()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grd_Bill->View(), &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { pop_Bill->popup(grd_Bill->View()->viewport()->mapToGlobal(at)); });
+}
+
+bool TOrderDishesForm::Prepare(const QString &billId)
+{
+    pc_Goods->setCurrentIndex(0);
+    pc_Bill->setCurrentIndex(0);
+    CheckoutAfterOrder = false;
+    TablesToRefresh.clear();
+    m_copySource.clear();
+    bool open = false;
+    try {
+        open = ReadOrderBill(billId, m_bill);
+    } catch (const EHallError &e) {
+        ShowErrorDlg(e.Text());
+        return false;
+    }
+    if (!open) {
+        ShowErrorDlg(QStringLiteral("账单 [") + billId + QStringLiteral("] 已不是未结账单! 不能进行[加单]!"));
+        return false;
+    }
+    m_confirmation = std::make_unique<TOrderConfirmation>(m_bill.BillId);
+    setWindowTitle(OrderFormCaption(m_bill));
+    bool unsent = false;
+    Guarded([&] { unsent = HasUnsentLines(m_bill.BillId); });
+    lb_Unsent->setText(UnsentLinesMark() + QStringLiteral("：本桌有没有送到厨房的菜品（红色），确定即送单，退出则删除。"));
+    lb_Unsent->setVisible(unsent);
+    setUpdatesEnabled(false);
+    SearchGoodsList();
+    RefreshReturnedLines();
+    RefreshBillLines();
+    setUpdatesEnabled(true);
+    return true;
+}
+
+int TOrderDishesForm::CurrentGoodsRow() const
+{
+    return SourceRow(grd_Goods, grd_Goods->View()->currentIndex());
+}
+
+void TOrderDishesForm::SearchGoodsList()
+{
+    const QString key = ed_Find->text().trimmed();
+    if (key.size() == 1)
+        return;
+    Guarded([&] {
+        if (pc_Goods->currentIndex() == 1) {
+            SearchSetMeals(m_meals, key);
+            grd_Meal->SetData(m_meals);
+            return;
+        }
+        // The list without a key was read once for the type: cleared after an add, the key shows
+        // it again with the added goods' rows read again, not 100,000 goods read anew.
+        if (key.isEmpty() && m_hasWholeList && m_wholeListType == m_typeId) {
+            m_goods = m_wholeList;
+            static_cast<TGoodsListModel *>(grd_Goods->Model())->SetRows(m_wholeList, m_freshGoodsRows);
+        } else {
+            SearchGoods(m_goods, key, m_typeId);
+            if (key.isEmpty()) {
+                m_wholeList = m_goods;
+                m_wholeListType = m_typeId;
+                m_hasWholeList = true;
+                m_freshGoodsRows.clear();
+            }
+            grd_Goods->SetData(m_goods);
+        }
+        if (!m_goods.IsEmpty() && !grd_Goods->View()->currentIndex().isValid())
+            grd_Goods->View()->setCurrentIndex(grd_Goods->Proxy()->index(0, 0));
+        lb_Goods->setText(Field(m_goods, CurrentGoodsRow(), "gName").toString());
+        if (m_goods.RecordCount() == 1)
+            ed_Count->setFocus();
+    });
+}
+
+void TOrderDishesForm::RefreshBillLines()
+{
+    Guarded([&] {
+        OpenBillLines(m_lines, m_bill.BillId);
+        grd_Bill->SetData(m_lines);
+    });
+    if (!m_lines.IsEmpty() && !grd_Bill->View()->currentIndex().isValid())
+        grd_Bill->View()->setCurrentIndex(grd_Bill->Proxy()->index(0, 0));
+    ed_Count->setText(QStringLiteral("1"));
+    ed_Find->setFocus();
+    ed_Find->selectAll();
+    UpdateLineButtons();
+}
+
+void TOrderDishesForm::RefreshReturnedLines()
+{
+    Guarded([&] {
+        OpenReturnedLines(m_returned, m_bill.BillId);
+        grd_Cancel->SetData(m_returned);
+    });
+}
+
+bool TOrderDishesForm::CurrentLine(TOrderLine &line) const
+{
+    const int row = SourceRow(grd_Bill, grd_Bill->View()->currentIndex());
+    if (row < 0)
+        return false;
+    line.Id = Field(m_lines, row, "dID").toInt();
+    line.GoodsId = Field(m_lines, row, "dGoodsID").toString();
+    line.GoodsName = Field(m_lines, row, "dGoodsName").toString();
+    line.Unit = Field(m_lines, row, "dGoodsUnit").toString();
+    line.Quantity = Money::FromVariant(Field(m_lines, row, "dGoodsNum"));
+    line.Price = Money::FromVariant(Field(m_lines, row, "dAgioPrice"));
+    line.TableId = Field(m_lines, row, "bTableID").toString();
+    line.Memo = Field(m_lines, row, "dMemo").toString();
+    line.State = Field(m_lines, row, "dState").toInt();
+    line.Pending = Field(m_lines, row, "dIsTemp").toInt() == 1;
+    line.QtyNotSure = Field(m_lines, row, "gQtyNotSure").toInt() == 1;
+    return true;
+}
+
+void TOrderDishesForm::UpdateLineButtons()
+{
+    TOrderLine line;
+    const bool hasLine = CurrentLine(line);
+    const bool lines = !m_lines.IsEmpty();
+    const bool locked = line.State == 1 || line.State == 4;
+    bt_Delete->setEnabled(lines && !locked);
+    bt_Delete->setText(!hasLine || line.Pending ? QStringLiteral("删除") : QStringLiteral("退菜"));
+    act_Delete->setText(!hasLine || line.Pending ? QStringLiteral("删　　除") : QStringLiteral("退　　菜"));
+    bt_Gift->setEnabled(lines && !locked);
+    bt_Gift->setText(line.State == 2 ? QStringLiteral("退赠") : QStringLiteral("赠菜"));
+    act_Gift->setText(line.State == 2 ? QStringLiteral("退　　赠") : QStringLiteral("赠　　菜"));
+    bt_Turn->setEnabled(lines && !locked);
+    bt_Modify->setEnabled(lines && (line.Pending || line.QtyNotSure));
+    bt_Memo->setEnabled(hasLine && line.Pending);
+    bt_Kitchen->setEnabled(lines);
+    bt_Reprint->setEnabled(lines);
+    if (pc_Bill->currentIndex() == 1) {
+        for (QPushButton *b : {bt_Modify, bt_Delete, bt_Gift, bt_Turn, bt_Memo, bt_Kitchen})
+            b->setEnabled(false);
+        bt_Reprint->setEnabled(!m_returned.IsEmpty());
+    }
+    act_Delete->setEnabled(bt_Delete->isEnabled());
+    act_Gift->setEnabled(bt_Gift->isEnabled());
+    act_Turn->setEnabled(bt_Turn->isEnabled());
+    act_Modify->setEnabled(bt_Modify->isEnabled());
+    act_Plus->setEnabled(bt_Modify->isEnabled());
+    act_Minus->setEnabled(bt_Modify->isEnabled());
+    act_Memo->setEnabled(bt_Memo->isEnabled());
+    act_Weigh->setEnabled(hasLine && line.QtyNotSure);
+    for (QAction *a : std::as_const(m_kitchenActions))
+        a->setEnabled(lines);
+
+    Money amount;
+    for (int row = 0; row < m_lines.RecordCount(); ++row)
+        amount += Money::FromVariant(Field(m_lines, row, "dAmount"));
+    lb_Sum->setText(QStringLiteral("    点餐数量：") + QString::number(m_lines.RecordCount())
+                    + QStringLiteral("    点餐总额：") + MoneyText(amount) + QStringLiteral("    备注：") + line.Memo);
+}
+
+void TOrderDishesForm::FindReturnPressed()
+{
+    if (ed_Find->text().trimmed().size() != 1)
+        AddCurrentGoods();
+}
+
+void TOrderDishesForm::AddCurrentGoods()
+{
+    if (pc_Goods->currentIndex() == 1) {
+        OrderSetMeal();
+        return;
+    }
+    const int row = CurrentGoodsRow();
+    if (row < 0)
+        return;
+    const QString goodsId = Field(m_goods, row, "gID").toString();
+    if (!ConfirmSoldOutGoods(goodsId, Field(m_goods, row, "gName").toString()))
+        return;
+    // A quick code typed on after the one match lands here; adding nothing would pass unseen.
+    Money count;
+    const bool typed = Money::TryParse(ed_Count->text().trimmed(), count);
+    if (const QString refusal = typed ? QuantityRefusal(count) : QuantityRefusal(Money()); !refusal.isEmpty()) {
+        ShowTipBox(refusal);
+        ed_Count->setFocus();
+        ed_Count->selectAll();
+        return;
+    }
+    Guarded([&] {
+        AddGoodsToBill(m_bill.BillId, goodsId, m_bill.Waiter, Field(m_goods, row, "gUseCookRoom").toInt() == 1, count,
+                       Money::FromInt(-1), false, QString());
+        RefreshGoodsRow(goodsId);
+    });
+    RefreshBillLines();
+    ed_Find->clear();
+    ed_Find->setFocus();
+}
+
+void TOrderDishesForm::RefreshGoodsRow(const QString &goodsId)
+{
+    // The added goods' remaining limit changed: its row is read again, not the whole list.
+    TQuery row;
+    ReadGoodsListRow(row, goodsId);
+    if (row.IsEmpty()) {
+        m_hasWholeList = false; // no longer for sale: the list is read again when shown
+        return;
+    }
+    QList<QVariant> values;
+    for (int f = 0; f < row.FieldCount(); ++f)
+        values << row.Value(0, f);
+    m_freshGoodsRows.insert(goodsId, values);
+}
+
+void TOrderDishesForm::AddWithCount(int count)
+{
+    ed_Count->setText(QString::number(count));
+    AddCurrentGoods();
+}
+
+void TOrderDishesForm::AddWithTypedCount()
+{
+    QString text;
+    Money count;
+    if (!InputText(text, QStringLiteral("请输入要增加的数量:")) || !Money::TryParse(text.trimmed(), count))
+        return;
+    ed_Count->setText(count.ToString());
+    AddCurrentGoods();
+}
+
+void TOrderDishesForm::ChooseType()
+{
+    QTreeWidgetItem *node = tv_Type->currentItem();
+    if (!node)
+        return;
+    const int typeId = NodeStateIndex(node);
+    m_typeId = typeId == 0 ? QString() : QString::number(typeId); // the root "所有类别" lists every type
+    AllTypesButton->setText(node->text(0));
+    pl_Type->hide();
+    SearchGoodsList();
+    ed_Find->setFocus();
+}
+
+void TOrderDishesForm::DeleteLine()
+{
+    TOrderLine line;
+    if (!bt_Delete->isEnabled() || !CurrentLine(line))
+        return;
+    if (!line.Pending)
+        return ReturnDish(line);
+    Guarded([&] { DeletePendingLine(line); });
+    RefreshBillLines();
+}
+
+void TOrderDishesForm::ChangeQuantity()
+{
+    TOrderLine line;
+    if (!bt_Modify->isEnabled() || !CurrentLine(line))
+        return;
+    Money quantity = line.Quantity;
+    if (!InputMoney(quantity, QStringLiteral("请输入新的项目数量:")))
+        return;
+    Guarded([&] { SetLineQuantity(line, quantity); });
+    RefreshBillLines();
+    RefreshReturnedLines();
+    SearchGoodsList();
+}
+
+void TOrderDishesForm::StepQuantity(int step)
+{
+    TOrderLine line;
+    if (!bt_Modify->isEnabled() || !CurrentLine(line))
+        return;
+    Guarded([&] { SetLineQuantity(line, line.Quantity + Money::FromInt(step)); });
+    RefreshBillLines();
+    RefreshReturnedLines();
+    SearchGoodsList();
+}
+
+void TOrderDishesForm::ServingMode(int mode)
+{
+    TOrderLine line;
+    if (!CurrentLine(line))
+        return;
+    Guarded([&] { SetServingMode(line.Id, mode); });
+    RefreshBillLines();
+}
+
+void TOrderDishesForm::HurryDish()
+{
+    TOrderLine line;
+    if (!CurrentLine(line))
+        return;
+    bool hurried = false;
+    Guarded([&] { hurried = HurryLine(line.Id); });
+    // Told after the ticket: a failed one says so alone.
+    if (PrintHurryTicket(line.TableId, line.GoodsName, PlainNumberText(line.Quantity), line.Unit,
+                         GetGoodsTypeId(line.GoodsId), line.Memo)
+        && hurried)
+        ShowTipBox(QStringLiteral("催菜成功！"));
+    RefreshBillLines();
+}
+
+void TOrderDishesForm::KitchenReprint()
+{
+    if (pc_Bill->currentIndex() == 1) {
+        const int row = SourceRow(grd_Cancel, grd_Cancel->View()->currentIndex());
+        if (row < 0)
+            return;
+        PrintReturnTicket(Field(m_returned, row, "cTableID").toString(), Field(m_returned, row, "cGoodsName").toString(),
+                          PlainNumberText(Money::FromVariant(Field(m_returned, row, "cGoodsNum"))),
+                          Field(m_returned, row, "cGoodsUnit").toString(),
+                          GetGoodsTypeId(Field(m_returned, row, "cGoodsID").toString()));
+        return;
+    }
+    TOrderLine line;
+    if (!CurrentLine(line))
+        return;
+    PrintKitchenReprint(line.TableId, line.GoodsName, PlainNumberText(line.Quantity), line.Unit, GetGoodsTypeId(line.GoodsId));
+}
+
+void TOrderDishesForm::CopyDishes()
+{
+    if (CopyDishesFromTable(m_bill, m_copySource, this))
+        RefreshBillLines();
+}
+
+void TOrderDishesForm::WeighLine()
+{
+    TOrderLine line;
+    if (!CurrentLine(line))
+        return;
+    TWeighingDialog dialog(this);
+    dialog.SetLine(m_bill.TableName, line.GoodsId, line.GoodsName, line.Unit, line.Price);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    Guarded([&] { SetLineQuantity(line, dialog.Weight(), true); });
+    RefreshBillLines();
+}
+
+void TOrderDishesForm::MoveDishes()
+{
+    if (MoveDishesCommand(m_bill.BillId))
+        accept();
+    else
+        RefreshBillLines();
+}
+
+QStringList TOrderDishesForm::VanishedLines() const
+{
+    TQuery stored;
+    OpenBillLines(stored, m_bill.BillId);
+    QSet<QString> pending;
+    for (int r = 0; r < stored.RecordCount(); ++r)
+        if (Field(stored, r, "dIsTemp").toInt() == 1)
+            pending << Field(stored, r, "dID").toString() + QLatin1Char(':') + Field(stored, r, "dGoodsID").toString();
+    QStringList gone;
+    for (int r = 0; r < m_lines.RecordCount(); ++r) {
+        if (Field(m_lines, r, "dIsTemp").toInt() != 1
+            || pending.contains(Field(m_lines, r, "dID").toString() + QLatin1Char(':')
+                                + Field(m_lines, r, "dGoodsID").toString()))
+            continue;
+        gone << Field(m_lines, r, "dGoodsName").toString() + QLatin1Char(' ')
+                    + PlainNumberText(Money::FromVariant(Field(m_lines, r, "dGoodsNum")))
+                    + Field(m_lines, r, "dGoodsUnit").toString();
+    }
+    return gone;
+}
+
+void TOrderDishesForm::Confirm(bool checkout)
+{
+    if (checkout)
+        CheckoutAfterOrder = true;
+    try {
+        // Nothing is sent while the form shows dishes the bill lost: the waiter sees which and
+        // the bill as it now stands, and orders them again.
+        const QStringList gone = VanishedLines();
+        if (!gone.isEmpty()) {
+            CheckoutAfterOrder = false;
+            ShowErrorDlg(QStringLiteral("以下菜品已不在账单上(数据库已恢复)，没有送出，请重新点菜：<br>")
+                         + gone.join(QStringLiteral("<br>")));
+            RefreshBillLines();
+            return;
+        }
+        QStringList linked;
+        if (m_bill.LinkMark != QLatin1String("*") && !PendingLineIds(m_bill.BillId).isEmpty())
+            ChooseLinkedTablesToSend(m_bill.BillId, linked);
+        // The checkout that follows must know what the kitchen got: it waits for the printers.
+        m_confirmation->Send(linked, checkout);
+    } catch (const EHallError &e) {
+        ShowErrorDlg(e.Text());
+        RefreshBillLines();
+        return;
+    }
+    if (!m_confirmation->Skipped().isEmpty())
+        ShowErrorDlg(m_confirmation->Skipped().join(QStringLiteral("<br>")));
+    // Dishes whose tickets failed stay on the form, unsent, for a second send.
+    if (!m_confirmation->Unsent().isEmpty()) {
+        CheckoutAfterOrder = false;
+        RefreshBillLines();
+        return;
+    }
+    TablesToRefresh += LinkedTablesText(m_confirmation->SentTo());
+    if (!m_copySource.isEmpty())
+        TablesToRefresh += OfferCopySourceLink(m_bill.BillId, m_copySource);
+    accept();
+}
+
+void TOrderDishesForm::FormKeyDown(QKeyEvent *event)
+{
+    QWidget *focus = focusWidget();
+    const auto take = [event](auto &&action) {
+        event->accept();
+        action();
+    };
+    switch (event->key()) {
+    case Qt::Key_F3:
+    case Qt::Key_Insert:
+    case Qt::Key_Home:
+    case Qt::Key_Left:
+    case Qt::Key_Control:
+        return take([this] { ed_Find->setFocus(); });
+    case Qt::Key_F4:
+        return take([this] {
+            ed_Count->setFocus();
+            ed_Count->selectAll();
+        });
+    case Qt::Key_F5:
+        return take([this] { AddCurrentGoods(); });
+    case Qt::Key_F6:
+        return take([this] { AddCustomDish(); });
+    case Qt::Key_Right:
+        return take([this] { grd_Bill->View()->setFocus(); });
+    case Qt::Key_Delete:
+    case Qt::Key_Minus:
+        return take([this] { DeleteLine(); });
+    case Qt::Key_Plus:
+        return take([this] { GiftDish(); });
+    case Qt::Key_Slash:
+        return take([this] {
+            if (bt_Turn->isEnabled())
+                MoveDishes();
+        });
+    case Qt::Key_Asterisk:
+        return take([this] { EditLineNote(); });
+    case Qt::Key_PageDown:
+        return take([this] { Confirm(false); });
+    case Qt::Key_End:
+        return take([this] { Confirm(true); });
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (focus == ed_Find) {
+            QTableView *view = pc_Goods->currentIndex() == 1 ? grd_Meal->View() : grd_Goods->View();
+            const int row = view->currentIndex().row() + (event->key() == Qt::Key_Up ? -1 : 1);
+            if (row >= 0 && row < view->model()->rowCount())
+                view->setCurrentIndex(view->model()->index(row, 0));
+            return take([] {});
+        }
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (focus == grd_Goods->View() || focus == grd_Meal->View())
+            return take([this] { AddCurrentGoods(); });
+        break;
+    default:
+        break;
+    }
+    // A character typed on the bill's lines continues the search.
+    const QString text = event->text();
+    if (focus == grd_Bill->View() && !text.isEmpty() && text.at(0).isPrint()) {
+        event->accept();
+        ed_Find->setFocus();
+        ed_Find->setText(ed_Find->text() + text);
+        return;
+    }
+    TBaseForm::FormKeyDown(event);
+}
+
+void TOrderDishesForm::done(int result)
+{
+    SaveGridLayouts(this);
+    if (m_confirmation) {
+        try {
+            m_confirmation->Discard();
+        } catch (const EHallError &e) {
+            ShowErrorDlg(e.Text());
+        }
+    }
+    TBaseForm::done(result);
+}
+
+void RegisterOrderingForm()
+{
+    DeskServices().OrderDishes = [](const QString &billId, bool &checkout, QString &tables) {
+        TOrderDishesForm form;
+        if (!form.Prepare(billId))
+            return false;
+        form.setWindowState(Qt::WindowMaximized);
+        const bool confirmed = form.exec() == QDialog::Accepted;
+        checkout = form.CheckoutAfterOrder;
+        tables = form.TablesToRefresh;
+        return confirmed;
+    };
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+// The terminal's closing form: the shift hand-over of the logged-in operator and the day close,
+// each summing the takings of its time window.
+
+#include "touch/touchform.h"
+#include "touchcore/orderclearing.h"
+
+class TKWTouchButton;
+class TKWTouchGrid;
+
+// What the closing form closes.
+enum class TClearingKind { HandOver, DayClose };
+
+// Shows the closing form modally for `kind`; the caller has tested the right.
+void ShowClearing(TClearingKind kind);
+
+class TClearingForm : public TTouchForm {
+    Q_OBJECT
+public:
+    explicit TClearingForm(TClearingKind kind, QWidget *parent = nullptr);
+
+    // The figures of the window up to now, in the grid (on show).
+    void FillFigures();
+    // The hand-over receipt of the figures shown.
+    void PrintHandOver();
+    // "交班": the HandOver row, the log line, the operator logged out; the form closes.
+    void ChangeWork();
+    // "日结": the day closed, the log line; the form closes.
+    void DayClosing();
+
+    TClearingKind Kind;
+    TClearingFigures Figures;
+    TKWTouchGrid *grd_Sums = nullptr;
+    TKWTouchButton *bt_ChangeWork = nullptr;
+    TKWTouchButton *bt_Print = nullptr;
+    TKWTouchButton *bt_Exit = nullptr;
+    TKWTouchButton *bt_Prior = nullptr;
+    TKWTouchButton *bt_Next = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void addRow(const QString &a, const QString &b, const QString &c, const QString &d);
+    void log(const char *key);
+    bool m_filled = false;
+};

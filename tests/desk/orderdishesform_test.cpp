@@ -1,0 +1,829 @@
+// The ordering form reached as the operator does: table A2 selected on the map, the add-dishes
+// command, keys sent to the form.
+#include "desk/ordering/orderdishesform.h"
+#include "service/billguard.h"
+#include "desk/tables/opentableform.h"
+#include "desk/ordering/customdishform.h"
+#include "desk/ordering/disposedishdialog.h"
+#include "desk/ordering/dishnotesform.h"
+#include "desk/ordering/setmealorderforms.h"
+#include "devices/printqueue.h"
+#include "devices/core/rawprinter.h"
+#include "core/backup.h"
+#include "core/gbk.h"
+#include "core/restore.h"
+#include "foundation/housegrid.h"
+#include "tests/desk/deskwindow.h"
+#include "tests/desk/hurrytold.h"
+#include "tests/devices/printerlistener.h"
+#include "tests/support/keys.h"
+
+#include "controls/kwedit.h"
+#include "controls/kwnumedits.h"
+#include "controls/kwpngbutton.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QDir>
+#include <QMenu>
+#include <QSortFilterProxyModel>
+#include <QSqlQuery>
+#include <QTimer>
+
+namespace {
+
+const QString kA2Bill = QStringLiteral("BI01261214001");
+
+QVariant Value(const QString &sql)
+{
+    QSqlQuery q(QSqlDatabase::database(kGlobalConnectionName));
+    if (!q.exec(sql) || !q.next())
+        return QStringLiteral("<none>");
+    return q.value(0);
+}
+QString Text(const QString &sql)
+{
+    return Value(sql).toString();
+}
+void Exec(const QString &sql)
+{
+    QSqlQuery q(QSqlDatabase::database(kGlobalConnectionName));
+    ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
+}
+
+// Pending lines of A2 as goods:quantity, oldest first.
+QString Pending()
+{
+    return Text("select coalesce(string_agg(dGoodsID || ':' || trim_scale(dGoodsNum), ',' order by dID), '') "
+                "from BillDetail where dBillID = '" + kA2Bill + "' and dIsTemp = 1");
+}
+QString Sold(const char *goods)
+{
+    return Text(QStringLiteral("select trim_scale(SaleQty) from SaleOut where GoodsID = '%1'").arg(goods));
+}
+
+QStringList GoodsIds(const TOrderDishesForm &f)
+{
+    QStringList ids;
+    const QAbstractItemModel *m = f.grd_Goods->Proxy();
+    for (int r = 0; r < m->rowCount(); ++r)
+        ids << m->index(r, 0).data().toString();
+    return ids;
+}
+
+// Runs `steps` on the dialog of type T once it is the modal window (it opens from the next
+// action of the test); the steps close it.
+template <class T>
+void WhenShown(std::function<void(T &)> steps)
+{
+    QTimer::singleShot(0, [steps] {
+        auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        steps(*dialog);
+    });
+}
+
+QAction *MenuItem(QMenu *menu, const QString &text)
+{
+    for (QAction *a : menu->actions())
+        if (a->text() == text)
+            return a;
+    ADD_FAILURE() << text.toStdString();
+    return nullptr;
+}
+
+} // namespace
+
+class OrderingForm : public DeskWindow {
+protected:
+    void SetUp() override
+    {
+        DeskWindow::SetUp();
+        RegisterTableServiceCommands();
+        RegisterOrderingForm();
+        gOperatorId = QStringLiteral("0000");
+        // A2 holds two sent lines, G001 x2 and G002 x2, counted in SaleOut; G002 is marked sold
+        // out, G003 has no limit.
+        Exec("update BillDetail set dIsTemp = 0 where dBillID = '" + kA2Bill + "'");
+        Exec("insert into SaleOut (GoodsID, GoodsQty, SaleQty) values ('G001', 50, 2), ('G002', 100, 2)");
+        Exec("update GoodsInfo set gSaleOut = 1 where gID = 'G002'");
+        ASSERT_TRUE(window->SelectTableTile("A2"));
+    }
+
+    // Runs the add-dishes command with `steps` done on the form while it is open; the form is
+    // left with Esc unless a step closed it.
+    void Order(const std::function<void(TOrderDishesForm &)> &steps)
+    {
+        bool ran = false;
+        QTimer::singleShot(0, [&] {
+            auto *form = qobject_cast<TOrderDishesForm *>(QApplication::activeModalWidget());
+            ASSERT_NE(form, nullptr);
+            ran = true;
+            steps(*form);
+            if (form->isVisible())
+                PressKey(form, Qt::Key_Escape);
+        });
+        window->RunTableCommand(2);
+        EXPECT_TRUE(ran);
+    }
+};
+
+TEST_F(OrderingForm, AQuantityBeyondTheBoundIsRefusedWhereItIsTyped)
+{
+    Order([&](TOrderDishesForm &f) {
+        TypeInto(f.ed_Find, "JD");
+        ASSERT_EQ(GoodsIds(f), QStringList({"G001"}));
+        // 1e14 portions: the line's amount once wrapped negative and the bill settled for 0.00.
+        f.ed_Count->selectAll();
+        TypeInto(f.ed_Count, "100000000000000");
+        PressKey(f.ed_Count, Qt::Key_Return);
+        EXPECT_EQ(db->prompts.Texts(), QStringList{"数量不能大于99999!"});
+        EXPECT_EQ(Pending(), "");
+        EXPECT_EQ(f.focusWidget(), f.ed_Count);
+    });
+    EXPECT_EQ(Text("select count(*) from BillDetail where dBillID = '" + kA2Bill + "' and dGoodsNum > 99999"), "0");
+}
+
+TEST_F(OrderingForm, TypingAQuickCodeNarrowsTheListAndOneMatchIsAddedWithEnter)
+{
+    Order([&](TOrderDishesForm &f) {
+        EXPECT_EQ(f.windowTitle(), "加单        餐厅:[001]大厅 餐台:[A2]二号桌");
+        EXPECT_EQ(GoodsIds(f), QStringList({"G001", "G002", "G003"}));
+        EXPECT_EQ(f.focusWidget(), f.ed_Find);
+        TypeInto(f.ed_Find, "J"); // one character leaves the list as it is
+        EXPECT_EQ(GoodsIds(f), QStringList({"G001", "G002", "G003"}));
+        TypeInto(f.ed_Find, "D");
+        EXPECT_EQ(GoodsIds(f), QStringList({"G001"}));
+        EXPECT_EQ(f.focusWidget(), f.ed_Count);
+        // The rest of a quick code typed on lands in the quantity: refused, not added as nothing.
+        TypeInto(f.ed_Count, "JD");
+        PressKey(f.ed_Count, Qt::Key_Return);
+        EXPECT_EQ(db->prompts.Texts(), QStringList{"数量必须大于0!"});
+        EXPECT_EQ(Pending(), "");
+        EXPECT_EQ(f.focusWidget(), f.ed_Count);
+        PressKey(f.ed_Count, Qt::Key_Backspace);
+        TypeInto(f.ed_Count, "2.5");
+        PressKey(f.ed_Count, Qt::Key_Return);
+        EXPECT_EQ(Pending(), "G001:2.5");
+        EXPECT_EQ(f.focusWidget(), f.ed_Find);
+        EXPECT_EQ(f.ed_Find->text(), "");
+        EXPECT_EQ(f.ed_Count->text(), "1");
+        EXPECT_EQ(GoodsIds(f), QStringList({"G001", "G002", "G003"}));
+        EXPECT_EQ(f.lb_Sum->text(), "    点餐数量：3    点餐总额：191.00    备注："); // 76 + 20 on the bill, 95 added
+        // A character typed on the bill's lines goes on in the search; "+" and "-" never reach it.
+        PressKey(&f, Qt::Key_Right);
+        EXPECT_EQ(f.focusWidget(), f.grd_Bill->View());
+        TypeInto(f.grd_Bill->View(), "M");
+        EXPECT_EQ(f.focusWidget(), f.ed_Find);
+        TypeInto(f.ed_Find, "F");
+        EXPECT_EQ(f.ed_Find->text(), "MF");
+        EXPECT_EQ(GoodsIds(f), QStringList({"G003"}));
+        // "+" is the gift of the current line (cancelled here), not a character for the edit.
+        WhenShown<TDisposeDishDialog>([](TDisposeDishDialog &d) { PressKey(&d, Qt::Key_PageUp); });
+        PressKey(f.ed_Count, Qt::Key_Plus, Qt::NoModifier, "+");
+        EXPECT_EQ(f.ed_Count->text(), "1");
+        // Pictures for docs/screens/ when asked for.
+        const QString folder = qEnvironmentVariable("DESK_PICTURES");
+        if (!folder.isEmpty()) {
+            f.setWindowState(Qt::WindowNoState);
+            f.resize(1180, 640);
+            QApplication::processEvents();
+            f.grab().save(QDir(folder).filePath("ordering-form.png"));
+        }
+    });
+    EXPECT_EQ(Pending(), "");
+}
+
+// After an add the list shows the goods' remaining limits as stored: the list without a search
+// key, shown again when the key is cleared, is the one a fresh read gives, with or without a key
+// typed before the add.
+TEST_F(OrderingForm, TheListAfterAnAddShowsTheRemainingLimitsAsStored)
+{
+    const auto shown = [](const TOrderDishesForm &f) {
+        QStringList rows;
+        const QAbstractItemModel *m = f.grd_Goods->Proxy();
+        for (int r = 0; r < m->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < m->columnCount(); ++c)
+                cells << m->index(r, c).data().toString();
+            rows << cells.join('|');
+        }
+        return rows;
+    };
+    const auto fresh = [&] {
+        TOrderDishesForm other;
+        other.Prepare(kA2Bill);
+        return shown(other);
+    };
+    Order([&](TOrderDishesForm &f) {
+        TypeInto(f.ed_Find, "JD");
+        f.ed_Count->selectAll();
+        TypeInto(f.ed_Count, "3");
+        PressKey(f.ed_Count, Qt::Key_Return);
+        EXPECT_EQ(Pending(), "G001:3");
+        EXPECT_EQ(f.ed_Find->text(), "");
+        EXPECT_EQ(shown(f), fresh());
+        EXPECT_TRUE(shown(f).join('\n').contains("45")) << shown(f).join('\n').toStdString(); // 50 - 2 - 3 left of G001
+        // An add with no key typed: the row read again shows at the next clear.
+        PressKey(f.ed_Find, Qt::Key_Return);
+        EXPECT_EQ(Pending(), "G001:4");
+        TypeInto(f.ed_Find, "JD");
+        PressKey(f.ed_Find, Qt::Key_Backspace);
+        PressKey(f.ed_Find, Qt::Key_Backspace);
+        EXPECT_EQ(shown(f), fresh());
+    });
+}
+
+// Quick codes are stored upper-case and numbers as entered: either is found however it is typed.
+// The search is emptied with Backspace: Delete is the form's key for deleting the bill's line.
+TEST_F(OrderingForm, CodesAndNumbersAreFoundInEitherCase)
+{
+    const struct {
+        const char *typed;
+        QStringList found;
+    } cases[] = {{"gbjd", {"G001"}}, {"GbJd", {"G001"}}, {"mf", {"G003"}}, {"g00", {"G001", "G002", "G003"}},
+                 {"g%", {}},        {"p_", {}}};
+    Order([&](TOrderDishesForm &f) {
+        for (const auto &c : cases) {
+            f.ed_Find->setFocus();
+            PressKey(f.ed_Find, Qt::Key_A, Qt::ControlModifier);
+            PressKey(f.ed_Find, Qt::Key_Backspace);
+            TypeInto(f.ed_Find, c.typed);
+            EXPECT_EQ(GoodsIds(f), c.found) << c.typed;
+        }
+    });
+}
+
+TEST_F(OrderingForm, SoldOutGoodsAskFirst)
+{
+    Order([&](TOrderDishesForm &f) {
+        TypeInto(f.ed_Find, "PJ");
+        EXPECT_EQ(f.grd_Goods->Proxy()->index(0, 4).data().toString(), "0.00");
+        db->prompts.QueueResult(prOK); // "确认": nothing is added
+        PressKey(f.ed_Count, Qt::Key_Return);
+        EXPECT_EQ(Pending(), "");
+        EXPECT_EQ(f.focusWidget(), f.ed_Count);
+        db->prompts.QueueResult(prCancel); // the goods are added anyway
+        PressKey(f.ed_Count, Qt::Key_Return);
+        EXPECT_EQ(Pending(), "G002:1");
+        TypeInto(f.ed_Find, "MF"); // no limit: an empty 沽清, no question
+        EXPECT_EQ(f.grd_Goods->Proxy()->index(0, 4).data().toString(), "");
+        PressKey(f.ed_Count, Qt::Key_Return);
+        EXPECT_EQ(Pending(), "G002:1,G003:1");
+    });
+    const QString question = "[G002]<RED>啤酒</C>已经<MAROON><B>沽清</F></C>,是否<RED>取消</C>该消费项目?";
+    EXPECT_EQ(db->prompts.Texts(), QStringList({question, question}));
+}
+
+TEST_F(OrderingForm, EscAfterThreeDishesLeavesNoneAndGivesTheCountsBack)
+{
+    Order([&](TOrderDishesForm &f) {
+        for (const char *code : {"GBJD", "MF", "GBJD"}) {
+            TypeInto(f.ed_Find, code);
+            PressKey(f.ed_Count, Qt::Key_Return);
+        }
+        PressKey(&f, Qt::Key_F3);
+        TypeInto(f.ed_Find, "G0");
+        PressKey(f.ed_Find, Qt::Key_Down);
+        PressKey(f.ed_Find, Qt::Key_F4);
+        TypeInto(f.ed_Count, "3");
+        db->prompts.QueueResult(prCancel); // sold out, added anyway
+        PressKey(f.ed_Count, Qt::Key_F5);
+        EXPECT_EQ(Pending(), "G001:2,G003:1,G002:3");
+        EXPECT_EQ(Sold("G001"), "4");
+        EXPECT_EQ(Sold("G002"), "5");
+        PressKey(&f, Qt::Key_Escape);
+        EXPECT_FALSE(f.isVisible());
+    });
+    EXPECT_EQ(Pending(), "");
+    EXPECT_EQ(Sold("G001"), "2");
+    EXPECT_EQ(Sold("G002"), "2");
+}
+
+TEST_F(OrderingForm, PgDnSendsTheOrderWithItsTicketsAndEndAsksForTheCheckout)
+{
+    TPrinterListener printer;
+    WriteSettingInt("KWComboBox_Hc", 1);
+    WriteSetting("KWComboBox_Hc_Dyj", printer.Name());
+    Order([&](TOrderDishesForm &f) {
+        TypeInto(f.ed_Find, "GBJD");
+        PressKey(f.ed_Count, Qt::Key_Return);
+        PressKey(&f, Qt::Key_PageDown);
+        EXPECT_FALSE(f.isVisible());
+    });
+    AwaitPrintingAside();
+    EXPECT_EQ(Text("select count(*) from BillDetail where dBillID = '" + kA2Bill + "' and dIsTemp = 0 and dGoodsID = 'G001'"), "2");
+    EXPECT_EQ(Sold("G001"), "3");
+    ASSERT_TRUE(SendRawJob(printer.Name(), "END"));
+    const QList<QByteArray> jobs = printer.Jobs(2);
+    ASSERT_EQ(jobs.size(), 2);
+    EXPECT_TRUE(jobs[0].contains(ToGbk("宫保鸡丁")));
+    EXPECT_EQ(jobs[1], "END");
+
+    // End with nothing new still closes with OK and hands on to the checkout.
+    QStringList checkouts;
+    RegisterTableCommand(3, [&](const QString &table) {
+        checkouts << table;
+        return 0;
+    });
+    Order([&](TOrderDishesForm &f) { PressKey(&f, Qt::Key_End); });
+    EXPECT_EQ(checkouts, QStringList({"A2"}));
+}
+
+// The hot dishes' printer refuses, the staple's takes the connection and never reads: the send
+// stores the order and closes the form before either answers; as they answer, each dish stays
+// unsent (the refused one plainly, the other on its way, as it may have printed) and one message
+// names both printers, their dishes and that the order is stored. The next form marks them and
+// sends them again once the printer serves.
+TEST_F(OrderingForm, ADeadPrinterNeverHoldsTheSendAndItsDishesStayUnsentAsItAnswers)
+{
+    TPrinterListener refusing(TPrinterListener::Busy), silent(TPrinterListener::NeverReading);
+    WriteSettingInt("KWComboBox_Hc", 2);
+    Exec(QStringLiteral("update GType set tPrint_Hc = 1, tPrintHc_Zd = 1, tPrintHc_Zd_Fs = 1, "
+                        "tPrint_Hc_Dyj = case tID when 2 then '%1' else '%2' end")
+             .arg(refusing.Name(), silent.Name()));
+    const auto states = [] {
+        return Text("select coalesce(string_agg(dGoodsID || ':' || dKitchenPrint, ',' order by dID), '') "
+                    "from BillDetail where dBillID = '" + kA2Bill + "' and dIsTemp = 1");
+    };
+    const QString count = "select bCountAdd from BillInfo where bID = '" + kA2Bill + "'";
+    const int before = Value(count).toInt();
+    Order([&](TOrderDishesForm &f) {
+        TypeInto(f.ed_Find, "GBJD");
+        PressKey(f.ed_Count, Qt::Key_Return);
+        TypeInto(f.ed_Find, "MF");
+        PressKey(f.ed_Count, Qt::Key_Return);
+        db->prompts.Clear();
+        PressKey(&f, Qt::Key_PageDown);
+        EXPECT_FALSE(f.isVisible());
+        EXPECT_EQ(states(), "G001:1,G003:1");
+        EXPECT_EQ(db->prompts.Texts(), QStringList());
+    });
+    EXPECT_EQ(Value(count).toInt(), before + 1);
+    AwaitPrintingAside();
+    EXPECT_EQ(states(), "G001:0,G003:1");
+    EXPECT_EQ(Value(count).toInt(), before + 1);
+    ASSERT_EQ(db->prompts.Texts().size(), 1);
+    const QString told = db->prompts.Texts().first();
+    for (const QString &part : {refusing.Name() + " 连接不上，没有送到：宫保鸡丁 1份",
+                                silent.Name() + " 收完后没有在限时内结束，没有送到：米饭 1碗", QStringLiteral("菜品已保存")})
+        EXPECT_TRUE(told.contains(part)) << told.toStdString();
+
+    refusing.StartServing();
+    Exec("update GType set tPrint_Hc_Dyj = '" + refusing.Name() + "'");
+    Order([&](TOrderDishesForm &f) {
+        EXPECT_TRUE(f.lb_Unsent->isVisible());
+        PressKey(&f, Qt::Key_PageDown);
+        EXPECT_FALSE(f.isVisible());
+    });
+    AwaitPrintingAside();
+    EXPECT_EQ(Pending(), "");
+    const QList<QByteArray> jobs = refusing.Jobs(2);
+    ASSERT_EQ(jobs.size(), 2);
+    EXPECT_TRUE(jobs[0].contains(ToGbk("宫保鸡丁")) && !jobs[0].contains(ToGbk("补打")));
+    EXPECT_TRUE(jobs[1].contains(ToGbk("米饭")) && jobs[1].contains(ToGbk("补打")));
+}
+
+TEST_F(OrderingForm, ADishTypedBeforeARestoreIsNamedAndNothingIsSent)
+{
+    TPrinterListener printer;
+    WriteSettingInt("KWComboBox_Hc", 1);
+    WriteSetting("KWComboBox_Hc_Dyj", printer.Name());
+    gDbName = db->database.name();
+    const QString backup = db->folder.filePath("before.Dat");
+    ASSERT_TRUE(BackupDatabaseTo(backup));
+    Order([&](TOrderDishesForm &f) {
+        TypeInto(f.ed_Find, "GBJD");
+        PressKey(f.ed_Count, Qt::Key_Return);
+        TypeInto(f.ed_Find, "MF");
+        PressKey(f.ed_Count, Qt::Key_Return);
+        ASSERT_EQ(Pending(), "G001:1,G003:1");
+        // Meanwhile the backup made before is put back, as the back office's restore does.
+        RestoreDatabase(backup, QString());
+        ASSERT_EQ(Pending(), "");
+        db->prompts.Clear();
+        PressKey(&f, Qt::Key_PageDown);
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(db->prompts.Texts(),
+                  QStringList{"以下菜品已不在账单上(数据库已恢复)，没有送出，请重新点菜：<br>米饭 1碗<br>宫保鸡丁 1份"});
+        // The form shows the bill as it now stands; what is ordered again is sent.
+        EXPECT_EQ(f.grd_Bill->Proxy()->rowCount(), 2);
+        TypeInto(f.ed_Find, "GBJD");
+        PressKey(f.ed_Count, Qt::Key_Return);
+        PressKey(&f, Qt::Key_PageDown);
+        EXPECT_FALSE(f.isVisible());
+    });
+    EXPECT_EQ(Text("select count(*) from BillDetail where dBillID = '" + kA2Bill + "' and dGoodsID = 'G001'"), "2");
+    ASSERT_TRUE(SendRawJob(printer.Name(), "END"));
+    const QList<QByteArray> jobs = printer.Jobs(2);
+    ASSERT_EQ(jobs.size(), 2);
+    EXPECT_TRUE(jobs[0].contains(ToGbk("宫保鸡丁")));
+    EXPECT_FALSE(jobs[0].contains(ToGbk("米饭")));
+}
+
+// The beer a station sent to the kitchen printer as it stopped (whether the printer took it is
+// not known): the form says the bill holds unsent dishes, and its confirmation prints the beer
+// again under "补打" with the new dish on a ticket of its own.
+TEST_F(OrderingForm, ADishLeftUnsentMarksTheFormAndGoesAgainMarkedWithTheConfirm)
+{
+    TPrinterListener printer;
+    WriteSettingInt("KWComboBox_Hc", 1);
+    WriteSetting("KWComboBox_Hc_Dyj", printer.Name());
+    Exec("update BillDetail set dIsTemp = 1, dKitchenPrint = 1 where dBillID = '" + kA2Bill + "' and dGoodsID = 'G002'");
+    Order([&](TOrderDishesForm &f) {
+        EXPECT_TRUE(f.lb_Unsent->isVisible());
+        EXPECT_TRUE(f.lb_Unsent->text().startsWith("未送单")) << f.lb_Unsent->text().toStdString();
+        TypeInto(f.ed_Find, "GBJD");
+        PressKey(f.ed_Count, Qt::Key_Return);
+        PressKey(&f, Qt::Key_PageDown);
+        EXPECT_FALSE(f.isVisible());
+    });
+    AwaitPrintingAside();
+    EXPECT_EQ(Pending(), "");
+    const QList<QByteArray> jobs = printer.Jobs(2);
+    ASSERT_EQ(jobs.size(), 2);
+    EXPECT_TRUE(jobs[0].contains(ToGbk("宫保鸡丁")) && !jobs[0].contains(ToGbk("啤酒")) && !jobs[0].contains(ToGbk("补打")));
+    EXPECT_TRUE(jobs[1].contains(ToGbk("啤酒")) && jobs[1].contains(ToGbk("补打")));
+    Order([&](TOrderDishesForm &f) { EXPECT_FALSE(f.lb_Unsent->isVisible()); });
+}
+
+TEST_F(OrderingForm, AnotherStationOrderingOrAClosedBillKeepsTheFormShut)
+{
+    QSqlDatabase other = db->database.open("other");
+    QSqlQuery q(other);
+    ASSERT_TRUE(q.exec("select p_BillSession('" + kA2Bill + "', 1)"));
+    window->RunTableCommand(2); // a form opening here would wait for a key and fail Order's check
+    EXPECT_EQ(db->prompts.Texts(), QStringList({BillInSessionText("二号桌")}));
+    ASSERT_TRUE(q.exec("select p_BillSession('" + kA2Bill + "', 0)"));
+    other.close();
+
+    db->prompts.Clear();
+    Exec("update BillInfo set bInRoom = 0 where bID = '" + kA2Bill + "'"); // settled since the tile was read
+    window->RunTableCommand(2);
+    EXPECT_EQ(db->prompts.Texts(), QStringList({"账单 [" + kA2Bill + "] 已不是未结账单! 不能进行[加单]!"}));
+}
+
+TEST_F(OrderingForm, QuantityChangesCountFromTheStoredLine)
+{
+    Order([&](TOrderDishesForm &f) {
+        TypeInto(f.ed_Find, "GBJD");
+        PressKey(f.ed_Count, Qt::Key_Return);
+        EXPECT_EQ(f.bt_Modify->isEnabled(), true);
+        EXPECT_EQ(f.bt_Delete->text(), "删除");
+        // Another station weighs the line meanwhile: 1 becomes 3 and SaleOut follows.
+        QSqlDatabase other = db->database.open("other");
+        QSqlQuery q(other);
+        ASSERT_TRUE(q.exec("update BillDetail set dGoodsNum = 3 where dBillID = '" + kA2Bill + "' and dIsTemp = 1"));
+        ASSERT_TRUE(q.exec("update SaleOut set SaleQty = SaleQty + 2 where GoodsID = 'G001'"));
+        other.close();
+        db->prompts.QueueInput("5");
+        MenuItem(f.pop_Bill, "修改数量")->trigger();
+        EXPECT_EQ(Pending(), "G001:5");
+        MenuItem(f.pop_Bill, "数量加 1")->trigger();
+        EXPECT_EQ(Pending(), "G001:6");
+        EXPECT_EQ(Sold("G001"), Text("select trim_scale(sum(dGoodsNum)) from BillDetail where dBillID = '" + kA2Bill
+                                     + "' and dGoodsID = 'G001'"));
+        // Down to 0 is refused: deleting the line is the way.
+        db->prompts.QueueInput("0");
+        MenuItem(f.pop_Bill, "修改数量")->trigger();
+        EXPECT_EQ(Pending(), "G001:6");
+        // A line deleted elsewhere is reported, nothing counted.
+        Exec("delete from BillDetail where dBillID = '" + kA2Bill + "' and dIsTemp = 1");
+        MenuItem(f.pop_Bill, "数量减 1")->trigger();
+        EXPECT_EQ(Sold("G001"), "8");
+    });
+    const QString head = "修改项目 [G001]<red>宫保鸡丁</c> 数量时发生错误!原因:<br><RED>";
+    EXPECT_EQ(db->prompts.Texts().mid(2), QStringList({head + "数量必须大于0!</C>", head + "该项目已不在账单中!</C>"}));
+}
+
+TEST_F(OrderingForm, DeleteTakesAPendingLineOffWithItsCount)
+{
+    Order([&](TOrderDishesForm &f) {
+        TypeInto(f.ed_Find, "GBJD");
+        PressKey(f.ed_Count, Qt::Key_Return);
+        EXPECT_EQ(Sold("G001"), "3");
+        PressKey(f.ed_Find, Qt::Key_Minus, Qt::NoModifier, "-");
+        EXPECT_EQ(Pending(), "");
+        EXPECT_EQ(Sold("G001"), "2");
+        EXPECT_EQ(f.ed_Find->text(), "");
+        // The committed line now current is returned through its dialog; cancelled here.
+        EXPECT_EQ(f.bt_Delete->text(), "退菜");
+        EXPECT_FALSE(f.bt_Modify->isEnabled());
+        WhenShown<TDisposeDishDialog>([](TDisposeDishDialog &d) { PressKey(&d, Qt::Key_PageUp); });
+        PressKey(&f, Qt::Key_Delete);
+        EXPECT_EQ(Text("select count(*) from BillDetail where dBillID = '" + kA2Bill + "'"), "2");
+    });
+    EXPECT_EQ(db->prompts.Texts(), QStringList());
+}
+
+// A dish's hurry tells its success only once its ticket is out: with the kitchen printer
+// refusing, the failure alone is told (the hurry itself is still recorded on the line).
+TEST_F(OrderingForm, AHurryTellsSuccessOnlyAfterItsTicketPrinted)
+{
+    ExpectHurryToldAfterItsTickets(
+        [&] {
+            db->prompts.Clear();
+            Order([&](TOrderDishesForm &f) { MenuItem(f.pop_Kitchen, "催　　菜")->trigger(); });
+            return db->prompts.Texts();
+        },
+        "催菜成功！");
+    // The hurry itself is recorded on the line either way.
+    EXPECT_EQ(Text("select dQuickCount from BillDetail where dGoodsID = 'G002' and dBillID = '" + kA2Bill + "'"), "2");
+}
+
+TEST_F(OrderingForm, ServingModeHurryAndReprint)
+{
+    TPrinterListener printer;
+    WriteSettingInt("KWComboBox_Hc", 1);
+    WriteSetting("KWComboBox_Hc_Dyj", printer.Name());
+    Exec("insert into BillCancel (cDocNo, cTableID, cDate, cGoodsID, cGoodsName, cGoodsUnit, cGoodsNum, cGoodsPrice) "
+         "values ('" + kA2Bill + "', 'A2', '2026-12-14 12:00', 'G003', '米饭', '碗', 2, 2)");
+    Order([&](TOrderDishesForm &f) {
+        // The newest committed line is current: 啤酒.
+        MenuItem(f.pop_Kitchen, "叫　　起")->trigger();
+        EXPECT_EQ(f.grd_Bill->Proxy()->index(0, 10).data(Qt::DisplayRole).toString(), "1");
+        MenuItem(f.pop_Kitchen, "催　　菜")->trigger();
+        Exec("update BillDetail set dFirstQuickTime = '2026-12-14 11:00' where dGoodsID = 'G002' and dBillID = '" + kA2Bill + "'");
+        MenuItem(f.pop_Kitchen, "催　　菜")->trigger();
+        f.bt_Reprint->click();
+        f.pc_Bill->setCurrentIndex(1);
+        EXPECT_FALSE(f.bt_Delete->isEnabled());
+        EXPECT_FALSE(f.bt_Kitchen->isEnabled());
+        f.grd_Cancel->View()->setCurrentIndex(f.grd_Cancel->Proxy()->index(0, 0));
+        f.bt_Reprint->click();
+    });
+    EXPECT_EQ(Text("select dWaiting || ':' || dQuickCount || ':' || dFirstQuickTime || ':' || dQuicker from BillDetail "
+                   "where dGoodsID = 'G002' and dBillID = '" + kA2Bill + "'"),
+              "1:2:2026-12-14 11:00:00:[0000]admin");
+    EXPECT_EQ(db->prompts.Texts(), QStringList({"催菜成功！", "催菜成功！"}));
+    ASSERT_TRUE(SendRawJob(printer.Name(), "END"));
+    const QList<QByteArray> jobs = printer.Jobs(5);
+    ASSERT_EQ(jobs.size(), 5);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(jobs[i].contains(ToGbk("啤酒"))) << i;
+    EXPECT_TRUE(jobs[3].contains(ToGbk("米饭")));
+    EXPECT_EQ(jobs[4], "END");
+}
+
+// ---------------------------------------------------------------- returns, gifts, custom dishes, notes, set meals
+
+namespace {
+
+// Saves the dialog as docs/screens/<name> when pictures are asked for (DESK_PICTURES).
+void SavePicture(QWidget *dialog, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("DESK_PICTURES");
+    if (folder.isEmpty())
+        return;
+    QApplication::processEvents();
+    dialog->grab().save(QDir(folder).filePath(name));
+}
+
+// Types into whatever has the focus in `dialog`.
+void TypeIntoFocus(QWidget *dialog, const QString &text)
+{
+    TypeInto(dialog->focusWidget(), text);
+}
+
+} // namespace
+
+TEST_F(OrderingForm, ReturnAndGiftThroughTheirDialogs)
+{
+    Exec("insert into FoodMemo (mID, mType, mMemo) values ('01', 4, '上菜太慢'), ('02', 5, '老顾客')");
+    Exec("update BillDetail set dGoodsNum = 3 where dGoodsID = 'G002' and dBillID = '" + kA2Bill + "'");
+    Order([&](TOrderDishesForm &f) {
+        // The newest line, 啤酒 x3, is sent: Delete returns 1 of it.
+        EXPECT_EQ(f.bt_Delete->text(), "退菜");
+        WhenShown<TDisposeDishDialog>([&](TDisposeDishDialog &d) {
+            EXPECT_EQ(d.windowTitle(), "退菜处理");
+            EXPECT_EQ(d.lb_GoodsName->text(), "[G002]啤酒");
+            EXPECT_EQ(d.lb_Count->text(), "3.00");
+            EXPECT_EQ(d.ed_Count->text(), "1");
+            EXPECT_EQ(d.cbb_Memo->count(), 1);
+            EXPECT_TRUE(d.cbb_Memo->isAncestorOf(d.focusWidget()) || d.focusWidget() == d.cbb_Memo);
+            PressKey(&d, Qt::Key_PageDown); // no reason yet
+            EXPECT_TRUE(d.isVisible());
+            // The bounds: more than the line is brought down to it when the edit is left.
+            d.ed_Count->setFocus();
+            d.ed_Count->selectAll();
+            TypeIntoFocus(&d, "9");
+            PressKey(d.ed_Count, Qt::Key_Up, Qt::ControlModifier);
+            EXPECT_EQ(d.ed_Count->text(), "3");
+            d.ed_Count->setFocus();
+            d.ed_Count->selectAll();
+            TypeIntoFocus(&d, "1");
+            d.cbb_Memo->setFocus();
+            TypeIntoFocus(&d, "上菜太慢");
+            d.cb_Loss->setChecked(true);
+            SavePicture(&d, "return-dialog.png");
+            PressKey(d.focusWidget(), Qt::Key_Return);
+            EXPECT_FALSE(d.isVisible());
+        });
+        PressKey(&f, Qt::Key_Delete);
+        EXPECT_EQ(Text("select trim_scale(dGoodsNum) from BillDetail where dGoodsID = 'G002' and dBillID = '" + kA2Bill + "'"), "2");
+        EXPECT_EQ(f.grd_Cancel->Proxy()->rowCount(), 1);
+
+        // "+" gives the whole rest away (2 in the line: the dialog starts at 1, raised to 2).
+        WhenShown<TDisposeDishDialog>([&](TDisposeDishDialog &d) {
+            EXPECT_EQ(d.windowTitle(), "赠菜");
+            EXPECT_FALSE(d.cb_Loss->isVisible());
+            d.ed_Count->setFocus();
+            d.ed_Count->selectAll();
+            TypeIntoFocus(&d, "2");
+            d.cbb_Memo->setFocus();
+            TypeIntoFocus(&d, "老顾客");
+            PressKey(&d, Qt::Key_PageDown);
+        });
+        PressKey(f.ed_Find, Qt::Key_Plus, Qt::NoModifier, "+");
+        EXPECT_EQ(f.bt_Gift->text(), "退赠");
+        // Taking it back, at today's price.
+        Exec("update GoodsInfo set gSellM = 12 where gID = 'G002'");
+        db->prompts.QueueResult(prOK);
+        MenuItem(f.pop_Bill, "退　　赠")->trigger();
+        EXPECT_EQ(f.bt_Gift->text(), "赠菜");
+        // Without right 19 neither "+", the menu nor the button opens the dialog.
+        gOperatorName = "张三";
+        gRightsFront = QString(18, '1') + "0" + QString(8, '1');
+        PressKey(f.ed_Find, Qt::Key_Plus, Qt::NoModifier, "+");
+        MenuItem(f.pop_Bill, "赠　　菜")->trigger();
+        f.bt_Gift->click();
+        gOperatorName = "admin";
+    });
+    EXPECT_EQ(Text("select cGoodsName || '/' || trim_scale(cGoodsNum) || '/' || cWhys || '/' || cLoss from BillCancel"),
+              "啤酒/1/上菜太慢/1");
+    EXPECT_EQ(Text("select dGoodsName || '/' || trim_scale(dGoodsNum) || '/' || trim_scale(dAgioPrice) || '/' || dState "
+                   "from BillDetail where dGoodsID = 'G002' and dBillID = '" + kA2Bill + "'"),
+              "啤酒/2/12/0");
+    const QString refused = "权限不足，请联系管理员！";
+    EXPECT_EQ(db->prompts.Texts(), QStringList({"[退菜原因] 不能为空!", "确认将 [G002]啤酒(赠) [退赠] 吗?", refused, refused, refused}));
+}
+
+TEST_F(OrderingForm, F6AddsACustomDishOfCombinedGoods)
+{
+    Order([&](TOrderDishesForm &f) {
+        PressKey(&f, Qt::Key_F6); // no goods may take a made-up name yet
+        Exec("update GoodsInfo set gModPrice = 1, gSellM = 18 where gID = 'G001'");
+        Exec("update GoodsInfo set gModPrice = 1 where gID = 'G003'");
+        WhenShown<TCustomDishForm>([&](TCustomDishForm &d) {
+            EXPECT_EQ(d.windowTitle(), "自定义项目");
+            EXPECT_EQ(d.lbx_GoodsType->count(), 2);
+            EXPECT_TRUE(d.cb_Unite->isChecked());
+            EXPECT_EQ(d.lb_GoodsID->text(), "G001");
+            EXPECT_EQ(d.focusWidget(), d.ed_Find);
+            TypeInto(d.ed_Find, "gbjd"); // quick codes in lower case too
+            PressKey(d.ed_Find, Qt::Key_Return);
+            PressKey(&d, Qt::Key_Right);
+            PressKey(d.lbx_GoodsType, Qt::Key_Down);
+            PressKey(&d, Qt::Key_Left);
+            TypeInto(d.ed_Find, "MF");
+            PressKey(d.ed_Find, Qt::Key_Plus, Qt::KeypadModifier, "+");
+            EXPECT_EQ(d.ed_GoodsName->text(), "宫保鸡丁+米饭");
+            EXPECT_EQ(d.ed_Price->text(), "20.00");
+            PressKey(d.ed_Find, Qt::Key_Plus, Qt::NoModifier, "+"); // "+" typed: one more portion
+            SavePicture(&d, "custom-dish.png");
+            PressKey(&d, Qt::Key_PageDown);
+        });
+        PressKey(&f, Qt::Key_F6);
+        // A name of 60 characters keeps its first 50; the button opens the dialog too.
+        WhenShown<TCustomDishForm>([&](TCustomDishForm &d) {
+            d.ed_GoodsName->setFocus();
+            TypeIntoFocus(&d, QString(30, QChar(0x83DC)) + QString(30, 'a'));
+            PressKey(&d, Qt::Key_PageDown);
+        });
+        QTest::mouseClick(f.CustomDishButton, Qt::LeftButton);
+        EXPECT_EQ(Text("select string_agg(dGoodsID || '/' || dGoodsName || '/' || trim_scale(dAgioPrice) || '/' || "
+                       "trim_scale(dGoodsNum), ' ' order by dID) from BillDetail where dBillID = '" + kA2Bill + "' and dIsTemp = 1"),
+                  "G003/宫保鸡丁+米饭/20/2 G001/" + QString(30, QChar(0x83DC)) + QString(20, 'a') + "/0/1");
+        EXPECT_EQ(f.grd_Bill->Proxy()->rowCount(), 4);
+        EXPECT_EQ(Sold("G001"), "2");
+    });
+    EXPECT_EQ(db->prompts.Texts().first(), "没有找到[可自定义名称和价格]的菜品,该功能不能使用!");
+}
+
+TEST_F(OrderingForm, StarWritesANoteForTheLineAndTheTickedDishes)
+{
+    Exec("insert into FoodMemo (mID, mType, mMemo, mPY) values ('01', 0, '少辣', 'SL'), ('02', 0, '多醋', 'DC'), "
+         "('01', 1, '清蒸', 'QZ')");
+    Exec("insert into BillDetail (dBillID, dIsTemp, dGoodsID, dGoodsName, dGoodsNum, dMemo) values "
+         "('" + kA2Bill + "', 1, 'G002', '啤酒', 1, '冰')");
+    Order([&](TOrderDishesForm &f) {
+        TypeInto(f.ed_Find, "GBJD");
+        PressKey(f.ed_Count, Qt::Key_Return);
+        TypeInto(f.ed_Find, "MF");
+        PressKey(f.ed_Count, Qt::Key_Return);
+        // The current line is the newest: 米饭.
+        WhenShown<TDishNotesForm>([&](TDishNotesForm &d) {
+            EXPECT_EQ(d.lbx_Dishes->count(), 3);
+            EXPECT_EQ(d.focusWidget(), d.ed_Find);
+            EXPECT_EQ(d.grd_Memo->Proxy()->rowCount(), 2);
+            TypeInto(d.ed_Find, "dc");
+            EXPECT_EQ(d.grd_Memo->Proxy()->rowCount(), 1);
+            PressKey(d.ed_Find, Qt::Key_Return);
+            PressKey(&d, Qt::Key_Right); // 做法
+            PressKey(d.ed_Find, Qt::Key_Return);
+            PressKey(&d, Qt::Key_F2);
+            TypeInto(d.ed_Memo, "不要葱,不要蒜");
+            PressKey(d.ed_Memo, Qt::Key_Return);
+            EXPECT_EQ(d.Entries(), QStringList({"[不要葱,不要蒜]", "多醋", "清蒸"}));
+            for (const char *dish : {"宫保鸡丁", "啤酒"}) {
+                const QListWidgetItem *item = d.lbx_Dishes->findItems(QString::fromUtf8(dish), Qt::MatchExactly).value(0);
+                ASSERT_NE(item, nullptr);
+                QTest::mouseClick(d.lbx_Dishes->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                  d.lbx_Dishes->visualItemRect(item).center());
+            }
+            EXPECT_EQ(d.TickedNames(), QStringList({"宫保鸡丁", "啤酒"}));
+            SavePicture(&d, "dish-notes.png");
+            PressKey(&d, Qt::Key_PageDown);
+        });
+        PressKey(f.grd_Bill->View(), Qt::Key_Asterisk, Qt::NoModifier, "*");
+        EXPECT_EQ(Text("select string_agg(dGoodsName || '=' || dMemo, ' ' order by dID) from BillDetail "
+                       "where dBillID = '" + kA2Bill + "' and dIsTemp = 1"),
+                  "啤酒=冰,[不要葱,不要蒜],多醋,清蒸 宫保鸡丁=[不要葱,不要蒜],多醋,清蒸 米饭=[不要葱,不要蒜],多醋,清蒸");
+        // Opened again, the bracketed entry holding a comma stays one; cancelling writes nothing.
+        WhenShown<TDishNotesForm>([&](TDishNotesForm &d) {
+            EXPECT_EQ(d.Entries(), QStringList({"[不要葱,不要蒜]", "多醋", "清蒸"}));
+            PressKey(&d, Qt::Key_PageUp);
+        });
+        f.bt_Memo->click();
+    });
+    EXPECT_EQ(Text("select count(*) from SysLog where sContent like '%的备注为%'"), "1");
+}
+
+TEST_F(OrderingForm, ASetMealFromItsTabBecomesPendingLinesTimesItsCount)
+{
+    Exec("insert into SetMeal (sMealID, sMealName, sPrice, sLimitedMeal) values ('M1', '双人餐', 50, 0), ('M2', '工作餐', 20, 1)");
+    Exec("insert into SetMealDetail (DMealID, dGoodsID, dGoodsName, dUnit, dNum, dPrice) values "
+         "('M1', 'G001', '宫保鸡丁', '份', 1, 30), ('M1', 'G003', '米饭', '碗', 2, 1), "
+         "('M2', 'G001', '宫保鸡丁', '份', 1, 15), ('M2', 'G003', '米饭', '碗', 1, 5)");
+    Order([&](TOrderDishesForm &f) {
+        QTest::mouseClick(f.pc_Goods->tabBar(), Qt::LeftButton, Qt::NoModifier, f.pc_Goods->tabBar()->tabRect(1).center());
+        EXPECT_EQ(f.grd_Meal->Proxy()->rowCount(), 2);
+        f.grd_Meal->View()->setFocus();
+        f.grd_Meal->View()->setCurrentIndex(f.grd_Meal->Proxy()->index(0, 0));
+        WhenShown<TSetMealItemsForm>([&](TSetMealItemsForm &d) {
+            EXPECT_EQ(d.lb_Total->text(), "50.00");
+            EXPECT_EQ(d.lv_Goods->rowCount(), 2);
+            // 米饭 is deleted, then 啤酒 x2 added at its selling price.
+            d.lv_Goods->selectRow(1);
+            db->prompts.QueueResult(prOK);
+            PressKey(&d, Qt::Key_Minus, Qt::KeypadModifier, "-");
+            EXPECT_EQ(d.lb_Total->text(), "48.00");
+            WhenShown<TSetMealItemEditor>([&](TSetMealItemEditor &e) {
+                EXPECT_FALSE(e.pl_Info->isVisible());
+                TypeInto(e.ed_Find, "pj");
+                PressKey(e.ed_Find, Qt::Key_Return);
+                e.ed_Num->setFocus();
+                e.ed_Num->selectAll();
+                TypeInto(e.ed_Num, "2");
+                db->prompts.QueueResult(prCancel); // sold out: added anyway
+                PressKey(&e, Qt::Key_PageDown);
+            });
+            PressKey(&d, Qt::Key_Plus, Qt::KeypadModifier, "+");
+            EXPECT_EQ(d.lb_Total->text(), "68.00");
+            SavePicture(&d, "set-meal-items.png");
+            WhenShown<TSetMealCountDialog>([&](TBaseForm &n) {
+                EXPECT_EQ(n.windowTitle(), "设置套餐数量");
+                TypeIntoFocus(&n, "3");
+                PressKey(n.focusWidget(), Qt::Key_Return);
+            });
+            PressKey(&d, Qt::Key_PageDown);
+        });
+        PressKey(f.grd_Meal->View(), Qt::Key_Return);
+        // The limited meal: no adding or deleting, replacing by its own other item.
+        f.grd_Meal->View()->setFocus();
+        f.grd_Meal->View()->setCurrentIndex(f.grd_Meal->Proxy()->index(1, 0));
+        WhenShown<TSetMealItemsForm>([&](TSetMealItemsForm &d) {
+            EXPECT_FALSE(d.bt_Add->isVisible());
+            EXPECT_FALSE(d.bt_Delete->isVisible());
+            PressKey(&d, Qt::Key_Plus, Qt::KeypadModifier, "+"); // nothing opens
+            d.lv_Goods->selectRow(0);
+            WhenShown<TSetMealReplaceDialog>([&](TSetMealReplaceDialog &r) {
+                EXPECT_EQ(r.lb_Replaced->text(), "待更换的项目：'宫保鸡丁'");
+                ASSERT_EQ(r.lv_Goods->rowCount(), 1);
+                r.lv_Goods->selectRow(0);
+                r.bt_OK->click();
+            });
+            PressKey(&d, Qt::Key_Asterisk, Qt::KeypadModifier, "*");
+            EXPECT_EQ(d.lb_Total->text(), "10.00");
+            WhenShown<TSetMealCountDialog>([&](TBaseForm &n) { PressKey(&n, Qt::Key_PageUp); }); // count 1
+            d.bt_OK->click();
+        });
+        PressKey(f.grd_Meal->View(), Qt::Key_Return);
+        EXPECT_EQ(Text("select string_agg(dGoodsID || ':' || trim_scale(dGoodsNum) || ':' || trim_scale(dAgioPrice) || ':' || "
+                       "dMealAutoID || ':' || dMealName, ' ' order by dID) from BillDetail where dBillID = '" + kA2Bill
+                       + "' and dIsTemp = 1"),
+                  "G001:3:30:1:双人餐 G002:6:10:1:双人餐 G003:1:5:2:工作餐 G003:1:5:2:工作餐");
+        EXPECT_EQ(Sold("G002"), "8");
+        // A plain order of a meal's goods stays a line of its own.
+        QTest::mouseClick(f.pc_Goods->tabBar(), Qt::LeftButton, Qt::NoModifier, f.pc_Goods->tabBar()->tabRect(0).center());
+        TypeInto(f.ed_Find, "GBJD");
+        PressKey(f.ed_Count, Qt::Key_Return);
+        EXPECT_EQ(Text("select count(*) from BillDetail where dBillID = '" + kA2Bill + "' and dIsTemp = 1 and dGoodsID = 'G001'"), "2");
+    });
+    EXPECT_EQ(db->prompts.Texts().first(), "确认删除选中的项目[米饭]吗？");
+}

@@ -1,0 +1,622 @@
+// The dish ordering screen over bill A2 (二号桌), worked with touches and keys: picks, merging,
+// tastes, the keypad, the sends with their kitchen tickets, and what is left on the bill.
+#include "order/touchdishorderform.h"
+
+#include "order/touchbillform.h"
+#include "order/cashierform.h"
+#include "touchcore/foodaddrules.h"
+#include "touchcontrols/kwtouchbutton.h"
+#include "touchcontrols/kwtouchview.h"
+#include "service/billguard.h"
+#include "tests/order/dishscreen.h"
+#include "tests/support/keys.h"
+#include "tests/support/modal.h"
+#include "touch/kwtouchgrid.h"
+#include "controls/kwcommon.h"
+
+#include "core/datamodule.h"
+#include "core/globals.h"
+#include "core/lookups.h"
+#include "service/kitchenorders.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <csignal>
+#include <optional>
+
+namespace {
+
+// The table notices a main window is sent, each as gPendingTables lists them.
+class TNoticesHeard : public QObject {
+public:
+    QStringList tables;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == WM_REFRESHTABLE) {
+            tables << gPendingTables;
+            gPendingTables.clear();
+        }
+        return false;
+    }
+};
+
+QStringList Captions(const TKWTouchView *view)
+{
+    QStringList captions;
+    for (int i = 0; i < view->Items().Count(); ++i)
+        captions << view->Items()[i]->Caption().replace(QStringLiteral("\r\r"), QStringLiteral("/"));
+    return captions;
+}
+
+void Touch(TKWTouchView *view, const QString &text)
+{
+    for (int i = 0; i < view->Items().Count(); ++i) {
+        const TTouchItem *item = view->Items()[i];
+        if (item->ID == text || item->Caption() == text) {
+            TTouchItemClickEvent click(i);
+            QCoreApplication::sendEvent(view, &click);
+            return;
+        }
+    }
+    ADD_FAILURE() << qPrintable(text);
+}
+
+// The picked list as quantity name+tastes, sent rows marked "*".
+QStringList Rows(TTouchDishOrderForm &f)
+{
+    QStringList rows;
+    for (int i = 0; i < f.grd_DishList->Items().Count(); ++i) {
+        const QStringList cells = f.grd_DishList->Items()[i]->SubItems();
+        rows << cells.join(QLatin1Char(' ')) + (f.Order().Dish(i)->Sent ? QStringLiteral("*") : QString());
+    }
+    return rows;
+}
+
+void Type(QWidget *target, const QString &text)
+{
+    for (const QChar c : text)
+        PressKey(target, c == QLatin1Char('.') ? Qt::Key_Period : c.unicode(), Qt::NoModifier, QString(c));
+}
+
+// Where a key typed on the screen arrives: the focused control, else the screen.
+QWidget *Keys(TTouchDishOrderForm &f)
+{
+    QWidget *focus = QApplication::focusWidget();
+    return focus && f.isAncestorOf(focus) ? focus : &f;
+}
+
+} // namespace
+
+class DishOrdering : public DishScreen {
+protected:
+    void SetUp() override
+    {
+        DishScreen::SetUp();
+        // A2's lines are all sent unless a test leaves one pending.
+        Exec("update BillDetail set dIsTemp = 0 where dBillID = '" + kA2Bill + "'");
+        MarkLines();
+    }
+};
+
+TEST_F(DishOrdering, PicksMergeTakeTastesAndTheKeypadThenFirstSendCommitsAndPrintsThem)
+{
+    TTouchDishOrderForm f;
+    ASSERT_TRUE(f.Prepare(kA2Bill, 3));
+    f.show();
+    EXPECT_EQ(Captions(f.tv_MenuType), QStringList({"其他", "热菜", "酒水", "主食"}));
+    Touch(f.tv_MenuType, "热菜");
+    EXPECT_EQ(Captions(f.tv_MenuItem), QStringList({"101/清蒸鲈鱼", "G001/宫保鸡丁", "G004/麻婆豆腐", "G005/水煮鱼", "G006/回锅肉"}));
+    EXPECT_EQ(f.pl_MenuSum->text(), QStringLiteral(" 菜单: 共5项 第1/1页"));
+
+    Touch(f.tv_MenuItem, "G001");
+    // The dish's own way first, then those of its way types.
+    EXPECT_EQ(Captions(f.tv_MenuItem), QStringList({"加辣", "少盐"}));
+    EXPECT_EQ(f.pl_MenuSum->text(), QStringLiteral(" 口味: 共2项 第1/1页"));
+    // A taste touched twice is gone again.
+    f.bt_Taste->Click();
+    EXPECT_EQ(Captions(f.tv_MenuItem), QStringList({"少辣", "不要葱"}));
+    Touch(f.tv_MenuItem, "少辣");
+    EXPECT_EQ(Rows(f), QStringList({"1 宫保鸡丁[少辣]"}));
+    Touch(f.tv_MenuItem, "少辣");
+    EXPECT_EQ(Rows(f), QStringList({"1 宫保鸡丁"}));
+
+    Touch(f.tv_MenuType, "热菜");
+    Touch(f.tv_MenuItem, "G001");
+    EXPECT_EQ(Rows(f), QStringList({"2 宫保鸡丁"}));
+    Touch(f.tv_MenuItem, "加辣"); // style 0: 2 portions × 2
+    EXPECT_EQ(f.lb_DishName->text(), QStringLiteral("2×宫保鸡丁"));
+    EXPECT_EQ(f.lb_DishMemo->text(), QStringLiteral("[加辣]"));
+    EXPECT_EQ(f.lb_DishPrice->text(), QStringLiteral("80"));
+
+    // The keypad: two digits set the quantity, three or more add the goods of that id.
+    Type(Keys(f), ".");
+    ASSERT_TRUE(f.pl_KeyBoard->isVisible());
+    Type(f.ed_Input, "12");
+    PressKey(f.ed_Input, Qt::Key_Return);
+    Type(f.ed_Input, "101");
+    f.bt_Add->Click();
+    Type(f.ed_Input, "999");
+    PressKey(f.ed_Input, Qt::Key_Return);
+    EXPECT_EQ(db->prompts.Texts(), QStringList({"菜品[999]不存在!"}));
+    EXPECT_EQ(Rows(f), QStringList({"12 宫保鸡丁[加辣]", "1 清蒸鲈鱼"}));
+    Touch(f.tv_MenuType, "热菜");
+    KeepScreenPicture(f, QStringLiteral("order-dish-screen"));
+    Type(f.ed_Input, ".");
+    ASSERT_FALSE(f.pl_KeyBoard->isVisible());
+    EXPECT_EQ(Lines(true), "");
+
+    Type(Keys(f), "1"); // "先送"
+    AwaitPrintingAside();
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(Rows(f), QStringList({"12 宫保鸡丁[加辣]*", "1 清蒸鲈鱼*"}));
+    // The surcharge is spread over the portions: the line comes to 12 × 38 + 4, as the label
+    // showed it, not 12 × (38 + 4).
+    EXPECT_EQ(Lines(false), "G001:12:38.3333:[加辣]:0 101:1:68::0");
+    EXPECT_EQ(Lines(true), "");
+    EXPECT_EQ(Sold("G001"), "12");
+    const QList<QByteArray> jobs = KitchenJobs();
+    ASSERT_EQ(jobs.size(), 1);
+    EXPECT_TRUE(jobs[0].contains(ToGbk("宫保鸡丁")));
+    EXPECT_TRUE(jobs[0].contains(ToGbk("清蒸鲈鱼")));
+
+    // A sent dish is not merged again; "退出" with nothing unsent closes without a question.
+    Touch(f.tv_MenuType, "热菜");
+    Touch(f.tv_MenuItem, "G001");
+    EXPECT_EQ(Rows(f).last(), QStringLiteral("1 宫保鸡丁"));
+    EXPECT_EQ(f.pl_DishSum->text(), QStringLiteral(" 已点: 共3项 第1/1页"));
+    PressKey(Keys(f), Qt::Key_Delete);
+    Type(Keys(f), "0");
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(db->prompts.Texts().size(), 1);
+}
+
+TEST_F(DishOrdering, AnotherStationOrderingOnTheBillKeepsTheScreenShut)
+{
+    QSqlDatabase other = db->database.open(QStringLiteral("other"));
+    QSqlQuery q(other);
+    ASSERT_TRUE(q.exec("select p_BillSession('" + kA2Bill + "', 1)"));
+    TTouchDishOrderForm f;
+    EXPECT_FALSE(f.Prepare(kA2Bill, 3));
+    EXPECT_EQ(db->prompts.Texts(), QStringList({BillInSessionText(QStringLiteral("二号桌"))}));
+
+    // Free again, the screen opens and holds the session itself.
+    ASSERT_TRUE(q.exec("select p_BillSession('" + kA2Bill + "', 0)"));
+    TTouchDishOrderForm g;
+    ASSERT_TRUE(g.Prepare(kA2Bill, 3));
+    ASSERT_TRUE(q.exec("select p_BillSession('" + kA2Bill + "', 1)") && q.next());
+    EXPECT_EQ(q.value(0).toInt(), 0);
+}
+
+TEST_F(DishOrdering, ALineLeftPendingByADeadStationIsListedAndGoesWithTheNextSend)
+{
+    // What a station that stopped while ordering left: 啤酒 ×2.5 (weighed), marked to wait.
+    Exec("update BillDetail set dIsTemp = 1, dGoodsNum = 2.5 where dBillID = '" + kA2Bill + "' and dGoodsID = 'G002'");
+    const int deadLine = Int("select dID from BillDetail where dBillID = '" + kA2Bill + "' and dGoodsID = 'G002'");
+    TTouchDishOrderForm f;
+    ASSERT_TRUE(f.Prepare(kA2Bill, 3));
+    f.show();
+    EXPECT_EQ(Rows(f), QStringList({"2.5 啤酒 【未送单】*"}));
+    EXPECT_EQ(f.lb_DishPrice->text(), QStringLiteral("25"));
+    f.Order().Dish(0)->KitchenState = 1;  // as the pending view marks it
+    Touch(f.tv_MenuType, "热菜");
+    Touch(f.tv_MenuItem, "G004");
+    f.Order().Dish(1)->KitchenState = -1;
+    f.bt_FirstSend->Click();
+    AwaitPrintingAside();
+    EXPECT_EQ(Text(QStringLiteral("select dIsTemp || ':' || dGoodsState from BillDetail where dID = %1").arg(deadLine)), "0:1");
+    EXPECT_EQ(Lines(false), "G004:1:18::-1");
+    const QList<QByteArray> jobs = KitchenJobs();
+    ASSERT_EQ(jobs.size(), 1);
+    EXPECT_TRUE(jobs[0].contains(ToGbk("啤酒")));
+    EXPECT_TRUE(jobs[0].contains(ToGbk("麻婆豆腐")));
+}
+
+// "退出" on a screen that found a line the kitchen never got asks before it drops it.
+TEST_F(DishOrdering, ExitAsksBeforeItDropsALineLeftUnsent)
+{
+    Exec("update BillDetail set dIsTemp = 1 where dBillID = '" + kA2Bill + "' and dGoodsID = 'G002'");
+    const QString beer = "select count(*) from BillDetail where dBillID = '" + kA2Bill + "' and dGoodsID = 'G002'";
+    TTouchDishOrderForm f;
+    ASSERT_TRUE(f.Prepare(kA2Bill, 3));
+    f.show();
+    db->prompts.QueueResult(prCancel);
+    Type(Keys(f), "0");
+    EXPECT_TRUE(f.isVisible());
+    db->prompts.QueueResult(prOK);
+    Type(Keys(f), "0");
+    EXPECT_FALSE(f.isVisible());
+    // The question names the table and how many dishes would go unsent; the screen shows its table.
+    EXPECT_EQ(f.lb_Table->text(), "餐台 [A2] 二号桌");
+    EXPECT_EQ(db->prompts.Texts(), QStringList({"确认不送单直接返回吗?<br>[二号桌] 1 项菜品未送单",
+                                                "确认不送单直接返回吗?<br>[二号桌] 1 项菜品未送单"}));
+    EXPECT_EQ(Int(beer), 0);
+}
+
+// A kitchen printer that refuses every connection: the dish is not made final (the bill would
+// charge what the kitchen never got). "先送" leaves the screen free at once; when the printer has
+// answered the dish is marked unsent on the screen and named. "送单" closes the screen at once
+// whatever the printer does; the next screen shows the dish unsent and its send, once the
+// printer serves again, prints it once and makes it final.
+TEST_F(DishOrdering, AFailedTicketLeavesTheDishUnsentOnTheScreenUntilASecondSendPrintsIt)
+{
+    printer = std::make_unique<TPrinterListener>(TPrinterListener::Busy);
+    WriteSetting(QStringLiteral("KWComboBox_Hc_Dyj"), printer->Name());
+    {
+        TTouchDishOrderForm f;
+        ASSERT_TRUE(f.Prepare(kA2Bill, 3));
+        f.show();
+        Touch(f.tv_MenuType, "热菜");
+        Touch(f.tv_MenuItem, "G005");
+        f.bt_FirstSend->Click();
+        EXPECT_EQ(db->prompts.Texts().size(), 0);
+        AwaitPrintingAside();
+        ASSERT_EQ(db->prompts.Texts().size(), 1);
+        EXPECT_TRUE(db->prompts.Texts()[0].contains(printer->Name()));
+        EXPECT_TRUE(db->prompts.Texts()[0].contains("水煮鱼"));
+        EXPECT_EQ(Lines(true), "G005:1:58::0");
+        EXPECT_EQ(Lines(false), "");
+        EXPECT_EQ(Rows(f), QStringList({"1 水煮鱼 【未送单】*"}));
+        db->prompts.QueueResult(prOK); // "确认要送单吗?"
+        Type(Keys(f), "5");
+        EXPECT_FALSE(f.isVisible());
+        AwaitPrintingAside();
+        ASSERT_EQ(db->prompts.Texts().size(), 3);
+        EXPECT_TRUE(db->prompts.Texts()[2].contains("水煮鱼"));
+        EXPECT_EQ(Lines(true), "G005:1:58::0");
+    }
+    // The printer serves again: the next send prints it once, makes it final and closes.
+    printer->StartServing();
+    TTouchDishOrderForm f;
+    ASSERT_TRUE(f.Prepare(kA2Bill, 3));
+    f.show();
+    EXPECT_EQ(Rows(f), QStringList({"1 水煮鱼 【未送单】*"}));
+    db->prompts.QueueResult(prOK);
+    Type(Keys(f), "5");
+    EXPECT_FALSE(f.isVisible());
+    AwaitPrintingAside();
+    EXPECT_EQ(Lines(true), "");
+    EXPECT_EQ(Lines(false), "G005:1:58::0");
+    const QList<QByteArray> jobs = KitchenJobs();
+    ASSERT_EQ(jobs.size(), 1);
+    EXPECT_TRUE(jobs[0].contains(ToGbk("水煮鱼")));
+}
+
+// The waiter orders on A10 from the table's order screen while the kitchen printer is dead and
+// leaves: the dishes stay on the bill unsent and marked. The cashier's 付款 names them and asks;
+// refused both ways, nothing is paid; sent once the printer is back, they reach the kitchen and
+// the payment goes on over all of them.
+TEST_F(DishOrdering, DishesADeadPrinterMissedAreMarkedAndNamedByTheCashierBeforeAnyPayment)
+{
+    printer = std::make_unique<TPrinterListener>(TPrinterListener::Busy);
+    WriteSetting(QStringLiteral("KWComboBox_Hc_Dyj"), printer->Name());
+    ASSERT_TRUE(OrderService().CheckIn(QStringLiteral("A10"), 2, QString(), QString(), QString(), 0));
+    QString bill;
+    ASSERT_TRUE(OrderService().GetOpenBillID(QStringLiteral("A10"), bill, 0));
+    const QString lines = "select string_agg(dGoodsID || ':' || dIsTemp, ' ' order by dID) from BillDetail "
+                          "where dBillID = '" + bill + "'";
+
+    // The map hears of the table as the dish screen closes, so its tile says "未送单" at once.
+    QWidget map;
+    TNoticesHeard heard;
+    map.installEventFilter(&heard);
+    gMainWindow = &map;
+    TTouchBillForm screen;
+    OnModal<TTouchDishOrderForm>([&](TTouchDishOrderForm &f) {
+        heard.tables.clear();
+        Touch(f.tv_MenuType, "热菜");
+        Touch(f.tv_MenuItem, "G005");
+        Touch(f.tv_MenuItem, "G004");
+        db->prompts.QueueResult(prOK); // "确认要送单吗?"
+        f.bt_Send->Click();
+        EXPECT_FALSE(f.isVisible());
+    });
+    screen.LoadBill(bill); // a bill without lines goes straight to ordering
+    AwaitPrintingAside();
+    gMainWindow = nullptr;
+    EXPECT_EQ(heard.tables, QStringList{"'A10',"});
+    ASSERT_EQ(db->prompts.Texts().size(), 2);
+    EXPECT_EQ(db->prompts.Texts()[0], "确认要送单吗?<br>[十号桌] 2 项菜品");
+    EXPECT_TRUE(db->prompts.Texts()[1].contains(printer->Name()));
+    EXPECT_EQ(Text(lines), "G005:1 G004:1");
+    screen.LoadBill(bill);
+    ASSERT_EQ(screen.grd_DishList->Items().Count(), 2);
+    EXPECT_EQ(screen.grd_DishList->Items()[0]->SubItems()[1], "水煮鱼 【未送单】");
+    EXPECT_EQ(screen.grd_DishList->Items()[1]->SubItems()[1], "麻婆豆腐 【未送单】");
+
+    db->prompts.Clear();
+    TCashierForm cashier;
+    cashier.show();
+    int row = -1;
+    for (int i = 0; i < cashier.BillGrid->Items().Count(); ++i)
+        if (cashier.BillGrid->Items()[i]->SubItems().contains(bill))
+            row = i;
+    ASSERT_GE(row, 0);
+    for (int i = 0; i < row; ++i)
+        PressKey(&cashier, '+', Qt::NoModifier, QStringLiteral("+"));
+    const QString question = "以下菜品还没有送单，厨房没有收到：<br>[十号桌] 水煮鱼 1份<br>[十号桌] 麻婆豆腐 1份<br>现在送单吗？";
+    db->prompts.QueueResult(prCancel);
+    db->prompts.QueueResult(prCancel);
+    PressKey(&cashier, '1', Qt::NoModifier, QStringLiteral("1"));
+    EXPECT_EQ(db->prompts.Texts(), QStringList({question, "不送单就删除这些菜品再结账吗？<br>选择取消则不结账。"}));
+    EXPECT_FALSE(cashier.cash->isVisible());
+    EXPECT_EQ(Text(lines), "G005:1 G004:1");
+
+    printer->StartServing();
+    db->prompts.Clear();
+    db->prompts.QueueResult(prOK);
+    PressKey(&cashier, '1', Qt::NoModifier, QStringLiteral("1"));
+    EXPECT_EQ(db->prompts.Texts(), QStringList({question}));
+    EXPECT_TRUE(cashier.cash->isVisible());
+    EXPECT_EQ(Text(lines), "G005:0 G004:0");
+    // 58.00 + 18.00 owed, as the payment panel takes it.
+    EXPECT_EQ(Text("select bDocNo from BillInfo where bID = '" + bill + "'"), "");
+    const QList<QByteArray> jobs = KitchenJobs();
+    ASSERT_EQ(jobs.size(), 1);
+    EXPECT_TRUE(jobs[0].contains(ToGbk("水煮鱼")));
+    EXPECT_TRUE(jobs[0].contains(ToGbk("麻婆豆腐")));
+}
+
+TEST_F(DishOrdering, AnAddFailureAtTheThirdOfFiveThenExitLeavesNoPendingLineAndTheCountsBack)
+{
+    TTouchDishOrderForm f;
+    ASSERT_TRUE(f.Prepare(kA2Bill, 3));
+    f.show();
+    for (const char *goods : {"G001", "G004", "101", "G005", "G006"}) {
+        Touch(f.tv_MenuType, "热菜");
+        Touch(f.tv_MenuItem, goods);
+    }
+    // The third dish is taken off the menu at the back office meanwhile.
+    QSqlDatabase other = db->database.open(QStringLiteral("other"));
+    execOrFail(other, "update GoodsInfo set gIsSell = 0 where gID = '101'");
+    db->prompts.QueueResult(prOK); // "确认要送单吗?"
+    Type(Keys(f), "5");
+    EXPECT_TRUE(f.isVisible());
+    ASSERT_EQ(db->prompts.Texts().size(), 2);
+    EXPECT_EQ(db->prompts.Texts()[1], QStringLiteral("送单时出错:<br>菜品编号未找到!"));
+    EXPECT_EQ(Lines(true), "G001:1:38::0 G004:1:18::0");
+    EXPECT_EQ(Sold("G001"), "1");
+    EXPECT_EQ(Rows(f), QStringList({"1 宫保鸡丁*", "1 麻婆豆腐*", "1 清蒸鲈鱼", "1 水煮鱼", "1 回锅肉"}));
+
+    db->prompts.QueueResult(prCancel); // "确认不送单直接返回吗?": stay
+    Type(Keys(f), "0");
+    EXPECT_TRUE(f.isVisible());
+    db->prompts.QueueResult(prOK);
+    Type(Keys(f), "0");
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(db->prompts.Texts()[0], "确认要送单吗?<br>[二号桌] 5 项菜品");
+    EXPECT_EQ(db->prompts.Texts().mid(2), QStringList({"确认不送单直接返回吗?<br>[二号桌] 3 项菜品未送单",
+                                                       "确认不送单直接返回吗?<br>[二号桌] 3 项菜品未送单"}));
+    EXPECT_EQ(Lines(true), "");
+    EXPECT_EQ(Lines(false), "");
+    EXPECT_EQ(Sold("G001"), "0");
+}
+
+TEST_F(DishOrdering, SoldOutDishesAreGreyAndAskTypedQuantitiesAreWholeAndPricesAsked)
+{
+    // G006 marked, G005 with nothing left of its limit, G004 with 6 left; 101's price changes daily.
+    Exec("update GoodsInfo set gSaleOut = 1 where gID = 'G006'");
+    Exec("update GoodsInfo set gModPrice = 1 where gID = '101'");
+    Exec("insert into SaleOut (GoodsID, GoodsQty, SaleQty) values ('G005', 3, 3), ('G004', 10, 4)");
+    PosOptions().OrderDishAskQty = true;
+    TTouchDishOrderForm f;
+    ASSERT_TRUE(f.Prepare(kA2Bill, 3));
+    f.show();
+    Touch(f.tv_MenuType, "热菜");
+    QStringList grey;
+    for (int i = 0; i < f.tv_MenuItem->Items().Count(); ++i)
+        if (f.tv_MenuItem->Items()[i]->Color() == KWColor(0xC0C0C0))
+            grey << f.tv_MenuItem->Items()[i]->ID;
+    EXPECT_EQ(grey, QStringList({"G005", "G006"}));
+
+    const struct {
+        const char *goods;
+        int answer;        // to the sold-out question, 0 when none is asked
+        const char *typed; // the quantity, then the price when it is asked
+        const char *price;
+        int asked;         // questions and inputs shown
+        const char *row;   // the row added, "" for none
+    } cases[] = {
+        {"G006", prOK, "", "", 1, ""},            // OK cancels the pick
+        {"G005", prCancel, "2", "", 2, "2 水煮鱼"}, // Cancel goes on
+        // Refused where typed (the message, then the box again, here cancelled).
+        {"G004", 0, "2.5", "", 3, ""},            // a quantity is a whole number
+        {"G004", 0, "0", "", 3, ""},
+        {"G004", 0, "100000", "", 3, ""},         // the bound the send checks
+        {"101", 0, "1", "9999999", 4, ""},
+        {"101", 0, "1", "1.2.3", 4, ""},
+        {"101", 0, "1", "45", 2, "1 清蒸鲈鱼"},
+    };
+    QStringList refusals;
+    for (const auto &c : cases) {
+        db->prompts.Clear();
+        const int before = f.Order().Count();
+        if (c.answer)
+            db->prompts.QueueResult(c.answer);
+        for (const char *typed : {c.typed, c.price})
+            if (*typed)
+                db->prompts.QueueInput(QString::fromUtf8(typed));
+        Touch(f.tv_MenuType, "热菜");
+        Touch(f.tv_MenuItem, c.goods);
+        EXPECT_EQ(db->prompts.Texts().size(), c.asked) << c.goods << c.typed << c.price;
+        if (c.asked > 2)
+            refusals << db->prompts.Texts()[c.asked - 2];
+        const QStringList rows = Rows(f);
+        EXPECT_EQ(f.Order().Count() > before ? rows.last() : QString(), QString::fromUtf8(c.row)) << c.goods << c.typed;
+    }
+    EXPECT_EQ(f.Order().Dish(1)->Price, Money::FromInt(45));
+    EXPECT_EQ(refusals, QStringList({"'2.5'不是有效的数字", "数量必须大于0!", "数量不能大于99999!",
+                                     "商品单价不能大于999999，请重新录入！", "'1.2.3'不是有效的数字"}));
+}
+
+TEST_F(DishOrdering, MarksSetInThePendingViewGoWithTheSend)
+{
+    TTouchDishOrderForm f;
+    ASSERT_TRUE(f.Prepare(kA2Bill, 3));
+    f.show();
+    for (const char *goods : {"G001", "G004"}) {
+        Touch(f.tv_MenuType, "热菜");
+        Touch(f.tv_MenuItem, goods);
+    }
+    OnModal<TTouchBillForm>([](TTouchBillForm &view) {
+        EXPECT_EQ(view.Level(), 8);
+        view.bt_[6]->Click(); // every dish waits
+        view.bt_[2]->Click(); // the first is not to be made
+        view.bt_[0]->Click();
+    });
+    Type(Keys(f), "4"); // "查看"
+    Type(Keys(f), "1");
+    AwaitPrintingAside();
+    EXPECT_EQ(Lines(false), "G001:1:38::-1 G004:1:18::1");
+}
+
+TEST_F(DishOrdering, TheOrderScreensOrderingButtonOpensTheDishScreenForItsBill)
+{
+    TTouchBillForm screen;
+    screen.LoadBill(kA2Bill);
+    screen.show();
+    bool shown = false;
+    OnModal<TTouchDishOrderForm>([&](TTouchDishOrderForm &f) {
+        shown = true;
+        Touch(f.tv_MenuType, "热菜");
+        Touch(f.tv_MenuItem, "G005");
+        db->prompts.QueueResult(prOK); // "确认要送单吗?"
+        f.bt_Send->Click();
+    });
+    screen.bt_Dot->Click();
+    AwaitPrintingAside();
+    EXPECT_TRUE(shown) << db->prompts.Texts().join(" | ").toStdString();
+    EXPECT_EQ(Lines(false), "G005:1:58::0");
+    EXPECT_EQ(KitchenJobs().size(), 1);
+}
+
+TEST_F(DishOrdering, TheSurchargesOfEveryChosenWayAndTasteAddUpAndEachGoesAlone)
+{
+    TTouchDishOrderForm f;
+    ASSERT_TRUE(f.Prepare(kA2Bill, 3));
+    f.show();
+    Touch(f.tv_MenuType, "热菜");
+    Touch(f.tv_MenuItem, "G001");
+    Touch(f.tv_MenuType, "热菜");
+    Touch(f.tv_MenuItem, "G001"); // 2 × 38.00
+    Touch(f.tv_MenuItem, "少盐");  // style 1: +3.00 once
+    f.bt_Taste->Click();
+    Touch(f.tv_MenuItem, "少辣");  // free: the 3.00 stays
+    EXPECT_EQ(f.lb_DishMemo->text(), QStringLiteral("[少盐][少辣]"));
+    EXPECT_EQ(f.lb_DishPrice->text(), QStringLiteral("79"));
+    Touch(f.tv_MenuType, "热菜");
+    Touch(f.tv_MenuItem, "G001");  // a third portion; the ways already chosen keep their charge
+    Touch(f.tv_MenuItem, "加辣");  // style 0: 3 portions × 2.00
+    EXPECT_EQ(f.lb_DishPrice->text(), QStringLiteral("123"));
+    Touch(f.tv_MenuItem, "少盐");  // taken off: only its own 3.00 goes
+    EXPECT_EQ(f.lb_DishMemo->text(), QStringLiteral("[少辣][加辣]"));
+    EXPECT_EQ(f.lb_DishPrice->text(), QStringLiteral("120"));
+    f.bt_FirstSend->Click();
+    EXPECT_EQ(Text("select trim_scale(dGoodsNum * dGoodsPrice) from BillDetail where dID > " + QString::number(m_lastLine)),
+              "120");
+}
+
+// The waiter's "送单" of 麻婆豆腐 and 水煮鱼 at a station killed (SIGKILL) somewhere in it: at each
+// step of the tickets' printing, and twice when the kitchen printer has the job in hand, at
+// whatever point the station then is. The next waiter's send on the bill makes every dish
+// final, and the kitchen never gets a dish twice without "补打" on the second ticket.
+TEST_F(DishOrdering, AStationKilledWhileSendingNeverHasADishPrintedTwiceUnmarked)
+{
+    int printedBefore = 0;
+    using S = TOrderTicketStep;
+    const std::optional<TOrderTicketStep> steps[] = {S::MarkingOnItsWay, S::MarkedOnItsWay, S::MarkingPrinted,
+                                                     S::MarkedPrinted, std::nullopt, std::nullopt};
+    for (const std::optional<TOrderTicketStep> &step : steps) {
+        SCOPED_TRACE(step ? int(*step) : -1);
+        MarkLines();
+        QProcess station;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HALL_SENDING_STATION_DB", db->database.name());
+        env.insert("HALL_SENDING_STATION_PRINTER", printer->Name());
+        env.insert("HALL_SENDING_STATION_STEP", step ? QString::number(int(*step)) : QString());
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.remove("GTEST_TOTAL_SHARDS");
+        env.remove("GTEST_SHARD_INDEX");
+        station.setProcessEnvironment(env);
+        station.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=DishSendingStation.Sends"});
+        ASSERT_TRUE(station.waitForStarted());
+        if (!step) {
+            // Killed the moment the kitchen's printer has read the job, before or after the
+            // station heard so.
+            printer->Jobs(int(printer->Jobs().size()) + 1);
+            ::kill(pid_t(station.processId()), SIGKILL);
+        }
+        ASSERT_TRUE(station.waitForFinished(60000));
+        if (step)
+            ASSERT_EQ(station.exitStatus(), QProcess::CrashExit) << station.readAll().toStdString();
+        // The server ends the dead station's session once it notices the connection gone.
+        while (Int("select p_BillSession('" + kA2Bill + "', 2)") != 1)
+            QThread::msleep(10);
+
+        TTouchDishOrderForm f;
+        ASSERT_TRUE(f.Prepare(kA2Bill, 3));
+        f.show();
+        if (f.Order().Count() > 0)
+            db->prompts.QueueResult(prOK); // "确认要送单吗?"
+        f.bt_Send->Click();
+        EXPECT_FALSE(f.isVisible());
+        AwaitPrintingAside();
+        EXPECT_EQ(Lines(true), "");
+        EXPECT_EQ(Lines(false), "G004:1:18::0 G005:1:58::0");
+        const QList<QByteArray> jobs = KitchenJobs();
+        for (const char *dish : {"麻婆豆腐", "水煮鱼"}) {
+            int plain = 0, marked = 0;
+            for (const QByteArray &job : jobs.mid(printedBefore))
+                if (job.contains(ToGbk(QString::fromUtf8(dish))))
+                    ++(job.contains(ToGbk(QStringLiteral("补打"))) ? marked : plain);
+            EXPECT_LE(plain, 1) << dish;
+            EXPECT_GE(plain + marked, 1) << dish;
+        }
+        printedBefore = int(jobs.size());
+    }
+}
+
+// The station AStationKilledWhileSendingNeverHasADishPrintedTwiceUnmarked starts: HallOrder's
+// dish screen on A2, two dishes picked and "送单", killed at the step given (none: by the test).
+TEST(DishSendingStation, Sends)
+{
+    const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!env.contains("HALL_SENDING_STATION_DB"))
+        GTEST_SKIP() << "started by AStationKilledWhileSendingNeverHasADishPrintedTwiceUnmarked only";
+    QTemporaryDir folder;
+    InitGlobals(folder.path());
+    TDM dm;
+    dm.ConnectGlobal(SettingsOn(TestServer::fromEnvironment(), env.value("HALL_SENDING_STATION_DB")));
+    DM = &dm;
+    TRecordedPrompts prompts;
+    gMachineNo = QStringLiteral("02");
+    WriteSettingInt(QStringLiteral("KWComboBox_Hc"), 1);
+    WriteSetting(QStringLiteral("KWComboBox_Hc_Dyj"), env.value("HALL_SENDING_STATION_PRINTER"));
+    ResetPosOptions(std::make_unique<TPosOptions>(folder.path() + "/"));
+    ConnectOrderService();
+    CurrentOperator().OnLogin = [] { return CheckTouchLogin(QStringLiteral("0001"), QStringLiteral("123")).Login; };
+    ASSERT_TRUE(CurrentOperator().EnsureLogin());
+    const QString stepText = env.value("HALL_SENDING_STATION_STEP");
+    TStepHookGuard<TOrderTicketStep> hook;
+    if (!stepText.isEmpty())
+        hook = gOrderTicketStepHook.Set([step = TOrderTicketStep(stepText.toInt())](TOrderTicketStep at) {
+            if (at == step)
+                std::raise(SIGKILL);
+        });
+    TTouchDishOrderForm f;
+    ASSERT_TRUE(f.Prepare(kA2Bill, 3));
+    f.show();
+    for (const char *goods : {"G004", "G005"}) {
+        Touch(f.tv_MenuType, "热菜");
+        Touch(f.tv_MenuItem, goods);
+    }
+    prompts.QueueResult(prOK); // "确认要送单吗?"
+    f.bt_Send->Click();
+    EXPECT_FALSE(f.isVisible());
+    AwaitPrintingAside();
+    if (!stepText.isEmpty())
+        ADD_FAILURE() << "the send passed step " << stepText.toStdString();
+}

@@ -1,0 +1,191 @@
+// "结帐单查询": one row per settlement, its lines, the print by opening time, and the undo's
+// tests before the undo itself.
+#include "tests/reports/forms/settlementfixture.h"
+
+#include "controls/kwcombobox.h"
+#include "service/undoreckon.h"
+#include "foundation/formregistry.h"
+#include "core/rights.h"
+#include "core/sqlhelper.h"
+#include "reports/forms/settledbillquery.h"
+
+#include <QSortFilterProxyModel>
+
+namespace {
+
+class ReckonBillQuery : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // A linked group settled together with a round-off: its master bill M1 at 包间 B1, the
+        // member bill D1 at 大厅 A1.
+        TSettlementRow group = Row("ZD01", "2024-05-15 11:00:00");
+        group.Consume = "99.5";
+        group.Income = "99.5";
+        group.Cash = "99.5";
+        group.Trunc = "0.5";
+        group.Bills = {Bill("M1", "02", "B1", "M1"), Bill("D1", "01", "A1", "M1")};
+        group.Lines = {Line("G01", "2", "20"), Line("G02", "1", "35.5"), Line("G03", "3", "8")};
+        group.Lines[2].Bill = "D1";
+        db.Settle(group);
+        form = std::make_unique<TSettledBillQuery>();
+        form->show();
+        Click(form->BitBtn1);
+    }
+    QString Cell(TReportGrid *grid, int row, const QString &field) const
+    {
+        for (int c = 0; c < grid->Model()->columnCount(); ++c)
+            if (grid->Model()->Columns()[c].FieldName == field)
+                return grid->Proxy()->index(row, c).data().toString();
+        return QString();
+    }
+
+    SettlementDatabase db;
+    std::unique_ptr<TSettledBillQuery> form;
+};
+
+TEST_F(ReckonBillQuery, ALinkedGroupIsOneRowOnItsMasterBill)
+{
+    ASSERT_EQ(form->cxGrid1->Model()->TotalCount(), 1);
+    EXPECT_EQ(Cell(form->cxGrid1, 0, "bRoomName"), "包间");
+    EXPECT_EQ(Cell(form->cxGrid1, 0, "bTableName"), "B1台");
+    EXPECT_EQ(Cell(form->cxGrid1, 0, "bConsumeM"), "100.00"); // stored consumption plus round-off
+    EXPECT_EQ(Cell(form->cxGrid1, 0, "bIncomeM"), "99.50");
+    // The lines of every bill of the settlement, with their amounts.
+    EXPECT_EQ(form->cxGrid2->Model()->TotalCount(), 3);
+    EXPECT_EQ(form->cxGrid2->FooterText(6), "99.50");
+    EXPECT_EQ(form->cxGrid2->FooterText(5), "6");
+}
+
+TEST_F(ReckonBillQuery, ThePrintListsTheLinesOfBillsOpenedInTheRange)
+{
+    TSettlementRow late = Row("ZD02", "2024-05-01 00:30:00");
+    late.Bills = {Bill("K2", "01", "A2")};
+    late.Bills[0].InTime = "2024-04-30 23:00:00";
+    late.Lines = {Line("G01")};
+    db.Settle(late);
+    Click(form->BitBtn1);
+    EXPECT_EQ(form->cxGrid1->Model()->TotalCount(), 2);
+    TQuery rows;
+    form->Connection().Open(rows, form->PrintSql());
+    QStringList docs;
+    for (rows.First(); !rows.Eof(); rows.Next())
+        docs << rows.FieldByName("bDocNo").AsString();
+    docs.sort();
+    // The group's three lines once each, under the bill each was ordered on; the late bill's
+    // line not at all.
+    EXPECT_EQ(docs, QStringList(3, "ZD01"));
+}
+
+// Each line of the group under the bill it was ordered on, the minimum charge (a line of no
+// bill) under the master's: the room filter takes a bill's own lines, all rooms every line once.
+TEST_F(ReckonBillQuery, ThePrintPutsEachLineUnderItsOwnBill)
+{
+    db.Exec("insert into ReckonDT (dDocNo, dBillID, dGoodsID, dGoodsName, dGoodsNum, dGoodsPrice, dAgioPrice, dBeginTime)"
+            " values ('ZD01', '', 'Z01', '最低消费补差', 1, 12, 12, '2024-05-15 11:00:00')");
+    const struct {
+        const char *room;
+        QStringList lines; // table and amount
+        const char *total;
+    } cases[] = {{"全部", {"A1台 24.00", "B1台 12.00", "B1台 35.50", "B1台 40.00"}, "111.50"},
+                 {"包间", {"B1台 12.00", "B1台 35.50", "B1台 40.00"}, "87.50"},
+                 {"大厅", {"A1台 24.00"}, "24.00"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.room);
+        Choose(form->Combo("KWCmbRoomInfo"), form->Combo("KWCmbRoomInfo")->findText(c.room));
+        Click(form->BitBtn1);
+        TQuery rows;
+        form->Connection().Open(rows, form->PrintSql());
+        QStringList lines;
+        Money total;
+        for (rows.First(); !rows.Eof(); rows.Next()) {
+            lines << rows.FieldByName("bTableName").AsString() + " " + MoneyText(rows.FieldByName("dGoodsMoney").AsMoney());
+            total += rows.FieldByName("dGoodsMoney").AsMoney();
+        }
+        lines.sort();
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(MoneyText(total), c.total);
+    }
+}
+
+TEST_F(ReckonBillQuery, UndoTestsTheRightTheDayAndEveryTableFirst)
+{
+    // Asked last, naming the settlement and its tables.
+    const QString kQuestion = "确认要对结账单[ZD01]（餐台[包间--B1台,大厅--A1台]）进行反结账吗？";
+    struct Call {
+        QString docNo;
+        QStringList bills;
+        QStringList tables;
+    };
+    QList<Call> calls;
+    struct Case {
+        QString name;
+        std::function<void()> arrange;
+        bool hook;
+        QStringList prompts;
+        int undoCalls;
+    };
+    const QList<Case> cases{
+        {"no right", [] { gOperatorName = "clerk"; gRightsFront = QString(22, '1') + "0"; }, true,
+         {kRightsRefusedText}, 0},
+        {"another day", [] { SetCurrentDateTimeForTests(QDateTime(QDate(2024, 5, 16), QTime(0, 1))); }, true,
+         {"反结账只能操作当天的账单！"}, 0},
+        {"a table of the group reopened", [this] { db.Exec("update TableInfo set tState = 1 where tID = 'A1'"); }, true,
+         {"餐台[大厅--A1台]当前处于非空闲状态，不能反结账！"}, 0},
+        {"both tables busy", [this] { db.Exec("update TableInfo set tState = 3"); }, true,
+         {"餐台[包间--B1台,大厅--A1台]当前处于非空闲状态，不能反结账！"}, 0},
+        {"no undo in this program", [] {}, false, {NotAvailableText("反结账")}, 0},
+        {"asked, and not wanted", [this] { db.prompts.QueueResult(prCancel); }, true, {kQuestion}, 0},
+        {"undone", [] { gOperatorName = "clerk"; gRightsFront = QString(23, '1'); }, true, {kQuestion}, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        gOperatorName = "admin";
+        SetCurrentDateTimeForTests(QDateTime(QDate(2024, 5, 15), QTime(23, 0)));
+        db.Exec("update TableInfo set tState = 0");
+        c.arrange();
+        calls.clear();
+        ReportServices().UndoReckonBill = nullptr;
+        if (c.hook)
+            ReportServices().UndoReckonBill = [&](const QString &docNo, const QStringList &bills, const QStringList &tables) {
+                calls << Call{docNo, bills, tables};
+                return 0; // refused by the undo itself: nothing to re-read
+            };
+        db.prompts.Clear();
+        Click(form->btnUndo);
+        EXPECT_EQ(db.prompts.Texts(), c.prompts);
+        ASSERT_EQ(calls.size(), c.undoCalls);
+        if (c.undoCalls) {
+            EXPECT_EQ(calls[0].docNo, "ZD01");
+            QStringList bills = calls[0].bills;
+            bills.sort();
+            EXPECT_EQ(bills, (QStringList{"D1", "M1"}));
+            EXPECT_EQ(calls[0].tables.size(), 2);
+        }
+    }
+}
+
+TEST_F(ReckonBillQuery, AnUndoneSettlementLeavesTheList)
+{
+    ReportServices().UndoReckonBill = UndoReckonBill;
+    gOperatorName = "admin";
+    SetCurrentDateTimeForTests(QDateTime(QDate(2024, 5, 15), QTime(23, 0)));
+    db.Exec("update TableInfo set tState = 0");
+    db.prompts.Clear();
+    Click(form->btnUndo);
+    EXPECT_EQ(db.prompts.Texts(),
+              QStringList({"确认要对结账单[ZD01]（餐台[包间--B1台,大厅--A1台]）进行反结账吗？", "反结账成功！"}));
+    EXPECT_EQ(form->cxGrid1->Model()->TotalCount(), 0);
+    // Both bills of the group open again on their tables with their lines.
+    TQuery rows;
+    TSqlHelper().OpenQuery(rows, "select string_agg(concat_ws('/', b.bID, b.bInRoom, t.tState, "
+                                  "(select count(*) from BillDetail d where d.dBillID = b.bID)), ',' order by b.bID) "
+                                  "from BillInfo b join TableInfo t on t.tID = b.bTableID");
+    EXPECT_EQ(rows.Fields(0).AsString(), "D1/1/1/1,M1/1/1/2");
+    // With nothing listed the undo says so.
+    db.prompts.Clear();
+    Click(form->btnUndo);
+    EXPECT_EQ(db.prompts.Texts(), QStringList{"无可以反结账的账单！"});
+}
+
+} // namespace
