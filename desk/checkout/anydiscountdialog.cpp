@@ -1,4 +1,4 @@
-#include "desk/checkout/checkoutauth.h"
+#include "desk/checkout/anydiscountdialog.h"
 
 #include "controls/kwbuttons.h"
 #include "controls/kwedit.h"
@@ -24,13 +24,6 @@
 namespace {
 
 const QString kRateRefusedText = QStringLiteral("折扣必须在0到1之间！");
-
-QLabel *Caption(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return label;
-}
 
 // A rate cell takes 0 to 1 only; anything else is refused and the cell keeps its rate.
 class TRateDelegate : public QStyledItemDelegate {
@@ -108,73 +101,7 @@ TRateGrid *RateGrid(QTableWidget *grid)
     return static_cast<TRateGrid *>(grid);
 }
 
-QHBoxLayout *ButtonRow(QPushButton *ok, QPushButton *cancel)
-{
-    auto *row = new QHBoxLayout;
-    row->addStretch(1);
-    row->addWidget(ok);
-    row->addWidget(cancel);
-    return row;
-}
-
 } // namespace
-
-// ---------------------------------------------------------------------------------------------
-
-TAuthoriseDialog::TAuthoriseDialog(QWidget *parent) : TBaseForm(parent)
-{
-    ed_UserNo = new TKWEdit(this);
-    ed_UserNo->setObjectName(QStringLiteral("ed_UserNo"));
-    ed_Pass = new TKWEdit(this);
-    ed_Pass->setObjectName(QStringLiteral("ed_Pass"));
-    ed_Pass->SetPasswordChar(QLatin1Char('*'));
-    bt_OK = new QPushButton(QStringLiteral("确定(PgDn)"), this);
-    bt_Cancel = new QPushButton(QStringLiteral("取消(PgUp)"), this);
-    connect(bt_OK, &QPushButton::clicked, this, [this] { OKClick(); });
-    connect(bt_Cancel, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-void TAuthoriseDialog::showEvent(QShowEvent *event)
-{
-    if (!event->spontaneous())
-        ed_UserNo->setText(gOperatorId);
-    TBaseForm::showEvent(event);
-}
-
-void TAuthoriseDialog::FormKeyDown(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown) {
-        event->accept();
-        (event->key() == Qt::Key_PageUp ? bt_Cancel : bt_OK)->click();
-        return;
-    }
-    TBaseForm::FormKeyDown(event);
-}
-
-bool TAuthoriseDialog::Authorise(TAuthTexts texts, int right)
-{
-    TAuthRefusal refusal;
-    try {
-        refusal = AuthoriseOperator(texts, ed_UserNo->text(), ed_Pass->text(), right, m_authoriser);
-    } catch (const EHallError &e) {
-        ShowErrorDlg(QStringLiteral("验证用户时发生错误!原因:") + e.Text());
-        return false;
-    }
-    if (!refusal.Refused())
-        return true;
-    switch (refusal.Kind) {
-    case TPromptKind::Warning: ShowWarningDlg(refusal.Text); break;
-    case TPromptKind::TipBox: ShowTipBox(refusal.Text); break;
-    default: ShowErrorDlg(refusal.Text); break;
-    }
-    if (refusal.Focus == TAuthRefusal::fcNumber)
-        ed_UserNo->setFocus();
-    else if (refusal.Focus == TAuthRefusal::fcPassword)
-        ed_Pass->setFocus();
-    return false;
-}
-
-// ---------------------------------------------------------------------------------------------
 
 TAnyDiscountDialog::TAnyDiscountDialog(QWidget *parent) : TAuthoriseDialog(parent)
 {
@@ -304,149 +231,4 @@ void TAnyDiscountDialog::OKClick()
     }
     if (Authorise(TAuthTexts::Discount, 21))
         accept();
-}
-
-// ---------------------------------------------------------------------------------------------
-
-TFixedDiscountDialog::TFixedDiscountDialog(QWidget *parent) : TAuthoriseDialog(parent)
-{
-    setObjectName(QStringLiteral("F_Subtract"));
-    setWindowTitle(QStringLiteral("定额优惠"));
-    auto *grid = new QGridLayout(this);
-    ed_Money = new TKWFloatEdit(this);
-    ed_Money->setObjectName(QStringLiteral("ed_Money"));
-    ed_Money->SetTabOnEnter(false);
-    grid->addWidget(Caption(QStringLiteral("用户编号"), this), 0, 0);
-    grid->addWidget(ed_UserNo, 0, 1);
-    grid->addWidget(Caption(QStringLiteral("密    码"), this), 1, 0);
-    grid->addWidget(ed_Pass, 1, 1);
-    grid->addWidget(Caption(QStringLiteral("抹零金额"), this), 2, 0);
-    grid->addWidget(ed_Money, 2, 1);
-    grid->addLayout(ButtonRow(bt_OK, bt_Cancel), 3, 0, 1, 2);
-    resize(300, 170);
-    connect(ed_Money, &QLineEdit::returnPressed, bt_OK, &QPushButton::click);
-}
-
-void TFixedDiscountDialog::SetMaxAmount(Money amount)
-{
-    m_max = std::max(amount, Money());
-    ed_Money->SetMinValue(0);
-    ed_Money->SetMaxValue(m_max.ToDouble());
-}
-
-Money TFixedDiscountDialog::Amount() const
-{
-    return std::clamp(Money::FromString(ed_Money->text()), Money(), m_max).Rounded(2);
-}
-
-void TFixedDiscountDialog::OKClick()
-{
-    if (!Authorise(TAuthTexts::Discount, 22))
-        return;
-    const Money amount = Amount();
-    const Money limit = Authoriser().MaxRound;
-    if (limit >= amount) {
-        accept();
-        return;
-    }
-    ShowTipBox(QStringLiteral("该操作员的最大抹零金额[") + MoneyText(limit) + QStringLiteral("]小于实际抹零金额[")
-               + MoneyText(amount) + QStringLiteral("]！"));
-    ed_Money->setText(MoneyText(limit));
-}
-
-// ---------------------------------------------------------------------------------------------
-
-TAuthorisedAmountDialog::TAuthorisedAmountDialog(QWidget *parent) : TAuthoriseDialog(parent)
-{
-    setObjectName(QStringLiteral("F_PaymentType"));
-    ed_No = ed_UserNo;
-    ed_No->setObjectName(QStringLiteral("ed_No"));
-    auto *layout = new QVBoxLayout(this);
-    auto *amounts = new QGridLayout;
-    lb_SumMoney = new QLabel(this);
-    lb_Money = new QLabel(this);
-    lb_EdMoney = Caption(QString(), this);
-    ed_Money = new TKWFloatEdit(this);
-    ed_Money->setObjectName(QStringLiteral("ed_Money"));
-    QFont big = font();
-    big.setPointSize(12);
-    big.setBold(true);
-    for (QWidget *w : std::initializer_list<QWidget *>{lb_SumMoney, lb_Money, ed_Money})
-        w->setFont(big);
-    layout->setSpacing(4);
-    layout->setContentsMargins(9, 4, 9, 6);
-    amounts->setVerticalSpacing(4);
-    amounts->addWidget(Caption(QStringLiteral("应付金额"), this), 0, 0);
-    amounts->addWidget(lb_SumMoney, 0, 1);
-    amounts->addWidget(Caption(QStringLiteral("已付金额"), this), 1, 0);
-    amounts->addWidget(lb_Money, 1, 1);
-    amounts->addWidget(lb_EdMoney, 2, 0);
-    amounts->addWidget(ed_Money, 2, 1);
-    layout->addLayout(amounts);
-    m_operatorRows = new QGroupBox(QStringLiteral("权限验证"), this);
-    auto *check = new QGridLayout(m_operatorRows);
-    check->addWidget(Caption(QStringLiteral("用户编号"), m_operatorRows), 0, 0);
-    check->addWidget(ed_No, 0, 1);
-    check->addWidget(Caption(QStringLiteral("用户密码"), m_operatorRows), 1, 0);
-    check->addWidget(ed_Pass, 1, 1);
-    layout->addWidget(m_operatorRows);
-    layout->addStretch(1);
-    layout->addLayout(ButtonRow(bt_OK, bt_Cancel));
-    resize(320, 294);
-}
-
-Money TAuthorisedAmountDialog::Amount() const
-{
-    return Money::FromString(ed_Money->text());
-}
-
-void TAuthorisedAmountDialog::SetMaxAmount(Money max, const QString &refusal)
-{
-    m_max = std::max(max, Money());
-    m_maxRefusal = refusal;
-}
-
-void TAuthorisedAmountDialog::showEvent(QShowEvent *event)
-{
-    if (!event->spontaneous()) {
-        lb_SumMoney->setText(MoneyText(SumMoney));
-        lb_Money->setText(MoneyText(PaidMoney));
-        m_operatorRows->setVisible(ShowOperator);
-        // The least height goes by the rows shown now, not by the operator's rows hidden a moment
-        // ago: taller than 215 in the house font, it would keep the dialog from its own size.
-        layout()->activate();
-        resize(width(), ShowOperator ? 294 : 215);
-        if (SumMoney - PaidMoney > Money())
-            ed_Money->setText(MoneyText(SumMoney - PaidMoney));
-    }
-    TAuthoriseDialog::showEvent(event);
-    if (!event->spontaneous())
-        ed_Money->setFocus();
-}
-
-void TAuthorisedAmountDialog::OKClick()
-{
-    Money amount = Amount();
-    if (amount < Money()) {
-        amount = Money();
-        ed_Money->setText(MoneyText(amount));
-    }
-    if (!ShowOperator || amount.IsZero())
-        return;
-    if (m_max >= Money() && amount > m_max) {
-        if (!m_maxRefusal.isEmpty())
-            ShowErrorDlg(m_maxRefusal);
-        ed_Money->setText(MoneyText(m_max));
-        ed_Money->setFocus();
-        return;
-    }
-    if (!Authorise(TAuthTexts::Account, 20))
-        return;
-    const Money limit = Authoriser().MaxArrearage;
-    if (amount > limit) {
-        ShowTipBox(QStringLiteral("该操作员的签单金额小于应付金额！"));
-        ed_Money->setText(MoneyText(limit));
-        return;
-    }
-    accept();
 }
