@@ -5,7 +5,7 @@
 #include "desk/ordering/orderdishesform.h"
 #include "desk/tables/opentableform.h"
 #include "desk/tables/linktablesform.h"
-#include "desk/tables/tabletransferforms.h"
+#include "desk/tables/tabletransfercommands.h"
 #include "desk/checkout/checkoutcommand.h"
 #include "desk/checkout/checkoutmemberform.h"
 #include "desk/reservations/reservationsform.h"
