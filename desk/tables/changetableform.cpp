@@ -32,11 +32,7 @@ TChangeTableForm::TChangeTableForm(QWidget *parent) : TBaseForm(parent)
     setObjectName(QStringLiteral("F_ChangeTable"));
     setWindowTitle(QStringLiteral("调换餐台"));
     auto *grid = new QGridLayout(this);
-    lbl_TableNo = new QLabel(this);
-    QFont big = lbl_TableNo->font();
-    big.setPointSize(14);
-    big.setBold(true);
-    lbl_TableNo->setFont(big);
+    lbl_TableNo = TableNameLabel(this);
     cbb_DesTable = new TKWComboBox(this);
     cbb_DesTable->setObjectName(QStringLiteral("cbb_DesTable"));
     cbb_DesTable->setEditable(true);

@@ -5,6 +5,7 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 
 void LogTableCommand(const QString &text)
@@ -30,4 +31,14 @@ QHBoxLayout *OkCancelRow(QPushButton *ok, QPushButton *cancel)
     row->addWidget(ok);
     row->addWidget(cancel);
     return row;
+}
+
+QLabel *TableNameLabel(QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    QFont big = label->font();
+    big.setPointSize(14);
+    big.setBold(true);
+    label->setFont(big);
+    return label;
 }

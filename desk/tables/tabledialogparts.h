@@ -6,7 +6,9 @@
 
 class QHBoxLayout;
 class QKeyEvent;
+class QLabel;
 class QPushButton;
+class QWidget;
 
 // Writes `text` to the program's log (none without the database).
 void LogTableCommand(const QString &text);
@@ -14,3 +16,5 @@ void LogTableCommand(const QString &text);
 bool PressPageKeys(QKeyEvent *event, QPushButton *ok, QPushButton *cancel);
 // OK and Cancel at the right of a row.
 QHBoxLayout *OkCancelRow(QPushButton *ok, QPushButton *cancel);
+// The table's name in 14-point bold.
+QLabel *TableNameLabel(QWidget *parent);

@@ -32,11 +32,7 @@ TTableStateDialog::TTableStateDialog(QWidget *parent) : TBaseForm(parent)
     setObjectName(QStringLiteral("F_ChangeState"));
     setWindowTitle(QStringLiteral("修改餐台状态"));
     auto *grid = new QGridLayout(this);
-    lbl_TableNo = new QLabel(this);
-    QFont big = lbl_TableNo->font();
-    big.setPointSize(14);
-    big.setBold(true);
-    lbl_TableNo->setFont(big);
+    lbl_TableNo = TableNameLabel(this);
     img_State = new QLabel(this);
     img_State->setFixedSize(48, 48);
     grid->addWidget(img_State, 0, 0);

@@ -1,4 +1,4 @@
-#include "members/companyforms.h"
+#include "members/companiesform.h"
 
 #include "controls/kwbuttons.h"
 #include "controls/kwedit.h"

@@ -1,4 +1,4 @@
-#include "members/agioforms.h"
+#include "members/discountschemesform.h"
 
 #include "controls/kwbuttons.h"
 #include "controls/kwedit.h"

@@ -1,4 +1,4 @@
-#include "reports/reportpreview.h"
+#include "reports/reportpreviewform.h"
 
 #include "core/prompts.h"
 #include "reports/frxreport.h"

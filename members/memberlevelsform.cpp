@@ -1,4 +1,4 @@
-#include "members/levelforms.h"
+#include "members/memberlevelsform.h"
 
 #include "controls/kwbuttons.h"
 #include "controls/kwcombobox.h"
@@ -6,7 +6,7 @@
 #include "foundation/formregistry.h"
 #include "core/prompts.h"
 #include "service/memberlevels.h"
-#include "members/agioforms.h"
+#include "members/discountschemesform.h"
 #include "foundation/telling.h"
 
 #include <QGroupBox>

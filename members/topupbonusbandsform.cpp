@@ -1,4 +1,4 @@
-#include "members/bandforms.h"
+#include "members/topupbonusbandsform.h"
 
 #include "controls/kwbuttons.h"
 #include "controls/kwnumedits.h"

@@ -1,4 +1,4 @@
-#include "office/promotionforms.h"
+#include "office/promotionsform.h"
 
 #include "controls/kwbuttons.h"
 #include "controls/kwcombobox.h"
