@@ -14,7 +14,7 @@
 #include "office/labelsettingsform.h"
 #include "foundation/listpage.h"
 #include "office/dosageform.h"
-#include "office/setmealforms.h"
+#include "office/setmealsform.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

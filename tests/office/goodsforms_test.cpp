@@ -13,7 +13,7 @@
 #include "reports/frxreport.h"
 #include "reports/reportwindows.h"
 #include "office/dosageform.h"
-#include "office/setmealforms.h"
+#include "office/setmealsform.h"
 #include "controls/kwlistviews.h"
 #include "foundation/housegrid.h"
 #include "tests/office/officefixture.h"

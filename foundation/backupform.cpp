@@ -1,4 +1,4 @@
-#include "foundation/backupforms.h"
+#include "foundation/backupform.h"
 
 #include "foundation/waitcursor.h"
 #include "core/backup.h"

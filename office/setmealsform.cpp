@@ -1,4 +1,4 @@
-#include "office/setmealforms.h"
+#include "office/setmealsform.h"
 #include "core/searchtext.h"
 
 #include "core/docnumber.h"
