@@ -10,7 +10,7 @@
 #include "members/memberlevelsform.h"
 #include "members/membersettingsform.h"
 #include "members/tallyquery.h"
-#include "members/topupforms.h"
+#include "members/officetopupform.h"
 
 void RegisterMemberForms()
 {

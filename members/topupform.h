@@ -1,8 +1,9 @@
 #pragma once
 
-// The two top-up dialogs: the front desk's `TDeskTopUpForm` for the member its caller shows, and
-// the back office's `TOfficeTopUpForm`, which picks the member itself. Both share the member
-// box, the two amounts with the bonus proposal and the top-up of service/topup.h.
+// What the two top-up dialogs share: the front desk's `TDeskTopUpForm` (members/desktopupform.h)
+// for the member its caller shows, and the back office's `TOfficeTopUpForm`
+// (members/officetopupform.h), which picks the member itself. Both share the member box, the two
+// amounts with the bonus proposal and the top-up of service/topup.h.
 
 #include "foundation/baseform.h"
 #include "service/memberrecords.h"
@@ -11,6 +12,7 @@
 
 class QGridLayout;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class TKWButton;
@@ -21,6 +23,8 @@ class Money;
 // What the member dialogs share: a money edit in the currency format and its amount.
 TKWFloatEdit *AmountEdit(const QString &name, QWidget *parent);
 Money AmountOf(const TKWFloatEdit *edit);
+// The buttons "确定 F2" (btnOK) and "取消 Esc" (btnCancel) at the right of a row.
+QHBoxLayout *OkCancelButtonRow(QWidget *form, TKWButton *&ok, TKWButton *&cancel);
 
 // The labels of a member box, in the order a form lists them.
 enum TMemberLabel { mlCardNo, mlName, mlLevel, mlType, mlDateBegin, mlMobile, mlTel, mlBalance, mlSum };
@@ -52,31 +56,3 @@ protected:
 private:
     QHash<TMemberLabel, QLabel *> m_values;
 };
-
-// "会员充值" of the front desk.
-class TDeskTopUpForm : public TTopUpForm {
-    Q_OBJECT
-public:
-    explicit TDeskTopUpForm(QWidget *parent = nullptr);
-    TKWButton *btnOK = nullptr;     // 确定 F2
-    TKWButton *btnCancel = nullptr; // 取消 Esc
-
-protected:
-    void FormKeyDown(QKeyEvent *event) override;
-};
-
-// "会员充值" of the back office.
-class TOfficeTopUpForm : public TTopUpForm {
-    Q_OBJECT
-public:
-    explicit TOfficeTopUpForm(QWidget *parent = nullptr);
-    ~TOfficeTopUpForm() override;
-    TMemberPicker *KWPopupEdit1 = nullptr;
-    TKWButton *KWButton1 = nullptr; // 确定
-    TKWButton *KWButton2 = nullptr; // 取消
-};
-
-// Opens the front desk's top-up for a member (its summary read now); true after a top-up.
-// Nothing opens for a number that is not a member, nor for a member whose card is not in
-// state 正常 ("非正常状态的会员不能充值！").
-bool RunAddMoney(const QString &cardNo);

@@ -1,4 +1,4 @@
-#include "members/topupforms.h"
+#include "members/topupform.h"
 
 #include "core/bounds.h"
 
@@ -78,6 +78,17 @@ Money AmountOf(const TKWFloatEdit *edit)
     return amount;
 }
 
+QHBoxLayout *OkCancelButtonRow(QWidget *form, TKWButton *&ok, TKWButton *&cancel)
+{
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    ok = FormButton(QStringLiteral("确定 F2"), QStringLiteral("btnOK"), form);
+    cancel = FormButton(QStringLiteral("取消 Esc"), QStringLiteral("btnCancel"), form);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    return buttons;
+}
+
 TTopUpForm::TTopUpForm(const QList<TMemberLabel> &labels, const QString &amountsGroup,
                        const QString &creditedCaption, QWidget *parent)
     : TBaseForm(parent)
@@ -146,98 +157,4 @@ void TTopUpForm::TopUpClick()
     }
     if (RunTopUp(topUp))
         accept();
-}
-
-// ---------------------------------------------------------------------------------------------
-
-TDeskTopUpForm::TDeskTopUpForm(QWidget *parent)
-    : TTopUpForm({mlCardNo, mlName, mlLevel, mlDateBegin, mlMobile, mlTel, mlBalance, mlSum},
-                 QStringLiteral("充值信息"), QStringLiteral("卡内存入："), parent)
-{
-    setObjectName(QStringLiteral("F_AddMoney"));
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(MemberBox);
-    layout->addWidget(AmountsBox);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    btnOK = FormButton(QStringLiteral("确定 F2"), QStringLiteral("btnOK"), this);
-    btnCancel = FormButton(QStringLiteral("取消 Esc"), QStringLiteral("btnCancel"), this);
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    layout->addLayout(buttons);
-    OKButton = btnOK;
-    connect(btnOK, &QPushButton::clicked, this, &TTopUpForm::TopUpClick);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    ReceivedEdit->setFocus();
-}
-
-void TDeskTopUpForm::FormKeyDown(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_F2) {
-        event->accept();
-        TopUpClick();
-        return;
-    }
-    TTopUpForm::FormKeyDown(event);
-}
-
-// ---------------------------------------------------------------------------------------------
-
-TOfficeTopUpForm::TOfficeTopUpForm(QWidget *parent)
-    : TTopUpForm({mlCardNo, mlName, mlLevel, mlType, mlMobile, mlTel, mlBalance, mlSum}, QStringLiteral("充值信息"),
-                 QStringLiteral("充值金额："), parent)
-{
-    setObjectName(QStringLiteral("frm_MebAddMoney"));
-    auto *layout = new QVBoxLayout(this);
-    auto *pickRow = new QHBoxLayout;
-    pickRow->addWidget(new QLabel(QStringLiteral("请选择充值会员"), this));
-    KWPopupEdit1 = new TMemberPicker({GridColumn(QStringLiteral("cId"), QStringLiteral("会员编号"), 110),
-                                      GridColumn(QStringLiteral("cName"), QStringLiteral("会员名称"), 110),
-                                      GridColumn(QStringLiteral("cMoney"), QStringLiteral("卡内余额"), 90, true, true),
-                                      GridColumn(QStringLiteral("cDateBegin"), QStringLiteral("会员开卡日期"), 100)},
-                                     QStringLiteral("编号(名称)查询"), QStringLiteral("frm_MebAddMoney.cxGrid1"),
-                                     this);
-    KWPopupEdit1->setObjectName(QStringLiteral("KWPopupEdit1"));
-    pickRow->addWidget(KWPopupEdit1, 1);
-    layout->addLayout(pickRow);
-    layout->addWidget(MemberBox);
-    layout->addWidget(AmountsBox);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    KWButton1 = FormButton(QStringLiteral("确定"), QStringLiteral("KWButton1"), this);
-    KWButton2 = FormButton(QStringLiteral("取消"), QStringLiteral("KWButton2"), this);
-    buttons->addWidget(KWButton1);
-    buttons->addWidget(KWButton2);
-    layout->addLayout(buttons);
-    OKButton = KWButton1;
-    MemberField = KWPopupEdit1;
-    connect(KWPopupEdit1, &TMemberPicker::Picked, this, &TTopUpForm::ShowMember);
-    connect(KWButton1, &QPushButton::clicked, this, &TTopUpForm::TopUpClick);
-    connect(KWButton2, &QPushButton::clicked, this, &QDialog::reject);
-    PrepareGrids(this);
-    KWPopupEdit1->setFocus();
-}
-
-TOfficeTopUpForm::~TOfficeTopUpForm()
-{
-    SaveGridLayouts(this);
-}
-
-bool RunAddMoney(const QString &cardNo)
-{
-    TMemberSummary member;
-    if (!ReportingFailure([&] {
-            if (!LoadMemberSummary(cardNo, member))
-                member.CardNo.clear();
-        }) ||
-        member.CardNo.isEmpty())
-        return false;
-    // The state as the member's row holds it now, not as a list showed it.
-    if (member.CardState != 0) {
-        ShowTipBox(QStringLiteral("非正常状态的会员不能充值！"));
-        return false;
-    }
-    TDeskTopUpForm form;
-    form.ShowMember(member);
-    return form.exec() == QDialog::Accepted;
 }
