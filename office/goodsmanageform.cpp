@@ -10,7 +10,7 @@
 #include "office/goodsimportform.h"
 #include "office/core/goods.h"
 #include "office/goodsdialog.h"
-#include "office/goodslists.h"
+#include "office/timechargingform.h"
 #include "office/labelsettingsform.h"
 #include "foundation/listpage.h"
 #include "office/dosageform.h"

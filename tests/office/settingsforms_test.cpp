@@ -8,7 +8,7 @@
 #include "controls/kwpngbutton.h"
 #include "core/inifile.h"
 #include "members/discountschemesform.h"
-#include "office/goodslists.h"
+#include "office/timechargingform.h"
 #include "office/goodspicker.h"
 #include "office/promotionsform.h"
 #include "office/core/promotions.h"

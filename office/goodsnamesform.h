@@ -1,8 +1,7 @@
 #pragma once
 
 // The lists the goods dialog chooses from: sizes "商品规格型号" (GoodsSpec) and units
-// "商品单位设置" (GoodsUnit), one pattern with its differences named, and the time-charging
-// rules "计时设置" (eight SystemSet flags).
+// "商品单位设置" (GoodsUnit), one pattern with its differences named.
 
 #include "foundation/baseform.h"
 
@@ -59,15 +58,3 @@ private:
 // Opens the list modally; true with the chosen name on OK.
 bool PickGoodsSpec(QString &name, QWidget *parent);
 bool PickGoodsUnit(QString &name, QWidget *parent);
-
-// The time-charging rules of the bell ("钟") and of hours, one choice per group.
-class TTimeChargingForm : public TBaseForm {
-    Q_OBJECT
-public:
-    explicit TTimeChargingForm(QWidget *parent = nullptr);
-    QRadioButton *rbBell[4] = {};
-    QRadioButton *rbHour[4] = {};
-    QPushButton *btnSave = nullptr, *btnExit = nullptr;
-    void btnSaveClick();
-};
-void OpenTimeSettings(QWidget *parent);
