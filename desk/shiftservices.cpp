@@ -1,6 +1,6 @@
 #include "desk/shiftservices.h"
 
-#include "desk/tables/cloakroom.h"
+#include "desk/tables/cloakroomform.h"
 #include "desk/tables/groupopenform.h"
 #include "desk/handoverform.h"
 

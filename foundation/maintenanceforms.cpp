@@ -1,6 +1,6 @@
 #include "foundation/maintenanceforms.h"
 
-#include "foundation/backupforms.h"
+#include "foundation/backupform.h"
 #include "foundation/formregistry.h"
 #include "foundation/waitcursor.h"
 #include "core/backup.h"

@@ -12,7 +12,7 @@
 #include "core/globals.h"
 #include "core/prompts.h"
 #include "core/textutil.h"
-#include "members/levelforms.h"
+#include "members/memberlevelsform.h"
 #include "members/memberpicture.h"
 #include "foundation/listpage.h"
 #include "foundation/telling.h"

@@ -2,15 +2,15 @@
 
 #include "foundation/formregistry.h"
 #include "members/accountqueries.h"
-#include "members/bandforms.h"
-#include "members/companyforms.h"
+#include "members/topupbonusbandsform.h"
+#include "members/companiesform.h"
 #include "members/exchangeforms.h"
 #include "members/memberhostform.h"
 #include "members/membersform.h"
-#include "members/levelforms.h"
+#include "members/memberlevelsform.h"
 #include "members/membersettingsform.h"
 #include "members/tallyquery.h"
-#include "members/topupforms.h"
+#include "members/officetopupform.h"
 
 void RegisterMemberForms()
 {

@@ -7,7 +7,7 @@
 #include "core/prompts.h"
 #include "core/xlsxreader.h"
 #include "members/core/memberimport.h"
-#include "members/topupforms.h"
+#include "members/topupform.h"
 #include "foundation/listpage.h"
 
 #include <QComboBox>

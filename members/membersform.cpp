@@ -12,7 +12,7 @@
 #include "service/memberchanges.h"
 #include "members/memberdialog.h"
 #include "members/memberimportform.h"
-#include "members/topupforms.h"
+#include "members/desktopupform.h"
 #include "members/membertransferform.h"
 
 #include <QDir>

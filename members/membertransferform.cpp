@@ -8,7 +8,7 @@
 #include "core/prompts.h"
 #include "core/textutil.h"
 #include "members/memberpicker.h"
-#include "members/topupforms.h"
+#include "members/topupform.h"
 #include "service/membertransfer.h"
 #include "foundation/listpage.h"
 
@@ -104,13 +104,7 @@ TMemberTransferForm::TMemberTransferForm(QWidget *parent) : TBaseForm(parent)
     grid->addWidget(KWEdit1, 0, 3);
     layout->addWidget(amounts);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    btnOK = FormButton(QStringLiteral("确定 F2"), QStringLiteral("btnOK"), this);
-    btnCancel = FormButton(QStringLiteral("取消 Esc"), QStringLiteral("btnCancel"), this);
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    layout->addLayout(buttons);
+    layout->addLayout(OkCancelButtonRow(this, btnOK, btnCancel));
 
     RunOnEnter(KWFloatEdit1, [this] { KWEdit1->setFocus(); });
     RunOnEnter(KWEdit1, [this] { btnOK->setFocus(); });

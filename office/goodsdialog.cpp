@@ -4,7 +4,8 @@
 #include "core/prompts.h"
 #include "core/sqlhelper.h"
 #include "core/textutil.h"
-#include "office/goodslists.h"
+#include "office/goodsnamesform.h"
+#include "office/timechargingform.h"
 #include "office/picturepanel.h"
 
 #include <QCheckBox>

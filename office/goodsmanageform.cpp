@@ -10,11 +10,11 @@
 #include "office/goodsimportform.h"
 #include "office/core/goods.h"
 #include "office/goodsdialog.h"
-#include "office/goodslists.h"
+#include "office/timechargingform.h"
 #include "office/labelsettingsform.h"
 #include "foundation/listpage.h"
 #include "office/dosageform.h"
-#include "office/setmealforms.h"
+#include "office/setmealsform.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

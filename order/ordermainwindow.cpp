@@ -16,7 +16,7 @@
 #include "order/tablemapdata.h"
 #include "touchcontrols/kwtouchbutton.h"
 #include "touchcontrols/kwtouchview.h"
-#include "touch/touchkeyboard.h"
+#include "touch/touchkeyboardform.h"
 #include "touch/touchlogin.h"
 #include "touchcore/posoptions.h"
 #include "touchcore/resstr.h"

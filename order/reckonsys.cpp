@@ -7,7 +7,7 @@
 #include "core/sqlhelper.h"
 #include "devices/receipts.h"
 #include "foundation/outcomebox.h"
-#include "order/keypads.h"
+#include "order/findtablekeypad.h"
 #include "order/pfunction.h"
 #include "order/printagainkeys.h"
 #include "order/cashierbillview.h"

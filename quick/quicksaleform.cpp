@@ -18,7 +18,7 @@
 #include "quick/salelist.h"
 #include "touchcontrols/kwtouchbutton.h"
 #include "touchcontrols/kwtouchview.h"
-#include "touch/touchkeyboard.h"
+#include "touch/touchkeyboardform.h"
 
 #include <QApplication>
 #include <QKeyEvent>

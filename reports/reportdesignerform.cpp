@@ -2,7 +2,7 @@
 
 #include "core/prompts.h"
 #include "reports/frxreport.h"
-#include "reports/reportpreview.h"
+#include "reports/reportpreviewform.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "reports/reportwindows.h"
 
 #include "reports/reportdesignerform.h"
-#include "reports/reportpreview.h"
+#include "reports/reportpreviewform.h"
 #include "reports/reportui.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 
 // Market-price dishes ("时价菜", GoodsInfo.gTimeTag): the work on the database behind the form
 // "时价菜设置" (name, unit and selling price of the goods for sale) and its dialog "选择时价菜"
-// (which goods carry the flag), desk/ordering/marketpriceforms.h. It runs without a window, on the
+// (which goods carry the flag), desk/ordering/marketpriceform.h. It runs without a window, on the
 // connection given (invalid: con_Global).
 
 #include "core/money.h"

@@ -3,7 +3,7 @@
 // Set meals at ordering: the meal's items, adjusted in "所点套餐项目信息" (added, deleted or
 // replaced; a limited meal only by its own items), written as one group of pending lines that
 // share a set-meal number. The work without a window; the dialogs are
-// desk/ordering/setmealorderforms.h.
+// desk/ordering/setmealitemsform.h.
 
 #include "core/datamodule.h"
 #include "core/money.h"

@@ -2,7 +2,7 @@
 
 // Dishes sold by weight: the work on the database behind the weighing dialog "菜品称重" and the
 // weighing form TWeighingForm over the sent, not yet weighed lines of open bills
-// (desk/ordering/weighingforms.h). It runs without a window, on the connection given (invalid:
+// (desk/ordering/weighingform.h). It runs without a window, on the connection given (invalid:
 // con_Global).
 
 #include "core/money.h"

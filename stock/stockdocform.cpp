@@ -18,7 +18,7 @@
 #include "foundation/listpage.h"
 #include "foundation/outcomebox.h"
 #include "stock/stocklinedialog.h"
-#include "stock/masterforms.h"
+#include "stock/suppliersform.h"
 #include "stock/core/stockmaster.h"
 #include "stock/stockdocquery.h"
 #include "service/billguard.h"

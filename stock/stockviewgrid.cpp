@@ -1,5 +1,9 @@
 #include "stock/stockviewgrid.h"
 
+#include "controls/kwedit.h"
+#include "core/hallerror.h"
+#include "core/prompts.h"
+
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QSortFilterProxyModel>
@@ -60,4 +64,18 @@ private:
 void OnEnter(QWidget *control, std::function<bool()> action)
 {
     control->installEventFilter(new TEnterFilter(control, std::move(action)));
+}
+
+QString FilterPattern(const TKWEdit *edit)
+{
+    return QStringLiteral("%") + edit->text().trimmed() + QStringLiteral("%");
+}
+
+void ShowingFailures(const std::function<void()> &work)
+{
+    try {
+        work();
+    } catch (const EHallError &e) {
+        ShowErrorDlg(e.Text());
+    }
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 // What the stock's list forms share about their report grids: the counted first column, the
-// quantity column with its sum, and the rows a grid holds, read by field.
+// quantity column with its sum, the rows a grid holds, read by field, and the typed filter.
 
 #include "reports/forms/reportform.h"
 
@@ -9,6 +9,8 @@
 #include <QVariant>
 
 #include <functional>
+
+class TKWEdit;
 
 // A text column whose footer counts the rows ("共有###0条记录").
 inline TGridColumn CountedColumn(const QString &field, const QString &caption, int width = 80)
@@ -69,3 +71,8 @@ QList<int> SelectedRows(const TReportGrid *grid);
 // Runs `action` on Enter in `control`, a control that is no edit (an edit: RunOnEnter): a form
 // in a tab has no default button to press. The key is taken when `action` returns true.
 void OnEnter(QWidget *control, std::function<bool()> action);
+
+// The typed filter as a LIKE pattern.
+QString FilterPattern(const TKWEdit *edit);
+// Runs `work`; a database failure is shown, never left in a slot.
+void ShowingFailures(const std::function<void()> &work);

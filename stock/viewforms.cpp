@@ -2,8 +2,9 @@
 
 #include "foundation/formregistry.h"
 #include "stock/supplyquery.h"
-#include "stock/stockalarm.h"
-#include "stock/stockchange.h"
+#include "stock/stockalarmform.h"
+#include "stock/stockupform.h"
+#include "stock/stocklevelsquery.h"
 
 void RegisterStockViewForms()
 {

@@ -2,7 +2,7 @@
 
 #include "core/prompts.h"
 #include "touchcontrols/kwtouchbutton.h"
-#include "touch/touchkeyboard.h"
+#include "touch/touchkeyboardform.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -215,7 +215,7 @@ bool TouchInputBox(const QString &prompt, QString &value, int kind, bool passwor
     box.ed_Input->selectAll();
     const int result = box.exec();
     value = box.ed_Input->text();
-    if (Tfrmtouch *keyboard = TouchKeyboard())
+    if (TTouchKeyboardForm *keyboard = TouchKeyboard())
         keyboard->close();
     return result == prOK;
 }

@@ -2,7 +2,7 @@
 
 #include "foundation/plainprompts.h"
 #include "touch/touchinput.h"
-#include "touch/touchkeyboard.h"
+#include "touch/touchkeyboardform.h"
 #include "touch/touchmessagebox.h"
 
 int TouchMessageKind(TPromptKind kind)

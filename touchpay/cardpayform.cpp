@@ -6,7 +6,7 @@
 #include "core/textutil.h"
 #include "devices/cardreaders.h"
 #include "touchcontrols/kwtouchbutton.h"
-#include "touch/touchkeyboard.h"
+#include "touch/touchkeyboardform.h"
 #include "touchcore/resstr.h"
 #include "core/cardpassword.h"
 #include "touchcore/tenderrules.h"

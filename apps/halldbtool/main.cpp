@@ -5,7 +5,7 @@
 #include "dbtool/enginelog.h"
 #include "dbtool/enginemessages.h"
 #include "dbtool/enginepackage.h"
-#include "dbtool/mainwindow.h"
+#include "dbtool/dbtoolmainwindow.h"
 #include "dbtool/managerinstance.h"
 #include "foundation/hallapplication.h"
 #include "foundation/plainprompts.h"
@@ -78,7 +78,7 @@ int main(int argc, char **argv)
                          QStringLiteral("---------------- HallDbTool: PostgreSQL 15 引擎管理器 "
                                         "(网站地址: %1) ----------------").arg(QStringLiteral(HALL_ABOUT_HOST)));
 
-    TMain window(config, QStringLiteral(HALL_ABOUT_HOST));
+    TDbToolMainWindow window(config, QStringLiteral(HALL_ABOUT_HOST));
     QApplication::setWindowIcon(window.windowIcon());
     if (!window.EngineBlockOpen())
         return 0;

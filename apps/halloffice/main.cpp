@@ -13,7 +13,7 @@
 #include "office/officemainwindow.h"
 #include "office/officelogin.h"
 #include "reports/reportwindows.h"
-#include "stock/masterforms.h"
+#include "stock/stockregistry.h"
 #include "foundation/hallapplication.h"
 
 #include <QApplication>

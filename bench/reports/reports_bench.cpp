@@ -3,7 +3,7 @@
 // window of a 2,000-page report showing its first page (goal: at most 0.5 s).
 #include "reports/frxreport.h"
 #include "reports/reportdata.h"
-#include "reports/reportpreview.h"
+#include "reports/reportpreviewform.h"
 #include "reports/templates.h"
 
 #include <QApplication>

@@ -7,8 +7,8 @@
 #include "controls/kwcombobox.h"
 #include "controls/kwdateedit.h"
 #include "core/sqlhelper.h"
-#include "stock/stockalarm.h"
-#include "stock/stockchange.h"
+#include "stock/stockalarmform.h"
+#include "stock/stocklevelsquery.h"
 
 #include <QApplication>
 

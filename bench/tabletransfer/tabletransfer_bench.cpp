@@ -2,7 +2,7 @@
 // the withdrawal of a bill of 30 lines, and the link dialog's two panels filled from 200 open
 // bills (100 of them in link groups of four). Runs against the server named by
 // PGHOST/PGPORT/PGUSER/PGPASSWORD on a fresh database made from the shipped one, offscreen.
-#include "desk/tables/tablelinkforms.h"
+#include "desk/tables/linktablesform.h"
 #include "service/tabletransfer.h"
 #include "core/globals.h"
 #include "core/sqlhelper.h"

@@ -2,7 +2,7 @@
 // text (aim 10 ms), one tap of the on-screen keyboard reaching the edit on each of its panels
 // (aim 5 ms), and looking up every key of the message tables (aim 1 ms in all). Part of
 // touch_bench (its main there).
-#include "touch/touchkeyboard.h"
+#include "touch/touchkeyboardform.h"
 #include "touch/touchmessagebox.h"
 #include "touchcore/messagetables.h"
 #include "touchcore/resstr.h"
@@ -48,7 +48,7 @@ void KeyboardTap(benchmark::State &state)
     edit->setFocus();
     QApplication::processEvents();
     ShowTouchKeyboard(edit->mapToGlobal(QPoint(0, edit->height())));
-    Tfrmtouch *keyboard = TouchKeyboard();
+    TTouchKeyboardForm *keyboard = TouchKeyboard();
     // A key of each panel: the main keys, the extended keys beside them, the keypad alone.
     QToolButton *key = keyboard->Key(QStringLiteral("a"));
     if (state.range(0) >= 1) {

@@ -2,7 +2,7 @@
 
 // The consent of a supervisor at checkout: the operator named by number and password must be
 // active and hold the right in his own rights group; his group's limits come back with him.
-// No window: the dialogs of desk/checkout/checkoutauth.h show the refusal.
+// No window: the dialogs of desk/checkout/authorisedialog.h show the refusal.
 
 #include "core/money.h"
 #include "core/prompts.h"

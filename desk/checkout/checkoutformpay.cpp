@@ -3,7 +3,7 @@
 #include "desk/checkout/checkoutform.h"
 
 #include "desk/checkout/companyaccountform.h"
-#include "desk/checkout/checkoutauth.h"
+#include "desk/checkout/authorisedamountdialog.h"
 #include "desk/checkout/settlefinish.h"
 #include "desk/checkout/unioncheckoutform.h"
 

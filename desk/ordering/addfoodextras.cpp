@@ -5,7 +5,7 @@
 #include "desk/ordering/customdishform.h"
 #include "desk/ordering/disposedishdialog.h"
 #include "desk/ordering/dishnotesform.h"
-#include "desk/ordering/setmealorderforms.h"
+#include "desk/ordering/setmealitemsform.h"
 #include "foundation/housegrid.h"
 #include "core/prompts.h"
 #include "core/rights.h"

@@ -5,7 +5,7 @@
 #include "dbtool/databasepage.h"
 #include "dbtool/dbadmindialogs.h"
 #include "dbtool/dbfiles.h"
-#include "dbtool/mainwindow.h"
+#include "dbtool/dbtoolmainwindow.h"
 #include "core/pgtools.h"
 #include "core/prompts.h"
 #include "tests/dbtool/programfolder.h"
@@ -42,7 +42,7 @@ protected:
     {
         ASSERT_TRUE(folder.isValid());
         config = folder.writeConfig("AutoStart=1\nAutoAttachdb=0\n");
-        window = std::make_unique<TMain>(config, QString());
+        window = std::make_unique<TDbToolMainWindow>(config, QString());
         window->show();
         // No tray here: the window comes down from above the screen and stays up.
         ASSERT_TRUE(QTest::qWaitFor([&] { return window->frameGeometry().top() >= 0; }, 2000));
@@ -118,7 +118,7 @@ protected:
 
     TestProgramFolder folder;
     TEngineConfig config;
-    std::unique_ptr<TMain> window;
+    std::unique_ptr<TDbToolMainWindow> window;
     TDatabasePage *page = nullptr;
     TRecordedPrompts prompts;
 };

@@ -4,7 +4,7 @@
 #include "dbtool/engineblock.h"
 #include "dbtool/engineconnection.h"
 #include "dbtool/enginemessages.h"
-#include "dbtool/mainwindow.h"
+#include "dbtool/dbtoolmainwindow.h"
 #include "core/localengine.h"
 #include "core/prompts.h"
 #include "tests/dbtool/programfolder.h"
@@ -55,10 +55,10 @@ protected:
         return QTest::qWaitFor(
             [&] { return QueryEngineState(config.MessageSocketName(), 500, PackageAccount(folder.msde())) == state; }, ms);
     }
-    TMain &openWindow(const QByteArray &admin)
+    TDbToolMainWindow &openWindow(const QByteArray &admin)
     {
         config = folder.writeConfig(admin);
-        window = std::make_unique<TMain>(config, QString());
+        window = std::make_unique<TDbToolMainWindow>(config, QString());
         return *window;
     }
     bool waitForStatus(const QString &text, int ms = 60000) const
@@ -69,7 +69,7 @@ protected:
 
     TestProgramFolder folder;
     TEngineConfig config;
-    std::unique_ptr<TMain> window;
+    std::unique_ptr<TDbToolMainWindow> window;
     TRecordedPrompts prompts;
 };
 
@@ -83,7 +83,7 @@ TEST_F(ManagerStartTest, AManagerKilledWhileTheEngineWasStoppedDoesNotKeepTheNex
     ASSERT_TRUE(first.waitForFinished(10000));
     ASSERT_TRUE(QFile::exists("/dev/shm" + EngineBlockObjectName(config.BlockName()))); // the block outlived it
 
-    TMain &w = openWindow("AutoStart=1\n");
+    TDbToolMainWindow &w = openWindow("AutoStart=1\n");
     ASSERT_TRUE(w.EngineBlockOpen());
     EXPECT_TRUE(logText().contains("自主创造通讯接口成功.")) << logText().toStdString();
     EXPECT_FALSE(logText().contains("连接到现有通讯接口."));
@@ -143,7 +143,7 @@ TEST_F(ManagerStartTest, AnEngineThatRootStartedIsOpenedByTheRestaurantsUser)
 
 TEST_F(ManagerStartTest, TheSettingsPageShowsTheEnginePasswordOnlyToAnOperatorWithTheRight)
 {
-    TMain &w = openWindow("AutoStart=0\n");
+    TDbToolMainWindow &w = openWindow("AutoStart=0\n");
     EXPECT_TRUE(w.PasswordBox()->text().isEmpty()); // made by the first start
     QTest::mouseClick(w.StartButton(), Qt::LeftButton);
     ASSERT_TRUE(waitForStatus("运行")) << logText().toStdString();

@@ -2,7 +2,7 @@
 // dialogs typed into, the address tests answered in message boxes.
 #include "dbtool/dbtooldialogs.h"
 #include "dbtool/firewallpage.h"
-#include "dbtool/mainwindow.h"
+#include "dbtool/dbtoolmainwindow.h"
 #include "dbtool/taskspage.h"
 #include "core/inifile.h"
 #include "tests/dbtool/programfolder.h"
@@ -39,10 +39,10 @@ void TypeChinese(QWidget *widget, const QString &text)
 class PagesTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(folder.isValid()); }
-    TMain &open(const QByteArray &lines)
+    TDbToolMainWindow &open(const QByteArray &lines)
     {
         config = folder.writeConfig("AutoStart=0\n" + lines);
-        window = std::make_unique<TMain>(config, QString());
+        window = std::make_unique<TDbToolMainWindow>(config, QString());
         window->show();
         // No tray here: the window comes down from above the screen and stays up.
         EXPECT_TRUE(QTest::qWaitFor([&] { return window->frameGeometry().top() >= 0; }, 2000));
@@ -96,13 +96,13 @@ protected:
 
     TestProgramFolder folder;
     TEngineConfig config;
-    std::unique_ptr<TMain> window;
+    std::unique_ptr<TDbToolMainWindow> window;
     TRecordedPrompts prompts;
 };
 
 TEST_F(PagesTest, TasksAreAddedEnabledEditedAndDeletedFromTheMenu)
 {
-    TMain &w = open("");
+    TDbToolMainWindow &w = open("");
     clickTab("计划");
     QListWidget *grid = w.TasksPage()->Grid();
     ASSERT_EQ(grid->count(), 1);
@@ -168,14 +168,14 @@ TEST_F(PagesTest, TasksAreAddedEnabledEditedAndDeletedFromTheMenu)
 
 TEST_F(PagesTest, WithShowTaskOffNoTaskIsLoaded)
 {
-    TMain &w = open("ShowTask=0\nRunTask=1\n[Task]\nCount=1\n0_Acti=1\n0_Name=x\n0_Time=" R"(????-??-?? +? ??:??)" "\n0_Type=2\n");
+    TDbToolMainWindow &w = open("ShowTask=0\nRunTask=1\n[Task]\nCount=1\n0_Acti=1\n0_Name=x\n0_Time=" R"(????-??-?? +? ??:??)" "\n0_Type=2\n");
     EXPECT_TRUE(w.TasksPage()->Tasks().Tasks.isEmpty());
     EXPECT_TRUE(w.TaskTimer()->IsEnabled());
 }
 
 TEST_F(PagesTest, FireWallRulesAreEditedMovedAndTested)
 {
-    TMain &w = open("[FireWall]\nCount=0\n");
+    TDbToolMainWindow &w = open("[FireWall]\nCount=0\n");
     clickTab("网盾");
     TFireWallPage *page = w.FireWallPage();
     QTreeWidget *list = page->List();

@@ -4,7 +4,7 @@
 #include "controls/kwbuttons.h"
 #include "controls/kwedit.h"
 #include "controls/kwnumedits.h"
-#include "desk/checkout/checkoutauth.h"
+#include "desk/checkout/authorisedamountdialog.h"
 #include "desk/checkout/checkoutcommand.h"
 #include "desk/checkout/checkoutform.h"
 #include "desk/checkout/checkoutmemberform.h"

@@ -1,6 +1,6 @@
 // The database maintenance forms driven as a person drives them: buttons, typed text and the
 // answers to their questions.
-#include "foundation/backupforms.h"
+#include "foundation/backupform.h"
 #include "foundation/formregistry.h"
 #include "foundation/maintenanceforms.h"
 #include "core/backup.h"

@@ -1,5 +1,5 @@
 // Market prices: saved all or nothing, the choice of market-price dishes, the form's filter.
-#include "desk/ordering/marketpriceforms.h"
+#include "desk/ordering/marketpriceform.h"
 #include "controls/kwedit.h"
 #include "core/globals.h"
 #include "core/sqlhelper.h"

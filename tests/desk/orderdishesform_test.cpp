@@ -6,7 +6,7 @@
 #include "desk/ordering/customdishform.h"
 #include "desk/ordering/disposedishdialog.h"
 #include "desk/ordering/dishnotesform.h"
-#include "desk/ordering/setmealorderforms.h"
+#include "desk/ordering/setmealitemsform.h"
 #include "devices/printqueue.h"
 #include "devices/core/rawprinter.h"
 #include "core/backup.h"

@@ -1,6 +1,7 @@
 // The sub-bill strip of a shared table on the main window.
 #include "controls/kwnumedits.h"
-#include "desk/tables/tabletransferforms.h"
+#include "desk/tables/depositdialog.h"
+#include "desk/tables/tabletransfercommands.h"
 #include "core/lookups.h"
 #include "tests/desk/deskwindow.h"
 #include "tests/support/formkeys.h"

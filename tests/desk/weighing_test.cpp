@@ -2,7 +2,7 @@
 // stations try, refused lines, and the weighing form through the main window's menu.
 #include "service/billguard.h"
 #include "service/orderlines.h"
-#include "desk/ordering/weighingforms.h"
+#include "desk/ordering/weighingform.h"
 #include "devices/core/serialports.h"
 #include "foundation/housegrid.h"
 #include "tests/desk/deskwindow.h"

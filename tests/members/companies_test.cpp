@@ -6,7 +6,7 @@
 #include "controls/kwnumedits.h"
 #include "controls/kwpngbutton.h"
 #include "foundation/formregistry.h"
-#include "members/companyforms.h"
+#include "members/companiesform.h"
 #include "members/tallyquery.h"
 #include "tests/members/memberfixture.h"
 #include "tests/support/stations.h"

@@ -6,9 +6,9 @@
 #include "controls/kwnumedits.h"
 #include "controls/kwpngbutton.h"
 #include "foundation/formregistry.h"
-#include "members/bandforms.h"
-#include "members/levelforms.h"
-#include "members/agioforms.h"
+#include "members/topupbonusbandsform.h"
+#include "members/memberlevelsform.h"
+#include "members/discountschemesform.h"
 #include "members/memberdialog.h"
 #include "tests/members/memberfixture.h"
 

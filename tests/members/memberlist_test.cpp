@@ -14,7 +14,7 @@
 #include "core/cardpassword.h"
 #include "service/memberrecords.h"
 #include "service/topup.h"
-#include "members/topupforms.h"
+#include "members/desktopupform.h"
 #include "tests/members/memberfixture.h"
 #include "tests/support/modal.h"
 #include "tests/support/threads.h"

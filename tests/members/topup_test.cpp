@@ -9,7 +9,8 @@
 #include "core/gbk.h"
 #include "members/memberpicker.h"
 #include "service/topup.h"
-#include "members/topupforms.h"
+#include "members/desktopupform.h"
+#include "members/officetopupform.h"
 #include "tests/devices/printerlistener.h"
 #include "tests/members/memberfixture.h"
 

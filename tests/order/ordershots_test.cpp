@@ -10,7 +10,7 @@
 #include "order/terminalsettingsform.h"
 #include "devices/foresetting/frontdesksettingsform.h"
 #include "foundation/formregistry.h"
-#include "touch/touchkeyboard.h"
+#include "touch/touchkeyboardform.h"
 #include "touch/kwtouchgrid.h"
 #include "foundation/splashscreen.h"
 #include "tests/order/mapfixture.h"
@@ -233,7 +233,7 @@ TEST_F(TableMap, TheOtherSettingsFitTheScreenAndTakeTheKeyboard)
                 ClickAtPointer(title);
                 QApplication::processEvents();
             }
-            Tfrmtouch *keyboard = TouchKeyboard();
+            TTouchKeyboardForm *keyboard = TouchKeyboard();
             EXPECT_NE(keyboard, nullptr);
             if (keyboard && title) {
                 const QRect place = keyboard->geometry();

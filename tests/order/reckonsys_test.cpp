@@ -7,7 +7,7 @@
 #include "core/globals.h"
 #include "core/textutil.h"
 #include "devices/core/escpos.h"
-#include "order/keypads.h"
+#include "order/findtablekeypad.h"
 #include "order/cashierbillview.h"
 #include "touchpay/cashpadform.h"
 #include "order/tableactions.h"

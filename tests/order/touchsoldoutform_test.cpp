@@ -4,7 +4,8 @@
 #include "order/touchsoldoutform.h"
 
 #include "touchcore/foodmanagerules.h"
-#include "order/keypads.h"
+#include "order/findtablekeypad.h"
+#include "order/returndishkeypad.h"
 #include "touchcontrols/kwtouchbutton.h"
 #include "touchcontrols/kwtouchview.h"
 #include "service/billguard.h"
@@ -13,7 +14,7 @@
 #include "tests/support/keys.h"
 #include "tests/support/modal.h"
 #include "tests/support/pointer.h"
-#include "touch/touchkeyboard.h"
+#include "touch/touchkeyboardform.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -243,7 +244,7 @@ TEST_F(SoldOutScreen, FindShowsTheOneDishOfTheTypedId)
     OnModal<TFindTableKeypad>([&](TFindTableKeypad &keypad) {
         EXPECT_EQ(keypad.bt_Dot->Caption(), "字母");
         ClickAtPointer(keypad.bt_Dot);
-        Tfrmtouch *keyboard = TouchKeyboard();
+        TTouchKeyboardForm *keyboard = TouchKeyboard();
         ASSERT_NE(keyboard, nullptr);
         EXPECT_TRUE(keyboard->isVisible());
         for (const char *key : {"g", "0", "0", "4"})

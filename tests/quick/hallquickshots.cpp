@@ -9,7 +9,7 @@
 #include "quick/quicksaleform.h"
 #include "touchcontrols/kwtouchview.h"
 #include "tests/quick/posstation.h"
-#include "touch/touchkeyboard.h"
+#include "touch/touchkeyboardform.h"
 #include "touch/touchprompts.h"
 #include "devices/foresetting/paypage.h"
 

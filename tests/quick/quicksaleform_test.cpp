@@ -12,7 +12,7 @@
 #include "tests/quick/posstation.h"
 #include "tests/support/keys.h"
 #include "tests/support/modal.h"
-#include "touch/touchkeyboard.h"
+#include "touch/touchkeyboardform.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -291,7 +291,7 @@ TEST_F(SaleScreen, WithTheKeyboardOpenTheLockIsUndoneByTouchesAlone)
         ASSERT_TRUE(QTest::qWaitFor([&] {
             return TouchKeyboard() && TouchKeyboard()->parentWidget() == &login && TouchKeyboard()->isVisible();
         }, 2000));
-        Tfrmtouch *keyboard = TouchKeyboard();
+        TTouchKeyboardForm *keyboard = TouchKeyboard();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(keyboard));
         const QRect place = keyboard->geometry();
         for (QWidget *w : std::initializer_list<QWidget *>{login.Edit_Use, login.Edit_Psw, login.btn_Login, login.btn_Exit,

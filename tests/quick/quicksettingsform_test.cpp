@@ -15,7 +15,7 @@
 #include "touchcore/quicksale.h"
 #include "tests/quick/posstation.h"
 #include "tests/support/keys.h"
-#include "touch/touchkeyboard.h"
+#include "touch/touchkeyboardform.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -168,7 +168,7 @@ TEST_F(PosSettings, TheTitleTypedOnTheScreensKeyboardReachesTheReceipt)
         ASSERT_EQ(title->toPlainText(), "");
         ClickAtPointer(title);
         QApplication::processEvents();
-        Tfrmtouch *keyboard = TouchKeyboard();
+        TTouchKeyboardForm *keyboard = TouchKeyboard();
         ASSERT_NE(keyboard, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(keyboard));
         const QRect place = keyboard->geometry();

@@ -7,7 +7,7 @@
 #include "reports/dmreports.h"
 #include "reports/frxreport.h"
 #include "reports/reportdesignerform.h"
-#include "reports/reportpreview.h"
+#include "reports/reportpreviewform.h"
 #include "reports/reportwindows.h"
 #include "reports/templates.h"
 #include "tests/reports/reportfixture.h"

@@ -5,7 +5,7 @@
 #include "controls/kwbuttons.h"
 #include "controls/kwcombobox.h"
 #include "controls/kwnumedits.h"
-#include "stock/docforms.h"
+#include "stock/purchaseinform.h"
 #include "tests/stock/stockformkeys.h"
 #include "tests/stock/stockshell.h"
 #include "tests/support/gridtexts.h"

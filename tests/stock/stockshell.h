@@ -3,7 +3,7 @@
 // HallOffice with the administrator logged in, the stock forms registered and two more
 // persons; a stock form opened by its button on the stock frame.
 
-#include "stock/masterforms.h"
+#include "stock/stockregistry.h"
 #include "tests/office/officeshell.h"
 
 class StockForms : public OfficeShell {

@@ -9,7 +9,7 @@
 #include "core/cardpassword.h"
 #include "service/memberrecords.h"
 #include "tests/touchpay/payfixture.h"
-#include "touch/touchkeyboard.h"
+#include "touch/touchkeyboardform.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -161,7 +161,7 @@ TEST_F(CardPay, TheLetterKeyTypesACardNumberWithLettersOnTheKeyboardOverTheDialo
     EXPECT_TRUE(Work<TCardPayForm>([&] { return ShowCardPay(TCardPayMode::MemberCard, Money::FromInt(30), tenders); },
                                    [&](TCardPayForm &d) {
                                        Tap(d.bt_Letters);
-                                       Tfrmtouch *keyboard = TouchKeyboard();
+                                       TTouchKeyboardForm *keyboard = TouchKeyboard();
                                        ASSERT_NE(keyboard, nullptr);
                                        // Its own window, kept over the modal dialog and not blocked by it.
                                        EXPECT_TRUE(keyboard->isWindow());

@@ -5,7 +5,7 @@
 #include "controls/kwcommon.h"
 #include "touchcontrols/kwtouchbutton.h"
 #include "touch/touchinput.h"
-#include "touch/touchkeyboard.h"
+#include "touch/touchkeyboardform.h"
 #include "touch/touchmessagebox.h"
 #include "touchcore/posoptions.h"
 
@@ -100,7 +100,7 @@ int main(int argc, char **argv)
         Shoot(QString::fromLatin1(in.name), &box);
         if (in.kind == ikText) {
             box.KWTouchButton1->Click(); // "字母": the keyboard below the edit
-            Tfrmtouch *keyboard = TouchKeyboard();
+            TTouchKeyboardForm *keyboard = TouchKeyboard();
             Shoot(QStringLiteral("keyboard"), keyboard);
             keyboard->ExtendedPanelClick(); // "KEX": the extended keys beside
             Shoot(QStringLiteral("keyboard-extended"), keyboard);

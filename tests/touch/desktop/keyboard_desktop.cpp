@@ -6,7 +6,7 @@
 #include "tests/support/xdesktop.h"
 #include "touch/touchface.h"
 #include "touch/touchinput.h"
-#include "touch/touchkeyboard.h"
+#include "touch/touchkeyboardform.h"
 #include "touch/touchmessagebox.h"
 #include "touchcore/posoptions.h"
 
@@ -109,17 +109,17 @@ protected:
     }
     void TearDown() override
     {
-        if (Tfrmtouch *keyboard = TouchKeyboard()) {
+        if (TTouchKeyboardForm *keyboard = TouchKeyboard()) {
             keyboard->close();
             QTest::qWait(20);
         }
         SetTouchFace(TTouchFace::Order);
     }
 
-    Tfrmtouch *Open(QPoint at)
+    TTouchKeyboardForm *Open(QPoint at)
     {
         ShowTouchKeyboard(at);
-        Tfrmtouch *keyboard = TouchKeyboard();
+        TTouchKeyboardForm *keyboard = TouchKeyboard();
         EXPECT_TRUE(keyboard && QTest::qWaitForWindowExposed(keyboard));
         QTest::qWait(100);
         return keyboard;
@@ -134,7 +134,7 @@ protected:
 TEST_F(KeyboardDesktop, TappedKeysReachTheEditWhichKeepsTheFocus)
 {
     const QPoint below = edit->mapToGlobal(QPoint(0, edit->height()));
-    Tfrmtouch *keyboard = Open(below);
+    TTouchKeyboardForm *keyboard = Open(below);
     ASSERT_NE(keyboard, nullptr);
     TActivations activations;
     keyboard->installEventFilter(&activations);
@@ -172,7 +172,7 @@ TEST_F(KeyboardDesktop, TappedKeysReachTheEditWhichKeepsTheFocus)
 TEST_F(KeyboardDesktop, ThePointOfSaleOpensItAboveTheEditAndNeitherPastTheScreenEdge)
 {
     SetTouchFace(TTouchFace::Quick);
-    Tfrmtouch *keyboard = Open(QPoint(100, 700));
+    TTouchKeyboardForm *keyboard = Open(QPoint(100, 700));
     ASSERT_NE(keyboard, nullptr);
     EXPECT_EQ(keyboard->geometry().topLeft(), QPoint(100, 459));
     keyboard->close();
@@ -192,7 +192,7 @@ TEST_F(KeyboardDesktop, ThePointOfSaleOpensItAboveTheEditAndNeitherPastTheScreen
 
 TEST_F(KeyboardDesktop, TheExtendedKeysAndTheKeypadTypeIntoTheEdit)
 {
-    Tfrmtouch *keyboard = Open(edit->mapToGlobal(QPoint(0, edit->height())));
+    TTouchKeyboardForm *keyboard = Open(edit->mapToGlobal(QPoint(0, edit->height())));
     ASSERT_NE(keyboard, nullptr);
     const QRect opened = keyboard->geometry();
     const auto extended = [&](const char *caption) { return keyboard->Key(caption, TKeyPanel::Extended); };
@@ -251,7 +251,7 @@ TEST_F(KeyboardDesktop, TheExtendedKeysAndTheKeypadTypeIntoTheEdit)
 
 TEST_F(KeyboardDesktop, DraggingAHandleMovesTheKeyboardWhichKeepsItsPlaceOnClosing)
 {
-    Tfrmtouch *keyboard = Open(edit->mapToGlobal(QPoint(0, edit->height())));
+    TTouchKeyboardForm *keyboard = Open(edit->mapToGlobal(QPoint(0, edit->height())));
     ASSERT_NE(keyboard, nullptr);
     const QPoint opened = keyboard->pos();
     const auto movedTo = [&](QPoint at) {
@@ -297,7 +297,7 @@ TEST_F(KeyboardDesktop, ItTypesIntoAModalInputBoxOverAFullScreenForm)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
 
     Tap(box.KWTouchButton1); // "字母"
-    Tfrmtouch *keyboard = TouchKeyboard();
+    TTouchKeyboardForm *keyboard = TouchKeyboard();
     ASSERT_TRUE(keyboard && QTest::qWaitForWindowExposed(keyboard));
     QTest::qWait(100);
     Tap(keyboard->Key("b"));
@@ -341,7 +341,7 @@ TEST_F(KeyboardDesktop, OverAFullScreenFormTheInputBoxsKeyboardStaysInFrontAndCl
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         Tap(box.KWTouchButton1); // "字母"
-        Tfrmtouch *keyboard = TouchKeyboard();
+        TTouchKeyboardForm *keyboard = TouchKeyboard();
         ASSERT_TRUE(keyboard && QTest::qWaitForWindowExposed(keyboard));
         QTest::qWait(100);
         if (round == 0)
@@ -367,7 +367,7 @@ TEST_F(KeyboardDesktop, AModalFormOpenedOverTheKeyboardIsWorkedByTouchesAlone)
     form.showFullScreen();
     ASSERT_TRUE(QTest::qWaitFor([&] { return form.geometry() == QRect(0, 0, kScreenWidth, kScreenHeight); }, 3000));
     InstallTouchEntries();
-    Tfrmtouch *keyboard = Open(edit->mapToGlobal(QPoint(0, edit->height())));
+    TTouchKeyboardForm *keyboard = Open(edit->mapToGlobal(QPoint(0, edit->height())));
     ASSERT_NE(keyboard, nullptr);
     TTouchInputBox box(ikText, &form);
     box.lb_Msg->setText("请输入密码:");
@@ -382,7 +382,7 @@ TEST_F(KeyboardDesktop, AModalFormOpenedOverTheKeyboardIsWorkedByTouchesAlone)
         });
         ASSERT_TRUE(QTest::qWaitForWindowActive(&box, 20000));
         ASSERT_TRUE(QTest::qWaitFor([&] { return TouchKeyboard() && TouchKeyboard()->parentWidget() == &box; }, 10000));
-        Tfrmtouch *taken = TouchKeyboard();
+        TTouchKeyboardForm *taken = TouchKeyboard();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(taken));
         QTest::qWait(100);
         ExpectClear(taken->geometry(), &box, box.ed_Input);
