@@ -27,8 +27,9 @@ public:
 // the window manager's answer to the request confirms it. Nothing is done before the window is
 // exposed (the window manager may still be placing it).
 void MendWindowPlace(QWidget *window);
-// Mends every top-level window's place once it is first shown on the screen (MendWindowPlace);
-// every touch form and the on-screen keyboard install it.
+// Mends a top-level window's place each time it comes on the screen (every expose: the record
+// can go wrong at any showing, and the check is one question to the X server); every touch form
+// and the on-screen keyboard install it.
 void InstallWindowPlaceMending();
 
 // Clicks every visible, enabled touch button on `form` whose hot key is `key` (compared without
