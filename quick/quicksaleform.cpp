@@ -251,7 +251,10 @@ void TQuickSaleForm::buildLinePanel()
         const int index = tv_Sale->GetItemIndex();
         if (index < 0)
             return;
-        m_sale.Return(index);
+        if (const QString refusal = m_sale.Return(index); !refusal.isEmpty()) {
+            ShowPosMessage(refusal, 0);
+            return;
+        }
         pnl_Line->hide();
         lineChanged();
     });

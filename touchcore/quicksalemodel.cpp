@@ -71,9 +71,11 @@ bool TQuickSaleModel::TakeOne(int index, QString *refusal)
     return false;
 }
 
-void TQuickSaleModel::Return(int index)
+QString TQuickSaleModel::Return(int index)
 {
-    m_sale.Lines[index].Quantity = -m_sale.Lines[index].Quantity;
+    // A returned line turns the total's other way: a total whose lines offset each other may
+    // then pass its bound.
+    return Change([&](QList<TSaleLine> &lines) { lines[index].Quantity = -lines[index].Quantity; });
 }
 
 void TQuickSaleModel::Remove(int index)

@@ -26,7 +26,7 @@ public:
     // "数量-1": one less, or the line removed when its quantity is exactly 1. True when removed;
     // a refusal (a returned line at its bound) in `refusal`.
     bool TakeOne(int index, QString *refusal = nullptr);
-    void Return(int index);                               // "退货": the quantity's sign turned
+    QString Return(int index);                            // "退货": the quantity's sign turned
     void Remove(int index);                               // the lines after it move up
     QString Edit(int index, Money quantity, Money price); // "修改"
     void Clear();                                      // lines and tenders

@@ -176,7 +176,7 @@ TUndoReckonCheck CheckUndoReckonBill(const QString &docNo, const QString &settle
         check.Tables << bills.FieldByName(QStringLiteral("bTableID")).AsString().trimmed();
     }
     if (!busy.isEmpty())
-        check.Refusal = QStringLiteral("餐台[") + busy.join(QLatin1Char(',')) + QStringLiteral("]当前处于非空闲状态，不能反结账！");
+        check.Refusal = TablesBusyText(busy);
     return check;
 }
 

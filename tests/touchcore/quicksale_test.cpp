@@ -396,4 +396,13 @@ TEST(QuickSaleBounds, ChangesPastABoundAreRefusedAndChangeNothing)
     EXPECT_EQ(sale.AddOne(0), "合计金额不能大于99999999！");
     EXPECT_EQ(sale.Line(0).Quantity, Money::FromInt(100));
     EXPECT_EQ(MoneyText(sale.Total()), "99999900.00");
+
+    // Lines that offset each other: returning one turns the total past the bound.
+    TQuickSaleModel offset;
+    EXPECT_EQ(offset.Add(goods), "");
+    EXPECT_EQ(offset.Add(goods), "");
+    EXPECT_EQ(offset.Edit(0, Money::FromInt(60), goods.Price), "");
+    EXPECT_EQ(offset.Edit(1, Money::FromInt(-60), goods.Price), "");
+    EXPECT_EQ(offset.Return(1), "合计金额不能大于99999999！");
+    EXPECT_EQ(offset.Line(1).Quantity, Money::FromInt(-60));
 }
