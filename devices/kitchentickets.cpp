@@ -282,7 +282,7 @@ public:
     }
     void Add(const QString &printer, const TPrintOutcome &outcome, const QStringList &items)
     {
-        Add(QStringLiteral("打印失败:打印机 ") + printer + QLatin1Char(' ') + outcome.Error, items);
+        Add(PrinterFailureText(printer, outcome.Error), items);
     }
     // True while no ticket failed: the caller may tell its success (after the failures' box).
     bool None() const { return m_texts.isEmpty(); }
@@ -388,14 +388,8 @@ QList<int> PrintPlan(const TTicketPlan &plan, TTicketFailures &failures, const T
     QList<int> sent = plan.Nowhere;
     for (const TPrinterRun &run : plan.Runs) {
         Tell(journal, &TTicketJournal::Sending, run.Lines);
-        TPrintOutcome outcome{true, QString()};
         int printed = 0;
-        for (const QByteArray &job : run.Jobs) {
-            outcome = PrintRawJob(run.Printer, job);
-            if (!outcome.Printed)
-                break;
-            ++printed;
-        }
+        const TPrintOutcome outcome = PrintRawJobs(run.Printer, run.Jobs, &printed);
         if (TellAfterPrinting(run, outcome, printed, failures, journal))
             sent << run.Lines;
     }

@@ -17,6 +17,11 @@ void ShowPrintFailure(const QString &text)
     ShowMessageBox(text, gProductTitle);
 }
 
+QString PrinterFailureText(const QString &printer, const QString &why)
+{
+    return QStringLiteral("打印失败:打印机 ") + printer + QLatin1Char(' ') + why;
+}
+
 namespace {
 
 bool NoReceiptPrinter()
@@ -108,8 +113,7 @@ void PrintRichEditLinesAside(const QStringList &lines, int titleLineIndex, int l
     PrintRawJobsAside(printer, {ReceiptBytes(lines, titleLineIndex, logoLineIndex, copies, StationReceiptLayout())},
                       [printer, note](const TPrintOutcome &outcome, int) {
                           if (!outcome.Printed)
-                              ShowPrintFailure(QStringLiteral("打印失败:打印机 ") + printer + QLatin1Char(' ')
-                                               + outcome.Error + note);
+                              ShowPrintFailure(PrinterFailureText(printer, outcome.Error) + note);
                       });
 }
 

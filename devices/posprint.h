@@ -51,3 +51,5 @@ void ShowPrintFailure(const QString &text);
 inline const QString kNoPrinterInstalled = QStringLiteral("打印失败:没有安装打印机");
 inline const QString kNoReceiptPrinter = QStringLiteral("打印失败:请选择小票打印机");
 inline const QString kPrinterDriverError = QStringLiteral("打印失败:打印机驱动出错");
+// A job `printer` did not take, with why (TPrintOutcome::Error).
+QString PrinterFailureText(const QString &printer, const QString &why);

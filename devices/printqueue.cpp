@@ -90,7 +90,9 @@ private:
                 job = m_jobs.front();
                 m_jobs.pop_front();
             }
-            TPrintOutcome outcome;
+            // No jobs at all (a printer set to print neither whole nor split tickets) is nothing
+            // that failed.
+            TPrintOutcome outcome{true, QString()};
             int printed = 0;
             for (const QByteArray &part : std::as_const(job->Parts)) {
                 outcome.Printed = SendRawJobHere(job->Printer, part, &outcome.Error);
@@ -151,15 +153,17 @@ bool OnUserInterfaceThread()
 
 } // namespace
 
-TPrintOutcome PrintRawJob(const QString &printer, const QByteArray &bytes)
+TPrintOutcome PrintRawJobs(const QString &printer, const QList<QByteArray> &jobs, int *printedJobs)
 {
     auto job = std::make_shared<TQueuedJob>();
     job->Printer = printer;
-    job->Parts = {bytes};
+    job->Parts = jobs;
     if (!OnUserInterfaceThread()) {
         Queues().Add(job);
         std::unique_lock lock(job->Mutex);
         job->Ended.wait(lock, [&] { return job->Done; });
+        if (printedJobs)
+            *printedJobs = job->PrintedParts;
         return job->Outcome;
     }
     QEventLoop waiter;
@@ -177,7 +181,14 @@ TPrintOutcome PrintRawJob(const QString &printer, const QByteArray &bytes)
     QGuiApplication::restoreOverrideCursor();
     std::lock_guard lock(job->Mutex);
     job->Waiter = nullptr;
+    if (printedJobs)
+        *printedJobs = job->PrintedParts;
     return job->Outcome;
+}
+
+TPrintOutcome PrintRawJob(const QString &printer, const QByteArray &bytes)
+{
+    return PrintRawJobs(printer, {bytes});
 }
 
 bool SendRawJob(const QString &printer, const QByteArray &bytes)

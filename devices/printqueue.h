@@ -22,6 +22,11 @@ struct TPrintOutcome {
 // Sends `bytes` to `printer` as one job through the printer's queue and waits for its end.
 TPrintOutcome PrintRawJob(const QString &printer, const QByteArray &bytes);
 
+// Sends `jobs` to `printer` in order through its queue, each only when the one before it
+// printed, and waits for their end: the outcome of the last job tried; `printedJobs` gets how
+// many printed.
+TPrintOutcome PrintRawJobs(const QString &printer, const QList<QByteArray> &jobs, int *printedJobs = nullptr);
+
 // The same, true when printed.
 bool SendRawJob(const QString &printer, const QByteArray &bytes);
 

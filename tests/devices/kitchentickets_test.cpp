@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -269,6 +270,30 @@ TEST_F(KitchenTickets, ByGoodsTypeSplitTicketsEachEndWithFeedsAndCut)
     EXPECT_EQ(p1.Job(), Head(kTall) + Dish("宫保鸡丁", "1/份") + Gbk("  菜品说明:少辣\n") + End()
                             + Head(kTall) + Dish("米饭", "2/碗") + End(2, ""));
     EXPECT_EQ(p2.Job(), Head(kTall) + Dish("啤酒", "2.5/瓶") + End());
+}
+
+// A type whose printer is set to print neither whole nor split tickets has nothing to fail:
+// its dishes reach the kitchen without a ticket, whether the send waits or prints aside.
+TEST_F(KitchenTickets, ByGoodsTypeNeitherWholeNorSplitTicketsSendsWithoutAFailure)
+{
+    UseGoodsTypePrinters();
+    Exec("UPDATE GType SET tPrintHc_Zd = 0, tPrintHc_Fd = 0");
+    QList<int> waited = PrintNewOrderTickets("K1");
+    std::sort(waited.begin(), waited.end());
+    EXPECT_EQ(waited, (QList<int>{1, 2, 3, 4}));
+
+    QList<int> aside;
+    bool answered = false;
+    PrintNewOrderTicketsAside("K1", {}, {}, [&](const QList<int> &reached) {
+        aside = reached;
+        answered = true;
+    });
+    AwaitPrintingAside();
+    ASSERT_TRUE(answered);
+    std::sort(aside.begin(), aside.end());
+    EXPECT_EQ(aside, (QList<int>{1, 2, 3, 4}));
+    EXPECT_TRUE(prompts.Entries().isEmpty());
+    EXPECT_TRUE(p1.Jobs().isEmpty());
 }
 
 TEST_F(KitchenTickets, ByGoodsTypeOneDishTicketsGoToTheTypesPrinter)
