@@ -123,15 +123,20 @@ QString LinkFailureText(const TConnectionSettings &settings, const QString &serv
     return sentence.arg(address);
 }
 
+QSqlDatabase OpenLink(const TConnectionSettings &settings, const QString &connectionName)
+{
+    try {
+        return OpenConnection(settings, connectionName);
+    } catch (const EDatabaseError &e) {
+        throw EDatabaseError(LinkFailureText(settings, e.Text()));
+    }
+}
+
 void TDM::ConnectGlobal(const TConnectionSettings &settings)
 {
     if (QSqlDatabase::contains(kGlobalConnectionName))
         CloseConnection(kGlobalConnectionName);
-    try {
-        OpenConnection(settings, kGlobalConnectionName);
-    } catch (const EDatabaseError &e) {
-        throw EDatabaseError(LinkFailureText(settings, e.Text()));
-    }
+    OpenLink(settings, kGlobalConnectionName);
     m_settings = settings;
 }
 
@@ -142,11 +147,7 @@ QSqlDatabase TDM::con_Global() const
 
 QSqlDatabase TDM::OpenWorkerConnection(const QString &connectionName) const
 {
-    try {
-        return OpenConnection(m_settings, connectionName);
-    } catch (const EDatabaseError &e) {
-        throw EDatabaseError(LinkFailureText(m_settings, e.Text()));
-    }
+    return OpenLink(m_settings, connectionName);
 }
 
 TLogStation TLogStation::Current()

@@ -37,9 +37,11 @@ QSqlDatabase OpenConnection(const TConnectionSettings &settings, const QString &
 // What a person reads when a program cannot reach its database: one sentence in the program's
 // words for the kind of failure in the client library's `serverText` (refused, unknown host,
 // time-out, a dropped connection, a refused login ...), naming the address "host:port". The
-// library's text goes to the program's log. Start-up, the link dialog's test and every later
-// connection of a running program say the same.
+// library's text goes to the program's log. Start-up, the link dialog's test, making or
+// restoring a database and every later connection of a running program say the same (OpenLink).
 QString LinkFailureText(const TConnectionSettings &settings, const QString &serverText);
+// OpenConnection for a connection whose failure a person reads: throws LinkFailureText's sentence.
+QSqlDatabase OpenLink(const TConnectionSettings &settings, const QString &connectionName);
 // Closes and forgets a connection opened by OpenConnection.
 void CloseConnection(const QString &connectionName);
 

@@ -126,7 +126,7 @@ void RestoreAsNewDatabase(const TConnectionSettings &master, const QString &data
     const QString connection = QStringLiteral("restore_") + QUuid::createUuid().toString(QUuid::Id128);
     TConnectionSettings adminSettings = master;
     adminSettings.database = QString::fromLatin1(kShippedMaintenanceDb);
-    QSqlDatabase admin = OpenConnection(adminSettings, connection);
+    QSqlDatabase admin = OpenLink(adminSettings, connection);
     auto close = [&] {
         admin = QSqlDatabase();
         CloseConnection(connection);
@@ -340,7 +340,7 @@ bool PrepareDatabase(const TConnectionSettings &master)
         TConnectionSettings probe = master;
         probe.database = QString::fromLatin1(kShippedMaintenanceDb);
         const QString connection = QStringLiteral("prepare_") + QUuid::createUuid().toString(QUuid::Id128);
-        QSqlDatabase admin = OpenConnection(probe, connection);
+        QSqlDatabase admin = OpenLink(probe, connection);
         const bool exists = DatabaseExists(admin, gDbName.toLower());
         admin = QSqlDatabase();
         CloseConnection(connection);
@@ -361,9 +361,9 @@ QString TestDbLink(const TDbLink &typed)
         BuildConnectionString(typed.sevPwd, typed.sevName, QStringLiteral("master"), typed.sevIP));
     const QString connection = QStringLiteral("link_test_") + QUuid::createUuid().toString(QUuid::Id128);
     try {
-        OpenConnection(master, connection);
+        OpenLink(master, connection);
     } catch (const EDatabaseError &e) {
-        throw EDatabaseError(ActionErrorText(QStringLiteral("测试连接"), LinkFailureText(master, e.Text())));
+        throw EDatabaseError(ActionErrorText(QStringLiteral("测试连接"), e.Text()));
     }
     CloseConnection(connection);
     WriteDbLink(typed);

@@ -32,7 +32,7 @@ public:
         : m_name(QStringLiteral("restore_") + QUuid::createUuid().toString(QUuid::Id128))
     {
         settings.database = QStringLiteral("postgres");
-        m_db = OpenConnection(settings, m_name);
+        m_db = OpenLink(settings, m_name);
     }
     ~TAdminConnection()
     {

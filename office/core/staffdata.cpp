@@ -4,6 +4,7 @@
 #include "core/pinyin.h"
 #include "core/officesql.h"
 #include "stock/core/stockdocs.h"
+#include "stock/core/stockmaster.h"
 
 #include <QMap>
 #include <QStringList>
@@ -65,14 +66,8 @@ QString TraceCondition(const QString &table, const QString &column, bool bracket
 QString TraceColumns(QStringList &words)
 {
     QStringList documents;
-    for (const TStockDocKindInfo &k : StockDocKinds()) {
-        QStringList named;
-        for (const THeadColumn &c : k.HeadColumns)
-            if (c.Value == THeadValue::Operator || c.Value == THeadValue::Keeper || c.Value == THeadValue::Buyer
-                || c.Value == THeadValue::ShopManager || c.Value == THeadValue::InKeeper)
-                named << c.Column + QStringLiteral(" = :id");
-        documents << QStringLiteral("exists (select 1 from %1 where %2)").arg(k.HeadTable, named.join(QStringLiteral(" or ")));
-    }
+    for (const TStockDocKindInfo &k : StockDocKinds())
+        documents << QStringLiteral("exists (select 1 from %1 where %2)").arg(k.HeadTable, HeadNamesStaff(k));
     QStringList columns{QLatin1Char('(') + documents.join(QStringLiteral(" or ")) + QLatin1Char(')')};
     words << QStringLiteral("库存单据");
     QMap<QString, QStringList> byWords;

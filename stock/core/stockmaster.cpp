@@ -89,18 +89,22 @@ QString KindCounts(const TQuery &counts)
 
 } // namespace
 
-QString StockDocumentsNamingStaff(const QString &id, const QSqlDatabase &db)
+QString HeadNamesStaff(const TStockDocKindInfo &kind)
 {
     using V = THeadValue;
+    QStringList columns;
+    for (const THeadColumn &c : kind.HeadColumns)
+        if (c.Value == V::Operator || c.Value == V::Keeper || c.Value == V::Buyer || c.Value == V::ShopManager
+            || c.Value == V::InKeeper)
+            columns << c.Column + QStringLiteral(" = :id");
+    return columns.join(QStringLiteral(" or "));
+}
+
+QString StockDocumentsNamingStaff(const QString &id, const QSqlDatabase &db)
+{
     QStringList counts;
-    for (const TStockDocKindInfo &k : StockDocKinds()) {
-        QStringList columns;
-        for (const THeadColumn &c : k.HeadColumns)
-            if (c.Value == V::Operator || c.Value == V::Keeper || c.Value == V::Buyer || c.Value == V::ShopManager
-                || c.Value == V::InKeeper)
-                columns << c.Column + QStringLiteral(" = :id");
-        counts << QStringLiteral("(select count(*) from %1 where %2)").arg(k.HeadTable, columns.join(QStringLiteral(" or ")));
-    }
+    for (const TStockDocKindInfo &k : StockDocKinds())
+        counts << QStringLiteral("(select count(*) from %1 where %2)").arg(k.HeadTable, HeadNamesStaff(k));
     return KindCounts(OpenSqlOn(ConnectionOrGlobal(db), QStringLiteral("select ") + counts.join(QStringLiteral(", ")),
                                   {{QStringLiteral("id"), id}}));
 }

@@ -40,6 +40,9 @@ TSupplierDelete DeleteSupplier(const QString &id, const QSqlDatabase &db = QSqlD
 // The stock documents that name staff member `id` (operator, keeper, buyer, shop manager), per
 // kind in the order of the kinds: "采购入库3张、领料出库3张、库存调拨1张"; "" when none.
 QString StockDocumentsNamingStaff(const QString &id, const QSqlDatabase &db = QSqlDatabase());
+// The condition a head row of `kind` meets when one of the people it names (operator, keeper,
+// buyer, shop manager, in keeper) is staff number :id.
+QString HeadNamesStaff(const TStockDocKindInfo &kind);
 
 // The condition (over the parameter :id) that goods :id holds stock in some depot (a quantity
 // other than 0) or that a stock document's line names it: such goods is not deleted.

@@ -171,7 +171,13 @@ TEST_F(DatabaseLink, FailuresLeaveNoHalfMadeDatabase)
     QFile::copy(TestDatabase::shippedDatabasePath(), folder.filePath(gDbName));
     TConnectionSettings wrong = MasterOf(server);
     wrong.password += "x";
-    EXPECT_THROW(PrepareDatabase(wrong), EDatabaseError);
+    try {
+        PrepareDatabase(wrong);
+        FAIL();
+    } catch (const EDatabaseError &e) {
+        // The person reads the program's sentence, not the client library's.
+        EXPECT_EQ(e.Text(), QStringLiteral("数据库服务器%1:%2拒绝登录，请检查用户名和密码。").arg(wrong.host).arg(wrong.port));
+    }
 
     // A server that is not there fails within the connect time-out.
     TConnectionSettings away = MasterOf(server);
