@@ -1,6 +1,6 @@
 #include "dbtool/databasepage.h"
 
-#include "dbtool/dbadmindialogs.h"
+#include "dbtool/attachdbform.h"
 #include "dbtool/dbfiles.h"
 #include "dbtool/dbtooldialogs.h"
 #include "dbtool/enginecontrol.h"

@@ -1,6 +1,6 @@
 #include "devices/smsform.h"
 
-#include "devices/smsdialogs.h"
+#include "devices/smsimportdialog.h"
 #include "devices/core/smsformrules.h"
 #include "foundation/waitcursor.h"
 #include "controls/kwcombobox.h"

@@ -1,10 +1,10 @@
 #include "members/memberforms.h"
 
 #include "foundation/formregistry.h"
-#include "members/accountqueries.h"
+#include "members/memberqueryform.h"
 #include "members/topupbonusbandsform.h"
 #include "members/companiesform.h"
-#include "members/exchangeforms.h"
+#include "members/memberpointsform.h"
 #include "members/memberhostform.h"
 #include "members/membersform.h"
 #include "members/memberlevelsform.h"

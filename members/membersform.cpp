@@ -7,7 +7,7 @@
 #include "devices/cardreaders.h"
 #include "core/globals.h"
 #include "core/prompts.h"
-#include "members/memberchangeforms.h"
+#include "members/membercardchangedialog.h"
 #include "members/membercolumns.h"
 #include "service/memberchanges.h"
 #include "members/memberdialog.h"

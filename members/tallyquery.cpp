@@ -7,7 +7,7 @@
 #include "core/prompts.h"
 #include "core/rights.h"
 #include "core/textutil.h"
-#include "members/accountqueries.h"
+#include "members/memberqueryform.h"
 #include "service/companies.h"
 #include "members/membercolumns.h"
 #include "service/memberchanges.h"

@@ -6,7 +6,7 @@
 #include "core/textutil.h"
 #include "quick/posmessage.h"
 #include "touchcontrols/kwtouchbutton.h"
-#include "touch/touchinput.h"
+#include "touch/touchinputbox.h"
 
 #include <QLineEdit>
 #include <QPainter>

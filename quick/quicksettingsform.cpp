@@ -7,7 +7,7 @@
 #include "devices/core/foresettingrules.h"
 #include "devices/cardreaders.h"
 #include "devices/core/rawprinter.h"
-#include "foundation/dialogs.h"
+#include "foundation/promptdialog.h"
 #include "quick/posmessage.h"
 #include "touchcontrols/kwtouchbutton.h"
 #include "reports/dmreports.h"

@@ -5,7 +5,7 @@
 #include "quick/posmessage.h"
 #include "core/textutil.h"
 #include "touchcontrols/kwtouchbutton.h"
-#include "touch/touchinput.h"
+#include "touch/touchinputbox.h"
 
 #include <QEvent>
 #include <QKeyEvent>

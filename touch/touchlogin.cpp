@@ -4,7 +4,7 @@
 #include "core/prompts.h"
 #include "core/sqlhelper.h"
 #include "foundation/operatorloginform.h"
-#include "touch/touchinput.h"
+#include "touch/touchinputbox.h"
 #include "touchcore/resstr.h"
 
 #include <QApplication>

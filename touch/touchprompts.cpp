@@ -1,7 +1,7 @@
 #include "touch/touchprompts.h"
 
 #include "foundation/plainprompts.h"
-#include "touch/touchinput.h"
+#include "touch/touchinputbox.h"
 #include "touch/touchkeyboardform.h"
 #include "touch/touchmessagebox.h"
 

@@ -3,7 +3,7 @@
 #include "core/localengine.h"
 #include "dbtool/connectionspage.h"
 #include "dbtool/databasepage.h"
-#include "dbtool/dbadmindialogs.h"
+#include "dbtool/attachdbform.h"
 #include "dbtool/dbfiles.h"
 #include "dbtool/dbtoolmainwindow.h"
 #include "core/pgtools.h"

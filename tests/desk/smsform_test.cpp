@@ -1,7 +1,7 @@
 // The SMS form as a person uses it, against the stand-in gateway on a loopback port and a real
 // database: logins, templates, the number list and its check, mass sends, imports, the
 // password change and the send log.
-#include "devices/smsdialogs.h"
+#include "devices/smsimportdialog.h"
 #include "foundation/formregistry.h"
 #include "foundation/startupservices.h"
 #include "devices/smsform.h"

@@ -7,7 +7,7 @@
 #include "controls/kwnumedits.h"
 #include "controls/kwpngbutton.h"
 #include "core/globals.h"
-#include "members/memberchangeforms.h"
+#include "members/membercardchangedialog.h"
 #include "service/memberchanges.h"
 #include "members/memberimportform.h"
 #include "members/membersform.h"

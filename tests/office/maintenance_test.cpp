@@ -9,7 +9,7 @@
 #include "controls/lookups/quickrangebutton.h"
 #include "core/backup.h"
 #include "core/dblink.h"
-#include "foundation/maintenanceforms.h"
+#include "foundation/restoreform.h"
 #include "foundation/housegrid.h"
 #include "core/inifile.h"
 #include "core/schemaupgrade.h"

@@ -20,7 +20,7 @@
 #include "tests/support/ownserver.h"
 #include "tests/support/pointer.h"
 #include "touch/kwtouchgrid.h"
-#include "touch/touchinput.h"
+#include "touch/touchinputbox.h"
 
 #include <QLineEdit>
 #include <QSqlQuery>

@@ -16,7 +16,7 @@
 #include "tests/support/modal.h"
 #include "tests/support/pointer.h"
 #include "touch/kwtouchgrid.h"
-#include "touch/touchinput.h"
+#include "touch/touchinputbox.h"
 #include "touch/touchlogin.h"
 #include "touchcore/posoptions.h"
 #include "touchcore/touchoperator.h"

@@ -8,7 +8,7 @@
 #include "core/prompts.h"
 #include "touchcontrols/kwtouchbutton.h"
 #include "touch/touchface.h"
-#include "touch/touchinput.h"
+#include "touch/touchinputbox.h"
 
 #include <QKeyEvent>
 #include <QLabel>

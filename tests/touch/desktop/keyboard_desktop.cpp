@@ -5,7 +5,7 @@
 #include "tests/support/gtestqt.h"
 #include "tests/support/xdesktop.h"
 #include "touch/touchface.h"
-#include "touch/touchinput.h"
+#include "touch/touchinputbox.h"
 #include "touch/touchkeyboardform.h"
 #include "touch/touchmessagebox.h"
 #include "touchcore/posoptions.h"

@@ -1,4 +1,4 @@
-#include "dbtool/dbadmindialogs.h"
+#include "dbtool/attachdbform.h"
 
 #include "controls/kwedit.h"
 #include "dbtool/dbfiles.h"

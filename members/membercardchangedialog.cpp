@@ -1,4 +1,4 @@
-#include "members/memberchangeforms.h"
+#include "members/membercardchangedialog.h"
 
 #include "controls/kwbuttons.h"
 #include "controls/kwedit.h"

@@ -1,4 +1,4 @@
-#include "touch/touchinput.h"
+#include "touch/touchinputbox.h"
 
 #include "core/prompts.h"
 #include "touchcontrols/kwtouchbutton.h"

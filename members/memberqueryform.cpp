@@ -1,4 +1,4 @@
-#include "members/accountqueries.h"
+#include "members/memberqueryform.h"
 
 #include "controls/kwcombobox.h"
 #include "controls/kwdateedit.h"
@@ -8,7 +8,7 @@
 #include "core/lookups.h"
 #include "core/prompts.h"
 #include "core/textutil.h"
-#include "members/exchangeforms.h"
+#include "members/memberpointsform.h"
 #include "members/membercolumns.h"
 #include "service/memberchanges.h"
 #include "members/memberlistpage.h"

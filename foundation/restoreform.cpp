@@ -1,4 +1,4 @@
-#include "foundation/maintenanceforms.h"
+#include "foundation/restoreform.h"
 
 #include "foundation/backupform.h"
 #include "foundation/formregistry.h"

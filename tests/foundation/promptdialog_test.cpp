@@ -3,7 +3,7 @@
 #include "controls/kwedit.h"
 #include "controls/kwnumbers.h"
 #include "controls/kwnumedits.h"
-#include "foundation/dialogs.h"
+#include "foundation/promptdialog.h"
 #include "core/money.h"
 #include "tests/support/gtestqt.h"
 

@@ -3,7 +3,7 @@
 // The points exchange forms: the exchange-goods list `TExchangeGoodsForm`, the member points
 // view `TMemberPointsForm` and its exchange dialog `TPointsExchangeDialog`.
 
-#include "members/accountqueries.h"
+#include "members/memberqueryform.h"
 #include "members/memberlistpage.h"
 #include "service/pointsexchange.h"
 #include "foundation/listpage.h"

@@ -1,4 +1,4 @@
-#include "foundation/dialogs.h"
+#include "foundation/promptdialog.h"
 
 #include "controls/kwbuttons.h"
 #include "controls/kwedit.h"

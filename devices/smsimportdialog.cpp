@@ -1,4 +1,4 @@
-#include "devices/smsdialogs.h"
+#include "devices/smsimportdialog.h"
 
 #include "devices/core/smsformrules.h"
 #include "foundation/waitcursor.h"

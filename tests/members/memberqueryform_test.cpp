@@ -6,7 +6,7 @@
 #include "devices/core/escpos.h"
 #include "devices/receipts.h"
 #include "core/gbk.h"
-#include "members/accountqueries.h"
+#include "members/memberqueryform.h"
 #include "tests/devices/printerlistener.h"
 #include "tests/members/memberfixture.h"
 #include "tests/reports/forms/salesfixture.h"

@@ -1,4 +1,4 @@
-#include "members/exchangeforms.h"
+#include "members/memberpointsform.h"
 
 #include "controls/kwcombobox.h"
 #include "controls/kwdateedit.h"
@@ -10,7 +10,7 @@
 #include "core/globals.h"
 #include "core/prompts.h"
 #include "core/textutil.h"
-#include "members/accountqueries.h"
+#include "members/memberqueryform.h"
 #include "foundation/namedialog.h"
 #include "core/officesql.h"
 #include "members/membercolumns.h"
