@@ -1,6 +1,7 @@
 #include "dbtool/databasepage.h"
 
 #include "dbtool/attachdbform.h"
+#include "dbtool/rendbpassform.h"
 #include "dbtool/dbfiles.h"
 #include "dbtool/dbtooldialogs.h"
 #include "dbtool/enginecontrol.h"

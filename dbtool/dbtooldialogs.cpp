@@ -2,11 +2,29 @@
 
 #include <QDialog>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+
+namespace {
+
+// `okText` and "取消" at the right of a row, "取消" rejecting; `ok` gets the first.
+QHBoxLayout *OkCancelRow(QDialog *dialog, const QString &okText, QPushButton *&ok)
+{
+    auto *buttons = new QHBoxLayout;
+    ok = new QPushButton(okText, dialog);
+    auto *cancel = new QPushButton(QStringLiteral("取消"), dialog);
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    return buttons;
+}
+
+} // namespace
 
 bool DbToolMessage(QWidget *, TPromptKind kind, const QString &caption, const QString &text)
 {
@@ -16,15 +34,18 @@ bool DbToolMessage(QWidget *, TPromptKind kind, const QString &caption, const QS
 
 QPushButton *AddSaveCancelRow(QDialog *dialog, QFormLayout *form)
 {
-    auto *buttons = new QHBoxLayout;
-    auto *save = new QPushButton(QStringLiteral("保存"), dialog);
-    auto *cancel = new QPushButton(QStringLiteral("取消"), dialog);
-    buttons->addStretch();
-    buttons->addWidget(save);
-    buttons->addWidget(cancel);
-    form->addRow(buttons);
-    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    QPushButton *save = nullptr;
+    form->addRow(OkCancelRow(dialog, QStringLiteral("保存"), save));
     return save;
+}
+
+QPushButton *AddConfirmCancelRow(QDialog *dialog, QGridLayout *grid, int row)
+{
+    QPushButton *confirm = nullptr;
+    QHBoxLayout *buttons = OkCancelRow(dialog, QStringLiteral("确认"), confirm);
+    confirm->setDefault(true);
+    grid->addLayout(buttons, row, 0, 1, 3);
+    return confirm;
 }
 
 void CentreOnScreen(QWidget *w)

@@ -8,6 +8,7 @@
 
 class QDialog;
 class QFormLayout;
+class QGridLayout;
 class QPushButton;
 class QWidget;
 
@@ -18,6 +19,8 @@ bool DbToolMessage(QWidget *parent, TPromptKind kind, const QString &caption, co
 // The last row of the manager's small dialogs: "保存" and "取消" at the right, "取消" rejecting.
 // Returns the "保存" button, for the dialog to connect.
 QPushButton *AddSaveCancelRow(QDialog *dialog, QFormLayout *form);
+// The same with "确认" as the default button, across the three columns of `row` of a grid.
+QPushButton *AddConfirmCancelRow(QDialog *dialog, QGridLayout *grid, int row);
 
 // Puts the window in the middle of its screen's free area.
 void CentreOnScreen(QWidget *w);

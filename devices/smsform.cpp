@@ -1,12 +1,14 @@
 #include "devices/smsform.h"
 
 #include "devices/smsimportdialog.h"
+#include "devices/smspassworddialog.h"
 #include "devices/core/smsformrules.h"
 #include "foundation/waitcursor.h"
 #include "controls/kwcombobox.h"
 #include "controls/kwnumedits.h"
 #include "controls/lookups/lookupfillers.h"
 #include "devices/core/smsgateway.h"
+#include "devices/placedcaption.h"
 #include "devices/smsmessages.h"
 #include "devices/smssendform.h"
 #include "devices/smssettings.h"
@@ -33,13 +35,6 @@
 #include <QToolButton>
 
 namespace {
-
-QLabel *Caption(const QString &text, QWidget *parent, int x, int y)
-{
-    auto *label = new QLabel(text, parent);
-    label->move(x, y);
-    return label;
-}
 
 template <class T>
 T *Place(T *widget, int x, int y, int w, int h)
@@ -100,15 +95,15 @@ QWidget *TSmsForm::MakeSettingsPage()
 {
     auto *page = new QWidget;
     auto *account = Place(new QGroupBox(QStringLiteral("短信账户"), page), 8, 6, 770, 96);
-    Caption(QStringLiteral("用户名称："), account, 12, 26);
+    PlacedCaption(QStringLiteral("用户名称："), account, 12, 26);
     AdvEdit_Use = Place(new QLineEdit(account), 80, 22, 130, 22);
-    Caption(QStringLiteral("用户密码："), account, 222, 26);
+    PlacedCaption(QStringLiteral("用户密码："), account, 222, 26);
     AdvEdit_Pass = Place(new QLineEdit(account), 290, 22, 130, 22);
     AdvEdit_Pass->setEchoMode(QLineEdit::Password);
-    Caption(QStringLiteral("选择网络："), account, 432, 26);
+    PlacedCaption(QStringLiteral("选择网络："), account, 432, 26);
     ComboBox1 = Place(new QComboBox(account), 500, 22, 100, 22);
     ComboBox1->addItems({QStringLiteral("网通用户"), QStringLiteral("电信用户")});
-    Caption(QStringLiteral("剩余条数："), account, 612, 26);
+    PlacedCaption(QStringLiteral("剩余条数："), account, 612, 26);
     Label18 = Place(new QLabel(QStringLiteral("0条"), account), 680, 26, 80, 16);
     BitBtn1 = Button(QStringLiteral("登录"), account, 80, 58);
     BitBtn2 = Button(QStringLiteral("显示余额"), account, 170, 58);
@@ -123,11 +118,11 @@ QWidget *TSmsForm::MakeSettingsPage()
         return group;
     };
     QGroupBox *birthday = templateGroup(CheckBox_Hysr, QStringLiteral("会员生日提醒发送短信"), Memo_Hysr, 134);
-    Caption(QStringLiteral("会员生日提前"), birthday, 240, 8);
+    PlacedCaption(QStringLiteral("会员生日提前"), birthday, 240, 8);
     KWIntEdit_Hysr = Place(new TKWIntEdit(birthday), 320, 4, 50, 22);
     KWIntEdit_Hysr->SetMinValue(1);
     KWIntEdit_Hysr->SetMaxValue(99);
-    Caption(QStringLiteral("天短信提醒"), birthday, 376, 8);
+    PlacedCaption(QStringLiteral("天短信提醒"), birthday, 376, 8);
     BitBtn4 = Button(QStringLiteral("保存"), birthday, 680, 74);
     QGroupBox *points = templateGroup(CheckBox_Hycz, QStringLiteral("会员交费时发送短信"), Memo_Hycz, 246);
     BitBtn6 = Button(QStringLiteral("保存"), points, 680, 74);
@@ -182,7 +177,7 @@ QWidget *TSmsForm::MakeMembersPage()
     auto *page = new QWidget;
     Edit1 = Place(new QLineEdit(page), 8, 8, 300, 24);
     Edit1->setPlaceholderText(QStringLiteral("请输入会员编号、会员姓名、姓名简码、电话号码等信息查询"));
-    Caption(QStringLiteral("会员级别"), page, 320, 12);
+    PlacedCaption(QStringLiteral("会员级别"), page, 320, 12);
     KWComboBox2 = Place(new TKWComboBox(page), 380, 8, 120, 24);
     Button1 = Button(QStringLiteral("查询"), page, 512, 7);
     Button3 = Button(QStringLiteral("群发短信"), page, 600, 7);
@@ -283,15 +278,15 @@ QWidget *TSmsForm::MakeNumbersPage()
 QWidget *TSmsForm::MakeLogPage()
 {
     auto *page = new QWidget;
-    Caption(QStringLiteral("查询时间："), page, 8, 12);
+    PlacedCaption(QStringLiteral("查询时间："), page, 8, 12);
     DateTimePicker1 = Place(new QDateEdit(CurrentDateTime().date(), page), 72, 8, 110, 24);
-    Caption(QStringLiteral("至"), page, 188, 12);
+    PlacedCaption(QStringLiteral("至"), page, 188, 12);
     DateTimePicker2 = Place(new QDateEdit(CurrentDateTime().date(), page), 206, 8, 110, 24);
     for (QDateEdit *d : {DateTimePicker1, DateTimePicker2}) {
         d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         d->setCalendarPopup(true);
     }
-    Caption(QStringLiteral("查询条件："), page, 326, 12);
+    PlacedCaption(QStringLiteral("查询条件："), page, 326, 12);
     Edit2 = Place(new QLineEdit(page), 390, 8, 150, 24);
     Edit2->setPlaceholderText(QStringLiteral("可以输入电话号码、短信内容查询"));
     btnRange = Place(new QToolButton(page), 544, 8, 30, 24);

@@ -1,7 +1,6 @@
 #pragma once
 
-// The small dialogs of the SMS form: number imports from a text file or a workbook, and the
-// gateway password change.
+// The SMS form's number imports, from a text file or from a column of a workbook.
 
 #include "foundation/baseform.h"
 #include "core/xlsxreader.h"
@@ -72,18 +71,4 @@ protected:
 
 private:
     TSheetCells m_rows;
-};
-
-class TSmsPasswordDialog : public TBaseForm {
-    Q_OBJECT
-public:
-    explicit TSmsPasswordDialog(QWidget *parent = nullptr);
-
-    QLineEdit *Edit3 = nullptr; // old
-    QLineEdit *Edit4 = nullptr; // new
-    QLineEdit *ConfirmPasswordEdit = nullptr; // confirmation
-    QPushButton *Button5 = nullptr;
-    QPushButton *Button1 = nullptr;
-
-    void ChangePasswordClick();
 };

@@ -89,6 +89,13 @@ bool RefuseWithError(QWidget *field, const QString &text)
     return false;
 }
 
+bool RefuseWithSystemInfo(QWidget *field, const QString &text)
+{
+    ShowMessageBox(text, QStringLiteral("系统信息"));
+    field->setFocus();
+    return false;
+}
+
 TListPage::TListPage(const QString &caption, const QString &gridName, QWidget *parent) : TBaseForm(parent)
 {
     setWindowTitle(caption);

@@ -94,6 +94,8 @@ bool ReportingFailure(const std::function<void()> &work);
 bool Refuse(QWidget *field, const QString &text);
 // The same with an error dialog.
 bool RefuseWithError(QWidget *field, const QString &text);
+// The same with the system box captioned "系统信息".
+bool RefuseWithSystemInfo(QWidget *field, const QString &text);
 
 class TEditDialog : public TBaseForm {
     Q_OBJECT

@@ -1,8 +1,7 @@
 #pragma once
 
 // The house message dialog (information, error, confirmation, warning, yes/no/cancel) whose
-// text may carry inline tags (<B>, <RED>, <BR> ...), the input box, and the prompts that put
-// them in front of the person.
+// text may carry inline tags (<B>, <RED>, <BR> ...), with the layout of that text.
 
 #include "foundation/baseform.h"
 #include "core/prompts.h"
@@ -16,9 +15,6 @@
 class QLabel;
 class QStackedWidget;
 class TKWButton;
-class TKWEdit;
-class TKWFloatEdit;
-class TKWIntEdit;
 
 extern QString gDialogText;
 extern int gDialogMode;
@@ -77,29 +73,3 @@ private:
     void Finish(int answer);
     int m_answer = prCancel;
 };
-
-class TInputDialog : public TBaseForm {
-    Q_OBJECT
-public:
-    explicit TInputDialog(QWidget *parent = nullptr);
-
-    TKWEdit *ed_String = nullptr;
-    TKWIntEdit *ed_Int = nullptr;
-    TKWFloatEdit *ed_Currency = nullptr;
-    TKWButton *bt_OK = nullptr;
-    TKWButton *bt_Cancel = nullptr;
-
-protected:
-    void FormKeyDown(QKeyEvent *event) override;
-};
-
-// The house dialogs as the program's prompts; installed once at start-up.
-class THouseDialogs : public TPrompts {
-public:
-    int Message(TPromptKind kind, const QString &text, const QString &caption) override;
-    bool Input(TPromptKind kind, QString &value, const QString &prompt) override;
-    QString FileName(TPromptKind kind, const QString &caption, const QString &folder,
-                     const QString &filter) override;
-    void Busy(bool on) override;
-};
-void InstallHouseDialogs();

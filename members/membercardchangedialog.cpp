@@ -14,21 +14,11 @@
 
 namespace {
 
-const QString kSystemInfo = QStringLiteral("系统信息");
-
 QLabel *AddValue(TEditDialog *form, QLabel *&label)
 {
     label = new QLabel(form);
     label->setMinimumWidth(160);
     return label;
-}
-
-// Shows `text` in a box captioned "系统信息", focuses `field` and refuses.
-bool Tell(QWidget *field, const QString &text)
-{
-    ShowMessageBox(text, kSystemInfo);
-    field->setFocus();
-    return false;
 }
 
 } // namespace
@@ -66,60 +56,19 @@ bool TMemberCardChangeDialog::Save()
 {
     const QString newNo = edtNewNo->text().trimmed();
     if (newNo.isEmpty())
-        return Tell(edtNewNo, QStringLiteral("更换的新卡号不能为空！"));
+        return RefuseWithSystemInfo(edtNewNo, QStringLiteral("更换的新卡号不能为空！"));
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         ChangeMemberCard(QSqlDatabase(), lblOldNo->text(), newNo);
         QGuiApplication::restoreOverrideCursor();
     } catch (const EMemberChangeRefused &e) {
         QGuiApplication::restoreOverrideCursor();
-        return Tell(edtNewNo, e.Text());
+        return RefuseWithSystemInfo(edtNewNo, e.Text());
     } catch (const EHallError &e) {
         QGuiApplication::restoreOverrideCursor();
         ShowMessageBox(e.Text(), QStringLiteral("保存失败"));
         return false;
     }
     NewNumber = newNo;
-    return true;
-}
-
-// ---------------------------------------------------------------------------------------------
-
-TMemberPasswordDialog::TMemberPasswordDialog(QWidget *parent) : TEditDialog(QStringLiteral("修改会员密码"), parent)
-{
-    setObjectName(QStringLiteral("F_ChangePassword"));
-    btnOK->setText(QStringLiteral("保存"));
-    btnCancel->setText(QStringLiteral("退出(Esc)"));
-    edtCardNo = AddEdit(QStringLiteral("会员编号："), QStringLiteral("edtCardNo"));
-    edtName = AddEdit(QStringLiteral("会员名称："), QStringLiteral("edtName"));
-    edtCardNo->setReadOnly(true);
-    edtName->setReadOnly(true);
-    edtOld = AddEdit(QStringLiteral("旧密码："), QStringLiteral("edtOld"));
-    edtNew = AddEdit(QStringLiteral("新密码："), QStringLiteral("edtNew"));
-    edtConfirm = AddEdit(QStringLiteral("确认密码："), QStringLiteral("edtConfirm"));
-    for (TKWEdit *e : {edtOld, edtNew, edtConfirm})
-        e->SetPasswordChar(QLatin1Char('*'));
-    SetEnterOrder({edtOld, edtNew, edtConfirm, btnOK});
-    edtOld->setFocus();
-}
-
-bool TMemberPasswordDialog::Save()
-{
-    QString text;
-    TPasswordField field = pfNone;
-    if (!ReportingFailure([&] {
-            field = ChangeMemberPassword(edtCardNo->text(), edtName->text(), edtOld->text(), edtNew->text(),
-                                         edtConfirm->text(), text);
-        }))
-        return false;
-    switch (field) {
-    case pfNew:
-        return Tell(edtNew, text);
-    case pfOld:
-        return Tell(edtOld, text);
-    case pfNone:
-        break;
-    }
-    ShowMessageBox(QStringLiteral("密码修改完成！"), kSystemInfo);
     return true;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-// The two dialogs that only the member list opens for its member: the card change
-// `TMemberCardChangeDialog` ("会员换卡") and the password change `TMemberPasswordDialog` ("修改会员密码").
+// The card change "会员换卡" that the member list opens for its member: the stored member, its
+// old number and the new one.
 
 #include "foundation/listpage.h"
 
@@ -23,21 +23,6 @@ public:
     TKWEdit *edtNewNo = nullptr;  // 新卡号：
     TKWEdit *edtMemo = nullptr;   // 备  注：
     QString NewNumber;            // after OK
-
-protected:
-    bool Save() override;
-};
-
-class TMemberPasswordDialog : public TEditDialog {
-    Q_OBJECT
-public:
-    explicit TMemberPasswordDialog(QWidget *parent = nullptr);
-
-    TKWEdit *edtCardNo = nullptr;  // 会员编号：, read-only
-    TKWEdit *edtName = nullptr;    // 会员名称：, read-only
-    TKWEdit *edtOld = nullptr;     // 旧密码：
-    TKWEdit *edtNew = nullptr;     // 新密码：
-    TKWEdit *edtConfirm = nullptr; // 确认密码：
 
 protected:
     bool Save() override;

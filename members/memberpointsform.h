@@ -1,31 +1,17 @@
 #pragma once
 
-// The points exchange forms: the exchange-goods list `TExchangeGoodsForm`, the member points
-// view `TMemberPointsForm` and its exchange dialog `TPointsExchangeDialog`.
+// The member points view `TMemberPointsForm` and the exchange dialog `TPointsExchangeDialog`
+// that only it opens.
 
 #include "members/memberqueryform.h"
-#include "members/memberlistpage.h"
 #include "service/pointsexchange.h"
 #include "foundation/listpage.h"
 
 class QLabel;
 class TKWComboBox;
 class TKWDateEdit;
-class TKWEdit;
 class TKWIntEdit;
 class TKWMemo;
-
-class TExchangeGoodsForm : public TMemberListPage {
-    Q_OBJECT
-public:
-    explicit TExchangeGoodsForm(QWidget *parent = nullptr);
-    void AddClick() override;
-    void EditClick() override;
-    void DeleteClick() override;
-
-protected:
-    void OpenRows(TQuery &query) override;
-};
 
 class TPointsExchangeDialog : public TEditDialog {
     Q_OBJECT

@@ -8,6 +8,7 @@
 #include "core/globals.h"
 #include "core/prompts.h"
 #include "members/membercardchangedialog.h"
+#include "members/memberpassworddialog.h"
 #include "members/membercolumns.h"
 #include "service/memberchanges.h"
 #include "members/memberdialog.h"

@@ -4,7 +4,7 @@
 #include "foundation/formregistry.h"
 #include "foundation/helpform.h"
 #include "core/globals.h"
-#include "foundation/restoreform.h"
+#include "foundation/maintenanceforms.h"
 #include "office/baseinfoform.h"
 #include "office/rightsform.h"
 #include "office/goodsmanageform.h"

@@ -2,7 +2,7 @@
 
 #include "core/prompts.h"
 #include "touchcontrols/kwtouchbutton.h"
-#include "touch/touchinputbox.h"
+#include "touch/touchedit.h"
 #include "touch/touchkeyboardform.h"
 #include "touchcore/resstr.h"
 

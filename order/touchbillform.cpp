@@ -9,7 +9,7 @@
 #include "order/touchprint.h"
 #include "touchcontrols/kwtouchbutton.h"
 #include "touch/kwtouchgrid.h"
-#include "touch/touchinputbox.h"
+#include "touch/touchkeypad.h"
 #include "touchcore/posoptions.h"
 #include "touchcore/resstr.h"
 #include "touchcore/touchoperator.h"

@@ -6,7 +6,7 @@
 #include "core/textutil.h"
 #include "quick/posmessage.h"
 #include "touchcontrols/kwtouchbutton.h"
-#include "touch/touchinputbox.h"
+#include "touch/touchkeypad.h"
 
 #include <QLineEdit>
 #include <QPainter>

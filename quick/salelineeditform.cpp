@@ -5,7 +5,7 @@
 #include "quick/posmessage.h"
 #include "core/textutil.h"
 #include "touchcontrols/kwtouchbutton.h"
-#include "touch/touchinputbox.h"
+#include "touch/touchkeypad.h"
 
 #include <QEvent>
 #include <QKeyEvent>

@@ -4,7 +4,7 @@
 #include "core/prompts.h"
 #include "core/sqlhelper.h"
 #include "foundation/operatorloginform.h"
-#include "touch/touchinputbox.h"
+#include "touch/operatorcheckform.h"
 #include "touchcore/resstr.h"
 
 #include <QApplication>

@@ -6,7 +6,7 @@
 #include "core/textutil.h"
 #include "touchcontrols/kwtouchbutton.h"
 #include "touch/touchface.h"
-#include "touch/touchinputbox.h"
+#include "touch/touchkeypad.h"
 #include "touch/touchmessagebox.h"
 #include "touch/touchprompts.h"
 

@@ -5,7 +5,7 @@
 #include "reports/forms/reportservices.h"
 #include "reports/forms/settledbillquery.h"
 #include "core/datamodule.h"
-#include "foundation/promptdialog.h"
+#include "foundation/housedialogs.h"
 #include "core/globals.h"
 #include "core/prompts.h"
 #include "core/singleinstance.h"

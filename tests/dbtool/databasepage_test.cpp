@@ -4,6 +4,7 @@
 #include "dbtool/connectionspage.h"
 #include "dbtool/databasepage.h"
 #include "dbtool/attachdbform.h"
+#include "dbtool/rendbpassform.h"
 #include "dbtool/dbfiles.h"
 #include "dbtool/dbtoolmainwindow.h"
 #include "core/pgtools.h"

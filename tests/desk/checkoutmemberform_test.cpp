@@ -15,7 +15,7 @@
 #include "core/inifile.h"
 #include "core/protectedsettings.h"
 #include "core/textutil.h"
-#include "members/membercardchangedialog.h"
+#include "members/memberpassworddialog.h"
 #include "members/memberpicker.h"
 #include "tests/desk/deskwindow.h"
 #include "tests/devices/smsfixture.h"

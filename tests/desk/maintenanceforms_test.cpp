@@ -2,7 +2,10 @@
 // answers to their questions.
 #include "foundation/backupform.h"
 #include "foundation/formregistry.h"
+#include "foundation/databasemaintenanceform.h"
+#include "foundation/maintenanceforms.h"
 #include "foundation/restoreform.h"
+#include "foundation/upgradedatabaseform.h"
 #include "core/backup.h"
 #include "core/backupmail.h"
 #include "core/inifile.h"

@@ -8,7 +8,7 @@
 #include "core/sqlhelper.h"
 #include "core/textutil.h"
 #include "members/memberforms.h"
-#include "members/memberqueryform.h"
+#include "members/cardstatementquery.h"
 #include "members/memberhostform.h"
 #include "members/membersettingsform.h"
 #include "foundation/listpage.h"

@@ -2,6 +2,7 @@
 // database: logins, templates, the number list and its check, mass sends, imports, the
 // password change and the send log.
 #include "devices/smsimportdialog.h"
+#include "devices/smspassworddialog.h"
 #include "foundation/formregistry.h"
 #include "foundation/startupservices.h"
 #include "devices/smsform.h"

@@ -3,6 +3,8 @@
 #include "controls/kwedit.h"
 #include "controls/kwnumbers.h"
 #include "controls/kwnumedits.h"
+#include "foundation/housedialogs.h"
+#include "foundation/inputdialog.h"
 #include "foundation/promptdialog.h"
 #include "core/money.h"
 #include "tests/support/gtestqt.h"

@@ -7,6 +7,7 @@
 #include "controls/kwedit.h"
 #include "controls/kwnumedits.h"
 #include "controls/kwmemo.h"
+#include "members/exchangegoodsform.h"
 #include "members/memberpointsform.h"
 #include "service/pointsexchange.h"
 #include "tests/members/memberfixture.h"

@@ -8,6 +8,7 @@
 #include "controls/kwpngbutton.h"
 #include "core/globals.h"
 #include "members/membercardchangedialog.h"
+#include "members/memberpassworddialog.h"
 #include "service/memberchanges.h"
 #include "members/memberimportform.h"
 #include "members/membersform.h"

@@ -5,7 +5,7 @@
 #include "office/tableviewform.h"
 #include "tests/support/screenfit.h"
 #include "foundation/baseform.h"
-#include "foundation/promptdialog.h"
+#include "foundation/housedialogs.h"
 #include "foundation/formtabs.h"
 #include "office/officemainwindow.h"
 #include "office/navframe.h"

@@ -20,7 +20,7 @@
 #include "tests/support/ownserver.h"
 #include "tests/support/pointer.h"
 #include "touch/kwtouchgrid.h"
-#include "touch/touchinputbox.h"
+#include "touch/operatorcheckform.h"
 
 #include <QLineEdit>
 #include <QSqlQuery>

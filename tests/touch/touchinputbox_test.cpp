@@ -1,5 +1,6 @@
 // The touch base form's hot keys, the input box of each kind and the operator check, worked with
 // keys and taps as a person works them.
+#include "touch/operatorcheckform.h"
 #include "touch/touchinputbox.h"
 
 #include "core/money.h"

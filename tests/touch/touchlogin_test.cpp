@@ -10,7 +10,7 @@
 #include "tests/support/keys.h"
 #include "tests/support/modal.h"
 #include "tests/support/pointer.h"
-#include "touch/touchinputbox.h"
+#include "touch/operatorcheckform.h"
 #include "touch/touchmessagebox.h"
 #include "touch/touchprompts.h"
 #include "touchcore/posoptions.h"

@@ -4,6 +4,7 @@
 // display (scripts/touchshots runs it on Xvfb with openbox at 1024 × 768 and 1920 × 1080).
 #include "controls/kwcommon.h"
 #include "touchcontrols/kwtouchbutton.h"
+#include "touch/operatorcheckform.h"
 #include "touch/touchinputbox.h"
 #include "touch/touchkeyboardform.h"
 #include "touch/touchmessagebox.h"
