@@ -2,12 +2,12 @@
 
 #include "controls/kwnumedits.h"
 #include "core/globals.h"
+#include "core/prompts.h"
 #include "core/sqlhelper.h"
 #include "devices/foresetting/paypage.h"
 #include "devices/core/foresettingrules.h"
 #include "devices/cardreaders.h"
 #include "devices/core/rawprinter.h"
-#include "foundation/promptdialog.h"
 #include "quick/posmessage.h"
 #include "touchcontrols/kwtouchbutton.h"
 #include "reports/dmreports.h"
@@ -273,17 +273,14 @@ void TQuickSettingsForm::loadSettings()
                            depots.FieldByName(QStringLiteral("sID")).AsString());
     cbb_Depot->setCurrentIndex(cbb_Depot->findData(gDepotId));
 
-    KWCardCom->setCurrentIndex(0);
-    KWReaderType->setCurrentIndex(0);
-    KWBunds->setCurrentText(QStringLiteral("115200"));
-    KWReaderPwd->setText(DefaultReaderKey());
+    // A station without a reader shows the reader's defaults.
+    const TCardReaderSetup reader = gUseMemberCard ? ReadCardReaderSetup(kSystemSet) : TCardReaderSetup();
+    KWCardCom->setCurrentIndex(reader.CardCom);
+    KWReaderType->setCurrentIndex(reader.ReaderType);
+    KWBunds->setCurrentText(reader.ReaderBauds);
+    KWReaderPwd->setText(reader.ReaderKey);
     if (gUseMemberCard) {
         rb_IcCard->setChecked(true);
-        const TCardReaderSetup reader = ReadCardReaderSetup(kSystemSet);
-        KWCardCom->setCurrentIndex(reader.CardCom);
-        KWReaderType->setCurrentIndex(reader.ReaderType);
-        KWBunds->setCurrentText(reader.ReaderBauds);
-        KWReaderPwd->setText(reader.ReaderKey.isEmpty() ? DefaultReaderKey() : reader.ReaderKey);
         cb_ManualIC->setChecked(gManualCardEntry);
     } else if (gUseIdCard) {
         rb_IdCard->setChecked(true);
