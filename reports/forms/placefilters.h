@@ -3,7 +3,7 @@
 // The room and table combos of the report forms: rooms from RoomInfo, the tables of the chosen
 // room (all of them under "全部") from TableInfo.
 
-#include "reports/forms/reportquery.h"
+#include "reports/forms/reportview.h"
 
 inline TReportFilter RoomFilter(const QString &name, bool typed = false, bool requery = false)
 {

@@ -7,7 +7,7 @@
 #include "controls/kwnumedits.h"
 #include "reports/forms/invoicequery.h"
 #include "reports/forms/livetakingsform.h"
-#include "reports/forms/staffstati.h"
+#include "reports/forms/commissionreport.h"
 
 #include <QCheckBox>
 #include <QSortFilterProxyModel>

@@ -1,4 +1,4 @@
-#include "reports/forms/billqueries.h"
+#include "reports/forms/addeddishquery.h"
 
 #include "controls/kwdateedit.h"
 #include "foundation/formregistry.h"

@@ -1,4 +1,4 @@
-#include "reports/forms/reportquery.h"
+#include "reports/forms/reportview.h"
 
 #include "core/textutil.h"
 #include "reports/forms/daysummaries.h"

@@ -4,7 +4,7 @@
 
 #include "controls/kwcombobox.h"
 #include "controls/kwedit.h"
-#include "reports/forms/usagesummaries.h"
+#include "reports/forms/groupedusagesummary.h"
 
 #include <QStackedWidget>
 

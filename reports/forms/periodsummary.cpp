@@ -1,4 +1,4 @@
-#include "reports/forms/periodstati.h"
+#include "reports/forms/periodsummary.h"
 
 #include "foundation/formregistry.h"
 #include "core/prompts.h"

@@ -7,7 +7,7 @@
 #include "controls/kwcombobox.h"
 #include "controls/kwdateedit.h"
 #include "controls/kwedit.h"
-#include "reports/forms/placequeries.h"
+#include "reports/forms/reservationquery.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

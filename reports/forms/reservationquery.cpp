@@ -1,4 +1,4 @@
-#include "reports/forms/placequeries.h"
+#include "reports/forms/reservationquery.h"
 
 #include "controls/kwdateedit.h"
 #include "controls/kwpngbutton.h"

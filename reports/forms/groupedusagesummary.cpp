@@ -1,4 +1,4 @@
-#include "reports/forms/usagesummaries.h"
+#include "reports/forms/groupedusagesummary.h"
 
 #include "controls/kwcombobox.h"
 #include "controls/kwedit.h"

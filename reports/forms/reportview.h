@@ -5,7 +5,7 @@
 // The frame builds every statement from these, all values from the controls as parameters.
 
 #include "foundation/housegrid.h"
-#include "reports/forms/reportsource.h"
+#include "reports/forms/reportconnection.h"
 
 #include <QList>
 #include <QMap>

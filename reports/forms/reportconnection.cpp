@@ -1,4 +1,4 @@
-#include "reports/forms/reportsource.h"
+#include "reports/forms/reportconnection.h"
 
 #include "core/reconnect.h"
 #include "core/prompts.h"

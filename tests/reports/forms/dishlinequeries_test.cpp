@@ -6,7 +6,7 @@
 #include "controls/kwcombobox.h"
 #include "controls/kwdateedit.h"
 #include "controls/kwedit.h"
-#include "reports/forms/billqueries.h"
+#include "reports/forms/addeddishquery.h"
 
 #include <QLineEdit>
 #include <QTimeEdit>

@@ -1,4 +1,4 @@
-#include "reports/forms/gathercash.h"
+#include "reports/forms/cashiertakingsquery.h"
 
 #include "controls/kwdateedit.h"
 #include "foundation/formregistry.h"

@@ -1,4 +1,4 @@
-#include "reports/forms/staffstati.h"
+#include "reports/forms/commissionreport.h"
 
 #include "controls/kwcombobox.h"
 #include "controls/kwedit.h"

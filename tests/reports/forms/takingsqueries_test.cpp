@@ -5,7 +5,7 @@
 #include "controls/kwcombobox.h"
 #include "service/checkout.h"
 #include "service/settle.h"
-#include "reports/forms/gathercash.h"
+#include "reports/forms/cashiertakingsquery.h"
 #include "tests/desk/deskfixture.h"
 
 #include <QSortFilterProxyModel>
