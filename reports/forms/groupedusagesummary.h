@@ -1,13 +1,24 @@
 #pragma once
 
-// The summaries of what happened to the dishes: "退菜汇总" returns, "赠菜汇总" gifts (each per
-// goods, type or reason), "折扣汇总" discounts, "挂帐汇总" company credit and "消费明细汇总"
-// ordered, returned, given and consumed per waiter, type and goods.
+// The return and gift summaries' frame: one grid per grouping ("菜品明细", "菜品类别",
+// "原因描述") of one source of used lines, the grouping's shown.
 
 #include "reports/forms/reportform.h"
 
 class QStackedWidget;
-class QTabWidget;
+
+// The rows of a grouped summary: per source the goods code and name, the reason, the quantity,
+// the money and the time the range applies to.
+struct TUsageSource {
+    QString Name;       // "Cancel", "Present"
+    QString Rows;       // select ID, Name, Why, Num, Money, At from ...
+    QString Template;   // "FrCancelGoodstati"
+    QString Reason;     // the reason column's field: cWhys or dWhys
+    QString SummedRows; // ID, Name, Num, Money from the goods summary; empty: none
+};
+
+// The views of `source`, one per grouping.
+QList<TReportView> GroupedViews(const TUsageSource &source);
 
 // The return and gift summaries: one grid per grouping, the grouping's shown.
 class TGroupedUsageSummary : public TReportForm {
@@ -20,44 +31,3 @@ public:
 protected:
     TReportGrid *ActiveGrid() const override;
 };
-
-class TReturnSummary : public TGroupedUsageSummary {
-    Q_OBJECT
-public:
-    explicit TReturnSummary(QWidget *parent = nullptr);
-};
-
-class TGiftSummary : public TGroupedUsageSummary {
-    Q_OBJECT
-public:
-    explicit TGiftSummary(QWidget *parent = nullptr);
-};
-
-class TDiscountSummary : public TReportForm {
-    Q_OBJECT
-public:
-    explicit TDiscountSummary(QWidget *parent = nullptr);
-};
-
-class TCreditSummary : public TReportForm {
-    Q_OBJECT
-public:
-    explicit TCreditSummary(QWidget *parent = nullptr);
-};
-
-class TWaiterSpendSummary : public TReportForm {
-    Q_OBJECT
-public:
-    explicit TWaiterSpendSummary(QWidget *parent = nullptr);
-    QTabWidget *PageControl1 = nullptr;
-
-protected:
-    TReportGrid *ActiveGrid() const override;
-
-private:
-    void ShowTabFilter();
-};
-
-void RegisterUsageSummaries();
-// The statements that print, for the shipped templates.
-QList<TReportView> UsageSummaryPrints();

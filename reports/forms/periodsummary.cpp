@@ -1,22 +1,13 @@
 #include "reports/forms/periodsummary.h"
 
-#include "foundation/formregistry.h"
 #include "core/prompts.h"
+#include "foundation/formregistry.h"
 #include "reports/dmreports.h"
+#include "reports/forms/periodsettingsform.h"
 #include "reports/forms/reporttemplates.h"
 #include "reports/frxreport.h"
-#include "reports/reportdata.h"
 
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMenu>
-#include <QPushButton>
 #include <QTabWidget>
-#include <QTreeWidget>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -77,139 +68,7 @@ TReportView PeriodView()
     return v;
 }
 
-QPushButton *Button(const QString &caption, const QString &name, QWidget *parent)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    return b;
-}
-
 } // namespace
-
-TPeriodDialog::TPeriodDialog(const TPeriod &period, QWidget *parent) : TBaseForm(parent)
-{
-    setObjectName(QStringLiteral("F_AppendPeriod"));
-    setWindowTitle(QStringLiteral("新增时段"));
-    auto *grid = new QGridLayout(this);
-    EdtPeriodName = new QLineEdit(period.Name, this);
-    EdtPeriodName->setObjectName(QStringLiteral("EdtPeriodName"));
-    MskEdtPeriodFrom = new QLineEdit(this);
-    MskEdtPeriodFrom->setObjectName(QStringLiteral("MskEdtPeriodFrom"));
-    MskEdtPeriodTo = new QLineEdit(this);
-    MskEdtPeriodTo->setObjectName(QStringLiteral("MskEdtPeriodTo"));
-    for (QLineEdit *time : {MskEdtPeriodFrom, MskEdtPeriodTo})
-        time->setInputMask(QStringLiteral("90:00;_"));
-    MskEdtPeriodFrom->setText(period.From);
-    MskEdtPeriodTo->setText(period.To);
-    grid->addWidget(new QLabel(QStringLiteral("时段名称"), this), 0, 0);
-    grid->addWidget(EdtPeriodName, 0, 1, 1, 3);
-    grid->addWidget(new QLabel(QStringLiteral("从"), this), 1, 0);
-    grid->addWidget(MskEdtPeriodFrom, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("到"), this), 1, 2);
-    grid->addWidget(MskEdtPeriodTo, 1, 3);
-    BtnOk = Button(QStringLiteral("确定"), QStringLiteral("BtnOk"), this);
-    QPushButton *cancel = Button(QStringLiteral("取消"), QStringLiteral("BtnCancel"), this);
-    BtnOk->setDefault(true);
-    grid->addWidget(BtnOk, 2, 1);
-    grid->addWidget(cancel, 2, 3);
-    connect(BtnOk, &QPushButton::clicked, this, [this] { BtnOkClick(); });
-    connect(cancel, &QPushButton::clicked, this, [this] { reject(); });
-    setFixedSize(300, 130);
-}
-
-TPeriod TPeriodDialog::Period() const
-{
-    return TPeriod{EdtPeriodName->text().trimmed(), NormalisedTime(MskEdtPeriodFrom->text()),
-                   NormalisedTime(MskEdtPeriodTo->text())};
-}
-
-void TPeriodDialog::BtnOkClick()
-{
-    if (EdtPeriodName->text().trimmed().isEmpty()) {
-        ShowInfoDlg(QStringLiteral("请输入餐段名称"));
-        EdtPeriodName->setFocus();
-        return;
-    }
-    accept();
-}
-
-TPeriodSettingsForm::TPeriodSettingsForm(QWidget *parent) : TBaseForm(parent)
-{
-    setObjectName(QStringLiteral("F_PeriodSetting"));
-    setWindowTitle(QStringLiteral("时段设置"));
-    auto *layout = new QHBoxLayout(this);
-    LstVwPeriodSetting = new QTreeWidget(this);
-    LstVwPeriodSetting->setObjectName(QStringLiteral("LstVwPeriodSetting"));
-    LstVwPeriodSetting->setHeaderLabels({QStringLiteral("时段名称"), QStringLiteral("时段")});
-    LstVwPeriodSetting->setRootIsDecorated(false);
-    LstVwPeriodSetting->setSelectionBehavior(QAbstractItemView::SelectRows);
-    LstVwPeriodSetting->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    LstVwPeriodSetting->header()->resizeSection(0, 120);
-    layout->addWidget(LstVwPeriodSetting, 1);
-    auto *buttons = new QVBoxLayout;
-    BtnAppend = Button(QStringLiteral("增加"), QStringLiteral("BtnAppend"), this);
-    BtnDelete = Button(QStringLiteral("删除"), QStringLiteral("BtnDelete"), this);
-    BtnSave = Button(QStringLiteral("保存"), QStringLiteral("BtnSave"), this);
-    BtnClose = Button(QStringLiteral("关闭"), QStringLiteral("BtnClose"), this);
-    for (QPushButton *b : {BtnAppend, BtnDelete, BtnSave, BtnClose})
-        buttons->addWidget(b);
-    buttons->addStretch();
-    layout->addLayout(buttons);
-    connect(BtnAppend, &QPushButton::clicked, this, [this] { BtnAppendClick(); });
-    connect(BtnDelete, &QPushButton::clicked, this, [this] { BtnDeleteClick(); });
-    connect(BtnSave, &QPushButton::clicked, this, [this] { BtnSaveClick(); });
-    connect(BtnClose, &QPushButton::clicked, this, [this] { accept(); });
-    connect(LstVwPeriodSetting, &QTreeWidget::itemDoubleClicked, this, [this] { LstVwPeriodSettingDblClick(); });
-    for (const TPeriod &p : ReadPeriods())
-        AddItem(p);
-    setFixedSize(400, 260);
-}
-
-void TPeriodSettingsForm::AddItem(const TPeriod &period)
-{
-    LstVwPeriodSetting->addTopLevelItem(new QTreeWidgetItem({period.Name, period.Range()}));
-}
-
-void TPeriodSettingsForm::BtnAppendClick()
-{
-    TPeriodDialog dialog(TPeriod{QString(), QStringLiteral("00:00"), QStringLiteral("00:00")}, this);
-    if (dialog.exec() == QDialog::Accepted)
-        AddItem(dialog.Period());
-}
-
-void TPeriodSettingsForm::LstVwPeriodSettingDblClick()
-{
-    QTreeWidgetItem *item = LstVwPeriodSetting->currentItem();
-    if (!item)
-        return;
-    const QList<TPeriod> parsed = ParsePeriods(QStringLiteral("[|") + item->text(1) + QStringLiteral("]"));
-    TPeriod current = parsed.value(0);
-    current.Name = item->text(0);
-    TPeriodDialog dialog(current, this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    item->setText(0, dialog.Period().Name);
-    item->setText(1, dialog.Period().Range());
-}
-
-void TPeriodSettingsForm::BtnDeleteClick()
-{
-    QTreeWidgetItem *item = LstVwPeriodSetting->currentItem();
-    if (item && ShowConfirmDlg(QStringLiteral("确定要删除吗？")) == 1)
-        delete item;
-}
-
-void TPeriodSettingsForm::BtnSaveClick()
-{
-    QString text;
-    for (int i = 0; i < LstVwPeriodSetting->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem *item = LstVwPeriodSetting->topLevelItem(i);
-        text += QLatin1Char('[') + item->text(0) + QLatin1Char('|') + item->text(1) + QLatin1Char(']');
-    }
-    if (!WritePeriods(ParsePeriods(text)))
-        ShowErrorDlg(QStringLiteral("时段保存失败"));
-    accept();
-}
 
 TPeriodSummary::TPeriodSummary(QWidget *parent) : TReportForm(QStringLiteral("营业时段汇总"), parent)
 {
@@ -285,12 +144,12 @@ void TPeriodSummary::PrintPreview()
     RunMemReport(ReportTemplatePath(PeriodView().Template), BeginText(), EndText(), table, true);
 }
 
-void RegisterPeriodStati()
+void RegisterPeriodSummary()
 {
     RegisterFormClass(QStringLiteral("TF_PeriodStati"), [] { return new TPeriodSummary; });
 }
 
-QList<TReportView> PeriodStatiPrints()
+QList<TReportView> PeriodSummaryPrints()
 {
     return {DayView(), PeriodView()};
 }

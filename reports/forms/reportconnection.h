@@ -12,15 +12,10 @@
 // a report tab. A re-sort or a detail reads again in a snapshot of its own; an export reads the
 // rows shown.
 
-#include "foundation/housegrid.h"
-#include "core/sqlhelper.h"
 #include "reports/forms/reportsession.h"
 #include "reports/forms/reportworker.h"
 
-#include <QList>
-#include <QPair>
 #include <QString>
-#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -95,86 +90,4 @@ public:
 private:
     TReportConnection &m_connection;
     bool m_began = false;
-};
-
-// What the person reads when the server closed the connection while rows were still to come.
-inline const QString kReportRowsLostText =
-    QStringLiteral("与数据库服务器的连接已断开，其余的行没有读到，请重新查询。");
-
-// The rows of one statement, run once inside a snapshot into a temporary table of the
-// connection, dropped with this object. Read a batch at a time from any position.
-// SQL for `field` rounded half to even to `decimals` places (4 or more: as it is), as a grid's
-// cell shows it.
-QString ShownValueSql(const QString &field, int decimals);
-
-class TReportRows {
-public:
-    // `more` runs on the worker right after the table is made, in the same hand-over (the
-    // count, the sums and the first rows are read with it); not when the query was stopped.
-    TReportRows(TReportConnection &connection, const TBoundSql &sql,
-                const std::function<void(TReportSession &, const QString &table)> &more = {});
-    ~TReportRows();
-    TReportRows(const TReportRows &) = delete;
-    TReportRows &operator=(const TReportRows &) = delete;
-
-    // Where a reader stands: before the first row, then after the last row it read.
-    struct TPosition {
-        QString After = QStringLiteral("(0,0)");
-        bool AtEnd = false;
-    };
-    // The next `count` rows after `at` (fewer at the end, which then marks `at`); the field
-    // names and types are known after the first read.
-    std::vector<QList<QVariant>> Fetch(TPosition &at, int count);
-    // Takes a batch read at `at` on the worker, as Fetch does.
-    std::vector<QList<QVariant>> Take(TRowBatch &batch, TPosition &at);
-    // A row of the count and the sums of `fields` over every row of table `table`, each value
-    // rounded to the decimals its column shows (field, decimals) before it is added.
-    static TBoundSql TotalsSql(const QString &table, const QList<QPair<QString, int>> &fields);
-    // False once the connection was opened again: the table went with the old one.
-    bool Readable() const;
-    const QStringList &FieldNames() const { return m_names; }
-    const QList<QMetaType> &FieldTypes() const { return m_types; }
-
-private:
-    TReportConnection &m_connection;
-    QString m_table;
-    int m_generation;
-    QStringList m_names;
-    QList<QMetaType> m_types;
-};
-
-// The rows of a report grid: the first batch at once, more as the view scrolls to the end; the
-// count and the footer sums of the whole result from the same run of the statement.
-class TReportModel : public TDataSetModel {
-    Q_OBJECT
-public:
-    using TDataSetModel::TDataSetModel;
-
-    // Reads `sql` on `connection` in one snapshot (the current one when open). With `all` (a
-    // statement whose rows are few) every row at once, counted and summed here. `totals`, when
-    // given, is the count and the sums of the summed columns in their order.
-    void Open(TReportConnection &connection, const TBoundSql &sql, bool all = false, const TBoundSql &totals = {});
-    // No rows, nothing open.
-    void Close();
-    bool Active() const { return m_connection != nullptr; }
-    // The statement whose rows are shown.
-    const TBoundSql &Sql() const { return m_sql; }
-
-    bool canFetchMore(const QModelIndex &parent) const override;
-    void fetchMore(const QModelIndex &parent) override;
-    Money Sum(int column) const override;
-    int TotalCount() const override { return m_connection ? m_total : 0; }
-    TGridRowSource ExportRows(const QSortFilterProxyModel *proxy) const override;
-
-    static constexpr int kFirstRows = 100;
-    static constexpr int kMoreRows = 500;
-
-private:
-    TReportConnection *m_connection = nullptr;
-    TBoundSql m_sql;
-    std::shared_ptr<TReportRows> m_rows;
-    TReportRows::TPosition m_read;
-    int m_total = 0;
-    QList<Money> m_sums; // per column; summed columns only; empty: summed from the rows held
-    int m_serial = 0;    // counts the reads and closes
 };

@@ -8,7 +8,7 @@
 #include "foundation/baseform.h"
 #include "reports/forms/filterbarlayout.h"
 #include "reports/forms/reportview.h"
-#include "reports/forms/reportconnection.h"
+#include "reports/forms/reportmodel.h"
 
 #include <QHash>
 #include <QList>

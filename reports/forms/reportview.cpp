@@ -133,3 +133,10 @@ TGridColumn TextColumn(const QString &field, const QString &caption, int width)
     c.Width = width;
     return c;
 }
+
+TGridColumn SummedColumn(const QString &field, const QString &caption, int width)
+{
+    TGridColumn c = TextColumn(field, caption, width);
+    c.Footer = TGridColumn::fkSum;
+    return c;
+}

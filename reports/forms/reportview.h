@@ -5,7 +5,7 @@
 // The frame builds every statement from these, all values from the controls as parameters.
 
 #include "foundation/housegrid.h"
-#include "reports/forms/reportconnection.h"
+#include "reports/forms/reportsession.h"
 
 #include <QList>
 #include <QMap>
@@ -95,3 +95,5 @@ TBoundSql OrderedSql(const TBoundSql &sql, const QString &field, bool descending
 // A money column with a footer sum; a plain text column.
 TGridColumn MoneyColumn(const QString &field, const QString &caption, bool sum = true);
 TGridColumn TextColumn(const QString &field, const QString &caption, int width = 80);
+// A quantity column with a footer sum.
+TGridColumn SummedColumn(const QString &field, const QString &caption, int width = 60);

@@ -3,26 +3,19 @@
 #include "controls/kwdateedit.h"
 #include "controls/kwpngbutton.h"
 #include "controls/lookups/quickrangebutton.h"
-#include "foundation/formregistry.h"
 #include "core/prompts.h"
 #include "core/textutil.h"
-#include "reports/forms/placefilters.h"
-#include "core/settlementjoins.h"
+#include "foundation/formregistry.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 #include <QSplitter>
 #include <QTimeEdit>
+#include <QVBoxLayout>
 
 namespace {
-
-const QString kRoomFilter = QStringLiteral("KWCmbRoomInfo");
-const QString kTableFilter = QStringLiteral("KWCmbTableInfo");
-
-// ---- 预订查询 ----
 
 TGridColumn Hidden(const QString &field, const QString &caption)
 {
@@ -101,140 +94,6 @@ TReportView ReservedDishesView(const QString &where)
                  MoneyColumn(QStringLiteral("gGoodsPrice"), QStringLiteral("单价"), false),
                  TextColumn(QStringLiteral("gGoodsNum"), QStringLiteral("数量"), 50),
                  MoneyColumn(QStringLiteral("gGoodsMoney"), QStringLiteral("总额"))};
-    return v;
-}
-
-// ---- 人均消费查询 ----
-
-TReportView AverageView()
-{
-    TReportView v;
-    v.Name = QStringLiteral("cxGrid1DBTableView1");
-    v.SummaryTable = QStringLiteral("SumDayBill");
-    v.SummaryKeys = QStringList{QStringLiteral("sDay"), QStringLiteral("sRoomID")};
-    // A day and room whose bills have no guests has no spend per guest: 0.
-    v.Select = QStringLiteral(
-        "select summed.sDay as bDate, RoomInfo.rName as bName, sum(summed.sConsume) as bSumMoney,"
-        " sum(summed.sBills) as bBillNum, sum(summed.sGuests) as bManNum,"
-        " case when sum(summed.sGuests) = 0 then 0 else round(sum(summed.sConsume) / sum(summed.sGuests), 4) end"
-        " as bAverConsu from summed join RoomInfo on RoomInfo.rID = summed.sRoomID");
-    v.Filters << TFilterUse{kRoomFilter, {QStringLiteral("summed.sRoomID")}};
-    v.GroupBy = QStringLiteral("summed.sDay, summed.sRoomID, RoomInfo.rName");
-    v.OrderBy = QStringLiteral("summed.sDay, summed.sRoomID");
-    v.Few = true;
-    v.Columns = {TextColumn(QStringLiteral("bDate"), QStringLiteral("时段"), 90),
-                 TextColumn(QStringLiteral("bName"), QStringLiteral("餐厅")),
-                 MoneyColumn(QStringLiteral("bSumMoney"), QStringLiteral("总金额")),
-                 SummedColumn(QStringLiteral("bBillNum"), QStringLiteral("单数")),
-                 SummedColumn(QStringLiteral("bManNum"), QStringLiteral("人数")),
-                 MoneyColumn(QStringLiteral("bAverConsu"), QStringLiteral("人均消费"), false)};
-    v.Template = QStringLiteral("FrAverageConsume");
-    v.Title = QStringLiteral("人均消费查询");
-    return v;
-}
-
-// ---- 客户消费查询 ----
-
-TReportView ClientView()
-{
-    TReportView v;
-    v.Name = QStringLiteral("cxGrid1DBTableView1");
-    // A row per bill, a linked group's money on its master bill: the footers count it once. The
-    // member is the one of the settlement that was paid, whichever program took it.
-    v.Select = QStringLiteral("select coalesce(Custom.cName, '') as bName, ReckonBF.bDate, BillInfo.bID, %1 as bConsumeM,"
-                              " %2 as bIncomeM, %3 as bOweMoney, %4 as bDeductM, ReckonBF.bUser, ReckonBF.bMemo"
-                              " from BillInfo join ReckonBF on ReckonBF.bDocNo = BillInfo.bDocNo"
-                              " left join Custom on ReckonBF.bMebID <> '' and Custom.cId = ReckonBF.bMebID")
-                   .arg(OnFirstBill(QStringLiteral("ReckonBF.bConsumeM")), OnFirstBill(QStringLiteral("ReckonBF.bIncomeM")),
-                        OnFirstBill(QStringLiteral(
-                            "ReckonBF.bConsumeM - ReckonBF.bIncomeM - coalesce(ReckonBF.bDeductM, 0)")),
-                        OnFirstBill(QStringLiteral("coalesce(ReckonBF.bDeductM, 0)")));
-    v.DateColumn = QStringLiteral("ReckonBF.bDate");
-    v.Filters << TFilterUse{QStringLiteral("KWEdtClientName"),
-                            {QStringLiteral("Custom.cName"), QStringLiteral("ReckonBF.bMemo"), QStringLiteral("Custom.cId"),
-                             QStringLiteral("Custom.cjm")}};
-    v.Columns = {TextColumn(QStringLiteral("bName"), QStringLiteral("客户名称")),
-                 TextColumn(QStringLiteral("bDate"), QStringLiteral("日期"), 130),
-                 TextColumn(QStringLiteral("bID"), QStringLiteral("单号"), 120),
-                 MoneyColumn(QStringLiteral("bConsumeM"), QStringLiteral("应收金额"), false),
-                 MoneyColumn(QStringLiteral("bIncomeM"), QStringLiteral("实收金额"), false),
-                 MoneyColumn(QStringLiteral("bOweMoney"), QStringLiteral("欠款金额"), false),
-                 MoneyColumn(QStringLiteral("bDeductM"), QStringLiteral("优惠金额"), false),
-                 TextColumn(QStringLiteral("bUser"), QStringLiteral("操作员")),
-                 TextColumn(QStringLiteral("bMemo"), QStringLiteral("备注"), 120)};
-    v.Template = QStringLiteral("FrClientConsumeGather");
-    v.Title = QStringLiteral("客户消费查询");
-    v.WideRows = true;
-    return v;
-}
-
-// ---- 翻台率统计 ----
-
-TReportView TurnoverView()
-{
-    TReportView v;
-    v.Name = QStringLiteral("cxGrid1DBTableView1");
-    // Withdrawn openings and opened bills alike, per room and table; a table that no longer
-    // exists drops out.
-    v.Select = QStringLiteral(
-        "select TableInfo.tRoomID, TableInfo.tID, TableInfo.tName, sum(openings.Guests) as ManNumSum,"
-        " count(*) as RollbackTableNum"
-        " from (select wRoomID as RoomID, wTableID as TableID, wManNum as Guests, wInTime as OpenedAt"
-        "       from WithdrawTableMain"
-        "       union all select bRoomID, bTableID, bManNum, bInTime from BillInfo) as openings"
-        " join TableInfo on TableInfo.tID = openings.TableID");
-    v.DateColumn = QStringLiteral("openings.OpenedAt");
-    v.Filters << TFilterUse{kRoomFilter, {QStringLiteral("TableInfo.tRoomID")}}
-              << TFilterUse{kTableFilter, {QStringLiteral("TableInfo.tID"), QStringLiteral("TableInfo.tName")}};
-    v.GroupBy = QStringLiteral("openings.RoomID, TableInfo.tRoomID, TableInfo.tID, TableInfo.tName");
-    v.OrderBy = QStringLiteral("TableInfo.tRoomID, TableInfo.tID");
-    v.Few = true;
-    v.Columns = {TextColumn(QStringLiteral("tID"), QStringLiteral("餐台编号")),
-                 TextColumn(QStringLiteral("tName"), QStringLiteral("餐台名称")),
-                 TextColumn(QStringLiteral("ManNumSum"), QStringLiteral("人数"), 60),
-                 TextColumn(QStringLiteral("RollbackTableNum"), QStringLiteral("翻台次数"), 60)};
-    v.Template = QStringLiteral("FrRollbackTableDegree");
-    v.Title = QStringLiteral("翻台率统计");
-    return v;
-}
-
-// ---- 餐台营业分析, 餐厅营业分析 ----
-
-// Bills, guests and money per room (and table) of the settled bills: a linked group's
-// settlement counts once for each of its bills.
-TReportView BusinessView(bool tables)
-{
-    TReportView v;
-    v.Name = QStringLiteral("cxGrid1DBTableView1");
-    v.SummaryTable = QStringLiteral("SumDayBill");
-    v.SummaryKeys = QStringList{QStringLiteral("sRoomID")};
-    QString place = QStringLiteral("summed.sRoomID as RoomID, RoomInfo.rName as RoomName");
-    QString from = QStringLiteral(" from summed join RoomInfo on RoomInfo.rID = summed.sRoomID");
-    v.GroupBy = QStringLiteral("summed.sRoomID, RoomInfo.rName");
-    v.Filters << TFilterUse{QStringLiteral("cmbRoom"), {QStringLiteral("summed.sRoomID"), QStringLiteral("RoomInfo.rName")}};
-    v.Columns = {TextColumn(QStringLiteral("RoomName"), QStringLiteral("餐厅"))};
-    if (tables) {
-        v.SummaryKeys << QStringLiteral("sTableID");
-        place += QStringLiteral(", summed.sTableID as TableID, TableInfo.tName as TableName");
-        from += QStringLiteral(" join TableInfo on TableInfo.tID = summed.sTableID");
-        v.GroupBy += QStringLiteral(", summed.sTableID, TableInfo.tName");
-        v.Filters << TFilterUse{QStringLiteral("cmbTable"),
-                                {QStringLiteral("summed.sTableID"), QStringLiteral("TableInfo.tName")}};
-        v.Columns << TextColumn(QStringLiteral("TableName"), QStringLiteral("餐台"));
-    }
-    v.Select = QStringLiteral("select ") + place
-               + QStringLiteral(", sum(summed.sBills) as OpenBillNum, sum(summed.sGuests) as ManNumSum,"
-                                " sum(summed.sConsume) as ConsumeMoneySum, sum(summed.sDeduct) as DeductMoneySum,"
-                                " sum(summed.sIncome) as IncomeMoneySum")
-               + from;
-    v.Few = true;
-    v.Columns << TextColumn(QStringLiteral("OpenBillNum"), QStringLiteral("开台数"), 60)
-              << TextColumn(QStringLiteral("ManNumSum"), QStringLiteral("就餐人数"), 60)
-              << MoneyColumn(QStringLiteral("ConsumeMoneySum"), QStringLiteral("消费合计"), false)
-              << MoneyColumn(QStringLiteral("DeductMoneySum"), QStringLiteral("折扣合计"), false)
-              << MoneyColumn(QStringLiteral("IncomeMoneySum"), QStringLiteral("实收合计"), false);
-    v.Template = tables ? QStringLiteral("FrTableBusinessAnalysis") : QStringLiteral("FrRoomBusinessAnalysis");
-    v.Title = tables ? QStringLiteral("餐台营业分析") : QStringLiteral("餐厅营业分析");
     return v;
 }
 
@@ -317,57 +176,7 @@ void TReservationQuery::TableClicked()
     }
 }
 
-TPerGuestSpendQuery::TPerGuestSpendQuery(QWidget *parent) : TReportForm(QStringLiteral("人均消费查询"), parent)
-{
-    AddFilter(RoomFilter(kRoomFilter, false, true));
-    cxGrid1 = AddGrid(AverageView(), this);
-    Body->addWidget(cxGrid1);
-}
-
-TCustomerSpendQuery::TCustomerSpendQuery(QWidget *parent) : TReportForm(QStringLiteral("客户消费查询"), parent)
-{
-    AddFilter({TReportFilter::fkText, QStringLiteral("KWEdtClientName"), QStringLiteral("客户名称："), {}, {}, {},
-               QStringLiteral("可以输入客户名称"), 140, false});
-    cxGrid1 = AddGrid(ClientView(), this);
-    Body->addWidget(cxGrid1);
-}
-
-TTableTurnoverReport::TTableTurnoverReport(QWidget *parent) : TReportForm(QStringLiteral("翻台率统计"), parent)
-{
-    AddFilter(RoomFilter(kRoomFilter, true));
-    AddFilter(TableFilter(kTableFilter, kRoomFilter, true));
-    cxGrid1 = AddGrid(TurnoverView(), this);
-    Body->addWidget(cxGrid1);
-}
-
-TTableBusinessReport::TTableBusinessReport(QWidget *parent)
-    : TReportForm(QStringLiteral("餐台营业分析"), parent)
-{
-    AddFilter(RoomFilter(QStringLiteral("cmbRoom"), true));
-    AddFilter(TableFilter(QStringLiteral("cmbTable"), QStringLiteral("cmbRoom"), true, true));
-    cxGrid1 = AddGrid(BusinessView(true), this);
-    Body->addWidget(cxGrid1);
-}
-
-TRoomBusinessReport::TRoomBusinessReport(QWidget *parent)
-    : TReportForm(QStringLiteral("餐厅营业分析"), parent)
-{
-    AddFilter(RoomFilter(QStringLiteral("cmbRoom"), true));
-    cxGrid1 = AddGrid(BusinessView(false), this);
-    Body->addWidget(cxGrid1);
-}
-
-void RegisterPlaceQueries()
+void RegisterReservationQuery()
 {
     RegisterFormClass(QStringLiteral("TF_DestineReport"), [] { return new TReservationQuery; });
-    RegisterFormClass(QStringLiteral("TF_AverageConsumeStati"), [] { return new TPerGuestSpendQuery; });
-    RegisterFormClass(QStringLiteral("TF_ClientSellStati"), [] { return new TCustomerSpendQuery; });
-    RegisterFormClass(QStringLiteral("TF_RollbackTableDegree"), [] { return new TTableTurnoverReport; });
-    RegisterFormClass(QStringLiteral("TF_TableBusinessAnalysis"), [] { return new TTableBusinessReport; });
-    RegisterFormClass(QStringLiteral("TF_RoomBusinessAnalysis"), [] { return new TRoomBusinessReport; });
-}
-
-QList<TReportView> PlaceQueryPrints()
-{
-    return {AverageView(), ClientView(), TurnoverView(), BusinessView(true), BusinessView(false)};
 }

@@ -7,6 +7,9 @@
 #include "controls/kwdateedit.h"
 #include "controls/kwedit.h"
 #include "reports/forms/addeddishquery.h"
+#include "reports/forms/gifteddishquery.h"
+#include "reports/forms/itemreversequery.h"
+#include "reports/forms/tablecancelquery.h"
 
 #include <QLineEdit>
 #include <QTimeEdit>

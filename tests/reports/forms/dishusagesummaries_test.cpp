@@ -4,7 +4,12 @@
 
 #include "controls/kwcombobox.h"
 #include "controls/kwedit.h"
+#include "reports/forms/creditsummary.h"
+#include "reports/forms/discountsummary.h"
+#include "reports/forms/giftsummary.h"
 #include "reports/forms/groupedusagesummary.h"
+#include "reports/forms/returnsummary.h"
+#include "reports/forms/waiterspendsummary.h"
 
 #include <QStackedWidget>
 

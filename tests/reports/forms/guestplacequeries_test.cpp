@@ -7,7 +7,12 @@
 #include "controls/kwcombobox.h"
 #include "controls/kwdateedit.h"
 #include "controls/kwedit.h"
+#include "reports/forms/customerspendquery.h"
+#include "reports/forms/perguestspendquery.h"
 #include "reports/forms/reservationquery.h"
+#include "reports/forms/roombusinessreport.h"
+#include "reports/forms/tablebusinessreport.h"
+#include "reports/forms/tableturnoverreport.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

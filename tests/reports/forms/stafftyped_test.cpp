@@ -4,6 +4,7 @@
 
 #include "controls/kwcombobox.h"
 #include "reports/forms/commissionreport.h"
+#include "reports/forms/staffsalessummary.h"
 
 namespace {
 

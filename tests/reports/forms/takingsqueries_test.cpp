@@ -6,6 +6,9 @@
 #include "service/checkout.h"
 #include "service/settle.h"
 #include "reports/forms/cashiertakingsquery.h"
+#include "reports/forms/signedbillquery.h"
+#include "reports/forms/takingsbybillquery.h"
+#include "reports/forms/takingsbydayquery.h"
 #include "tests/desk/deskfixture.h"
 
 #include <QSortFilterProxyModel>

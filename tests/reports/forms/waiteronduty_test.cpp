@@ -3,7 +3,7 @@
 // the current waiter.
 #include "tests/reports/forms/salesfixture.h"
 
-#include "reports/forms/commissionreport.h"
+#include "reports/forms/waiterservicereport.h"
 
 namespace {
 
