@@ -6,7 +6,7 @@
 // at the ends of a range are read raw.
 // Each summary is declared once: its rebuild and its readers use the same grouping.
 
-#include "reports/forms/reportsource.h"
+#include "reports/forms/reportsession.h"
 
 #include <QDate>
 #include <QList>

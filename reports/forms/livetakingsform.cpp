@@ -6,7 +6,7 @@
 #include "core/prompts.h"
 #include "core/sqlhelper.h"
 #include "core/textutil.h"
-#include "reports/forms/reportsource.h"
+#include "reports/forms/reportconnection.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -3,7 +3,7 @@
 // The business periods of the station (meal periods): Settings.ini [frm_PeriodSetting] "001",
 // one text of groups "[" + name + "|从" + HH:MM + "到" + HH:MM + "]" in list order.
 
-#include "reports/forms/reportsource.h"
+#include "reports/forms/reportsession.h"
 
 #include <QList>
 #include <QString>

@@ -3,7 +3,11 @@
 // The room and table combos of the report forms: rooms from RoomInfo, the tables of the chosen
 // room (all of them under "全部") from TableInfo.
 
-#include "reports/forms/reportquery.h"
+#include "reports/forms/reportview.h"
+
+// The names the room and table combos go by in every form that has them.
+inline const QString kRoomFilter = QStringLiteral("KWCmbRoomInfo");
+inline const QString kTableFilter = QStringLiteral("KWCmbTableInfo");
 
 inline TReportFilter RoomFilter(const QString &name, bool typed = false, bool requery = false)
 {
@@ -20,12 +24,4 @@ inline TReportFilter TableFilter(const QString &name, const QString &room, bool 
                     requery};
     f.Typed = typed;
     return f;
-}
-
-// A quantity column with a footer sum.
-inline TGridColumn SummedColumn(const QString &field, const QString &caption, int width = 60)
-{
-    TGridColumn c = TextColumn(field, caption, width);
-    c.Footer = TGridColumn::fkSum;
-    return c;
 }

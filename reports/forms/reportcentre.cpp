@@ -7,20 +7,39 @@
 #include "reports/forms/daysummaries.h"
 #include "core/prompts.h"
 #include "core/rights.h"
-#include "reports/forms/billqueries.h"
-#include "reports/forms/gathercash.h"
+#include "reports/forms/addeddishquery.h"
+#include "reports/forms/cashierreview.h"
+#include "reports/forms/cashiertakingsquery.h"
+#include "reports/forms/commissionreport.h"
+#include "reports/forms/creditsummary.h"
+#include "reports/forms/customerspendquery.h"
+#include "reports/forms/discountsummary.h"
+#include "reports/forms/gifteddishquery.h"
+#include "reports/forms/giftsummary.h"
+#include "reports/forms/itemreversequery.h"
+#include "reports/forms/perguestspendquery.h"
+#include "reports/forms/periodsummary.h"
+#include "reports/forms/reservationquery.h"
+#include "reports/forms/returneddishquery.h"
+#include "reports/forms/returnsummary.h"
+#include "reports/forms/roombusinessreport.h"
+#include "reports/forms/signedbillquery.h"
+#include "reports/forms/staffsalessummary.h"
+#include "reports/forms/tablebusinessreport.h"
+#include "reports/forms/tablecancelquery.h"
+#include "reports/forms/tableturnoverreport.h"
+#include "reports/forms/takingsbybillquery.h"
+#include "reports/forms/takingsbydayquery.h"
+#include "reports/forms/waiterservicereport.h"
+#include "reports/forms/waiterspendsummary.h"
 #include "reports/forms/goodssalesranking.h"
 #include "reports/forms/goodssoldquery.h"
 #include "reports/forms/invoicequery.h"
-#include "reports/forms/periodstati.h"
-#include "reports/forms/placequeries.h"
 #include "reports/forms/settledbillquery.h"
-#include "reports/forms/reportsource.h"
+#include "reports/forms/reportsession.h"
 #include "reports/forms/reportpictures.h"
 #include "reports/forms/livetakingsform.h"
-#include "reports/forms/staffstati.h"
 #include "reports/forms/trendcharts.h"
-#include "reports/forms/usagesummaries.h"
 
 #include <QKeyEvent>
 #include <QLayout>
@@ -198,15 +217,34 @@ void RegisterReportForms()
         centre.exec();
     });
     RegisterReckonBillQuery();
-    RegisterGatherCashForms();
-    RegisterBillQueries();
-    RegisterPlaceQueries();
+    RegisterCashierTakingsQuery();
+    RegisterSignedBillQuery();
+    RegisterTakingsByBillQuery();
+    RegisterTakingsByDayQuery();
+    RegisterAddedDishQuery();
+    RegisterItemReverseQuery();
+    RegisterGiftedDishQuery();
+    RegisterReturnedDishQuery();
+    RegisterTableCancelQuery();
+    RegisterReservationQuery();
+    RegisterPerGuestSpendQuery();
+    RegisterCustomerSpendQuery();
+    RegisterTableTurnoverReport();
+    RegisterTableBusinessReport();
+    RegisterRoomBusinessReport();
     RegisterGoodsSellStati();
-    RegisterUsageSummaries();
-    RegisterPeriodStati();
+    RegisterReturnSummary();
+    RegisterGiftSummary();
+    RegisterDiscountSummary();
+    RegisterCreditSummary();
+    RegisterWaiterSpendSummary();
+    RegisterPeriodSummary();
     RegisterTrendCharts();
     RegisterInvoiceForms();
-    RegisterStaffForms();
+    RegisterWaiterServiceReport();
+    RegisterCashierReview();
+    RegisterStaffSalesSummary();
+    RegisterCommissionReport();
     RegisterRunningData();
     RegisterGoodsSellSort();
 }

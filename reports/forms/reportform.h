@@ -3,12 +3,12 @@
 // The frame of every report form: toolbar (print menu, export, close), filter bar (range with
 // times, quick ranges, the form's filters, "查询"), the form's grids with their pop-up menus,
 // the saved grid layouts, and the form's own connection. A form declares its filters and its
-// statements (reportquery.h) and adds only what is its own.
+// statements (reportview.h) and adds only what is its own.
 
 #include "foundation/baseform.h"
 #include "reports/forms/filterbarlayout.h"
-#include "reports/forms/reportquery.h"
-#include "reports/forms/reportsource.h"
+#include "reports/forms/reportview.h"
+#include "reports/forms/reportmodel.h"
 
 #include <QHash>
 #include <QList>

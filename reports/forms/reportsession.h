@@ -2,7 +2,7 @@
 
 // A report connection as the thread that opened it uses it: the session settings of a report,
 // the statements a report runs, and the stop of a query (which any thread may ask for). Report forms reach it through their
-// TReportConnection (reportsource.h), which keeps it on a worker thread; the day summaries'
+// TReportConnection (reportconnection.h), which keeps it on a worker thread; the day summaries'
 // own rebuild uses one directly on its thread.
 
 #include "core/sqlhelper.h"

@@ -4,7 +4,7 @@
 // from its columns by the template maker and written into the program folder's report folder
 // when a form first prints or designs a template that is not there.
 
-#include "reports/forms/reportquery.h"
+#include "reports/forms/reportview.h"
 
 #include <QList>
 #include <QString>

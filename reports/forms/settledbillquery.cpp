@@ -22,8 +22,6 @@
 namespace {
 
 const QString kBillFilter = QStringLiteral("edtBillNo");
-const QString kRoomFilter = QStringLiteral("KWCmbRoomInfo");
-const QString kTableFilter = QStringLiteral("KWCmbTableInfo");
 const QString kUserFilter = QStringLiteral("KWCmbUser");
 
 QList<TFilterUse> CombosOnBill()

@@ -5,7 +5,9 @@
 #include "controls/kwcombobox.h"
 #include "controls/kwedit.h"
 #include "core/inifile.h"
-#include "reports/forms/periodstati.h"
+#include "reports/forms/perioddialog.h"
+#include "reports/forms/periodsettingsform.h"
+#include "reports/forms/periodsummary.h"
 #include "reports/forms/trendcharts.h"
 
 #include <QAction>

@@ -8,7 +8,6 @@
 #include "controls/kwedit.h"
 #include "core/reconnect.h"
 #include "core/xlsxreader.h"
-#include "reports/forms/gathercash.h"
 #include "reports/forms/settledbillquery.h"
 #include "reports/forms/reporttemplates.h"
 #include "reports/dmreports.h"

@@ -7,7 +7,8 @@
 #include "controls/kwnumedits.h"
 #include "reports/forms/invoicequery.h"
 #include "reports/forms/livetakingsform.h"
-#include "reports/forms/staffstati.h"
+#include "reports/forms/cashierreview.h"
+#include "reports/forms/staffsalessummary.h"
 
 #include <QCheckBox>
 #include <QSortFilterProxyModel>

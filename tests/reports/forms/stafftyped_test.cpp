@@ -3,7 +3,8 @@
 #include "tests/reports/forms/salesfixture.h"
 
 #include "controls/kwcombobox.h"
-#include "reports/forms/staffstati.h"
+#include "reports/forms/commissionreport.h"
+#include "reports/forms/staffsalessummary.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // the current waiter.
 #include "tests/reports/forms/salesfixture.h"
 
-#include "reports/forms/staffstati.h"
+#include "reports/forms/waiterservicereport.h"
 
 namespace {
 

@@ -1,0 +1,119 @@
+#include "reports/forms/cashiertakingsquery.h"
+
+#include "core/settlementjoins.h"
+#include "foundation/formregistry.h"
+#include "reports/forms/takingsviews.h"
+
+#include <QTabWidget>
+
+namespace {
+
+const QString kCondition = QStringLiteral("KWEdtBillId");
+
+// The `value`s of a settlement's bills as one text, in the order of `order`, or with `distinct`
+// each value once in its own order. Most settlements have one bill, whose value is taken as it
+// is: only a linked group's values are sorted, not every settlement's one.
+QString BillsText(const QString &value, const QString &order, bool distinct = false)
+{
+    const QString joined = distinct ? QStringLiteral("(select string_agg(distinct u.v, ',') from unnest(array_agg(%1)) as u(v))").arg(value)
+                                    : QStringLiteral("(select string_agg(u.v, ',' order by u.k) from unnest(array_agg(%1), array_agg(%2))"
+                                                     " as u(v, k))")
+                                          .arg(value, order);
+    return QStringLiteral("case when count(*) = 1 then min(%1) else %2 end").arg(value, joined);
+}
+
+// One row per settlement in number order: a linked group's bills are listed in it, its money
+// counted once, under the station that took it.
+TReportView CashDetailView()
+{
+    const QString bill = kBillNo;
+    TReportView v = TakingsView(
+        QStringLiteral("cxGrid1DBTableView1"),
+        QStringLiteral("select %1 as bID, %4 as bPosID, %2 as rName,"
+                       " %3 as tName, ReckonBF.bDate,"
+                       " PersonnelInfo.pName, ")
+                .arg(BillsText(bill, bill), BillsText(QStringLiteral("RoomInfo.rName"), QString(), true),
+                     BillsText(QStringLiteral("TableInfo.tName"), bill), TakingStation(QStringLiteral("min(BillInfo.bPosID)")))
+            + TenderFields() + kBillJoins,
+        QStringLiteral("ReckonBF.bDocNo, PersonnelInfo.pID"),
+        QList<TGridColumn>{TextColumn(QStringLiteral("bID"), QStringLiteral("单据编号"), 120),
+                           TextColumn(QStringLiteral("bPosID"), QStringLiteral("收银点编号")),
+                           TextColumn(QStringLiteral("rName"), QStringLiteral("餐厅")),
+                           TextColumn(QStringLiteral("tName"), QStringLiteral("餐台")),
+                           TextColumn(QStringLiteral("bDate"), QStringLiteral("结账时间"), 130),
+                           TextColumn(QStringLiteral("pName"), QStringLiteral("收银员"))}
+            + TenderColumns(false, QStringLiteral("挂账"), true),
+        QStringLiteral("FrGatherCash"), QStringLiteral("收银明细"));
+    v.Few = false; // a row per settlement: as many as the bills
+    v.OrderBy = QStringLiteral("ReckonBF.bDocNo");
+    v.Filters << TFilterUse{kCondition,
+                            {kBillNo, TakingStation(QStringLiteral("BillInfo.bPosID")), QStringLiteral("RoomInfo.rName"),
+                             QStringLiteral("TableInfo.tName"), QStringLiteral("ReckonBF.bUser"),
+                             QStringLiteral("PersonnelInfo.pName"), QStringLiteral("PersonnelInfo.pJM")}};
+    return v;
+}
+
+// The takings per cash point (the station that took each settlement's money) from the settlements summed
+// per day and cash point, the range's partial days raw: a year reads a few thousand day rows.
+TReportView CashPointView()
+{
+    TReportView v = TakingsView(QStringLiteral("cxGrid2DBTableView1"),
+                                QStringLiteral("select s.sPosID as bPosID, ") + TenderSums(QStringLiteral("s.s%1"))
+                                    + QStringLiteral(" from summed as s"),
+                                {},
+                                QList<TGridColumn>{TextColumn(QStringLiteral("bPosID"), QStringLiteral("收银点编号"))}
+                                    + TenderColumns(true, QStringLiteral("客户挂账"), false),
+                                QStringLiteral("FrGatherCashPosStati"), QStringLiteral("按收银点汇总"));
+    v.DateColumn.clear();
+    v.SummaryTable = QStringLiteral("SumDayPos");
+    v.SummaryKeys = {QStringLiteral("sPosID")};
+    v.Filters << TFilterUse{kCondition, {QStringLiteral("s.sPosID")}};
+    v.OrderBy = QStringLiteral("s.sPosID");
+    v.Few = true;
+    return v;
+}
+
+TReportView CashierView()
+{
+    TGridColumn count = TextColumn(QStringLiteral("ReckonCount"), QStringLiteral("笔数"), 50);
+    count.Footer = TGridColumn::fkSum;
+    TReportView v = TakingsView(
+        QStringLiteral("cxGrid3DBTableView1"),
+        QStringLiteral("select ReckonBF.bUser, PersonnelInfo.pName, count(*) as ReckonCount, ") + TenderSums()
+            + QStringLiteral(" from ReckonBF join PersonnelInfo on PersonnelInfo.pID = ReckonBF.bUser"),
+        QStringLiteral("ReckonBF.bUser, PersonnelInfo.pName"),
+        QList<TGridColumn>{TextColumn(QStringLiteral("pName"), QStringLiteral("收银员")), count}
+            + TenderColumns(true, QStringLiteral("客户挂账"), true),
+        QStringLiteral("FrGatherCashReceiStati"), QStringLiteral("按收银员汇总"));
+    v.Filters << TFilterUse{kCondition, {QStringLiteral("ReckonBF.bUser"), QStringLiteral("PersonnelInfo.pName"),
+                                         QStringLiteral("PersonnelInfo.pJM")}};
+    return v;
+}
+
+} // namespace
+
+TCashierTakingsQuery::TCashierTakingsQuery(QWidget *parent) : TReportForm(QStringLiteral("收银查询"), parent)
+{
+    AddFilter({TReportFilter::fkText, kCondition, QStringLiteral("查询条件："), {}, {}, {},
+               QStringLiteral("可以输入单据编号或POS编号或餐厅或餐台或收银员"), 140, false});
+    cxPageControl1 = new QTabWidget(this);
+    cxPageControl1->setObjectName(QStringLiteral("cxPageControl1"));
+    for (const TReportView &view : {CashDetailView(), CashPointView(), CashierView()})
+        cxPageControl1->addTab(AddGrid(view, cxPageControl1), view.Title);
+    Body->addWidget(cxPageControl1);
+}
+
+TReportGrid *TCashierTakingsQuery::ActiveGrid() const
+{
+    return Grids.value(cxPageControl1->currentIndex());
+}
+
+void RegisterCashierTakingsQuery()
+{
+    RegisterFormClass(QStringLiteral("TF_GatherCashStati"), [] { return new TCashierTakingsQuery; });
+}
+
+QList<TReportView> CashierTakingsQueryPrints()
+{
+    return {CashDetailView(), CashPointView(), CashierView()};
+}

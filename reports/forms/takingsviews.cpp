@@ -1,0 +1,85 @@
+#include "reports/forms/takingsviews.h"
+
+#include "core/settlementjoins.h"
+
+namespace {
+
+// The tenders of a settlement: field, caption, and whether only the rows of single settlements
+// show it. The deposit a settlement used stands beside the cash that moved (negative when the
+// deposit's rest went back), so a row's tenders add up to its takings; the cash-point summary
+// keeps no deposit sums, and the summed views leave it out alike.
+struct TTender {
+    const char *Field;
+    const char *Caption;
+    bool RowsOnly = false;
+};
+const TTender kTenders[] = {{"bConsumeM", "应收金额"}, {"bIncomeM", "实收金额"}, {"bDeposit", "押金", true},
+                            {"bCash", "现金"},         {"bICCard", "储值卡"},     {"bTicket", "代金券"},
+                            {"bSignDoc", "经理签单"},  {"bArrear", "挂账"},       {"bBankCard", "银行卡"},
+                            {"bOther", "其它付款"},    {"bZfb", "支付宝"},        {"bWx", "微信"},
+                            {"bTruncM", "抹零金额"},   {"bDeductM", "优惠金额"}};
+
+// The summed field of a tender: "bCashSum"; the two mobile payments keep their names.
+QString SumField(const QString &field)
+{
+    return field == QLatin1String("bZfb") || field == QLatin1String("bWx") ? field : field + QStringLiteral("Sum");
+}
+
+} // namespace
+
+QList<TGridColumn> TenderColumns(bool summed, const QString &arrear, bool ticket)
+{
+    QList<TGridColumn> columns;
+    for (const TTender &t : kTenders) {
+        const QString field = QString::fromLatin1(t.Field);
+        if ((field == QLatin1String("bTicket") && !ticket) || (t.RowsOnly && summed))
+            continue;
+        const QString caption = field == QLatin1String("bArrear") ? arrear : QString::fromUtf8(t.Caption);
+        columns << MoneyColumn(summed ? SumField(field) : field, caption);
+    }
+    return columns;
+}
+
+QString TenderSums(const QString &format)
+{
+    QStringList sums;
+    for (const TTender &t : kTenders) {
+        if (t.RowsOnly)
+            continue;
+        const QString field = QString::fromLatin1(t.Field);
+        sums << format.arg(field.mid(1)) + QStringLiteral(" as ") + SumField(field);
+    }
+    return sums.join(QStringLiteral(", "));
+}
+
+QString TenderFields()
+{
+    QStringList fields;
+    for (const TTender &t : kTenders)
+        fields << QStringLiteral("ReckonBF.") + QString::fromLatin1(t.Field);
+    return fields.join(QStringLiteral(", "));
+}
+
+QString FirstBillTenderFields()
+{
+    QStringList fields;
+    for (const TTender &t : kTenders)
+        fields << OnFirstBill(QStringLiteral("ReckonBF.") + QString::fromLatin1(t.Field)) + QStringLiteral(" as ")
+                      + QString::fromLatin1(t.Field);
+    return fields.join(QStringLiteral(", "));
+}
+
+TReportView TakingsView(const QString &name, const QString &select, const QString &groupBy, QList<TGridColumn> columns,
+                        const QString &templ, const QString &title)
+{
+    TReportView v;
+    v.Name = name;
+    v.Select = select;
+    v.DateColumn = QStringLiteral("ReckonBF.bDate");
+    v.GroupBy = groupBy;
+    v.Few = !groupBy.isEmpty();
+    v.Columns = std::move(columns);
+    v.Template = templ;
+    v.Title = title;
+    return v;
+}

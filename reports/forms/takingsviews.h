@@ -1,0 +1,31 @@
+#pragma once
+
+// What the takings forms build their views from: the tenders of a settlement as columns, sums
+// and fields, and the settlements joined to their bills, rooms, tables and cashier.
+
+#include "reports/forms/reportview.h"
+
+// The settlements with their bills' rooms and tables and their cashier; a sale without a bill
+// (the fast-food counter's) has no room or table and goes by its settlement number.
+inline const QString kBillJoins = QStringLiteral(
+    " from ReckonBF left join BillInfo on BillInfo.bDocNo = ReckonBF.bDocNo"
+    " left join RoomInfo on RoomInfo.rID = BillInfo.bRoomID"
+    " left join TableInfo on TableInfo.tID = BillInfo.bTableID"
+    " join PersonnelInfo on PersonnelInfo.pID = ReckonBF.bUser");
+inline const QString kBillNo = QStringLiteral("coalesce(BillInfo.bID, ReckonBF.bDocNo)");
+
+// The tender columns as stored or summed; `arrear` captions bArrear, `ticket` shows vouchers.
+QList<TGridColumn> TenderColumns(bool summed, const QString &arrear, bool ticket);
+// Every tender under its summed name; `format` takes the field's name after its "b" (summed
+// raw, or read from a day summary's "s" column).
+QString TenderSums(const QString &format = QStringLiteral("sum(ReckonBF.b%1)"));
+// Every tender as the settlement stores it.
+QString TenderFields();
+// The tenders on a settlement's first bill only (a linked group's master bill), zero on the
+// other bills of the group: a row per bill then counts the group's money once. A sale without
+// a bill is its own row.
+QString FirstBillTenderFields();
+
+// A view of the settlements in the range by their time, its rows few when grouped.
+TReportView TakingsView(const QString &name, const QString &select, const QString &groupBy, QList<TGridColumn> columns,
+                        const QString &templ, const QString &title);
