@@ -2,10 +2,10 @@
 
 #include "controls/kwpngbutton.h"
 #include "foundation/formregistry.h"
-#include "office/floorforms.h"
+#include "office/tablesform.h"
 #include "foundation/listpage.h"
-#include "office/smalllistforms.h"
-#include "office/staffforms.h"
+#include "office/cookingnotesform.h"
+#include "office/staffform.h"
 
 #include <QHBoxLayout>
 #include <QShowEvent>

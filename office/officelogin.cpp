@@ -8,7 +8,7 @@
 #include "office/baseinfoform.h"
 #include "office/rightsform.h"
 #include "office/goodsmanageform.h"
-#include "office/settingsforms.h"
+#include "office/printsettingsform.h"
 #include "office/tableviewform.h"
 
 const TLoginProfile &BackOfficeLogin()

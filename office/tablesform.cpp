@@ -1,4 +1,4 @@
-#include "office/floorforms.h"
+#include "office/tablesform.h"
 #include "core/searchtext.h"
 
 #include "controls/kwbuttons.h"

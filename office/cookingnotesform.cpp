@@ -1,4 +1,4 @@
-#include "office/smalllistforms.h"
+#include "office/cookingnotesform.h"
 
 #include "controls/kwedit.h"
 #include "core/pinyin.h"

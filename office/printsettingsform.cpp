@@ -1,4 +1,4 @@
-#include "office/settingsforms.h"
+#include "office/printsettingsform.h"
 
 #include "foundation/housefont.h"
 #include "controls/kwlistviews.h"

@@ -1,4 +1,4 @@
-#include "office/staffforms.h"
+#include "office/staffform.h"
 #include "core/searchtext.h"
 
 #include "controls/kwbuttons.h"
