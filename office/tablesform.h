@@ -1,106 +1,15 @@
 #pragma once
 
-// Stations, rooms and tables of the base settings, with their dialogs.
+// The tables of the base settings "餐台设置", with the table dialog and the batch of tables.
 
 #include "office/core/floordata.h"
 #include "foundation/listpage.h"
 
 class QCheckBox;
-class QTreeWidget;
-class TGoodsPicker;
-class TGoodsSelection;
 class TKWButton;
 class TKWComboBox;
 class TKWEdit;
-class TKWFloatEdit;
 class TKWIntEdit;
-
-class TStationDialog : public TEditDialog {
-    Q_OBJECT
-public:
-    // An empty id adds a station.
-    explicit TStationDialog(const TStation &station = {}, QWidget *parent = nullptr);
-    TKWEdit *KWEdit1 = nullptr;         // 站点名称
-    TKWEdit *KWEdit2 = nullptr;         // 站点IP
-    TKWComboBox *KWComboBox1 = nullptr; // 站点类型
-
-protected:
-    bool Save() override;
-
-private:
-    QString m_id;
-    int m_type = 0;
-};
-
-class TStationsForm : public TListPage {
-    Q_OBJECT
-public:
-    explicit TStationsForm(QWidget *parent = nullptr);
-    void AddClick() override;
-    void EditClick() override;
-    void DeleteClick() override;
-
-protected:
-    void OpenRows(TQuery &query) override;
-};
-
-class TRoomDialog : public TEditDialog {
-    Q_OBJECT
-public:
-    // An empty room id adds a room under the next number.
-    explicit TRoomDialog(const TRoom &room = {}, QWidget *parent = nullptr);
-    TKWEdit *KWEdit1 = nullptr;           // 餐厅编号
-    TKWEdit *KWEdit2 = nullptr;           // 餐厅名称
-    TKWFloatEdit *KWFloatEdit1 = nullptr; // 最低消费
-    TKWComboBox *KWComboBox1 = nullptr;   // 抹零方式
-    TGoodsPicker *Picker = nullptr;
-    TGoodsSelection *Selected = nullptr;  // 已选择的默认商品
-    TKWFloatEdit *KWFloatEdit2 = nullptr; // 商品数量设置
-    TKWButton *btnAdd = nullptr;
-    TKWButton *btnRemove = nullptr;
-    TKWButton *btnSet = nullptr;
-    void AddGoods();
-
-protected:
-    bool Save() override;
-
-private:
-    bool m_adding;
-};
-
-class TRoomsForm : public TListPage {
-    Q_OBJECT
-public:
-    explicit TRoomsForm(QWidget *parent = nullptr);
-    THouseGrid *cxGrid2 = nullptr; // the room's default goods
-    void AddClick() override;
-    void EditClick() override;
-    void DeleteClick() override;
-
-protected:
-    void OpenRows(TQuery &query) override;
-
-private:
-    void ShowGoods();
-};
-
-// The waiter chooser of the table dialog: active staff of the waiter duty by number or quick
-// code.
-class TWaiterPicker : public TBaseForm {
-    Q_OBJECT
-public:
-    explicit TWaiterPicker(QWidget *parent = nullptr);
-    TKWEdit *edtSearch = nullptr;
-    QTreeWidget *lvWaiters = nullptr; // 编号, 姓名
-    QString ChosenId, ChosenName;
-    void Search();
-
-protected:
-    void FormKeyDown(QKeyEvent *event) override;
-
-private:
-    void Take(int row);
-};
 
 class TTableDialog : public TEditDialog {
     Q_OBJECT
