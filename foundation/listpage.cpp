@@ -279,3 +279,54 @@ void TEditDialog::AddNote(const QString &text)
     note->setStyleSheet(QStringLiteral("color: #0000c0"));
     Body->insertWidget(1, note);
 }
+
+bool ConfirmRow(TListPage *page, const QString &question)
+{
+    return page->HasRow() && ShowConfirmDlg(question) != prCancel;
+}
+
+void ReloadAt(TListPage *page, const QString &field, const QString &value)
+{
+    page->Reload();
+    page->Locate(field, value);
+}
+
+void DeleteAndReload(TListPage *page, const std::function<bool()> &remove)
+{
+    bool deleted = false;
+    ReportingFailure([&] { deleted = remove(); });
+    if (deleted)
+        page->Reload();
+}
+
+TKWButton *QueryButton(QWidget *parent)
+{
+    return FormButton(QStringLiteral("查询"), QStringLiteral("BitBtn1"), parent);
+}
+
+TKWEdit *FilterEdit(QHBoxLayout *bar, const QString &caption, const QString &name, TKWButton *query)
+{
+    auto *parent = query->parentWidget();
+    bar->addWidget(new QLabel(caption, parent));
+    auto *edit = new TKWEdit(parent);
+    edit->setObjectName(name);
+    RunOnEnter(edit, [query] { query->click(); });
+    bar->addWidget(edit);
+    return edit;
+}
+
+void AddColumnsChoice(TListPage *page, QMenu *menu)
+{
+    QAction *first = menu->actions().value(0);
+    auto *columns = new QAction(QStringLiteral("设置显示列"), menu);
+    QObject::connect(columns, &QAction::triggered, page, [page] { ChooseGridColumns(page->cxGrid1); });
+    menu->insertAction(first, columns);
+}
+
+TKWComboBox *NamedCombo(const QString &name, const QStringList &items, QWidget *parent)
+{
+    auto *combo = new TKWComboBox(parent);
+    combo->setObjectName(name);
+    combo->addItems(items);
+    return combo;
+}

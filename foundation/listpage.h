@@ -24,6 +24,7 @@ class QMenu;
 class QPushButton;
 class QVBoxLayout;
 class TKWButton;
+class TKWComboBox;
 class TKWEdit;
 class TKWPNGButton;
 
@@ -123,3 +124,21 @@ protected:
 private:
     QList<QWidget *> m_enterOrder;
 };
+
+// Steps the list pages share.
+
+// True when the page has a focused row and the user confirms the question about it.
+bool ConfirmRow(TListPage *page, const QString &question);
+// After a dialog changed the row whose `field` holds `value`: the list read again, that row
+// focused.
+void ReloadAt(TListPage *page, const QString &field, const QString &value);
+// Runs `remove` (a database failure shown) and reads the list again when it deleted the row.
+void DeleteAndReload(TListPage *page, const std::function<bool()> &remove);
+// The "查询" button of a list's filter bar.
+TKWButton *QueryButton(QWidget *parent);
+// A captioned filter edit at the end of `bar` whose Enter clicks `query`.
+TKWEdit *FilterEdit(QHBoxLayout *bar, const QString &caption, const QString &name, TKWButton *query);
+// "设置显示列" (the grid's columns chosen) before the first entry of the page's pop-up menu.
+void AddColumnsChoice(TListPage *page, QMenu *menu);
+// A combo box named `name` holding `items`.
+TKWComboBox *NamedCombo(const QString &name, const QStringList &items, QWidget *parent);

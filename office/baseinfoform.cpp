@@ -2,10 +2,16 @@
 
 #include "controls/kwpngbutton.h"
 #include "foundation/formregistry.h"
-#include "office/floorforms.h"
 #include "foundation/listpage.h"
-#include "office/smalllistforms.h"
-#include "office/staffforms.h"
+#include "office/cancelreasonsform.h"
+#include "office/commissionsform.h"
+#include "office/cookingnotesform.h"
+#include "office/departmentsform.h"
+#include "office/dutiesform.h"
+#include "office/roomsform.h"
+#include "office/staffform.h"
+#include "office/stationsform.h"
+#include "office/tablesform.h"
 
 #include <QHBoxLayout>
 #include <QShowEvent>

@@ -8,8 +8,28 @@
 #include "office/baseinfoform.h"
 #include "office/rightsform.h"
 #include "office/goodsmanageform.h"
-#include "office/settingsforms.h"
+#include "members/discountschemesform.h"
+#include "office/datacleanupform.h"
+#include "office/logform.h"
+#include "office/parametersform.h"
+#include "office/printsettingsform.h"
+#include "office/promotionsform.h"
 #include "office/tableviewform.h"
+
+namespace {
+
+// The settings frame's schemes, promotions, print, parameter, log and clean-up forms.
+void RegisterSettingsForms()
+{
+    RegisterFormClass(QStringLiteral("TF_SetAgio"), [] { return new TDiscountSchemesForm; });
+    RegisterFormClass(QStringLiteral("TF_GoodsAgioTimeM"), [] { return new TPromotionsForm; });
+    RegisterFormClass(QStringLiteral("TF_Print"), [] { return new TPrintSettingsForm; });
+    RegisterFormClass(QStringLiteral("TF_Parameter"), [] { return new TParametersForm; });
+    RegisterFormClass(QStringLiteral("TF_LogManage"), [] { return new TLogForm; });
+    RegisterFormClass(QStringLiteral("TF_DataDel"), [] { return new TDataCleanupForm; });
+}
+
+} // namespace
 
 const TLoginProfile &BackOfficeLogin()
 {

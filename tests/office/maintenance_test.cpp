@@ -15,7 +15,7 @@
 #include "core/schemaupgrade.h"
 #include "office/datacleanupform.h"
 #include "office/logform.h"
-#include "office/settingsforms.h"
+#include "office/parametersform.h"
 #include "tests/office/officeshell.h"
 #include "tests/support/pointer.h"
 #include "tests/support/transactionprompts.h"

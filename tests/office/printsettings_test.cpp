@@ -2,7 +2,7 @@
 // mouse, the kitchen-ticket layout kept in PrintSet and in Settings.ini.
 #include "controls/kwlistviews.h"
 #include "foundation/housegrid.h"
-#include "office/settingsforms.h"
+#include "office/printsettingsform.h"
 #include "tests/office/officeshell.h"
 
 #include <QCheckBox>

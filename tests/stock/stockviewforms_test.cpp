@@ -11,7 +11,7 @@
 #include "controls/kwlistviews.h"
 #include "controls/kwpngbutton.h"
 #include "core/textutil.h"
-#include "office/staffforms.h"
+#include "office/staffform.h"
 #include "service/settlementbooks.h"
 #include "stock/purchaseinform.h"
 #include "stock/supplyquery.h"

@@ -1,8 +1,7 @@
 #pragma once
 
-// The settings forms of the back office: "打印设置" (kitchen printers per goods, the kitchen
-// ticket layout, the member top-up receipt) and "参数设置" (restaurant-wide options, this
-// station's number and card reader).
+// The settings form "打印设置": kitchen printers per goods, the kitchen ticket layout and the
+// member top-up receipt.
 
 #include "foundation/baseform.h"
 #include "office/core/settingsdata.h"
@@ -13,36 +12,11 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QRadioButton;
 class QSpinBox;
 class QStackedWidget;
 class QTabWidget;
 class THouseGrid;
 class TKWTreeView;
-
-class TParametersForm : public TBaseForm {
-    Q_OBJECT
-public:
-    explicit TParametersForm(QWidget *parent = nullptr);
-
-    QLineEdit *edtCompID = nullptr;
-    QRadioButton *rbStripe = nullptr, *rbReader = nullptr, *rbIdCard = nullptr;
-    QComboBox *cbCardCom = nullptr, *cbReaderType = nullptr, *cbBauds = nullptr;
-    QLineEdit *edtReaderPwd = nullptr;
-    QRadioButton *rbNoIntegral = nullptr, *rbByAmount = nullptr, *rbByVisits = nullptr;
-    QLineEdit *edtMIntegral = nullptr, *edtTimeInteg = nullptr;
-    QCheckBox *chkRManual = nullptr, *chkManualIC = nullptr, *chkBirthday = nullptr, *chkHint = nullptr;
-    QCheckBox *chkTableState = nullptr, *chkTelShow = nullptr, *chkSendSMS = nullptr;
-    QLineEdit *edtDays = nullptr, *edtMinuteState = nullptr;
-    QRadioButton *rbRate = nullptr, *rbGift = nullptr;
-    QLineEdit *edtRate = nullptr, *edtGiftPrice = nullptr, *edtGiftMoney = nullptr;
-    QPushButton *btnSave = nullptr, *btnExit = nullptr;
-
-    void SaveClick();
-
-private:
-    void ReaderChosen();
-};
 
 class TPrintSettingsForm : public TBaseForm {
     Q_OBJECT
@@ -95,6 +69,3 @@ private:
     void ShowReceiptWidthKeys();
     TKitchenLayout m_layout;
 };
-
-// Registers the settings frame's schemes, promotions, print, parameter, log and clean-up forms.
-void RegisterSettingsForms();

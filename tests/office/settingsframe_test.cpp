@@ -12,7 +12,7 @@
 #include "office/goodspicker.h"
 #include "office/promotionsform.h"
 #include "office/core/promotions.h"
-#include "office/settingsforms.h"
+#include "office/parametersform.h"
 #include "tests/office/officeshell.h"
 #include "tests/support/pointer.h"
 
