@@ -1,6 +1,6 @@
 #include "devices/receiptpreviewform.h"
 
-#include "controls/kwbuttons.h"
+#include "controls/kwradiobutton.h"
 #include "devices/core/escpos.h"
 #include "devices/posprint.h"
 #include "core/globals.h"

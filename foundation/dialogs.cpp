@@ -1,8 +1,8 @@
 #include "foundation/dialogs.h"
 
-#include "controls/kwbuttons.h"
+#include "controls/kwradiobutton.h"
 #include "controls/kwedit.h"
-#include "controls/kwnumedits.h"
+#include "controls/kwnumericedit.h"
 #include "core/money.h"
 #include "foundation/plainprompts.h"
 

@@ -1,11 +1,11 @@
 #include "members/memberdialog.h"
 
-#include "controls/kwbuttons.h"
+#include "controls/kwradiobutton.h"
 #include "controls/kwcombobox.h"
 #include "controls/kwdateedit.h"
 #include "controls/kwedit.h"
 #include "controls/kwmemo.h"
-#include "controls/kwnumedits.h"
+#include "controls/kwnumericedit.h"
 #include "controls/kwpngbutton.h"
 #include "controls/lookups/lookupfillers.h"
 #include "devices/cardreaders.h"

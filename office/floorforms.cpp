@@ -1,10 +1,10 @@
 #include "office/floorforms.h"
 #include "core/searchtext.h"
 
-#include "controls/kwbuttons.h"
+#include "controls/kwradiobutton.h"
 #include "controls/kwcombobox.h"
 #include "controls/kwedit.h"
-#include "controls/kwnumedits.h"
+#include "controls/kwnumericedit.h"
 #include "core/docnumber.h"
 #include "core/prompts.h"
 #include "core/textutil.h"

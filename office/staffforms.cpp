@@ -1,11 +1,11 @@
 #include "office/staffforms.h"
 #include "core/searchtext.h"
 
-#include "controls/kwbuttons.h"
+#include "controls/kwradiobutton.h"
 #include "controls/kwcombobox.h"
 #include "controls/kwedit.h"
 #include "controls/kwmemo.h"
-#include "controls/kwnumedits.h"
+#include "controls/kwnumericedit.h"
 #include "controls/kwpngbutton.h"
 #include "core/docnumber.h"
 #include "core/globals.h"

@@ -2,7 +2,7 @@
 
 #include "controls/kwcombobox.h"
 #include "controls/kwedit.h"
-#include "controls/kwnumedits.h"
+#include "controls/kwnumericedit.h"
 #include "foundation/formregistry.h"
 #include "core/textutil.h"
 #include "core/settlementjoins.h"

@@ -9,7 +9,7 @@
 #include "tests/support/keys.h"
 #include "tests/support/modal.h"
 
-#include "controls/kwbuttons.h"
+#include "controls/kwradiobutton.h"
 
 #include <QDir>
 #include <QTabWidget>

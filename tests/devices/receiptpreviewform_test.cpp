@@ -1,4 +1,4 @@
-#include "controls/kwbuttons.h"
+#include "controls/kwradiobutton.h"
 #include "devices/receiptpreviewform.h"
 #include "devices/receipts.h"
 #include "tests/devices/receiptstation.h"

@@ -1,8 +1,8 @@
 // The house message dialog and input box.
-#include "controls/kwbuttons.h"
+#include "controls/kwradiobutton.h"
 #include "controls/kwedit.h"
 #include "controls/kwnumbers.h"
-#include "controls/kwnumedits.h"
+#include "controls/kwnumericedit.h"
 #include "foundation/dialogs.h"
 #include "core/money.h"
 #include "tests/support/gtestqt.h"

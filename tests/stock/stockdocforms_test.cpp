@@ -3,7 +3,7 @@
 // OK, the remembered choices, the query page and the one-document print read back from its
 // PDF; then what each kind refuses, the supplier shown, the stock-up list and mode 2.
 #include "controls/kwbuttonedit.h"
-#include "controls/kwbuttons.h"
+#include "controls/kwradiobutton.h"
 #include "controls/kwcombobox.h"
 #include "controls/kwdateedit.h"
 #include "controls/kwpngbutton.h"

@@ -5,7 +5,7 @@
 
 #include "stock/stocklinedialog.h"
 #include "controls/kwedit.h"
-#include "controls/kwnumedits.h"
+#include "controls/kwnumericedit.h"
 #include "tests/support/formkeys.h"
 
 #include <QApplication>

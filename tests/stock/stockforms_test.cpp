@@ -2,11 +2,11 @@
 // buttons 1 and 3 of the back office, their dialogs; the line dialog by keys; the document
 // frame from its buttons to the saved document.
 #include "controls/kwbuttonedit.h"
-#include "controls/kwbuttons.h"
+#include "controls/kwradiobutton.h"
 #include "controls/kwcombobox.h"
 #include "controls/kwedit.h"
 #include "controls/kwmemo.h"
-#include "controls/kwnumedits.h"
+#include "controls/kwnumericedit.h"
 #include "controls/kwpngbutton.h"
 #include "stock/stockdocform.h"
 #include "stock/stocklinedialog.h"

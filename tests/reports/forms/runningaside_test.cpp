@@ -9,7 +9,7 @@
 #include "tests/reports/forms/linesheld.h"
 #include "tests/reports/forms/settlementfixture.h"
 
-#include "controls/kwlistviews.h"
+#include "controls/kwtreeview.h"
 #include "foundation/formtabs.h"
 #include "reports/forms/livetakingsform.h"
 

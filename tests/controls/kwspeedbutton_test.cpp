@@ -1,5 +1,5 @@
 // Speed, rapid-fire and spin buttons.
-#include "controls/kwspeedbuttons.h"
+#include "controls/kwspeedbutton.h"
 #include "tests/controls/formfixture.h"
 #include "tests/support/gtestqt.h"
 

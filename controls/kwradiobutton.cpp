@@ -1,4 +1,4 @@
-#include "controls/kwbuttons.h"
+#include "controls/kwradiobutton.h"
 
 #include "controls/kwcommon.h"
 

@@ -1,4 +1,4 @@
-#include "controls/kwnumedits.h"
+#include "controls/kwnumericedit.h"
 
 #include <QKeyEvent>
 

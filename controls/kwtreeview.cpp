@@ -1,4 +1,4 @@
-#include "controls/kwlistviews.h"
+#include "controls/kwtreeview.h"
 
 #include "controls/kwcommon.h"
 

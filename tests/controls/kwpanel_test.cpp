@@ -1,5 +1,5 @@
 // Alignment of children, the flat panel, the container and the group box.
-#include "controls/kwpanels.h"
+#include "controls/kwpanel.h"
 #include "tests/controls/formfixture.h"
 #include "tests/support/gtestqt.h"
 

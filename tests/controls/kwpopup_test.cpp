@@ -1,4 +1,4 @@
-#include "controls/kwpopups.h"
+#include "controls/kwpopup.h"
 #include "tests/controls/formfixture.h"
 #include "tests/support/notes.h"
 

@@ -1,4 +1,4 @@
-#include "controls/kwpopups.h"
+#include "controls/kwpopup.h"
 
 #include <QDesktopServices>
 #include <QEnterEvent>

@@ -1,5 +1,5 @@
 // The flat list box and scroll box.
-#include "controls/kwcomctrls.h"
+#include "controls/kwscrollbox.h"
 #include "tests/controls/formfixture.h"
 #include "tests/support/gtestqt.h"
 

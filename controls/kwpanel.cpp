@@ -1,4 +1,4 @@
-#include "controls/kwpanels.h"
+#include "controls/kwpanel.h"
 
 #include <QDialog>
 #include <QMouseEvent>

@@ -1,5 +1,5 @@
 // The base control, the check box and the radio button.
-#include "controls/kwbuttons.h"
+#include "controls/kwradiobutton.h"
 #include "tests/controls/formfixture.h"
 #include "tests/support/gtestqt.h"
 

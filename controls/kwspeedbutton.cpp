@@ -1,4 +1,4 @@
-#include "controls/kwspeedbuttons.h"
+#include "controls/kwspeedbutton.h"
 
 #include "controls/kwedit.h"
 

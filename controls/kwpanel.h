@@ -3,7 +3,7 @@
 // The library's containers: the flat panel, the light container with bound lines and a glyph,
 // and the group box. Their client rectangle (contentsRect) is where aligned children go.
 #include "controls/kwalign.h"
-#include "controls/kwbuttons.h"
+#include "controls/kwradiobutton.h"
 #include "controls/kwcommon.h"
 
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "controls/kwcomctrls.h"
+#include "controls/kwscrollbox.h"
 
 #include <QEvent>
 #include <QPainter>

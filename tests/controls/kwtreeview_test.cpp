@@ -1,4 +1,4 @@
-#include "controls/kwlistviews.h"
+#include "controls/kwtreeview.h"
 #include "tests/controls/formfixture.h"
 #include "tests/support/gtestqt.h"
 

@@ -1,5 +1,5 @@
 // The integer and decimal edits: Value, the bounds, the character filter, stepping and leaving.
-#include "controls/kwnumedits.h"
+#include "controls/kwnumericedit.h"
 #include "tests/controls/formfixture.h"
 #include "tests/support/gtestqt.h"
 
