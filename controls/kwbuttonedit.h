@@ -4,6 +4,7 @@
 // buttons, the button edit, and the pop-up edit that drops a panel under itself.
 #include "controls/kwedit.h"
 #include "controls/kwspeedbutton.h"
+#include "controls/kwspinbuttons.h"
 
 #include <QKeySequence>
 #include <QPointer>

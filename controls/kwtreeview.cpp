@@ -18,41 +18,6 @@ int NodeNumber(const QTreeWidgetItem *node, int role)
 
 } // namespace
 
-void ApplyKWViewFrame(QFrame *view, bool flat, bool bordered)
-{
-    if (!bordered) {
-        view->setFrameStyle(QFrame::NoFrame);
-        return;
-    }
-    if (!flat) {
-        view->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-        return;
-    }
-    // A plain box is drawn in the frame's foreground colour.
-    QPalette colours = view->palette();
-    colours.setColor(QPalette::WindowText, KWColor(clKWBorder));
-    view->setPalette(colours);
-    view->setFrameStyle(QFrame::Box | QFrame::Plain);
-    view->setLineWidth(1);
-}
-
-// ---------------------------------------------------------------- TKWListView
-
-TKWListView::TKWListView(QWidget *parent)
-    : QTreeWidget(parent)
-{
-    setRootIsDecorated(false);
-    setItemsExpandable(false);
-    SetColumnClick(false);
-    ApplyKWViewFrame(this, m_flat, true);
-}
-
-void TKWListView::SetFlat(bool flat)
-{
-    m_flat = flat;
-    ApplyKWViewFrame(this, m_flat, true);
-}
-
 // ---------------------------------------------------------------- tree nodes
 
 int NodeStateIndex(const QTreeWidgetItem *node) { return NodeNumber(node, kStateIndexRole); }

@@ -1,6 +1,6 @@
 #include "members/companiesform.h"
 
-#include "controls/kwradiobutton.h"
+#include "controls/kwcheckbox.h"
 #include "controls/kwedit.h"
 #include "controls/kwmemo.h"
 #include "controls/kwnumericedit.h"

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "controls/kwradiobutton.h"
+#include "controls/kwbutton.h"
 #include "controls/kwnumericedit.h"
 #include "foundation/housegrid.h"
 #include "core/prompts.h"

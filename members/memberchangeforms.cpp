@@ -1,6 +1,6 @@
 #include "members/memberchangeforms.h"
 
-#include "controls/kwradiobutton.h"
+#include "controls/kwbutton.h"
 #include "controls/kwedit.h"
 #include "core/prompts.h"
 #include "core/textutil.h"

@@ -1,6 +1,7 @@
 #include "members/memberdialog.h"
 
-#include "controls/kwradiobutton.h"
+#include "controls/kwbutton.h"
+#include "controls/kwcheckbox.h"
 #include "controls/kwcombobox.h"
 #include "controls/kwdateedit.h"
 #include "controls/kwedit.h"

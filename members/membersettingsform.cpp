@@ -1,6 +1,7 @@
 #include "members/membersettingsform.h"
 
-#include "controls/kwradiobutton.h"
+#include "controls/kwbutton.h"
+#include "controls/kwcheckbox.h"
 #include "controls/kwcombobox.h"
 #include "controls/kwedit.h"
 #include "controls/kwnumericedit.h"

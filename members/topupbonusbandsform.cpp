@@ -1,6 +1,6 @@
 #include "members/topupbonusbandsform.h"
 
-#include "controls/kwradiobutton.h"
+#include "controls/kwbutton.h"
 #include "controls/kwnumericedit.h"
 #include "core/prompts.h"
 

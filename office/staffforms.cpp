@@ -1,7 +1,7 @@
 #include "office/staffforms.h"
 #include "core/searchtext.h"
 
-#include "controls/kwradiobutton.h"
+#include "controls/kwbutton.h"
 #include "controls/kwcombobox.h"
 #include "controls/kwedit.h"
 #include "controls/kwmemo.h"

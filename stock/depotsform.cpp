@@ -1,7 +1,6 @@
 #include "stock/depotsform.h"
 
 #include "stock/masterlistparts.h"
-#include "controls/kwradiobutton.h"
 #include "controls/kwcombobox.h"
 #include "controls/kwedit.h"
 #include "controls/kwmemo.h"

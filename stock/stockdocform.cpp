@@ -2,8 +2,8 @@
 
 #include "foundation/outcomebox.h"
 
+#include "controls/kwbutton.h"
 #include "controls/kwbuttonedit.h"
-#include "controls/kwradiobutton.h"
 #include "controls/kwcombobox.h"
 #include "controls/kwdateedit.h"
 #include "controls/kwedit.h"

@@ -1,6 +1,6 @@
 #include "stock/stocklinedialog.h"
 
-#include "controls/kwradiobutton.h"
+#include "controls/kwbutton.h"
 #include "controls/kwedit.h"
 #include "controls/kwnumericedit.h"
 #include "foundation/housegrid.h"

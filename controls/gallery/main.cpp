@@ -1,21 +1,27 @@
 // A window showing every control of the library. "kwgallery --grab FILE" saves a picture of
 // it instead of opening the window (works with QT_QPA_PLATFORM=offscreen).
-#include "controls/kwbuttonedit.h"
 #include "controls/imgbtn.h"
-#include "controls/kwradiobutton.h"
-#include "controls/kwscrollbox.h"
-#include "controls/kwflash.h"
+#include "controls/kwbutton.h"
+#include "controls/kwbuttonedit.h"
 #include "controls/kwcalendar.h"
+#include "controls/kwcheckbox.h"
 #include "controls/kwcombobox.h"
+#include "controls/kwcontainer.h"
 #include "controls/kwdateedit.h"
+#include "controls/kwflash.h"
+#include "controls/kwgroupbox.h"
 #include "controls/kwlabel.h"
-#include "controls/kwtreeview.h"
+#include "controls/kwlistbox.h"
+#include "controls/kwlistview.h"
 #include "controls/kwmemo.h"
 #include "controls/kwnumericedit.h"
 #include "controls/kwpanel.h"
 #include "controls/kwpngbutton.h"
-#include "controls/kwsplitter.h"
+#include "controls/kwradiobutton.h"
 #include "controls/kwroomview.h"
+#include "controls/kwscrollbox.h"
+#include "controls/kwsplitter.h"
+#include "controls/kwtreeview.h"
 
 #include <QApplication>
 #include <QPainter>

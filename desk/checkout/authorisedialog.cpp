@@ -1,6 +1,5 @@
 #include "desk/checkout/authorisedialog.h"
 
-#include "controls/kwradiobutton.h"
 #include "controls/kwedit.h"
 #include "controls/kwnumericedit.h"
 #include "core/globals.h"

@@ -1,7 +1,7 @@
 #include "desk/checkout/checkoutform.h"
 #include "desk/checkout/checkoutcommand.h"
 
-#include "controls/kwradiobutton.h"
+#include "controls/kwcheckbox.h"
 #include "controls/kwcombobox.h"
 #include "controls/kwedit.h"
 #include "controls/kwmemo.h"

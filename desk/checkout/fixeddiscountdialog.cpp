@@ -1,6 +1,5 @@
 #include "desk/checkout/fixeddiscountdialog.h"
 
-#include "controls/kwradiobutton.h"
 #include "controls/kwedit.h"
 #include "controls/kwnumericedit.h"
 #include "core/globals.h"

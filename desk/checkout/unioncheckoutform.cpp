@@ -1,6 +1,6 @@
 #include "desk/checkout/unioncheckoutform.h"
 
-#include "controls/kwradiobutton.h"
+#include "controls/kwcheckbox.h"
 #include "controls/kwedit.h"
 #include "controls/kwnumericedit.h"
 #include "core/prompts.h"

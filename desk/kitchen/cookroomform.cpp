@@ -1,6 +1,6 @@
 #include "desk/kitchen/cookroomform.h"
 
-#include "controls/kwradiobutton.h"
+#include "controls/kwcheckbox.h"
 #include "controls/kwcombobox.h"
 #include "controls/kwedit.h"
 #include "controls/kwpngbutton.h"

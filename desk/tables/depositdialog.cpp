@@ -2,7 +2,6 @@
 
 #include "desk/tables/tabledialogparts.h"
 
-#include "controls/kwradiobutton.h"
 #include "controls/kwcombobox.h"
 #include "controls/kwedit.h"
 #include "controls/kwnumericedit.h"

@@ -1,7 +1,7 @@
 #include "desk/tables/opentableform.h"
 
 #include "controls/kwbuttonedit.h"
-#include "controls/kwradiobutton.h"
+#include "controls/kwcheckbox.h"
 #include "controls/kwedit.h"
 #include "controls/kwmemo.h"
 #include "controls/kwnumericedit.h"

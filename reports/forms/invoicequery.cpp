@@ -1,6 +1,6 @@
 #include "reports/forms/invoicequery.h"
 
-#include "controls/kwradiobutton.h"
+#include "controls/kwbutton.h"
 #include "controls/kwnumericedit.h"
 #include "controls/kwpngbutton.h"
 #include "foundation/formregistry.h"

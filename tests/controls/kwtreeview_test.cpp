@@ -1,3 +1,4 @@
+#include "controls/kwlistview.h"
 #include "controls/kwtreeview.h"
 #include "tests/controls/formfixture.h"
 #include "tests/support/gtestqt.h"

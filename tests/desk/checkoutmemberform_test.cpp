@@ -2,7 +2,7 @@
 // (or read with F12, or found in the drop-down's search) and Enter; refused cards, the level's
 // scheme on the lines, a card settlement with its points and the member's message through the
 // stand-in SMS gateway; and the main window's member query (function 34) without OK.
-#include "controls/kwradiobutton.h"
+#include "controls/kwbutton.h"
 #include "controls/kwedit.h"
 #include "controls/kwnumericedit.h"
 #include "desk/checkout/checkoutcommand.h"

@@ -1,6 +1,6 @@
 // "出品划菜" reached through the main window's tool bar (function 32), driven by keys and the
 // mouse.
-#include "controls/kwradiobutton.h"
+#include "controls/kwcheckbox.h"
 #include "controls/kwcombobox.h"
 #include "controls/kwedit.h"
 #include "controls/kwpngbutton.h"

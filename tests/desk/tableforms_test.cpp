@@ -2,7 +2,7 @@
 // the move of dishes, reached as the operator does: a table selected on the map, the command,
 // keys and the mouse on the dialogs.
 #include "controls/kwbuttonedit.h"
-#include "controls/kwradiobutton.h"
+#include "controls/kwcheckbox.h"
 #include "controls/kwcombobox.h"
 #include "controls/kwedit.h"
 #include "controls/kwnumericedit.h"

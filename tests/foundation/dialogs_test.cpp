@@ -1,5 +1,5 @@
 // The house message dialog and input box.
-#include "controls/kwradiobutton.h"
+#include "controls/kwbutton.h"
 #include "controls/kwedit.h"
 #include "controls/kwnumbers.h"
 #include "controls/kwnumericedit.h"

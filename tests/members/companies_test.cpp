@@ -1,7 +1,8 @@
 // Companies on credit and the repayment of their credit rows: one repayment of a row however
 // many stations press at once, the credit query's rows and filters, the company list and its
 // dialog (numbers drawn again, names refused on add only), and the member rights.
-#include "controls/kwradiobutton.h"
+#include "controls/kwbutton.h"
+#include "controls/kwcheckbox.h"
 #include "controls/kwedit.h"
 #include "controls/kwnumericedit.h"
 #include "controls/kwpngbutton.h"

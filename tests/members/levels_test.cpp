@@ -1,6 +1,6 @@
 // Member levels and bonus bands through their lists and dialogs: codes drawn again at the save,
 // the dialogs' refusals, the schemes offered, rights, deletes, and the band notes.
-#include "controls/kwradiobutton.h"
+#include "controls/kwbutton.h"
 #include "controls/kwcombobox.h"
 #include "controls/kwedit.h"
 #include "controls/kwnumericedit.h"

@@ -1,6 +1,7 @@
 // The member dialog through the real form: its checks, the row an add writes, a used number,
 // what an edit keeps, the picture rules and a level that is gone.
-#include "controls/kwradiobutton.h"
+#include "controls/kwbutton.h"
+#include "controls/kwcheckbox.h"
 #include "controls/kwcombobox.h"
 #include "controls/kwdateedit.h"
 #include "controls/kwedit.h"

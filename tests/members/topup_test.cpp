@@ -1,7 +1,7 @@
 // The stored-value top-up: the bonus proposal and the booking through the two dialogs, the
 // refusals before the question, a member gone meanwhile, and the receipt after the commit (the
 // booking's own cases are in rules/).
-#include "controls/kwradiobutton.h"
+#include "controls/kwbutton.h"
 #include "controls/kwnumericedit.h"
 #include "devices/core/escpos.h"
 #include "devices/receipts.h"

@@ -1,7 +1,7 @@
 // The balance transfer through its dialog: the booking, the refusals in their order, the same
 // member on both sides and a balance lowered after the dialog read it (two opposite transfers at
 // once are in rules/).
-#include "controls/kwradiobutton.h"
+#include "controls/kwbutton.h"
 #include "controls/kwedit.h"
 #include "controls/kwnumericedit.h"
 #include "members/memberpicker.h"

@@ -1,6 +1,6 @@
 // The master-data forms of the base settings and the staff lists, worked through their buttons,
 // grids, dialogs and keys against a fresh database.
-#include "controls/kwradiobutton.h"
+#include "controls/kwbutton.h"
 #include "controls/kwcombobox.h"
 #include "controls/kwedit.h"
 #include "controls/kwmemo.h"

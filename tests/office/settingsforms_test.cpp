@@ -1,6 +1,6 @@
 // The settings frame's parameter, promotion and discount-scheme forms, opened from the frame
 // and worked with the mouse and keys, next to another station writing the same rows.
-#include "controls/kwradiobutton.h"
+#include "controls/kwbutton.h"
 #include "controls/kwcombobox.h"
 #include "controls/kwdateedit.h"
 #include "controls/kwedit.h"

@@ -2,7 +2,7 @@
 // requisitions and the transfer the chosen depot's own stock row (none when that depot holds
 // none, even where another depot does), the purchases the goods' own cost with the chosen
 // depot's quantity (0 where it holds none); accepting changes the line's quantity either way.
-#include "controls/kwradiobutton.h"
+#include "controls/kwbutton.h"
 #include "controls/kwcombobox.h"
 #include "controls/kwnumericedit.h"
 #include "stock/purchaseinform.h"

@@ -4,6 +4,7 @@
 // typed into the line dialog.
 
 #include "stock/stocklinedialog.h"
+#include "controls/kwbutton.h"
 #include "controls/kwedit.h"
 #include "controls/kwnumericedit.h"
 #include "tests/support/formkeys.h"

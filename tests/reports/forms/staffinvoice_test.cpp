@@ -3,7 +3,7 @@
 #include "tests/reports/forms/settlementfixture.h"
 
 #include "controls/kwcombobox.h"
-#include "controls/kwtreeview.h"
+#include "controls/kwlistview.h"
 #include "controls/kwnumericedit.h"
 #include "reports/forms/invoicequery.h"
 #include "reports/forms/livetakingsform.h"
