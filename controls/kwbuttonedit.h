@@ -3,7 +3,8 @@
 // Edits with buttons at their right end: the strip holding an extra button and spin
 // buttons, the button edit, and the pop-up edit that drops a panel under itself.
 #include "controls/kwedit.h"
-#include "controls/kwspeedbuttons.h"
+#include "controls/kwspeedbutton.h"
+#include "controls/kwspinbuttons.h"
 
 #include <QKeySequence>
 #include <QPointer>

@@ -2,12 +2,12 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QFrame>
 #include <QImage>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
-#include <QShortcutEvent>
 #include <QVariant>
 #include <QWidget>
 
@@ -239,6 +239,29 @@ void DrawKWFlatFrame(QPainter &painter, const QRect &rect, TSides sides, QColor 
     DrawSideFrame(painter, rect.adjusted(1, 1, -1, -1), fill, AllSides, 2, fill);
 }
 
+void ApplyKWViewFrame(QFrame *view, bool flat, bool bordered)
+{
+    if (!bordered) {
+        view->setFrameStyle(QFrame::NoFrame);
+        return;
+    }
+    if (!flat) {
+        view->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+        return;
+    }
+    // A plain box is drawn in the frame's foreground colour.
+    QPalette colours = view->palette();
+    colours.setColor(QPalette::WindowText, KWColor(clKWBorder));
+    view->setPalette(colours);
+    view->setFrameStyle(QFrame::Box | QFrame::Plain);
+    view->setLineWidth(1);
+}
+
+int HorizontalTextFlags(TAlignment alignment)
+{
+    return alignment == taRightJustify ? Qt::AlignRight : alignment == taCenter ? Qt::AlignHCenter : Qt::AlignLeft;
+}
+
 QColor ParentColorOf(const QWidget *control, QColor defaultColor)
 {
     const QWidget *parent = control ? control->parentWidget() : nullptr;
@@ -365,20 +388,6 @@ void DrawEmbossedText(QPainter &painter, const QRect &rect, int flags, const QSt
     painter.drawText(rect.translated(1, 1), flags, text);
     painter.setPen(inPlace);
     painter.drawText(rect, flags, text);
-}
-
-void TKWMnemonic::Set(QWidget *control, const QString &caption)
-{
-    if (m_id)
-        control->releaseShortcut(m_id);
-    const QKeySequence mnemonic = QKeySequence::mnemonic(caption);
-    m_id = mnemonic.isEmpty() ? 0 : control->grabShortcut(mnemonic);
-}
-
-bool TKWMnemonic::Matches(const QEvent *event) const
-{
-    return m_id && event->type() == QEvent::Shortcut
-           && static_cast<const QShortcutEvent *>(event)->shortcutId() == m_id;
 }
 
 void PopupMenuUnderButton(QWidget *button, QMenu *menu, const QMouseEvent *press,

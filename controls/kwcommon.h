@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <functional>
 
-class QEvent;
 class QFontMetrics;
+class QFrame;
 class QMenu;
 class QMouseEvent;
 class QPainter;
@@ -95,6 +95,13 @@ QRect DrawSideFrame(QPainter &painter, const QRect &rect, QColor topLeftColor, T
 // The flat frame of edits and memos: a ring in Fill with the chosen sides in clKWBorder.
 void DrawKWFlatFrame(QPainter &painter, const QRect &rect, TSides sides, QColor fill);
 
+// Draws a view's frame: flat (one pixel of clKWBorder) or the platform's sunken 3-D border;
+// no frame at all without a border.
+void ApplyKWViewFrame(QFrame *view, bool flat, bool bordered);
+
+// The horizontal text flag of an alignment: Qt::AlignLeft, AlignRight or AlignHCenter.
+int HorizontalTextFlags(TAlignment alignment);
+
 // The parent's "Color" property when it has one, else Default.
 QColor ParentColorOf(const QWidget *control, QColor defaultColor);
 
@@ -129,16 +136,6 @@ const QPixmap &ArrowGlyph(TArrowKind kind);
 // embossed look of captions).
 void DrawEmbossedText(QPainter &painter, const QRect &rect, int flags, const QString &text,
                       QColor shifted, QColor inPlace);
-
-// The Alt+letter that a caption's '&' gives its control.
-class TKWMnemonic {
-public:
-    void Set(QWidget *control, const QString &caption);
-    bool Matches(const QEvent *event) const;
-
-private:
-    int m_id = 0;
-};
 
 // Shows a button's menu under it. The menu takes the mouse release, so the press is finished
 // by `release` with a release at the press's place, and the button comes back up.

@@ -1,6 +1,6 @@
 #include "controls/kwroomview.h"
 
-#include "controls/kwlistviews.h"
+#include "controls/kwcommon.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

@@ -10,7 +10,7 @@
 #include "foundation/waitcursor.h"
 #include "foundation/startupservices.h"
 #include "foundation/splashscreen.h"
-#include "controls/kwpanels.h"
+#include "controls/kwpanel.h"
 #include "controls/kwpngbutton.h"
 #include "controls/kwroomview.h"
 #include "devices/smsmessages.h"

@@ -1,6 +1,6 @@
 #include "desk/handoverform.h"
 
-#include "controls/kwbuttons.h"
+#include "controls/kwcheckbox.h"
 #include "desk/login.h"
 #include "desk/deskmainform.h"
 #include "devices/receipts.h"

@@ -1,6 +1,7 @@
 #include "devices/receiptpreviewform.h"
 
-#include "controls/kwbuttons.h"
+#include "controls/kwbutton.h"
+#include "controls/kwcheckbox.h"
 #include "devices/core/escpos.h"
 #include "devices/posprint.h"
 #include "core/globals.h"

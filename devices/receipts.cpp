@@ -1,6 +1,6 @@
 #include "devices/receipts.h"
 
-#include "controls/kwbuttons.h"
+#include "controls/kwcheckbox.h"
 #include "devices/core/escpos.h"
 #include "devices/receiptpreviewform.h"
 #include "devices/core/rawprinter.h"

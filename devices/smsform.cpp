@@ -5,7 +5,7 @@
 #include "devices/core/smsformrules.h"
 #include "foundation/waitcursor.h"
 #include "controls/kwcombobox.h"
-#include "controls/kwnumedits.h"
+#include "controls/kwnumericedit.h"
 #include "controls/lookups/lookupfillers.h"
 #include "devices/core/smsgateway.h"
 #include "devices/placedcaption.h"

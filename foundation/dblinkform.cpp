@@ -1,6 +1,6 @@
 #include "foundation/dblinkform.h"
 
-#include "controls/kwbuttons.h"
+#include "controls/kwbutton.h"
 #include "controls/kwedit.h"
 #include "core/dblink.h"
 #include "core/globals.h"

@@ -1,7 +1,7 @@
 #include "foundation/housedialogs.h"
 
 #include "controls/kwedit.h"
-#include "controls/kwnumedits.h"
+#include "controls/kwnumericedit.h"
 #include "core/money.h"
 #include "foundation/inputdialog.h"
 #include "foundation/plainprompts.h"

@@ -1,8 +1,8 @@
 #include "foundation/inputdialog.h"
 
-#include "controls/kwbuttons.h"
+#include "controls/kwbutton.h"
 #include "controls/kwedit.h"
-#include "controls/kwnumedits.h"
+#include "controls/kwnumericedit.h"
 
 #include <QKeyEvent>
 #include <QLabel>

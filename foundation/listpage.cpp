@@ -1,6 +1,6 @@
 #include "foundation/listpage.h"
 
-#include "controls/kwbuttons.h"
+#include "controls/kwbutton.h"
 #include "controls/kwcombobox.h"
 #include "controls/kwedit.h"
 #include "controls/kwpngbutton.h"

@@ -1,6 +1,6 @@
 #include "foundation/lockscreen.h"
 
-#include "controls/kwbuttons.h"
+#include "controls/kwbutton.h"
 #include "controls/kwedit.h"
 #include "controls/kwflash.h"
 #include "core/globals.h"

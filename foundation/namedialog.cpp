@@ -1,8 +1,8 @@
 #include "foundation/namedialog.h"
 
-#include "controls/kwbuttons.h"
+#include "controls/kwbutton.h"
 #include "controls/kwedit.h"
-#include "controls/kwnumedits.h"
+#include "controls/kwnumericedit.h"
 #include "core/docnumber.h"
 #include "foundation/listpage.h"
 #include "core/officesql.h"

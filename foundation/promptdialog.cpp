@@ -1,6 +1,6 @@
 #include "foundation/promptdialog.h"
 
-#include "controls/kwbuttons.h"
+#include "controls/kwbutton.h"
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -1,9 +1,9 @@
 #include "members/companiesform.h"
 
-#include "controls/kwbuttons.h"
+#include "controls/kwcheckbox.h"
 #include "controls/kwedit.h"
 #include "controls/kwmemo.h"
-#include "controls/kwnumedits.h"
+#include "controls/kwnumericedit.h"
 #include "controls/kwpngbutton.h"
 #include "core/prompts.h"
 #include "core/rights.h"

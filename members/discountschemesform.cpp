@@ -1,8 +1,8 @@
 #include "members/discountschemesform.h"
 
-#include "controls/kwbuttons.h"
+#include "controls/kwbutton.h"
 #include "controls/kwedit.h"
-#include "controls/kwnumedits.h"
+#include "controls/kwnumericedit.h"
 #include "controls/kwpngbutton.h"
 #include "core/docnumber.h"
 #include "foundation/formregistry.h"

@@ -2,7 +2,7 @@
 
 #include "core/officesql.h"
 #include "core/prompts.h"
-#include "controls/kwnumedits.h"
+#include "controls/kwnumericedit.h"
 #include "controls/kwedit.h"
 #include "foundation/namedialog.h"
 

@@ -1,6 +1,6 @@
 #include "members/membercardchangedialog.h"
 
-#include "controls/kwbuttons.h"
+#include "controls/kwbutton.h"
 #include "controls/kwedit.h"
 #include "core/prompts.h"
 #include "core/textutil.h"

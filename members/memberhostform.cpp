@@ -1,6 +1,6 @@
 #include "members/memberhostform.h"
 
-#include "controls/kwcomctrls.h"
+#include "controls/kwpagecontrol.h"
 #include "foundation/formregistry.h"
 
 #include <QKeyEvent>

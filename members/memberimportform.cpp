@@ -1,6 +1,6 @@
 #include "members/memberimportform.h"
 
-#include "controls/kwbuttons.h"
+#include "controls/kwbutton.h"
 #include "controls/kwcombobox.h"
 #include "controls/lookups/lookupfillers.h"
 #include "core/globals.h"

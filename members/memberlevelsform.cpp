@@ -1,6 +1,6 @@
 #include "members/memberlevelsform.h"
 
-#include "controls/kwbuttons.h"
+#include "controls/kwbutton.h"
 #include "controls/kwcombobox.h"
 #include "controls/kwedit.h"
 #include "foundation/formregistry.h"

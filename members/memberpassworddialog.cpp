@@ -1,6 +1,6 @@
 #include "members/memberpassworddialog.h"
 
-#include "controls/kwbuttons.h"
+#include "controls/kwbutton.h"
 #include "controls/kwedit.h"
 #include "core/prompts.h"
 #include "service/memberchanges.h"

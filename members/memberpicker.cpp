@@ -1,7 +1,7 @@
 #include "members/memberpicker.h"
 #include "core/searchtext.h"
 
-#include "controls/kwbuttons.h"
+#include "controls/kwbutton.h"
 #include "controls/kwedit.h"
 #include "core/lookups.h"
 #include "core/prompts.h"

@@ -4,7 +4,7 @@
 #include "controls/kwdateedit.h"
 #include "controls/kwedit.h"
 #include "controls/kwmemo.h"
-#include "controls/kwnumedits.h"
+#include "controls/kwnumericedit.h"
 #include "controls/kwpngbutton.h"
 #include "controls/lookups/lookupfillers.h"
 #include "core/globals.h"

@@ -1,9 +1,10 @@
 #include "members/membersettingsform.h"
 
-#include "controls/kwbuttons.h"
+#include "controls/kwbutton.h"
+#include "controls/kwcheckbox.h"
 #include "controls/kwcombobox.h"
 #include "controls/kwedit.h"
-#include "controls/kwnumedits.h"
+#include "controls/kwnumericedit.h"
 #include "core/prompts.h"
 #include "foundation/waitcursor.h"
 #include "members/memberlistpage.h"

@@ -1,8 +1,8 @@
 #include "members/membertransferform.h"
 
-#include "controls/kwbuttons.h"
+#include "controls/kwbutton.h"
 #include "controls/kwedit.h"
-#include "controls/kwnumedits.h"
+#include "controls/kwnumericedit.h"
 #include "foundation/housegrid.h"
 #include "core/dblink.h"
 #include "core/prompts.h"

@@ -1,7 +1,7 @@
 #include "members/topupbonusbandsform.h"
 
-#include "controls/kwbuttons.h"
-#include "controls/kwnumedits.h"
+#include "controls/kwbutton.h"
+#include "controls/kwnumericedit.h"
 #include "core/prompts.h"
 
 #include <QKeyEvent>

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "controls/kwbuttons.h"
-#include "controls/kwnumedits.h"
+#include "controls/kwbutton.h"
+#include "controls/kwnumericedit.h"
 #include "foundation/housegrid.h"
 #include "core/prompts.h"
 #include "core/textutil.h"

@@ -1,9 +1,9 @@
 #include "office/commissionsform.h"
 #include "core/searchtext.h"
 
-#include "controls/kwbuttons.h"
+#include "controls/kwbutton.h"
 #include "controls/kwedit.h"
-#include "controls/kwnumedits.h"
+#include "controls/kwnumericedit.h"
 #include "controls/kwpngbutton.h"
 #include "core/prompts.h"
 #include "core/textutil.h"

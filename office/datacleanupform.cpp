@@ -1,7 +1,7 @@
 #include "office/datacleanupform.h"
 #include "controls/kwtimeedit.h"
 
-#include "controls/kwbuttons.h"
+#include "controls/kwbutton.h"
 #include "controls/kwcombobox.h"
 #include "controls/kwdateedit.h"
 #include "controls/kwedit.h"

@@ -1,7 +1,7 @@
 #include "office/goodsmanageform.h"
 #include "core/searchtext.h"
 
-#include "controls/kwlistviews.h"
+#include "controls/kwtreeview.h"
 #include "controls/lookups/lookupfillers.h"
 #include "foundation/formregistry.h"
 #include "foundation/housegrid.h"

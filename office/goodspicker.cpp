@@ -1,7 +1,7 @@
 #include "office/goodspicker.h"
 #include "core/searchtext.h"
 
-#include "controls/kwbuttons.h"
+#include "controls/kwbutton.h"
 #include "controls/kwedit.h"
 #include "core/prompts.h"
 #include "core/textutil.h"

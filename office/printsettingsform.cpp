@@ -1,7 +1,7 @@
 #include "office/printsettingsform.h"
 
 #include "foundation/housefont.h"
-#include "controls/kwlistviews.h"
+#include "controls/kwtreeview.h"
 #include "controls/lookups/lookupfillers.h"
 #include "devices/core/rawprinter.h"
 #include "foundation/housegrid.h"

@@ -1,7 +1,7 @@
 #include "office/rightsform.h"
 
-#include "controls/kwlistviews.h"
-#include "controls/kwnumedits.h"
+#include "controls/kwtreeview.h"
+#include "controls/kwnumericedit.h"
 #include "controls/kwpngbutton.h"
 #include "core/prompts.h"
 #include "core/sqlhelper.h"

@@ -1,9 +1,9 @@
 #include "office/roomsform.h"
 
-#include "controls/kwbuttons.h"
+#include "controls/kwbutton.h"
 #include "controls/kwcombobox.h"
 #include "controls/kwedit.h"
-#include "controls/kwnumedits.h"
+#include "controls/kwnumericedit.h"
 #include "core/docnumber.h"
 #include "core/prompts.h"
 #include "core/textutil.h"

@@ -1,7 +1,7 @@
 #include "office/staffform.h"
 #include "core/searchtext.h"
 
-#include "controls/kwbuttons.h"
+#include "controls/kwbutton.h"
 #include "controls/kwcombobox.h"
 #include "controls/kwedit.h"
 #include "controls/kwmemo.h"

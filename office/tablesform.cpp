@@ -1,9 +1,9 @@
 #include "office/tablesform.h"
 
-#include "controls/kwbuttons.h"
+#include "controls/kwbutton.h"
 #include "controls/kwcombobox.h"
 #include "controls/kwedit.h"
-#include "controls/kwnumedits.h"
+#include "controls/kwnumericedit.h"
 #include "core/prompts.h"
 #include "office/waiterpicker.h"
 #include "core/officesql.h"

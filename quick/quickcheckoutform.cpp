@@ -1,6 +1,6 @@
 #include "quick/quickcheckoutform.h"
 
-#include "controls/kwnumedits.h"
+#include "controls/kwnumericedit.h"
 #include "core/bounds.h"
 #include "core/prompts.h"
 #include "core/textutil.h"

@@ -1,6 +1,6 @@
 #include "quick/quicksettingsform.h"
 
-#include "controls/kwnumedits.h"
+#include "controls/kwnumericedit.h"
 #include "core/globals.h"
 #include "core/prompts.h"
 #include "core/sqlhelper.h"

@@ -1,11 +1,10 @@
 #include "stock/depotsform.h"
 
 #include "stock/masterlistparts.h"
-#include "controls/kwbuttons.h"
 #include "controls/kwcombobox.h"
 #include "controls/kwedit.h"
 #include "controls/kwmemo.h"
-#include "controls/kwnumedits.h"
+#include "controls/kwnumericedit.h"
 #include "controls/kwpngbutton.h"
 #include "foundation/housegrid.h"
 #include "core/prompts.h"

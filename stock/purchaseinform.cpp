@@ -1,6 +1,6 @@
 #include "stock/purchaseinform.h"
 
-#include "controls/kwbuttons.h"
+#include "controls/kwbutton.h"
 #include "core/prompts.h"
 
 TPurchaseInForm::TPurchaseInForm(QWidget *parent) : TStockDocForm(TStockDocKind::PurchaseIn, parent)

@@ -2,12 +2,12 @@
 
 #include "foundation/outcomebox.h"
 
+#include "controls/kwbutton.h"
 #include "controls/kwbuttonedit.h"
-#include "controls/kwbuttons.h"
 #include "controls/kwcombobox.h"
 #include "controls/kwdateedit.h"
 #include "controls/kwedit.h"
-#include "controls/kwnumedits.h"
+#include "controls/kwnumericedit.h"
 #include "core/docnumber.h"
 #include "core/globals.h"
 #include "core/inifile.h"

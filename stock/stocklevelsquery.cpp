@@ -4,7 +4,7 @@
 #include "controls/kwcombobox.h"
 #include "controls/kwdateedit.h"
 #include "controls/kwedit.h"
-#include "controls/kwlistviews.h"
+#include "controls/kwtreeview.h"
 #include "controls/kwpngbutton.h"
 #include "controls/lookups/lookupfillers.h"
 #include "core/prompts.h"

@@ -1,8 +1,8 @@
 #include "stock/stocklinedialog.h"
 
-#include "controls/kwbuttons.h"
+#include "controls/kwbutton.h"
 #include "controls/kwedit.h"
-#include "controls/kwnumedits.h"
+#include "controls/kwnumericedit.h"
 #include "foundation/housegrid.h"
 #include "core/prompts.h"
 #include "core/searchtext.h"

@@ -3,7 +3,8 @@
 // The gradient push button of the touch screens with its corner hot-key mark, and the plain
 // touch panel.
 #include "controls/kwcommon.h"
-#include "controls/kwpanels.h"
+#include "controls/kwmnemonic.h"
+#include "controls/kwpanel.h"
 #include "touchcontrols/kwtouchcommon.h"
 
 #include <QBrush>

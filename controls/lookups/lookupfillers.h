@@ -6,7 +6,7 @@
 
 #include "controls/kwcombobox.h"
 #include "controls/kwdateedit.h"
-#include "controls/kwlistviews.h"
+#include "controls/kwtreeview.h"
 #include "core/money.h"
 #include "core/sqlhelper.h"
 #include "tablemap/core/tablerecords.h" // TGroupInfo

@@ -1,8 +1,9 @@
 #include "desk/checkout/anydiscountdialog.h"
 
-#include "controls/kwbuttons.h"
+#include "controls/kwcheckbox.h"
 #include "controls/kwedit.h"
-#include "controls/kwnumedits.h"
+#include "controls/kwnumericedit.h"
+#include "controls/kwradiobutton.h"
 #include "core/globals.h"
 #include "core/sqlhelper.h"
 #include "core/prompts.h"

@@ -1,8 +1,7 @@
 #include "desk/checkout/authorisedialog.h"
 
-#include "controls/kwbuttons.h"
 #include "controls/kwedit.h"
-#include "controls/kwnumedits.h"
+#include "controls/kwnumericedit.h"
 #include "core/globals.h"
 #include "core/sqlhelper.h"
 #include "core/prompts.h"

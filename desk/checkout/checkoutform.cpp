@@ -1,11 +1,11 @@
 #include "desk/checkout/checkoutform.h"
 #include "desk/checkout/checkoutcommand.h"
 
-#include "controls/kwbuttons.h"
+#include "controls/kwcheckbox.h"
 #include "controls/kwcombobox.h"
 #include "controls/kwedit.h"
 #include "controls/kwmemo.h"
-#include "controls/kwnumedits.h"
+#include "controls/kwnumericedit.h"
 #include "controls/kwpngbutton.h"
 #include "desk/checkout/anydiscountdialog.h"
 #include "desk/checkout/fixeddiscountdialog.h"

@@ -1,6 +1,6 @@
 #include "desk/checkout/checkoutmemberform.h"
 
-#include "controls/kwbuttons.h"
+#include "controls/kwbutton.h"
 #include "service/checkoutmember.h"
 #include "desk/deskregistry.h"
 #include "devices/cardreaders.h"

@@ -1,8 +1,8 @@
 #include "desk/checkout/unioncheckoutform.h"
 
-#include "controls/kwbuttons.h"
+#include "controls/kwcheckbox.h"
 #include "controls/kwedit.h"
-#include "controls/kwnumedits.h"
+#include "controls/kwnumericedit.h"
 #include "core/prompts.h"
 #include "core/textutil.h"
 

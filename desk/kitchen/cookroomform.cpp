@@ -1,10 +1,10 @@
 #include "desk/kitchen/cookroomform.h"
 
-#include "controls/kwbuttons.h"
+#include "controls/kwcheckbox.h"
 #include "controls/kwcombobox.h"
 #include "controls/kwedit.h"
 #include "controls/kwpngbutton.h"
-#include "controls/kwpopups.h"
+#include "controls/kwpopup.h"
 #include "controls/lookups/lookupfillers.h"
 #include "desk/kitchen/cookcardview.h"
 #include "desk/kitchen/cookroomslip.h"

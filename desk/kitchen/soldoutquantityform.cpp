@@ -1,8 +1,8 @@
 #include "desk/kitchen/soldoutquantityform.h"
 
-#include "controls/kwbuttons.h"
+#include "controls/kwbutton.h"
 #include "controls/kwedit.h"
-#include "controls/kwpanels.h"
+#include "controls/kwgroupbox.h"
 #include "controls/kwpngbutton.h"
 #include "desk/deskregistry.h"
 #include "desk/kitchen/tempsoldoutform.h"

@@ -1,6 +1,6 @@
 #include "desk/kitchen/tempsoldoutform.h"
 
-#include "controls/kwbuttons.h"
+#include "controls/kwbutton.h"
 #include "controls/kwedit.h"
 #include "service/saleout.h"
 #include "desk/kitchen/goodstileview.h"

@@ -1,6 +1,6 @@
 #include "desk/ordering/disposedishdialog.h"
 
-#include "controls/kwnumedits.h"
+#include "controls/kwnumericedit.h"
 #include "service/billguard.h"
 #include "core/prompts.h"
 #include "core/textutil.h"

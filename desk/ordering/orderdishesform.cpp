@@ -1,7 +1,7 @@
 #include "desk/ordering/orderdishesform.h"
 
 #include "controls/kwedit.h"
-#include "controls/kwlistviews.h"
+#include "controls/kwtreeview.h"
 #include "controls/kwpngbutton.h"
 #include "controls/lookups/lookupfillers.h"
 #include "desk/ordering/copydishesform.h"

@@ -3,7 +3,7 @@
 #include "core/searchtext.h"
 
 #include "controls/kwedit.h"
-#include "controls/kwnumedits.h"
+#include "controls/kwnumericedit.h"
 #include "service/billguard.h"
 #include "desk/kitchen/saleoutform.h"
 #include "service/saleout.h"

@@ -1,7 +1,7 @@
 #include "desk/tables/cloakroomform.h"
 
 #include "controls/imgbtn.h"
-#include "controls/kwbuttons.h"
+#include "controls/kwcheckbox.h"
 #include "controls/kwcombobox.h"
 #include "controls/kwdateedit.h"
 #include "controls/kwedit.h"

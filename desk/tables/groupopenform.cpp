@@ -1,6 +1,6 @@
 #include "desk/tables/groupopenform.h"
 
-#include "controls/kwbuttons.h"
+#include "controls/kwcheckbox.h"
 #include "controls/kwedit.h"
 #include "service/billguard.h"
 #include "desk/deskregistry.h"

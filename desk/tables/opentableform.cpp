@@ -1,10 +1,10 @@
 #include "desk/tables/opentableform.h"
 
 #include "controls/kwbuttonedit.h"
-#include "controls/kwbuttons.h"
+#include "controls/kwcheckbox.h"
 #include "controls/kwedit.h"
 #include "controls/kwmemo.h"
-#include "controls/kwnumedits.h"
+#include "controls/kwnumericedit.h"
 #include "service/billguard.h"
 #include "desk/deskregistry.h"
 #include "service/openbill.h"

@@ -2,10 +2,9 @@
 
 #include "desk/tables/tabledialogparts.h"
 
-#include "controls/kwbuttons.h"
 #include "controls/kwcombobox.h"
 #include "controls/kwedit.h"
-#include "controls/kwnumedits.h"
+#include "controls/kwnumericedit.h"
 #include "controls/kwpngbutton.h"
 #include "service/billguard.h"
 #include "desk/deskregistry.h"

@@ -1,6 +1,6 @@
 #include "devices/foresetting/foresettingwidgets.h"
 
-#include "controls/kwnumedits.h"
+#include "controls/kwnumericedit.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "reports/forms/cashierreview.h"
 
-#include "controls/kwnumedits.h"
+#include "controls/kwnumericedit.h"
 #include "core/textutil.h"
 #include "foundation/formregistry.h"
 

@@ -1,7 +1,7 @@
 #include "reports/forms/invoicequery.h"
 
-#include "controls/kwbuttons.h"
-#include "controls/kwnumedits.h"
+#include "controls/kwbutton.h"
+#include "controls/kwnumericedit.h"
 #include "controls/kwpngbutton.h"
 #include "foundation/formregistry.h"
 #include "core/money.h"

@@ -1,6 +1,6 @@
 #include "reports/forms/livetakingsform.h"
 
-#include "controls/kwlistviews.h"
+#include "controls/kwlistview.h"
 #include "foundation/formregistry.h"
 #include "core/money.h"
 #include "core/prompts.h"

@@ -1,7 +1,7 @@
 // Button edits: the button strip, its events, the typing switch and shortcut, and the pop-up
 // edit's panel.
 #include "controls/kwbuttonedit.h"
-#include "controls/kwnumedits.h"
+#include "controls/kwnumericedit.h"
 #include "tests/controls/formfixture.h"
 #include "tests/support/gtestqt.h"
 

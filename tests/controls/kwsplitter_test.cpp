@@ -1,5 +1,5 @@
 // The splitter: which control it resizes, the limits, snapping and cancelling with Esc.
-#include "controls/kwpanels.h"
+#include "controls/kwpanel.h"
 #include "controls/kwsplitter.h"
 #include "tests/controls/formfixture.h"
 #include "tests/support/gtestqt.h"

@@ -1,13 +1,14 @@
 // The checkout window reached as the cashier does: a table selected on the map, F6 (or the
 // finder's "+", or End in the ordering form), keys sent to the window and to its consent
 // dialogs; what the database, the map and a loopback receipt printer then hold.
-#include "controls/kwbuttons.h"
-#include "controls/kwcommon.h"
+#include "controls/kwcheckbox.h"
 #include "controls/kwcombobox.h"
+#include "controls/kwcommon.h"
 #include "controls/kwedit.h"
 #include "controls/kwmemo.h"
-#include "controls/kwnumedits.h"
+#include "controls/kwnumericedit.h"
 #include "controls/kwpngbutton.h"
+#include "controls/kwradiobutton.h"
 #include "desk/ordering/orderdishesform.h"
 #include "desk/tables/opentableform.h"
 #include "desk/checkout/anydiscountdialog.h"

@@ -1,9 +1,9 @@
 // The company account (F3) and the split payment ("联合结账") of the checkout window, worked
 // as the cashier does: the map's F6, the window's keys and buttons, keys in each dialog;
 // what the settlement then holds.
-#include "controls/kwbuttons.h"
+#include "controls/kwcheckbox.h"
 #include "controls/kwedit.h"
-#include "controls/kwnumedits.h"
+#include "controls/kwnumericedit.h"
 #include "desk/checkout/authorisedamountdialog.h"
 #include "desk/checkout/checkoutcommand.h"
 #include "desk/checkout/checkoutform.h"

@@ -2,9 +2,9 @@
 // (or read with F12, or found in the drop-down's search) and Enter; refused cards, the level's
 // scheme on the lines, a card settlement with its points and the member's message through the
 // stand-in SMS gateway; and the main window's member query (function 34) without OK.
-#include "controls/kwbuttons.h"
+#include "controls/kwbutton.h"
 #include "controls/kwedit.h"
-#include "controls/kwnumedits.h"
+#include "controls/kwnumericedit.h"
 #include "desk/checkout/checkoutcommand.h"
 #include "desk/checkout/checkoutform.h"
 #include "desk/checkout/checkoutmemberform.h"

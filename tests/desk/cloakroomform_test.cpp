@@ -11,7 +11,7 @@
 #include "tests/support/modal.h"
 
 #include "controls/imgbtn.h"
-#include "controls/kwbuttons.h"
+#include "controls/kwcheckbox.h"
 #include "controls/kwcombobox.h"
 #include "controls/kwedit.h"
 

@@ -1,10 +1,10 @@
 // "出品划菜" reached through the main window's tool bar (function 32), driven by keys and the
 // mouse.
-#include "controls/kwbuttons.h"
+#include "controls/kwcheckbox.h"
 #include "controls/kwcombobox.h"
 #include "controls/kwedit.h"
 #include "controls/kwpngbutton.h"
-#include "controls/kwpopups.h"
+#include "controls/kwpopup.h"
 #include "desk/kitchen/cookcardview.h"
 #include "desk/kitchen/cookroomform.h"
 #include "devices/foresetting/frontdesksettingsform.h"

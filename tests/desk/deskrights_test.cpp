@@ -1,9 +1,9 @@
 // Every way to a front-desk action tests the operator's right to that action: keys,
 // double-clicks, the pop-up menus, the main menu, the toolbar, the finder, the sub-bill strip,
 // and the ways on from one form to the next (the ordering form's checkout, "add dishes now").
-#include "controls/kwbuttons.h"
 #include "controls/kwbuttonedit.h"
-#include "controls/kwnumedits.h"
+#include "controls/kwcheckbox.h"
+#include "controls/kwnumericedit.h"
 #include "controls/kwpngbutton.h"
 #include "desk/ordering/orderdishesform.h"
 #include "desk/tables/opentableform.h"

@@ -1,5 +1,6 @@
 // The group opening "团体开单": command 10 through the main window, the re-test under the
 // tables' locks, a second station racing for one of the tables, and a group reservation.
+#include "controls/kwcheckbox.h"
 #include "desk/tables/groupopenform.h"
 #include "service/billguard.h"
 #include "desk/tables/opentableform.h"
@@ -9,7 +10,6 @@
 #include "tests/support/keys.h"
 #include "tests/support/modal.h"
 
-#include "controls/kwbuttons.h"
 
 #include <QDir>
 #include <QTabWidget>

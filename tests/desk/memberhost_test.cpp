@@ -1,7 +1,7 @@
 // The member window "会员管理" opened from the main window's toolbar: its eleven pages, each
 // form reading its rows only when its page first comes up, F12 for the active page's form
 // only, and an operator without member rights refused at every guarded action.
-#include "controls/kwcomctrls.h"
+#include "controls/kwpagecontrol.h"
 #include "controls/kwpngbutton.h"
 #include "foundation/formregistry.h"
 #include "core/globals.h"

@@ -7,7 +7,7 @@
 
 #include "controls/kwbuttonedit.h"
 #include "controls/kwmemo.h"
-#include "controls/kwnumedits.h"
+#include "controls/kwnumericedit.h"
 
 #include <QDir>
 #include <QLabel>

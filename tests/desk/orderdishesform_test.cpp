@@ -19,7 +19,7 @@
 #include "tests/support/keys.h"
 
 #include "controls/kwedit.h"
-#include "controls/kwnumedits.h"
+#include "controls/kwnumericedit.h"
 #include "controls/kwpngbutton.h"
 
 #include <QAction>

@@ -7,7 +7,6 @@
 #include "tests/desk/deskwindow.h"
 #include "tests/support/keys.h"
 
-#include "controls/kwbuttons.h"
 #include "controls/kwpngbutton.h"
 
 #include <QDir>

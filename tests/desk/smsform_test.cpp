@@ -8,7 +8,7 @@
 #include "devices/smsform.h"
 #include "devices/smsservices.h"
 #include "controls/kwcombobox.h"
-#include "controls/kwnumedits.h"
+#include "controls/kwnumericedit.h"
 #include "devices/smssettings.h"
 #include "foundation/housegrid.h"
 #include "core/textutil.h"

@@ -1,5 +1,5 @@
 // The sub-bill strip of a shared table on the main window.
-#include "controls/kwnumedits.h"
+#include "controls/kwnumericedit.h"
 #include "desk/tables/depositdialog.h"
 #include "desk/tables/tabletransfercommands.h"
 #include "core/lookups.h"

@@ -2,10 +2,10 @@
 // the move of dishes, reached as the operator does: a table selected on the map, the command,
 // keys and the mouse on the dialogs.
 #include "controls/kwbuttonedit.h"
-#include "controls/kwbuttons.h"
+#include "controls/kwcheckbox.h"
 #include "controls/kwcombobox.h"
 #include "controls/kwedit.h"
-#include "controls/kwnumedits.h"
+#include "controls/kwnumericedit.h"
 #include "controls/kwpngbutton.h"
 #include "controls/kwroomview.h"
 #include "desk/ordering/orderdishesform.h"

@@ -1,4 +1,5 @@
-#include "controls/kwbuttons.h"
+#include "controls/kwbutton.h"
+#include "controls/kwcheckbox.h"
 #include "devices/receiptpreviewform.h"
 #include "devices/receipts.h"
 #include "tests/devices/receiptstation.h"

@@ -1,5 +1,5 @@
 // The key rule every form shares.
-#include "controls/kwbuttons.h"
+#include "controls/kwbutton.h"
 #include "controls/kwedit.h"
 #include "controls/kwmemo.h"
 #include "foundation/baseform.h"

@@ -1,6 +1,6 @@
 // Reaching the database: connection strings, the start-up connect loop and the creation of
 // the database of a new installation, against the real server.
-#include "controls/kwbuttons.h"
+#include "controls/kwbutton.h"
 #include "controls/kwedit.h"
 #include "core/dblink.h"
 #include "foundation/dblinkform.h"

@@ -1,4 +1,4 @@
-#include "controls/kwbuttons.h"
+#include "controls/kwbutton.h"
 #include "controls/kwedit.h"
 #include "controls/kwflash.h"
 #include "core/globals.h"

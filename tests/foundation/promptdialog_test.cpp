@@ -1,8 +1,8 @@
 // The house message dialog and input box.
-#include "controls/kwbuttons.h"
+#include "controls/kwbutton.h"
 #include "controls/kwedit.h"
 #include "controls/kwnumbers.h"
-#include "controls/kwnumedits.h"
+#include "controls/kwnumericedit.h"
 #include "foundation/housedialogs.h"
 #include "foundation/inputdialog.h"
 #include "foundation/promptdialog.h"

@@ -1,9 +1,10 @@
 // Companies on credit and the repayment of their credit rows: one repayment of a row however
 // many stations press at once, the credit query's rows and filters, the company list and its
 // dialog (numbers drawn again, names refused on add only), and the member rights.
-#include "controls/kwbuttons.h"
+#include "controls/kwbutton.h"
+#include "controls/kwcheckbox.h"
 #include "controls/kwedit.h"
-#include "controls/kwnumedits.h"
+#include "controls/kwnumericedit.h"
 #include "controls/kwpngbutton.h"
 #include "foundation/formregistry.h"
 #include "members/companiesform.h"

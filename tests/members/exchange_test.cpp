@@ -1,12 +1,12 @@
 // The points exchange: the goods list, the dialog through the points view with keys, the
 // refusals and the numbering (an exchange of more points than a concurrent one left is in
 // rules/).
-#include "controls/kwbuttons.h"
+#include "controls/kwbutton.h"
 #include "controls/kwcombobox.h"
 #include "controls/kwdateedit.h"
 #include "controls/kwedit.h"
-#include "controls/kwnumedits.h"
 #include "controls/kwmemo.h"
+#include "controls/kwnumericedit.h"
 #include "members/exchangegoodsform.h"
 #include "members/memberpointsform.h"
 #include "service/pointsexchange.h"

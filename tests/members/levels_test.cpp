@@ -1,9 +1,9 @@
 // Member levels and bonus bands through their lists and dialogs: codes drawn again at the save,
 // the dialogs' refusals, the schemes offered, rights, deletes, and the band notes.
-#include "controls/kwbuttons.h"
+#include "controls/kwbutton.h"
 #include "controls/kwcombobox.h"
 #include "controls/kwedit.h"
-#include "controls/kwnumedits.h"
+#include "controls/kwnumericedit.h"
 #include "controls/kwpngbutton.h"
 #include "foundation/formregistry.h"
 #include "members/topupbonusbandsform.h"

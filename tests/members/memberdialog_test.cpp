@@ -1,11 +1,12 @@
 // The member dialog through the real form: its checks, the row an add writes, a used number,
 // what an edit keeps, the picture rules and a level that is gone.
-#include "controls/kwbuttons.h"
+#include "controls/kwbutton.h"
+#include "controls/kwcheckbox.h"
 #include "controls/kwcombobox.h"
 #include "controls/kwdateedit.h"
 #include "controls/kwedit.h"
 #include "controls/kwmemo.h"
-#include "controls/kwnumedits.h"
+#include "controls/kwnumericedit.h"
 #include "members/memberdialog.h"
 #include "core/cardpassword.h"
 #include "service/memberrecords.h"

@@ -1,10 +1,10 @@
 // The member list and the dialogs it opens: the search, the rights, the settled bills, the
 // delete, the card change (what moves with the number and what keeps the old one, two stations
 // taking one number), the password change and the import from a written workbook.
-#include "controls/kwbuttons.h"
+#include "controls/kwbutton.h"
 #include "controls/kwcombobox.h"
 #include "controls/kwedit.h"
-#include "controls/kwnumedits.h"
+#include "controls/kwnumericedit.h"
 #include "controls/kwpngbutton.h"
 #include "core/globals.h"
 #include "members/membercardchangedialog.h"

@@ -1,10 +1,11 @@
 // The member options through their form: the station's reader in [syssetup] (its key stored
 // protected, older plain keys still read), the options of the one SystemSet row, the points
 // rule refused below 1 元 per point, and "保存成功！" only when the row was there.
-#include "controls/kwbuttons.h"
+#include "controls/kwbutton.h"
+#include "controls/kwcheckbox.h"
 #include "controls/kwcombobox.h"
 #include "controls/kwedit.h"
-#include "controls/kwnumedits.h"
+#include "controls/kwnumericedit.h"
 #include "devices/cardreaders.h"
 #include "core/inifile.h"
 #include "core/protectedsettings.h"

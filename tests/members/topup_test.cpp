@@ -1,8 +1,8 @@
 // The stored-value top-up: the bonus proposal and the booking through the two dialogs, the
 // refusals before the question, a member gone meanwhile, and the receipt after the commit (the
 // booking's own cases are in rules/).
-#include "controls/kwbuttons.h"
-#include "controls/kwnumedits.h"
+#include "controls/kwbutton.h"
+#include "controls/kwnumericedit.h"
 #include "devices/core/escpos.h"
 #include "devices/receipts.h"
 #include "foundation/formregistry.h"

@@ -1,9 +1,9 @@
 // The balance transfer through its dialog: the booking, the refusals in their order, the same
 // member on both sides and a balance lowered after the dialog read it (two opposite transfers at
 // once are in rules/).
-#include "controls/kwbuttons.h"
+#include "controls/kwbutton.h"
 #include "controls/kwedit.h"
-#include "controls/kwnumedits.h"
+#include "controls/kwnumericedit.h"
 #include "members/memberpicker.h"
 #include "core/cardpassword.h"
 #include "service/memberrecords.h"

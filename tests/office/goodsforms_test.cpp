@@ -15,7 +15,7 @@
 #include "reports/reportwindows.h"
 #include "office/dosageform.h"
 #include "office/setmealsform.h"
-#include "controls/kwlistviews.h"
+#include "controls/kwtreeview.h"
 #include "foundation/housegrid.h"
 #include "tests/office/officefixture.h"
 

@@ -1,7 +1,7 @@
 // The clean-up "数据清理" and the log "日志管理", opened from the settings frame and worked with
 // the mouse and keys: all or nothing, a range of one day, "清空所有数据" followed by a new start,
 // and the log's deletions.
-#include "controls/kwbuttons.h"
+#include "controls/kwbutton.h"
 #include "controls/kwcombobox.h"
 #include "controls/kwdateedit.h"
 #include "controls/kwedit.h"

@@ -1,10 +1,10 @@
 // The master-data forms of the base settings and the staff lists, worked through their buttons,
 // grids, dialogs and keys against a fresh database.
-#include "controls/kwbuttons.h"
+#include "controls/kwbutton.h"
 #include "controls/kwcombobox.h"
 #include "controls/kwedit.h"
 #include "controls/kwmemo.h"
-#include "controls/kwnumedits.h"
+#include "controls/kwnumericedit.h"
 #include "controls/kwpngbutton.h"
 #include "tablemap/core/tablemap.h"
 #include "office/baseinfoform.h"

@@ -1,6 +1,6 @@
 // "打印设置" from the settings frame: kitchen printers set per goods type with the keys and the
 // mouse, the kitchen-ticket layout kept in PrintSet and in Settings.ini.
-#include "controls/kwlistviews.h"
+#include "controls/kwtreeview.h"
 #include "foundation/housegrid.h"
 #include "office/printsettingsform.h"
 #include "tests/office/officeshell.h"

@@ -1,8 +1,8 @@
 // The rights groups form through its buttons, its group list and its check tree: each group is
 // acted on by its own id, a short string shows nothing of the group shown before, and every
 // node survives a save and a new showing.
-#include "controls/kwlistviews.h"
-#include "controls/kwnumedits.h"
+#include "controls/kwtreeview.h"
+#include "controls/kwnumericedit.h"
 #include "controls/kwpngbutton.h"
 #include "office/core/rightsgroups.h"
 #include "office/rightsform.h"

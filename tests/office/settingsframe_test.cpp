@@ -1,10 +1,10 @@
 // The settings frame's parameter, promotion and discount-scheme forms, opened from the frame
 // and worked with the mouse and keys, next to another station writing the same rows.
-#include "controls/kwbuttons.h"
+#include "controls/kwbutton.h"
 #include "controls/kwcombobox.h"
 #include "controls/kwdateedit.h"
 #include "controls/kwedit.h"
-#include "controls/kwnumedits.h"
+#include "controls/kwnumericedit.h"
 #include "controls/kwpngbutton.h"
 #include "core/inifile.h"
 #include "members/discountschemesform.h"

@@ -15,7 +15,7 @@
 #include "tests/support/formkeys.h"
 #include "tests/support/modal.h"
 
-#include "controls/kwnumedits.h"
+#include "controls/kwnumericedit.h"
 #include "touchcontrols/kwtouchbutton.h"
 #include "touchpay/cardpayform.h"
 #include "touchpay/cashpadform.h"

@@ -2,7 +2,7 @@
 // settings as the front desk's settings form reads them back.
 #include "quick/quicksettingsform.h"
 
-#include "controls/kwnumedits.h"
+#include "controls/kwnumericedit.h"
 #include "core/inifile.h"
 #include "devices/foresetting/frontdesksettingsform.h"
 #include "devices/foresetting/paypage.h"

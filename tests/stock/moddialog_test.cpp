@@ -2,9 +2,9 @@
 // requisitions and the transfer the chosen depot's own stock row (none when that depot holds
 // none, even where another depot does), the purchases the goods' own cost with the chosen
 // depot's quantity (0 where it holds none); accepting changes the line's quantity either way.
-#include "controls/kwbuttons.h"
+#include "controls/kwbutton.h"
 #include "controls/kwcombobox.h"
-#include "controls/kwnumedits.h"
+#include "controls/kwnumericedit.h"
 #include "stock/purchaseinform.h"
 #include "tests/stock/stockformkeys.h"
 #include "tests/stock/stockshell.h"

@@ -2,8 +2,8 @@
 // the head chosen by keys, lines typed into the line dialog, the close request, a date change,
 // OK, the remembered choices, the query page and the one-document print read back from its
 // PDF; then what each kind refuses, the supplier shown, the stock-up list and mode 2.
+#include "controls/kwbutton.h"
 #include "controls/kwbuttonedit.h"
-#include "controls/kwbuttons.h"
 #include "controls/kwcombobox.h"
 #include "controls/kwdateedit.h"
 #include "controls/kwpngbutton.h"

@@ -4,8 +4,9 @@
 // typed into the line dialog.
 
 #include "stock/stocklinedialog.h"
+#include "controls/kwbutton.h"
 #include "controls/kwedit.h"
-#include "controls/kwnumedits.h"
+#include "controls/kwnumericedit.h"
 #include "tests/support/formkeys.h"
 
 #include <QApplication>

@@ -1,12 +1,12 @@
 // The stock forms as a person uses them: the supplier and depot lists opened through the stock
 // buttons 1 and 3 of the back office, their dialogs; the line dialog by keys; the document
 // frame from its buttons to the saved document.
+#include "controls/kwbutton.h"
 #include "controls/kwbuttonedit.h"
-#include "controls/kwbuttons.h"
 #include "controls/kwcombobox.h"
 #include "controls/kwedit.h"
 #include "controls/kwmemo.h"
-#include "controls/kwnumedits.h"
+#include "controls/kwnumericedit.h"
 #include "controls/kwpngbutton.h"
 #include "stock/stockdocform.h"
 #include "stock/stocklinedialog.h"

@@ -4,12 +4,11 @@
 // list's modify, delete and purchase; the supply query's three pages and their signs; the
 // documents' query pages and print after their staff, supplier and goods are gone.
 #include "controls/kwbuttonedit.h"
-#include "controls/kwbuttons.h"
 #include "controls/kwcombobox.h"
 #include "controls/kwdateedit.h"
 #include "controls/kwedit.h"
-#include "controls/kwlistviews.h"
 #include "controls/kwpngbutton.h"
+#include "controls/kwtreeview.h"
 #include "core/textutil.h"
 #include "office/staffform.h"
 #include "service/settlementbooks.h"

@@ -2,7 +2,7 @@
 
 // The pop-up notes a window showed stay up for their time after the window is gone, as a
 // person's would: a case closes the ones it leaves, so no later case finds them.
-#include "controls/kwpopups.h"
+#include "controls/kwpopup.h"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
 // The pop-up note on a real X11 desktop (tests/support/xdesktop.h): offscreen every shown window
 // is activated, whatever it asks, so only here does the note's never taking the focus show.
-#include "controls/kwpopups.h"
+#include "controls/kwpopup.h"
 #include "tests/support/gtestqt.h"
 #include "tests/support/notes.h"
 #include "tests/support/xdesktop.h"

@@ -6,10 +6,10 @@
 // the case lets go: nothing depends on how long a statement takes. A form that read on the
 // window's thread would never let the case act meanwhile; the lock then gives up and the case
 // fails instead of hanging.
+#include "controls/kwlistview.h"
 #include "tests/reports/forms/linesheld.h"
 #include "tests/reports/forms/settlementfixture.h"
 
-#include "controls/kwlistviews.h"
 #include "foundation/formtabs.h"
 #include "reports/forms/livetakingsform.h"
 

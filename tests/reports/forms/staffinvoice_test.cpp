@@ -3,8 +3,8 @@
 #include "tests/reports/forms/settlementfixture.h"
 
 #include "controls/kwcombobox.h"
-#include "controls/kwlistviews.h"
-#include "controls/kwnumedits.h"
+#include "controls/kwlistview.h"
+#include "controls/kwnumericedit.h"
 #include "reports/forms/invoicequery.h"
 #include "reports/forms/livetakingsform.h"
 #include "reports/forms/cashierreview.h"

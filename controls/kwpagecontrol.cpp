@@ -1,0 +1,7 @@
+#include "controls/kwpagecontrol.h"
+
+TKWPageControl::TKWPageControl(QWidget *parent)
+    : QTabWidget(parent)
+{
+    setDocumentMode(true);
+}

@@ -1,0 +1,6 @@
+#include "controls/kwtabcontrol.h"
+
+TKWTabControl::TKWTabControl(QWidget *parent)
+    : QTabBar(parent)
+{
+}
