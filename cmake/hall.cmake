@@ -28,9 +28,11 @@ function(hall_core_test name)
   set_property(GLOBAL APPEND PROPERTY HALL_CORE_TESTS ${name})
 endfunction()
 
+# A one-minute listing bound: a busy two-core machine can take more than the default 5 s to load
+# a test program, and one listing that times out stops the whole run.
 function(hall_discover_tests name)
   gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HALL_DIST_DIR=${HALL_DIST_DIR}"
                TIMEOUT 300)
 endfunction()

@@ -111,10 +111,11 @@ inline void XDoTool(const QStringList &arguments)
 // openbox or xdotool they skip, offscreen). `started` runs once the application is made.
 inline int RunDesktopTests(int argc, char **argv, bool &desktop, const std::function<void()> &started = {})
 {
-    ::testing::InitGoogleTest(&argc, argv);
+    // Read before GoogleTest takes its own flags out of argv.
     bool listing = false;
     for (int i = 1; i < argc; ++i)
         listing = listing || QByteArray(argv[i]).startsWith("--gtest_list_tests");
+    ::testing::InitGoogleTest(&argc, argv);
     std::unique_ptr<TDesktop> x;
     if (!listing) {
         x = std::make_unique<TDesktop>();
