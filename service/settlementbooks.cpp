@@ -28,6 +28,13 @@ const QString kBillsUsedSql = QStringLiteral(
 const QString kLinesUsedSql = QStringLiteral(
     "used as materialized (select gid, qty from unnest(cast(:ids as varchar[]), cast(:qty as numeric[])) as l(gid, qty))");
 
+// Each line's recipe (r: sDosage, sNum) read by its key, in ingredient order, as a subquery of
+// its own per line of `used` u (the order keeps the planner from merging it into a join): a
+// merged join may read the whole recipe table once per settlement where its guess of the lines
+// is high, which costs more than the lines' lookups once a kitchen's recipes run to thousands.
+const QString kLineRecipeSql = QStringLiteral(
+    "cross join lateral (select sDosage, sNum from SetDosage where sGoodsid = u.gid order by sDosage) r");
+
 // The WITH item `dosage` beside kBillsUsedSql: the recipes' ingredients recorded per line. What
 // a recipe line takes of one ingredient is the recipe's quantity per dish times the dishes,
 // rounded to four places per line, so that what a settlement takes and records is what its
@@ -42,8 +49,10 @@ const QString kRecipeRecordSql = QStringLiteral(
     "  select :date, u.bill, u.gid, u.gname, u.qty, r.sNum, r.sDosage, coalesce(i.gName, ''), round(r.sNum * u.qty, 4),"
     "    coalesce(nullif(st.sPrice, 0), i.gStockM, 0), u.qty * r.sNum * coalesce(nullif(st.sPrice, 0), i.gStockM, 0),"
     "    coalesce(i.gSpec, ''), coalesce(i.gUnit, ''), :depot, :depotName, '', u.sign"
-    "  from used u join SetDosage r on r.sGoodsid = u.gid left join GoodsInfo i on i.gID = r.sDosage"
-    "  left join StockInfo st on st.sID = :depot and st.sGoodsID = r.sDosage)");
+    "  from used u ")
+    + kLineRecipeSql
+    + QStringLiteral(" left join GoodsInfo i on i.gID = r.sDosage"
+                     "  left join StockInfo st on st.sID = :depot and st.sGoodsID = r.sDosage)");
 
 // The moves of a sale out of :depot: what `used` (gid, qty per goods sold) takes of the goods kept
 // in stock and of the recipes' ingredients (rounded per line as the record rounds it), summed per
@@ -52,8 +61,8 @@ const QString kRecipeRecordSql = QStringLiteral(
 const QString kSaleMovesSql = QStringLiteral(
     "select cast(:depot as varchar), s.gid, -cast(sum(s.qty) as numeric(19,4))"
     " from (select u.gid, u.qty from used u join GoodsInfo g on g.gID = u.gid where g.gUseStock = 1"
-    "       union all select r.sDosage, round(r.sNum * u.qty, 4) from used u join SetDosage r on r.sGoodsid = u.gid) s"
-    " group by s.gid");
+    "       union all select r.sDosage, round(r.sNum * u.qty, 4) from used u ")
+    + kLineRecipeSql + QStringLiteral(") s group by s.gid");
 
 // The WITH items of the undo's give-back: `taken`, what the settlement :doc took as its own
 // ledger rows say (each goods from the depot it left, whichever station undoes it and whatever
