@@ -28,12 +28,21 @@ const QString kBillsUsedSql = QStringLiteral(
 const QString kLinesUsedSql = QStringLiteral(
     "used as materialized (select gid, qty from unnest(cast(:ids as varchar[]), cast(:qty as numeric[])) as l(gid, qty))");
 
-// The WITH item `dosage` beside kBillsUsedSql: the recipes' ingredients recorded per line. What
-// a recipe line takes of one ingredient is the recipe's quantity per dish times the dishes,
-// rounded to four places per line, so that what a settlement takes and records is what its
-// undo gives back. An ingredient's price is what one unit taken from the depot costs: the
-// depot's moving average where it has one, else the goods' own cost price (a stock row at 0 has
-// no average yet), as the lines' cost reads it (settlementwriter.cpp). The stock keeps its
+// The WITH item `recipes` after `used`: the recipe lines (gid, sDosage, sNum) of the goods used,
+// read once for the record and the moves, through the recipe table's key by the list of the
+// goods. Whatever the planner guesses of the lines, it reads the whole table only where a few
+// pages cost less than the lookups; joined with the lines instead, it read a kitchen's thousands
+// of recipe lines whole whenever it guessed many lines.
+const QString kRecipesSql = QStringLiteral(
+    "recipes as materialized (select sGoodsid as gid, sDosage, sNum from SetDosage"
+    "  where sGoodsid = any(array(select gid from used)))");
+
+// The WITH item `dosage` beside kBillsUsedSql and kRecipesSql: the recipes' ingredients recorded
+// per line. What a recipe line takes of one ingredient is the recipe's quantity per dish times
+// the dishes, rounded to four places per line, so that what a settlement takes and records is
+// what its undo gives back. An ingredient's price is what one unit taken from the depot costs:
+// the depot's moving average where it has one, else the goods' own cost price (a stock row at 0
+// has no average yet), as the lines' cost reads it (settlementwriter.cpp). The stock keeps its
 // prices: the record reads them as they were.
 const QString kRecipeRecordSql = QStringLiteral(
     "dosage as ("
@@ -42,17 +51,17 @@ const QString kRecipeRecordSql = QStringLiteral(
     "  select :date, u.bill, u.gid, u.gname, u.qty, r.sNum, r.sDosage, coalesce(i.gName, ''), round(r.sNum * u.qty, 4),"
     "    coalesce(nullif(st.sPrice, 0), i.gStockM, 0), u.qty * r.sNum * coalesce(nullif(st.sPrice, 0), i.gStockM, 0),"
     "    coalesce(i.gSpec, ''), coalesce(i.gUnit, ''), :depot, :depotName, '', u.sign"
-    "  from used u join SetDosage r on r.sGoodsid = u.gid left join GoodsInfo i on i.gID = r.sDosage"
+    "  from used u join recipes r on r.gid = u.gid left join GoodsInfo i on i.gID = r.sDosage"
     "  left join StockInfo st on st.sID = :depot and st.sGoodsID = r.sDosage)");
 
-// The moves of a sale out of :depot: what `used` (gid, qty per goods sold) takes of the goods kept
-// in stock and of the recipes' ingredients (rounded per line as the record rounds it), summed per
-// goods. Read once for both kinds of move: whatever the planner guesses of the lines, they are
-// never scanned again per goods.
+// The moves of a sale out of :depot: what `used` (gid, qty per goods sold) and its `recipes` take
+// of the goods kept in stock and of the recipes' ingredients (rounded per line as the record
+// rounds it), summed per goods. Read once for both kinds of move: whatever the planner guesses
+// of the lines, they are never scanned again per goods.
 const QString kSaleMovesSql = QStringLiteral(
     "select cast(:depot as varchar), s.gid, -cast(sum(s.qty) as numeric(19,4))"
     " from (select u.gid, u.qty from used u join GoodsInfo g on g.gID = u.gid where g.gUseStock = 1"
-    "       union all select r.sDosage, round(r.sNum * u.qty, 4) from used u join SetDosage r on r.sGoodsid = u.gid) s"
+    "       union all select r.sDosage, round(r.sNum * u.qty, 4) from used u join recipes r on r.gid = u.gid) s"
     " group by s.gid");
 
 // The WITH items of the undo's give-back: `taken`, what the settlement :doc took as its own
@@ -92,7 +101,7 @@ void TakeLineStock(const QSqlDatabase &db, const TSettlement &s)
     MoveStockBy(db, {TStockSource::QuickSale, s.DocNo, s.When}, kSaleMovesSql,
                 {{QStringLiteral("depot"), s.DepotId}, {QStringLiteral("ids"), TextArrayParam(goods)},
                  {QStringLiteral("qty"), TextArrayParam(quantities)}},
-                kLinesUsedSql);
+                kLinesUsedSql + QStringLiteral(", ") + kRecipesSql);
 }
 
 } // namespace
@@ -105,7 +114,7 @@ void DeductStock(const QSqlDatabase &db, const QStringList &billIds, const QStri
     MoveStockBy(ConnectionOrGlobal(db), {TStockSource::DeskSale, docNo, when}, kSaleMovesSql,
                 {{QStringLiteral("ids"), TextArrayParam(billIds)}, {QStringLiteral("depot"), depotId},
                  {QStringLiteral("depotName"), depotName}, {QStringLiteral("date"), when}},
-                kBillsUsedSql + QStringLiteral(", ") + kRecipeRecordSql);
+                kBillsUsedSql + QStringLiteral(", ") + kRecipesSql + QStringLiteral(", ") + kRecipeRecordSql);
 }
 
 void TakeSettlementStock(const QSqlDatabase &db, const TSettlement &s)

@@ -6,8 +6,11 @@
 // ledger, the bill closed and its table freed; the undo the same back) through a plain libpq
 // connection whose statements are prepared once, as the program keeps its plans; loading the
 // bill against its bare reads, loading a linked group of five bills of fifty lines each, and
-// the checkout window shown (loaded, laid out and painted) on that group. Runs against the
-// server named by PGHOST/PGPORT/PGUSER/PGPASSWORD (the year is built there the first time).
+// the checkout window shown (loaded, laid out and painted) on that group. HALL_BENCH_STOCK_ROWS
+// grows the stock table to that many rows (ingredients of dishes no bill here orders, one
+// recipe line each: the recipes grow with them) to show that no settlement or undo reads it
+// whole. Runs against the server named by PGHOST/PGPORT/PGUSER/PGPASSWORD (the year is built
+// there the first time).
 #include "service/checkout.h"
 #include "desk/checkout/checkoutform.h"
 #include "service/settle.h"
@@ -47,6 +50,18 @@ void StoreRestaurant()
     Exec("insert into SetDosage (sGoodsid, sDosage, sNum) select 'G' || lpad(g::text, 3, '0'), 'M' || (g % 5 + 1), 100"
          " from generate_series(1, 600) g where g % 3 = 0");
     Exec("insert into StockInfo (sID, sGoodsID, sNum, sPrice) select '01', 'M' || g, 1000000, 0.01 from generate_series(1, 5) g");
+    // Up to HALL_BENCH_STOCK_ROWS stock rows: ingredients S000001... kept in the depot, three to
+    // a recipe of dishes R000001... .
+    Exec(QStringLiteral("insert into GoodsInfo (gID, gTypeID, gName, gUnit, gStockM, gUseStock)"
+                        " select 'S' || lpad(n::text, 6, '0'), 1, '料' || n, '克', 0.02, 1"
+                        " from generate_series(1, %1 - (select count(*) from StockInfo)) n")
+             .arg(qEnvironmentVariableIntValue("HALL_BENCH_STOCK_ROWS")));
+    Exec("insert into StockInfo (sID, sGoodsID, sNum, sPrice) select '01', gID, 1000000, 0.01 from GoodsInfo"
+         " where gID like 'S%'");
+    Exec("insert into GoodsInfo (gID, gTypeID, gName, gUnit, gSellM, gIsSell) select 'R' || lpad(r::text, 6, '0'), 1,"
+         " '套菜' || r, '份', 30, 1 from generate_series(1, ((select count(*) from GoodsInfo where gID like 'S%') + 2) / 3) r");
+    Exec("insert into SetDosage (sGoodsid, sDosage, sNum) select 'R' || lpad(((n + 2) / 3)::text, 6, '0'),"
+         " 'S' || lpad(n::text, 6, '0'), 10 from generate_series(1, (select count(*) from GoodsInfo where gID like 'S%')) n");
     Exec("analyze");
 }
 
@@ -365,38 +380,13 @@ BENCHMARK(ShowFormOnFiveBillsOfFifty)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     StartProxy();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir folder;
-    InitGlobals(folder.path());
     // A copy of the busy year for this run: its settlements and stock change.
-    TConnectionSettings settings = OpenBenchYear(false, kBusyYear);
-    // The year is the copy's template: no connection of this program may stay on it.
-    for (const QString &name : QSqlDatabase::connectionNames())
-        if (QSqlDatabase::database(name, false).databaseName() == QLatin1String(kBusyYear.Database))
-            QSqlDatabase::database(name, false).close();
-    {
-        QSqlDatabase admin = TestServer::fromEnvironment().open(QStringLiteral("postgres"));
-        Exec(admin, "drop database if exists hall_bench_checkout with (force)");
-        Exec(admin, QStringLiteral("create database hall_bench_checkout template %1").arg(QLatin1String(kBusyYear.Database)));
-    }
-    settings.database = QStringLiteral("hall_bench_checkout");
-    {
-        TDM dm;
-        dm.ConnectGlobal(settings);
-        DM = &dm;
-        gMachineNo = QStringLiteral("01");
-        gOperator = QStringLiteral("[0000]admin");
-        gOperatorId = QStringLiteral("0000");
+    const int rc = RunYearCopyBenchmarks(argc, argv, kBusyYear, "hall_bench_checkout", [] {
         SetCurrentDateTimeForTests(QDateTime(QDate(2024, 12, 31), QTime(21, 0)));
         StoreRestaurant();
-        Bare() = std::make_unique<TBareCheckout>(settings);
-        benchmark::Initialize(&argc, argv);
-        benchmark::RunSpecifiedBenchmarks();
-        Bare().reset();
-        DM = nullptr;
-    }
+        Bare() = std::make_unique<TBareCheckout>(DM->GlobalSettings());
+    });
+    Bare().reset();
     BenchProxy().reset();
-    return 0;
+    return rc;
 }

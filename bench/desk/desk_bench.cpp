@@ -184,7 +184,9 @@ double LongestStall(int ms)
 // notices alone ("notices_ms"), with the whole map read and drawn on the window's thread at
 // each refresh, as the refresh was ("whole_ms"), and with the map read aside and only the
 // changed tiles drawn, as it is ("changed_ms"). Each figure is the longest stall of the
-// window's events over the rounds.
+// window's events over the rounds. "logins_per_min": the server's logins to this database over
+// the rounds (its own count of sessions), a minute's worth: the map reads on a connection it
+// keeps, so only the stations' own connections made before the rounds are not among them.
 void RefreshStallWhileOthersChange(benchmark::State &state)
 {
     TDeskMainForm window;
@@ -208,6 +210,14 @@ void RefreshStallWhileOthersChange(benchmark::State &state)
     whole.stop();
     window.Timer_RefreshTable->stop();
     double wholeMs = 0, changedMs = 0, noticesMs = 0;
+    const auto logins = [] {
+        QSqlQuery q(QSqlDatabase::database(kGlobalConnectionName));
+        q.exec(QStringLiteral("select sessions from pg_stat_database where datname = current_database()"));
+        return q.next() ? q.value(0).toDouble() : 0.0;
+    };
+    QElapsedTimer rounds;
+    rounds.start();
+    const double loginsBefore = logins();
     for (auto _ : state) {
         noticesMs = qMax(noticesMs, LongestStall(2000));
         whole.start();
@@ -221,6 +231,9 @@ void RefreshStallWhileOthersChange(benchmark::State &state)
     state.counters["whole_ms"] = wholeMs;
     state.counters["changed_ms"] = changedMs;
     state.counters["tiles"] = window.Tiles.size();
+    // The server counts a session when its backend next reports, within a second of its work.
+    LongestStall(1500);
+    state.counters["logins_per_min"] = (logins() - loginsBefore) * 60e9 / static_cast<double>(rounds.nsecsElapsed());
     gMainWindow = nullptr;
 }
 

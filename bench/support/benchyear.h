@@ -9,6 +9,7 @@
 // month's reports there against the same month with a year before it); three such years, 2022
 // to 2024, into "hall_bench_busy3".
 
+#include "bench/support/databasebench.h"
 #include "core/datamodule.h"
 #include "tests/support/testdatabase.h"
 
@@ -176,4 +177,37 @@ inline TConnectionSettings OpenBenchYear(bool rebuild, const TBenchYear &year = 
     settings.password = server.password;
     settings.database = QLatin1String(year.Database);
     return settings;
+}
+
+// A copy of `year` made for one run as the database `copy` (its connection settings): a
+// benchmark that changes rows changes the copy's, the year stays as built. The year is built
+// first when it is missing.
+inline TConnectionSettings OpenBenchYearCopy(const TBenchYear &year, const char *copy)
+{
+    TConnectionSettings settings = OpenBenchYear(false, year);
+    // The year is the copy's template: no connection of this program may stay on it.
+    for (const QString &name : QSqlDatabase::connectionNames())
+        if (QSqlDatabase::database(name, false).databaseName() == QLatin1String(year.Database))
+            QSqlDatabase::database(name, false).close();
+    {
+        QSqlDatabase admin = TestServer::fromEnvironment().open(QStringLiteral("postgres"));
+        Exec(admin, QStringLiteral("drop database if exists %1 with (force)").arg(QLatin1String(copy)));
+        Exec(admin, QStringLiteral("create database %1 template %2").arg(QLatin1String(copy), QLatin1String(year.Database)));
+    }
+    settings.database = QLatin1String(copy);
+    return settings;
+}
+
+// The benchmarks of the command line on a copy of `year` made for the run as `copy`, as
+// RunDatabaseBenchmarks runs them on a fresh database.
+inline int RunYearCopyBenchmarks(int argc, char **argv, const TBenchYear &year, const char *copy,
+                                 const std::function<void()> &store)
+{
+    BenchDetail::OffscreenUnlessTold();
+    QApplication app(argc, argv);
+    QTemporaryDir folder;
+    InitGlobals(folder.path());
+    TDM dm;
+    dm.ConnectGlobal(OpenBenchYearCopy(year, copy));
+    return BenchDetail::RunOn(dm, argc, argv, store);
 }

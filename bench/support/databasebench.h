@@ -4,7 +4,8 @@
 // on the offscreen platform unless QT_QPA_PLATFORM says otherwise, the globals over a
 // throwaway program folder, a fresh database made from the shipped one on the server named by
 // PGHOST/PGPORT/PGUSER/PGPASSWORD, station "01" with "[0000]admin" logged in, filled by
-// `store`, then the benchmarks of the command line.
+// `store`, then the benchmarks of the command line. RunYearCopyBenchmarks (bench/support/
+// benchyear.h) does the same on a copy of a bench year.
 
 #include "core/datamodule.h"
 #include "core/globals.h"
@@ -17,15 +18,12 @@
 
 #include <functional>
 
-inline int RunDatabaseBenchmarks(int argc, char **argv, const std::function<void()> &store)
+namespace BenchDetail {
+
+// Station "01" with "[0000]admin" logged in on `dm`, filled by `store`, then the benchmarks.
+inline int RunOn(TDM &dm, int argc, char **argv, const std::function<void()> &store)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir folder;
-    InitGlobals(folder.path());
-    GlobalDatabase database;
-    DM = &database.dm;
+    DM = &dm;
     gMachineNo = QStringLiteral("01");
     gOperator = QStringLiteral("[0000]admin");
     gOperatorId = QStringLiteral("0000");
@@ -34,4 +32,22 @@ inline int RunDatabaseBenchmarks(int argc, char **argv, const std::function<void
     benchmark::RunSpecifiedBenchmarks();
     DM = nullptr;
     return 0;
+}
+
+inline void OffscreenUnlessTold()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+} // namespace BenchDetail
+
+inline int RunDatabaseBenchmarks(int argc, char **argv, const std::function<void()> &store)
+{
+    BenchDetail::OffscreenUnlessTold();
+    QApplication app(argc, argv);
+    QTemporaryDir folder;
+    InitGlobals(folder.path());
+    GlobalDatabase database;
+    return BenchDetail::RunOn(database.dm, argc, argv, store);
 }

@@ -3,9 +3,12 @@
 // confirming an order of thirty lines (kitchen print mode 0; its bare side one prepared,
 // autocommitted statement on a plain libpq connection). Runs against the server named by
 // PGHOST/PGPORT/PGUSER/PGPASSWORD on a fresh database made from the shipped one, through the
-// counting proxy (HALL_BENCH_RTT_US adds a delay per round trip).
+// counting proxy (HALL_BENCH_RTT_US adds a delay per round trip). "--busy": the send on a copy
+// of the busy year instead (109,800 settlements of eight lines, 500 tables, 50,000 members;
+// bench/support/benchyear.h), on two of its tables.
 #include "bench/support/actionmeter.h"
 #include "bench/support/barelibpq.h"
+#include "bench/support/benchyear.h"
 #include "bench/support/databasebench.h"
 #include "service/billguard.h"
 #include "service/openbill.h"
@@ -16,6 +19,10 @@
 #include "tests/support/globaldatabase.h"
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -138,12 +145,34 @@ void AddOneLine(benchmark::State &state)
     ClearBills();
 }
 
+// "--busy": on a copy of the busy year.
+bool gBusy = false;
+
+// The send's two tables, the program's and the bare side's, freed of their open bills: a busy
+// year's settled bills stay.
+const QStringList &SendTables()
+{
+    static const QStringList tables = gBusy ? QStringList{"T401", "T402"} : QStringList{"T1", "U1"};
+    return tables;
+}
+
+void ClearSendTables()
+{
+    const QString open = QStringLiteral("select bID from BillInfo where bInRoom = 1 and bTableID in ('%1', '%2')")
+                             .arg(SendTables()[0], SendTables()[1]);
+    const QString in = QStringLiteral("('%1', '%2')").arg(SendTables()[0], SendTables()[1]);
+    Exec("delete from BillDetail where dBillID in (" + open + ")");
+    Exec("delete from BillInfo where bID in (" + open + ")");
+    Exec("update TableInfo set tState = 0 where tID in " + in);
+}
+
 void ConfirmThirtyLines(benchmark::State &state)
 {
-    ClearBills();
+    ClearSendTables();
     QString bill;
-    CreateBill(QStringLiteral("T1"), 0, 4, QString(), QString(), bill, QString(), false);
-    Exec("insert into BillInfo (bID, bRoomID, bTableID, bTableName, bInRoom) values ('BARE', '001', 'U1', 'U1', 1)");
+    CreateBill(SendTables()[0], 0, 4, QString(), QString(), bill, QString(), false);
+    Exec(QStringLiteral("insert into BillInfo (bID, bRoomID, bTableID, bTableName, bInRoom) values ('BARE', '001', '%1', '%1', 1)")
+             .arg(SendTables()[1]));
     // The least the send needs: one autocommitted statement, prepared once, that raises the
     // order count and makes the pending lines final.
     TBareSession bare(DM->GlobalSettings());
@@ -154,7 +183,7 @@ void ConfirmThirtyLines(benchmark::State &state)
         state.PauseTiming();
         // The bill holds this order only: sent lines of earlier rounds would make it grow
         // without bound.
-        Exec("delete from BillDetail");
+        Exec("delete from BillDetail where dBillID in ('" + bill + "', 'BARE')");
         for (int g = 1; g <= 30; ++g)
             AddGoodsToBill(bill, QStringLiteral("G%1").arg(g, 3, 10, QLatin1Char('0')), QString(), true,
                            Money::FromInt(1), Money::FromInt(-1), false, QString());
@@ -165,7 +194,7 @@ void ConfirmThirtyLines(benchmark::State &state)
         meter.Program([&] { TOrderConfirmation(bill).Send(); });
     }
     meter.Report(state);
-    ClearBills();
+    ClearSendTables();
 }
 
 } // namespace
@@ -178,10 +207,22 @@ int main(int argc, char **argv)
 {
     InstallKitchenTickets(); // as the front desk does at start
     StartProxy();
-    const int rc = RunDatabaseBenchmarks(argc, argv, [] {
+    gBusy = std::find(argv + 1, argv + argc, std::string("--busy")) != argv + argc;
+    // The busy year holds none of the other cases' rooms and tables: the send alone runs there.
+    std::vector<char *> args(argv, argv + argc);
+    char sendOnly[] = "--benchmark_filter=ConfirmThirtyLines";
+    if (gBusy)
+        args.insert(args.begin() + 1, sendOnly);
+    argc = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    argv = args.data();
+    const auto store = [] {
         WriteSettingInt(QStringLiteral("KWComboBox_Hc"), 0); // kitchen print mode 0: no tickets
-        StoreRestaurant();
-    });
+        if (!gBusy)
+            StoreRestaurant();
+    };
+    const int rc = gBusy ? RunYearCopyBenchmarks(argc, argv, kBusyYear, "hall_bench_tableservice", store)
+                         : RunDatabaseBenchmarks(argc, argv, store);
     BenchProxy().reset();
     return rc;
 }
