@@ -19,7 +19,7 @@
 #include "reports/forms/reportpictures.h"
 #include "reports/forms/livetakingsform.h"
 #include "reports/forms/staffstati.h"
-#include "reports/forms/trendcharts.h"
+#include "reports/forms/trendchartform.h"
 #include "reports/forms/usagesummaries.h"
 
 #include <QKeyEvent>

@@ -7,7 +7,8 @@
 #include "core/inifile.h"
 #include "reports/forms/periodstati.h"
 #include "reports/forms/reportcharts.h"
-#include "reports/forms/trendcharts.h"
+#include "reports/forms/goodssalestrendchart.h"
+#include "reports/forms/guesttrendchart.h"
 
 #include <QAction>
 #include <QChartView>
