@@ -1,23 +1,26 @@
 // The programs' start-up on an empty database and on a busy restaurant's year (109,800
 // settlements with 8 lines each, built into "hall_bench_busy" as bench_reportforms --busy does):
 // the time from a program's start to its first window after the splash (the login; HallOrder's
-// map) on screen, and the most memory it held by then (VmHWM). Runs the programs of this build's
-// program folder on the X display of DISPLAY (xdotool finds their windows; a window manager
-// such as openbox should run there) against the server of PGHOST/PGPORT/PGUSER/PGPASSWORD: the
-// program folder's system.ini is written to lead there, and the program's database is made
-// anew before each run, from the empty template or from the year, alternating. "--rounds N"
-// (5 unless told); "--only NAME" runs one program. Prints min, median and max of each.
+// map) on screen, and the most memory it held by then (VmHWM). Runs the programs of a copy of
+// this build's program folder (without the engine manager) on the X display of DISPLAY (xdotool
+// finds their windows; a window manager such as openbox should run there) against the server of
+// PGHOST/PGPORT/PGUSER/PGPASSWORD: the copy's system.ini leads there, and the programs' database
+// is made anew before each run, from the empty template or from the year, alternating.
+// "--rounds N" (5 unless told); "--only NAME" runs one program. Prints min, median and max.
 #include "bench/support/benchyear.h"
 #include "core/dblink.h"
 #include "core/globals.h"
+#include "core/protectedsettings.h"
 #include "tests/support/testdatabase.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSqlDatabase>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <algorithm>
@@ -43,6 +46,21 @@ void MakeDatabase(const TestServer &server, const QString &source)
     QSqlDatabase::removeDatabase(QStringLiteral("startup_admin"));
 }
 
+// Copies the folder `from` into `to`, without the entries named in `leftOut` at its top.
+void CopyFolder(const QString &from, const QString &to, const QStringList &leftOut = {})
+{
+    QDir().mkpath(to);
+    for (const QFileInfo &entry : QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (leftOut.contains(entry.fileName()))
+            continue;
+        const QString target = to + QLatin1Char('/') + entry.fileName();
+        if (entry.isDir())
+            CopyFolder(entry.filePath(), target);
+        else
+            QFile::copy(entry.filePath(), target);
+    }
+}
+
 // The most memory the process has held, in MB (VmHWM).
 double PeakMegabytes(qint64 pid)
 {
@@ -59,8 +77,8 @@ double PeakMegabytes(qint64 pid)
 bool WindowShown(qint64 pid, const QString &title)
 {
     QProcess search;
-    search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                                            QString::number(pid), QStringLiteral("--name"), title});
+    search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                                            QStringLiteral("--pid"), QString::number(pid), QStringLiteral("--name"), title});
     search.waitForFinished(5000);
     return search.exitCode() == 0 && !search.readAllStandardOutput().trimmed().isEmpty();
 }
@@ -112,12 +130,18 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     const int rounds = args.contains(QStringLiteral("--rounds")) ? args.value(args.indexOf(QStringLiteral("--rounds")) + 1).toInt() : 5;
     const QString only = args.contains(QStringLiteral("--only")) ? args.value(args.indexOf(QStringLiteral("--only")) + 1) : QString();
-    // The program folder of this build, beside the bench's own folder.
-    const QString folder = QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../../dist")).absolutePath();
+    // A copy of this build's program folder without the engine manager, which a program would
+    // otherwise start (with an engine of its own) before it connects.
+    const QString built = QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../../dist")).absolutePath();
+    QTemporaryDir copy;
+    const QString folder = copy.path();
+    CopyFolder(built, folder, {QStringLiteral("MSDE"), QStringLiteral("system.ini"), QStringLiteral("protected.key")});
 
     OpenBenchYear(false, kBusyYear); // the year and the empty template, made when missing
     const TestServer server = TestServer::fromEnvironment();
     InitGlobals(folder);
+    // The password protected with the programs' key, in their folder.
+    SetProtectedSettingsKeyPath(folder + QStringLiteral("/protected.key"));
     TDbLink link;
     link.sevIP = server.host + QLatin1Char(',') + QString::number(server.port);
     link.sevPort = QString::number(server.port);
