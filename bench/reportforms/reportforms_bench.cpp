@@ -10,8 +10,14 @@
 // settlements with 8 lines each, database "hall_bench_busy"), "--month" that year's December
 // alone ("hall_bench_month"), "--busy3" three such years (2022 to 2024, "hall_bench_busy3").
 // "--warm" reads each range once before timing it. Beside each time: the longest the window's
-// event loop was blocked meanwhile ("blocked s").
+// event loop was blocked meanwhile ("blocked s"). "--trend-stalls N [DIR]" instead opens each
+// trend chart N times on the year by day and prints the longest stall of the window (min, median,
+// max) while it opens and draws, is read again and goes from months back to days; the charts are
+// saved into DIR when given. "--sweep N" opens every form of the report centre N times and prints
+// the longest stall of the window while it opens and while each of its pages reads "所有" and
+// "上月".
 #include "controls/kwcombobox.h"
+#include "controls/kwdateedit.h"
 #include "core/datamodule.h"
 #include "core/globals.h"
 #include "core/textutil.h"
@@ -43,7 +49,8 @@
 #include "reports/forms/waiterspendsummary.h"
 #include "reports/forms/goodssalesranking.h"
 #include "reports/forms/goodssoldquery.h"
-#include "reports/forms/trendcharts.h"
+#include "reports/forms/goodssalestrendchart.h"
+#include "reports/forms/guesttrendchart.h"
 #include "reports/forms/settledbillquery.h"
 #include "reports/forms/reportcentre.h"
 #include "reports/forms/livetakingsform.h"
@@ -53,7 +60,9 @@
 #include "tests/support/testdatabase.h"
 
 #include <QApplication>
+#include <QChartView>
 #include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSortFilterProxyModel>
@@ -71,6 +80,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -283,6 +294,195 @@ void SalesScreenshots(const QString &dir)
     }
 }
 
+// The longest stall of the window, in milliseconds, while each trend chart opens on a year of
+// days and draws it ("open": the form made and shown, "所有" picked, its points drawn), while
+// "所有" is picked again ("again"), while the months are picked ("months") and the days again
+// ("days"):
+// `rounds` times, the charts in turn; min, median and max of each. With `shots` (a folder), the
+// last round's charts by day and by month are saved there as PNGs.
+void TrendStalls(int rounds, const QString &shots)
+{
+    struct TChart {
+        TChart(const QString &name, std::function<std::unique_ptr<TTrendChartForm>()> make = {})
+            : what(name), open(std::move(make))
+        {
+        }
+        QString what;
+        std::function<std::unique_ptr<TTrendChartForm>()> open;
+        QList<double> stalls[4];
+        int points = 0;
+    };
+    auto guestTab = [](int tab) {
+        return [tab]() -> std::unique_ptr<TTrendChartForm> {
+            auto form = std::make_unique<TGuestTrendChart>();
+            form->PageControl1->setCurrentIndex(tab);
+            return form;
+        };
+    };
+    QList<TChart> charts{{QStringLiteral("走势图分析/客流量"), guestTab(0)},
+                         {QStringLiteral("走势图分析/翻台率"), guestTab(1)},
+                         {QStringLiteral("走势图分析/营业额"), guestTab(2)},
+                         {QStringLiteral("销售出品走势图"), [] { return std::make_unique<TGoodsSalesTrendChart>(); }}};
+    // The longest stall while `step` runs and what it leaves to the event loop is done.
+    auto stallOf = [](const std::function<void()> &step) {
+        TWindowStall stall;
+        step();
+        QTest::qWait(50);
+        return double(stall.WorstMs());
+    };
+    // The grouping picked as a person picks it, which reads the chart again.
+    auto group = [](TTrendChartForm &form, int grouping) {
+        form.cmbGroupStyle->setCurrentIndex(grouping);
+        emit form.cmbGroupStyle->activated(grouping);
+    };
+    for (int round = 0; round < rounds; ++round)
+        for (TChart &chart : charts) {
+            std::unique_ptr<TTrendChartForm> form;
+            chart.stalls[0] << stallOf([&] {
+                form = chart.open();
+                form->resize(1000, 620);
+                form->show();
+                PickQuick(*form, QStringLiteral("所有"));
+            });
+            chart.stalls[1] << stallOf([&] { PickQuick(*form, QStringLiteral("所有")); });
+            chart.stalls[2] << stallOf([&] { group(*form, 1); });
+            chart.stalls[3] << stallOf([&] { group(*form, 0); });
+            QChartView *view = form->findChild<QChartView *>();
+            if (auto *guests = dynamic_cast<TGuestTrendChart *>(form.get()))
+                view = guests->Charts[guests->PageControl1->currentIndex()];
+            chart.points = int(ChartPoints(view).size());
+            if (!shots.isEmpty() && round == rounds - 1) {
+                const int at = &chart - charts.data();
+                for (int grouping : {0, 1}) {
+                    group(*form, grouping);
+                    QTest::qWait(50);
+                    form->grab().save(shots + QStringLiteral("/trend-%1-%2.png").arg(at).arg(grouping));
+                }
+                // The months of another goods type, then those of the first again.
+                if (auto *goods = dynamic_cast<TGoodsSalesTrendChart *>(form.get())) {
+                    goods->CmbGoodsType->SetItemIndex(1);
+                    goods->BitBtn1->click();
+                    goods->CmbGoodsType->SetItemIndex(0);
+                    goods->BitBtn1->click();
+                    QTest::qWait(50);
+                    form->grab().save(shots + QStringLiteral("/trend-%1-1-again.png").arg(at));
+                }
+            }
+        }
+    std::printf("\n%-28s %7s  %-17s %-17s %-17s %-17s\n", "trend chart (所有, by day)", "points",
+                "open min/med/max", "again", "months", "days");
+    // The four charts together in the last row.
+    TChart all(QStringLiteral("all four"));
+    for (TChart &chart : charts)
+        for (int step = 0; step < 4; ++step)
+            all.stalls[step] << chart.stalls[step];
+    charts << all;
+    for (TChart &chart : charts) {
+        std::printf("%-28s %7d", qPrintable(chart.what), chart.points);
+        for (QList<double> &stalls : chart.stalls) {
+            std::sort(stalls.begin(), stalls.end());
+            std::printf("  %4.0f %4.0f %4.0f   ", stalls.first(), stalls[stalls.size() / 2], stalls.last());
+        }
+        std::printf("\n");
+    }
+}
+
+// Every form of the report centre, and those the back office opens besides: the longest stall
+// of the window while it opens in the centre, and while each page of its tabs reads "所有" and
+// "上月" (a form without a range: its "查询"), in milliseconds. A message a form shows is
+// closed and printed. `rounds` times; the longest of each.
+void SweepReports(int rounds)
+{
+    gOperatorName = QStringLiteral("admin");
+    WritePeriods(ParsePeriods(QStringLiteral("[午市|从11:00到14:00][晚市|从17:00到21:00]")));
+    RegisterReportForms();
+    TReportCentre centre;
+    centre.show();
+    QApplication::processEvents();
+    QStringList messages;
+    QTimer closer;
+    closer.setInterval(100);
+    QObject::connect(&closer, &QTimer::timeout, [&messages, &centre] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || modal == &centre)
+            return;
+        QStringList texts;
+        for (const QLabel *label : modal->findChildren<QLabel *>())
+            if (!label->text().isEmpty())
+                texts << label->text();
+        messages << modal->windowTitle() + QStringLiteral(": ") + texts.join(QLatin1Char(' '));
+        modal->close();
+    });
+    closer.start();
+    // The longest stall while `step` runs and the form has read all it asked for.
+    auto stallOf = [](TReportForm *form, const std::function<void()> &step) {
+        TWindowStall stall;
+        step();
+        while (form && form->Connection().Busy())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QTest::qWait(50);
+        return double(stall.WorstMs());
+    };
+    QList<QPair<QString, QString>> forms; // class, title
+    for (const TReportButton &button : ReportCentreButtons())
+        forms.append({button.ClassName, button.Title});
+    forms.append({QStringLiteral("TF_GoodsSellSort"), QStringLiteral("商品销售排行")});
+    forms.append({QStringLiteral("TF_RunningDataTimeLook"), QStringLiteral("当天营业数据实时查看")});
+    QList<QPair<QString, double>> worst; // what, the longest stall
+    auto note = [&worst](const QString &what, double ms) {
+        for (auto &w : worst)
+            if (w.first == what) {
+                w.second = std::max(w.second, ms);
+                return;
+            }
+        worst.append({what, ms});
+    };
+    for (int round = 0; round < rounds; ++round)
+        for (const auto &entry : forms) {
+            const QString className = entry.first;
+            const QString title = entry.second;
+            if (Skipped(title))
+                continue;
+            TBaseForm *opened = nullptr;
+            note(title + QStringLiteral(" 打开"), stallOf(nullptr, [&] {
+                     opened = OpenRegisteredFormInTab(*centre.Tabs, className, className.mid(1), title);
+                 }));
+            auto *form = qobject_cast<TReportForm *>(opened);
+            if (!form) {
+                // The running figures refresh by themselves: what three seconds of them cost.
+                note(title + QStringLiteral(" 3 s"), stallOf(nullptr, [] { QTest::qWait(3000); }));
+                if (opened)
+                    opened->close();
+                QApplication::processEvents();
+                continue;
+            }
+            const QList<QTabWidget *> tabs = form->findChildren<QTabWidget *>();
+            const int pages = tabs.isEmpty() ? 1 : tabs.first()->count();
+            const bool ranged = !form->dtpBegin->isHidden();
+            for (int page = 0; page < pages; ++page) {
+                QString what = title;
+                if (!tabs.isEmpty()) {
+                    tabs.first()->setCurrentIndex(page);
+                    what += QLatin1Char('/') + tabs.first()->tabText(page).trimmed();
+                }
+                if (!ranged) {
+                    note(what + QStringLiteral(" 查询"), stallOf(form, [form] { form->BitBtn1->click(); }));
+                    continue;
+                }
+                for (const QString &range : {QStringLiteral("所有"), QStringLiteral("上月")})
+                    note(what + QLatin1Char(' ') + range, stallOf(form, [form, range] { TriggerQuick(*form, range); }));
+            }
+            form->close();
+            QApplication::processEvents();
+        }
+    closer.stop();
+    std::printf("\n%-44s %10s\n", "form, page and range", "stall ms");
+    for (const auto &[what, ms] : worst)
+        std::printf("%-44s %10.0f%s\n", qPrintable(what), ms, ms > 100 ? "  over 100 ms" : "");
+    for (const QString &message : messages)
+        std::printf("message: %s\n", qPrintable(message));
+}
+
 // A form's first grid (and the detail it reads) after a quick range.
 template <class Form>
 TTimed RunForm(const QString &what, const QString &range)
@@ -363,6 +563,17 @@ int main(int argc, char **argv)
         RefreshDaySummaries(dm.con_Global(), QDate(2025, 1, 1));
         std::printf("Day summaries with nothing marked: %.3f s\n", Seconds(t));
         std::fflush(stdout);
+    }
+
+    if (const int sweep = app.arguments().indexOf(QStringLiteral("--sweep")); sweep > 0) {
+        SweepReports(std::max(1, app.arguments().value(sweep + 1).toInt()));
+        DM = nullptr;
+        return 0;
+    }
+    if (const int stalls = app.arguments().indexOf(QStringLiteral("--trend-stalls")); stalls > 0) {
+        TrendStalls(app.arguments().value(stalls + 1).toInt(), app.arguments().value(stalls + 2));
+        DM = nullptr;
+        return 0;
     }
 
     const int shots = app.arguments().indexOf(QStringLiteral("--screenshots"));

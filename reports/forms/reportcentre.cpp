@@ -39,7 +39,7 @@
 #include "reports/forms/reportsession.h"
 #include "reports/forms/reportpictures.h"
 #include "reports/forms/livetakingsform.h"
-#include "reports/forms/trendcharts.h"
+#include "reports/forms/trendchartform.h"
 
 #include <QKeyEvent>
 #include <QLayout>

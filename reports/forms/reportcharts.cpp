@@ -73,6 +73,12 @@ void ShowPie(QChartView *view, const TChartPoints &points)
     chart->addSeries(pie);
 }
 
+// The top of the value axis over values up to `top`.
+static double AxisTop(double top)
+{
+    return top > 0 ? top * 1.15 : 1;
+}
+
 // A category axis of `labels` below, a value axis from 0 to above `top` on the left.
 static void AddCategoryAxes(QChart *chart, QAbstractSeries *series, const QStringList &labels, double top)
 {
@@ -82,7 +88,7 @@ static void AddCategoryAxes(QChart *chart, QAbstractSeries *series, const QStrin
         x->setLabelsAngle(-45);
     x->setTruncateLabels(false);
     auto *y = new QValueAxis;
-    y->setRange(0, top > 0 ? top * 1.15 : 1);
+    y->setRange(0, AxisTop(top));
     y->setLabelFormat(QStringLiteral("%.0f"));
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
@@ -122,18 +128,38 @@ void ShowBar(QChartView *view, const TChartPoints &points)
 void ShowLine(QChartView *view, const TChartPoints &points)
 {
     QChart *chart = view->chart();
-    ClearChart(chart);
-    auto *line = new QLineSeries;
-    line->setPointsVisible(true);
-    line->setPointLabelsVisible(true);
-    line->setPointLabelsFormat(QStringLiteral("@yPoint"));
     QStringList labels;
+    QList<QPointF> marks;
+    labels.reserve(points.size());
+    marks.reserve(points.size());
     double top = 0;
     for (int i = 0; i < points.size(); ++i) {
         labels << points[i].first;
-        line->append(i, points[i].second);
+        marks << QPointF(i, points[i].second);
         top = std::max(top, points[i].second);
     }
+    // A line over the same labels keeps its axes and takes the new points in one call: a year of
+    // days is hundreds of labels, ticks and grid lines that are then neither destroyed, made nor
+    // laid out again. New labels build the chart afresh, which lays them out once; changed on
+    // the axis in place, they would be laid out again at each step of the change.
+    const QList<QAbstractSeries *> series = chart->series();
+    auto *line = series.size() == 1 ? qobject_cast<QLineSeries *>(series.first()) : nullptr;
+    const QList<QAbstractAxis *> xs = chart->axes(Qt::Horizontal);
+    const QList<QAbstractAxis *> ys = chart->axes(Qt::Vertical);
+    auto *x = xs.size() == 1 ? qobject_cast<QBarCategoryAxis *>(xs.first()) : nullptr;
+    auto *y = ys.size() == 1 ? qobject_cast<QValueAxis *>(ys.first()) : nullptr;
+    if (line && x && y && x->categories() == labels) {
+        if (line->points() != marks)
+            line->replace(marks);
+        y->setRange(0, AxisTop(top));
+        return;
+    }
+    ClearChart(chart);
+    line = new QLineSeries;
+    line->setPointsVisible(true);
+    line->setPointLabelsVisible(true);
+    line->setPointLabelsFormat(QStringLiteral("@yPoint"));
+    line->replace(marks);
     chart->addSeries(line);
     chart->legend()->hide();
     AddCategoryAxes(chart, line, labels, top);

@@ -8,9 +8,12 @@
 #include "reports/forms/perioddialog.h"
 #include "reports/forms/periodsettingsform.h"
 #include "reports/forms/periodsummary.h"
-#include "reports/forms/trendcharts.h"
+#include "reports/forms/reportcharts.h"
+#include "reports/forms/goodssalestrendchart.h"
+#include "reports/forms/guesttrendchart.h"
 
 #include <QAction>
+#include <QChartView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
@@ -189,6 +192,52 @@ TEST_F(PeriodsAndTrends, GoodsTrendRefusesTypedTypesAndAnEmptyCode)
     EXPECT_TRUE(goods.EdtGoods->hasFocus());
     TypeAndEnter(goods.EdtGoods, "G03");
     EXPECT_EQ(ChartPoints(goods.DBChart1), (TChartPoints{{"2024-05-14", 1}}));
+}
+
+// A line drawn again over a chart that shows one looks as it would drawn on a new chart: the same
+// labels with other values, other labels, fewer of them, none.
+TEST(TrendLines, ALineDrawnAgainLooksAsOnANewChart)
+{
+    auto days = [](int count, double base) {
+        TChartPoints points;
+        for (int day = 0; day < count; ++day)
+            points.append({QDate(2024, 1, 1).addDays(day).toString("yyyy-MM-dd"), base + day % 7 * 3});
+        return points;
+    };
+    const TChartPoints year = days(366, 40);
+    const struct {
+        const char *name;
+        TChartPoints first, then;
+    } cases[] = {
+        {"same labels, other values", year, days(366, 90)},
+        {"same labels and values", year, year},
+        {"other labels", year, {{"2024年1月", 1200}, {"2024年2月", 1100}}},
+        {"more labels", {{"2024年1月", 5}}, year},
+        {"nothing", year, {}},
+    };
+    // The chart after each line in turn: its points and its picture.
+    auto picture = [](const QList<TChartPoints> &lines) {
+        QWidget window;
+        window.resize(1000, 600);
+        QChartView *view = NewChartView(QStringLiteral("客流量走势图"), &window);
+        view->resize(1000, 600);
+        window.show();
+        for (const TChartPoints &line : lines) {
+            ShowLine(view, line);
+            QApplication::processEvents();
+            // What a new chart replaced goes at the next turn of the event loop.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QApplication::processEvents();
+        }
+        return std::make_pair(ChartPoints(view), view->grab().toImage());
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto again = picture({c.first, c.then});
+        const auto fresh = picture({c.then});
+        EXPECT_EQ(again.first, c.then);
+        EXPECT_TRUE(again.second == fresh.second);
+    }
 }
 
 } // namespace

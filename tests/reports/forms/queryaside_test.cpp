@@ -14,7 +14,7 @@
 #include "foundation/formtabs.h"
 #include "reports/forms/goodssoldquery.h"
 #include "reports/forms/reportcharts.h"
-#include "reports/forms/trendcharts.h"
+#include "reports/forms/guesttrendchart.h"
 
 #include <QPointer>
 #include <QProgressBar>

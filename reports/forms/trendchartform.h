@@ -1,15 +1,14 @@
 #pragma once
 
-// "走势图分析" (guests, table turns, takings) and "销售出品走势图" (the sales of a goods type or
-// item) over days, months or years: one point per period that has data, in time order.
+// The frame of the trend charts "走势图分析" and "销售出品走势图" (guesttrendchart.h,
+// goodssalestrendchart.h) and their statements: one point per period (day, month or year)
+// that has data, in time order.
 
 #include "reports/forms/reportcharts.h"
 #include "reports/forms/reportform.h"
 
 #include <QDate>
 
-class QRadioButton;
-class QTabWidget;
 
 enum class TTrendGrouping { Day, Month, Year };
 
@@ -44,35 +43,5 @@ protected:
     QDate LastDay() const;
 };
 
-class TGuestTrendChart : public TTrendChartForm {
-    Q_OBJECT
-public:
-    explicit TGuestTrendChart(QWidget *parent = nullptr);
-    QTabWidget *PageControl1 = nullptr;
-    QChartView *Charts[3] = {};
-
-protected:
-    void RunQuery() override;
-    bool ReadsDaySummaries() const override;
-};
-
-class TGoodsSalesTrendChart : public TTrendChartForm {
-    Q_OBJECT
-public:
-    explicit TGoodsSalesTrendChart(QWidget *parent = nullptr);
-    QRadioButton *RdBtnGoodsType = nullptr;
-    QRadioButton *RdBtnGoods = nullptr;
-    TKWComboBox *CmbGoodsType = nullptr;
-    TKWEdit *EdtGoods = nullptr;
-    QChartView *DBChart1 = nullptr;
-
-protected:
-    void RunQuery() override;
-    bool ReadsDaySummaries() const override;
-    void FirstShown() override;
-
-private:
-    bool m_typed = false; // text typed since the last pick
-};
-
+// Registers "走势图分析" and "销售出品走势图" with the form registry.
 void RegisterTrendCharts();
