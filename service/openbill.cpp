@@ -50,12 +50,15 @@ void CheckRegistration(int guests, const QString &waiter, const QString &memo)
 } // namespace
 
 bool AddDefaultGoods(const QSqlDatabase &db, const QString &billId, const QString &roomId, int guests,
-                     const QString &waiter, const QString &operatorText, const std::optional<QString> &activePromotion)
+                     const QString &waiter, const QString &operatorText, bool sendAtOnce,
+                     const std::optional<QString> &activePromotion)
 {
     // The room's defaults in one statement, written as AddGoodsToBill writes one goods at a
     // time (each its own batch, in the room list's order). What needs its rules goods by goods
     // (a promotion on one of them, a pending line it would merge into, the same goods twice, a
     // quantity or price out of bounds) is left to it: the statement then writes nothing.
+    // Sent at once, the lines are written sent and the order count raised in the statement: on
+    // a bill being opened they are its only pending lines.
     QString promotion = activePromotion ? *activePromotion : FindActivePromotion(db);
     if (const qsizetype amp = promotion.indexOf(QLatin1Char('&')); amp >= 0) {
         const QString room = promotion.mid(amp + 1);
@@ -79,14 +82,16 @@ bool AddDefaultGoods(const QSqlDatabase &db, const QString &billId, const QStrin
             "added as (insert into BillDetail (dBillID, dIsTemp, dBeginTime, dEndTime, dGoodsID, dGoodsJM, dGoodsName, "
             "dGoodsUnit, dGspec, dGoodsPrice, dRateAgio, dAgioPrice, dGoodsNum, dCostPrice, dState, dGoodsState, dWaiting, "
             "dMemo, dWaiter, dAddMan, dUser, dAutoInsert, dIsTimeGood, dBellLength, dIsSaleAgio, dSaleAgioBillID, dDishIdx) "
-            "select :bill, 1, :now, '', GoodsID, gJM, gName, gUnit, "
+            "select :bill, 1 - cast(:sent as integer), :now, '', GoodsID, gJM, gName, gUnit, "
             "regexp_replace(gSpec, '^[[:space:]]+|[[:space:]]+$', '', 'g'), price, 1, price, qty, gStockM, 0, "
             "case when gUseCookRoom <> 0 then 0 else 9 end, 0, '', :waiter, :op, :op, 1, "
             "case when gIsTimeGood <> 0 then 1 else 0 end, gBellLength, 0, '', "
             "cast(n as integer) + (select coalesce(max(dDishIdx), 0) from BillDetail where dBillID = :bill) "
             "from d where not (select yes from one_by_one) order by n returning dGoodsID, dGoodsNum), "
             "sold as (update SaleOut s set SaleQty = s.SaleQty + x.q from (select dGoodsID, sum(dGoodsNum) as q "
-            "from added group by dGoodsID) x where s.GoodsID = x.dGoodsID) "
+            "from added group by dGoodsID) x where s.GoodsID = x.dGoodsID), "
+            "counted as (update BillInfo set bCountAdd = bCountAdd + 1 where bID = :bill and cast(:sent as integer) = 1 "
+            "and not (select yes from one_by_one) and exists (select 1 from TableGoods where TableTypeID = :room)) "
             "select (select yes from one_by_one), exists (select 1 from TableGoods where TableTypeID = :room)"),
         {{QStringLiteral("guests"), guests},
          {QStringLiteral("room"), roomId},
@@ -96,7 +101,8 @@ bool AddDefaultGoods(const QSqlDatabase &db, const QString &billId, const QStrin
          {QStringLiteral("promotion"), promotion},
          {QStringLiteral("now"), NowText(0)},
          {QStringLiteral("waiter"), waiter},
-         {QStringLiteral("op"), operatorText}});
+         {QStringLiteral("op"), operatorText},
+         {QStringLiteral("sent"), sendAtOnce ? 1 : 0}});
     if (!written.Fields(0).AsBoolean())
         return written.Fields(1).AsBoolean();
     TQuery goods = OpenSqlOn(db,
@@ -113,6 +119,8 @@ bool AddDefaultGoods(const QSqlDatabase &db, const QString &billId, const QStrin
         AddGoodsToBill(billId, id, waiter, goods.FieldByName(QStringLiteral("gUseCookRoom")).AsBoolean(), byGuests ? Money::FromInt(guests) : qty,
                        goods.FieldByName(QStringLiteral("GoodsPrice")).AsMoney(), true, QString(), db, operatorText);
     }
+    if (sendAtOnce && !goods.IsEmpty())
+        CommitBillItems(billId, true, db);
     return !goods.IsEmpty();
 }
 
@@ -204,11 +212,9 @@ bool CreateBill(const QString &tableId, int subTableNo, int guests, const QStrin
             if (!destId.isEmpty())
                 ExecSqlOn(db, QStringLiteral("update destineTable set tState = :pState where tBillID = :BillNo and tTabelID = :TableNo"),
                             {{QStringLiteral("pState"), 3}, {QStringLiteral("BillNo"), destId}, {QStringLiteral("TableNo"), tableId}});
-            if (writer.DefaultGoods
-                && AddDefaultGoods(db, billId, roomId, guests, waiter, writer.Operator,
-                                   t.FieldByName(QStringLiteral("hallPromotion")).AsString())
-                && !skipCommit)
-                CommitBillItems(billId, true, db);
+            if (writer.DefaultGoods)
+                AddDefaultGoods(db, billId, roomId, guests, waiter, writer.Operator, !skipCommit,
+                                t.FieldByName(QStringLiteral("hallPromotion")).AsString());
         });
     } catch (const ERefused &) {
         billId.clear();
