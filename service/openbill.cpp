@@ -47,11 +47,18 @@ void CheckRegistration(int guests, const QString &waiter, const QString &memo)
         throw EBillRefused(refusal);
 }
 
+// `params` followed by `more`.
+TParameterMaps WithParams(TParameterMaps params, const TParameterMaps &more)
+{
+    params.insert(params.end(), more.begin(), more.end());
+    return params;
+}
+
 } // namespace
 
 bool AddDefaultGoods(const QSqlDatabase &db, const QString &billId, const QString &roomId, int guests,
                      const QString &waiter, const QString &operatorText, bool sendAtOnce,
-                     const std::optional<QString> &activePromotion)
+                     const std::optional<QString> &activePromotion, const TLeadingWrite &first)
 {
     // The room's defaults in one statement, written as AddGoodsToBill writes one goods at a
     // time (each its own batch, in the room list's order). What needs its rules goods by goods
@@ -79,6 +86,10 @@ bool AddDefaultGoods(const QSqlDatabase &db, const QString &billId, const QStrin
             "or exists (select 1 from d group by GoodsID having count(*) > 1) "
             "or exists (select 1 from BillDetail where dBillID = :bill and dIsTemp = 1 and dGoodsID in (select GoodsID from d)) "
             "or exists (select 1 from GoodsAgioTimeBillInfo where BillID = :promotion and Gid in (select GoodsID from d)) as yes), "
+            "sent_count as (select case when cast(:sent as integer) = 1 and not (select yes from one_by_one) "
+            "and exists (select 1 from TableGoods where TableTypeID = :room) then 1 else 0 end as n), ")
+            + (first.Ctes.isEmpty() ? QString() : first.Ctes + QStringLiteral(", "))
+            + QStringLiteral(
             "added as (insert into BillDetail (dBillID, dIsTemp, dBeginTime, dEndTime, dGoodsID, dGoodsJM, dGoodsName, "
             "dGoodsUnit, dGspec, dGoodsPrice, dRateAgio, dAgioPrice, dGoodsNum, dCostPrice, dState, dGoodsState, dWaiting, "
             "dMemo, dWaiter, dAddMan, dUser, dAutoInsert, dIsTimeGood, dBellLength, dIsSaleAgio, dSaleAgioBillID, dDishIdx) "
@@ -90,9 +101,9 @@ bool AddDefaultGoods(const QSqlDatabase &db, const QString &billId, const QStrin
             "from d where not (select yes from one_by_one) order by n returning dGoodsID, dGoodsNum), "
             "sold as (update SaleOut s set SaleQty = s.SaleQty + x.q from (select dGoodsID, sum(dGoodsNum) as q "
             "from added group by dGoodsID) x where s.GoodsID = x.dGoodsID), "
-            "counted as (update BillInfo set bCountAdd = bCountAdd + 1 where bID = :bill and cast(:sent as integer) = 1 "
-            "and not (select yes from one_by_one) and exists (select 1 from TableGoods where TableTypeID = :room)) "
+            "counted as (update BillInfo set bCountAdd = bCountAdd + 1 where bID = :bill and (select n from sent_count) = 1) "
             "select (select yes from one_by_one), exists (select 1 from TableGoods where TableTypeID = :room)"),
+        WithParams(first.Params,
         {{QStringLiteral("guests"), guests},
          {QStringLiteral("room"), roomId},
          {QStringLiteral("maxQty"), QVariant::fromValue(kMaxQuantity)},
@@ -102,7 +113,7 @@ bool AddDefaultGoods(const QSqlDatabase &db, const QString &billId, const QStrin
          {QStringLiteral("now"), NowText(0)},
          {QStringLiteral("waiter"), waiter},
          {QStringLiteral("op"), operatorText},
-         {QStringLiteral("sent"), sendAtOnce ? 1 : 0}});
+         {QStringLiteral("sent"), sendAtOnce ? 1 : 0}}));
     if (!written.Fields(0).AsBoolean())
         return written.Fields(1).AsBoolean();
     TQuery goods = OpenSqlOn(db,
@@ -185,15 +196,19 @@ bool CreateBill(const QString &tableId, int subTableNo, int guests, const QStrin
                 throw EBillRefused(TableTakenText(tableName));
             billId = StemDocumentNumber(QStringLiteral("BI"), writer.MachineNo, now.date(),
                                         t.FieldByName(QStringLiteral("drawn")).AsLargeInt());
-            // The table occupied by the statement that inserts its bill.
-            ExecSqlOn(
-                db,
-                QStringLiteral("with occupied as (update TableInfo set tState = :State where tID = :TableID) "
-                               "Insert into BillInfo (bID, bPosID, bRoomID, bTableID, bTableName, bRoomName, bManNum, "
+            if (!destId.isEmpty())
+                ExecSqlOn(db, QStringLiteral("update destineTable set tState = :pState where tBillID = :BillNo and tTabelID = :TableNo"),
+                            {{QStringLiteral("pState"), 3}, {QStringLiteral("BillNo"), destId}, {QStringLiteral("TableNo"), tableId}});
+            // The table occupied by the statement that inserts its bill, and the room's defaults
+            // written by the same statement (the bill's order count theirs: the update that
+            // raises it does not see a row inserted by its own statement).
+            const TLeadingWrite bill{
+                QStringLiteral("occupied as (update TableInfo set tState = :State where tID = :TableID), "
+                               "bill as (Insert into BillInfo (bID, bPosID, bRoomID, bTableID, bTableName, bRoomName, bManNum, "
                                "bCountAdd, bInRoom, bInTime, bOutTime, bUseLocked, bUser, bWaiter, bMebID, bComID, bDestID, "
                                "bUseUnite, bMDocNo, bMoney, bForegift, bMemo, bSubTableID, PreNo, SufNo) values (:ID, :PosID, "
-                               ":RoomID, :TableID, :TableName, :RoomName, :ManNum, 0, 1, :InTime, '', 0, :pUser, :Waiter, '', "
-                               "'', :DestID, '*', '', 0, 0, :pMemo, :pSubTableID, :serial, :serial)"),
+                               ":RoomID, :TableID, :TableName, :RoomName, :ManNum, (select n from sent_count), 1, :InTime, '', 0, :pUser, :billWaiter, '', "
+                               "'', :DestID, '*', '', 0, 0, :pMemo, :pSubTableID, :serial, :serial))"),
                 {{QStringLiteral("State"), 1},
                  {QStringLiteral("ID"), billId},
                  {QStringLiteral("PosID"), writer.MachineNo},
@@ -204,17 +219,17 @@ bool CreateBill(const QString &tableId, int subTableNo, int guests, const QStrin
                  {QStringLiteral("ManNum"), guests},
                  {QStringLiteral("InTime"), NowText(0)},
                  {QStringLiteral("pUser"), writer.OperatorId},
-                 {QStringLiteral("Waiter"), waiter},
+                 {QStringLiteral("billWaiter"), waiter},
                  {QStringLiteral("DestID"), destId},
                  {QStringLiteral("pMemo"), memo},
                  {QStringLiteral("pSubTableID"), subTableNo},
-                 {QStringLiteral("serial"), writer.SerialNumber ? NextSerialNumberOn(db, writer.MachineNo) : QString()}});
-            if (!destId.isEmpty())
-                ExecSqlOn(db, QStringLiteral("update destineTable set tState = :pState where tBillID = :BillNo and tTabelID = :TableNo"),
-                            {{QStringLiteral("pState"), 3}, {QStringLiteral("BillNo"), destId}, {QStringLiteral("TableNo"), tableId}});
+                 {QStringLiteral("serial"), writer.SerialNumber ? NextSerialNumberOn(db, writer.MachineNo) : QString()}}};
             if (writer.DefaultGoods)
                 AddDefaultGoods(db, billId, roomId, guests, waiter, writer.Operator, !skipCommit,
-                                t.FieldByName(QStringLiteral("hallPromotion")).AsString());
+                                t.FieldByName(QStringLiteral("hallPromotion")).AsString(), bill);
+            else
+                ExecSqlOn(db, QStringLiteral("with sent_count as (select 0 as n), ") + bill.Ctes + QStringLiteral(" select 1"),
+                          bill.Params);
         });
     } catch (const ERefused &) {
         billId.clear();

@@ -68,30 +68,54 @@ struct TNewLine {
     int Waiting = 0; // the column's default for a plain line
 };
 
+// A pending line of the very same dish, `alias` a row of BillDetail beside the new line's
+// values `v`: only such a line takes more (not a complimentary line, not a set-meal item, not a
+// custom dish of another name or a line at another price).
+QString SameDishCondition(const QString &alias)
+{
+    return QStringLiteral("%1.dIsTemp = 1 and %1.dState <> 2 and %1.dIsSaleAgio = v.agio and %1.dGoodsPrice = v.price "
+                          "and %1.dAgioPrice = v.agioPrice and %1.dGoodsName = v.name and %1.dIsAttributeMeal = 0 "
+                          "and %1.dMealAutoID = 0")
+        .arg(alias);
+}
+
+// The new line of the one-row `v` (none: nothing is written) merged into a pending line of the
+// very same dish or inserted, and its quantity added to SaleOut.SaleQty; the CTEs after `v` of
+// one statement. The line merged into is tested again as it is updated: one a statement waited
+// for (sent or changed meanwhile) is left alone and the line inserted.
+QString LineWriteSql()
+{
+    return QStringLiteral("merged as (update BillDetail t set dGoodsNum = t.dGoodsNum + v.qty from v where t.dID = ("
+                          "select d.dID from BillDetail d where d.dBillID = v.bill and d.dGoodsID = v.goods and %1 "
+                          "order by d.dID limit 1) and %2 returning t.dID), "
+                          "added as (insert into BillDetail (dBillID, dIsTemp, dBeginTime, dEndTime, dGoodsID, dGoodsJM, "
+                          "dGoodsName, dGoodsUnit, dGspec, dGoodsPrice, dRateAgio, dAgioPrice, dGoodsNum, dCostPrice, "
+                          "dState, dGoodsState, dWaiting, dMemo, dWaiter, dAddMan, dUser, dAutoInsert, dIsTimeGood, "
+                          "dBellLength, dIsSaleAgio, dSaleAgioBillID, dDishIdx) select bill, 1, began, '', goods, jm, name, "
+                          "unit, spec, price, rate, agioPrice, qty, cost, 0, goodsState, waiting, memo, waiter, op, op, auto, "
+                          "timeGood, bell, agio, promo, batch from v where not exists (select 1 from merged) returning dID), "
+                          "sold as (update SaleOut set SaleQty = SaleQty + v.qty from v where GoodsID = v.goods) ")
+        .arg(SameDishCondition(QStringLiteral("d")), SameDishCondition(QStringLiteral("t")));
+}
+
 // The line merged into a pending line of the very same dish or inserted, and its quantity
 // added to SaleOut.SaleQty: one statement.
 void MergeOrInsert(const QSqlDatabase &db, const QString &billId, const QString &goodsId,
                    const TGoodsRow &g, const TNewLine &line, int batch, const QString &waiter,
                    bool autoInsert, const QString &memo, const QString &operatorText)
 {
-    // Only a pending line of the very same dish takes more: not a complimentary line, not a
-    // set-meal item, not a custom dish (another name) or a line at another price.
     ExecSqlOn(
         db,
-        QStringLiteral("with merged as (update BillDetail set dGoodsNum = dGoodsNum + :qty where dID = ("
-                       "select dID from BillDetail where dBillID = :bill and dGoodsID = :goods and dIsTemp = 1 "
-                       "and dState <> 2 and dIsSaleAgio = :agio and dGoodsPrice = :price and dAgioPrice = :agioPrice "
-                       "and dGoodsName = :name and dIsAttributeMeal = 0 and dMealAutoID = 0 order by dID limit 1) "
-                       "returning dID), "
-                       "added as (insert into BillDetail (dBillID, dIsTemp, dBeginTime, dEndTime, dGoodsID, dGoodsJM, "
-                       "dGoodsName, dGoodsUnit, dGspec, dGoodsPrice, dRateAgio, dAgioPrice, dGoodsNum, dCostPrice, "
-                       "dState, dGoodsState, dWaiting, dMemo, dWaiter, dAddMan, dUser, dAutoInsert, dIsTimeGood, "
-                       "dBellLength, dIsSaleAgio, dSaleAgioBillID, dDishIdx) select :bill, 1, :now, '', :goods, :jm, "
-                       ":name, :unit, :spec, :price, cast(:rate as numeric), :agioPrice, :qty, cast(:cost as numeric), 0, "
-                       "cast(:goodsState as smallint), cast(:waiting as smallint), :memo, :waiter, :op, :op, "
-                       "cast(:auto as smallint), cast(:timeGood as smallint), cast(:bell as integer), :agio, :promo, "
-                       "cast(:batch as integer) where not exists (select 1 from merged) returning dID) "
-                       "update SaleOut set SaleQty = SaleQty + :qty where GoodsID = :goods"),
+        QStringLiteral("with v as (select cast(:bill as varchar) as bill, cast(:now as varchar) as began, "
+                       "cast(:goods as varchar) as goods, cast(:jm as varchar) as jm, cast(:name as varchar) as name, "
+                       "cast(:unit as varchar) as unit, cast(:spec as varchar) as spec, cast(:price as numeric) as price, "
+                       "cast(:rate as numeric) as rate, cast(:agioPrice as numeric) as agioPrice, cast(:qty as numeric) as qty, "
+                       "cast(:cost as numeric) as cost, cast(:goodsState as smallint) as goodsState, "
+                       "cast(:waiting as smallint) as waiting, cast(:memo as text) as memo, cast(:waiter as varchar) as waiter, "
+                       "cast(:op as varchar) as op, cast(:auto as smallint) as auto, cast(:timeGood as smallint) as timeGood, "
+                       "cast(:bell as integer) as bell, cast(:agio as smallint) as agio, cast(:promo as varchar) as promo, "
+                       "cast(:batch as integer) as batch), ")
+            + LineWriteSql() + QStringLiteral("select 1"),
         {{QStringLiteral("bill"), billId},
          {QStringLiteral("now"), NowText(0)},
          {QStringLiteral("goods"), goodsId},
@@ -117,6 +141,64 @@ void MergeOrInsert(const QSqlDatabase &db, const QString &billId, const QString 
          {QStringLiteral("batch"), batch}});
 }
 
+// What the statement of a plain line found: the line written, or why not.
+enum class TPlainLine { Written, NotForSale, BillClosed, Promotion };
+
+// A line at no promotion in one statement that commits in its round trip: the bill's row
+// shared (tested again once a wait for it ends), the goods row, the bill's next batch and the
+// promotion of the moment read with it, and the line written as MergeOrInsert writes it
+// unless the bill is not open, the goods is not for sale or a promotion runs (its rules go goods
+// by goods): then nothing is written. `name` is the goods' name when it is for sale.
+TPlainLine AddPlainLine(const QSqlDatabase &db, const QString &billId, const QString &goodsId, const QString &waiter,
+                        Money quantity, Money price, bool autoInsert, const QString &memo, const QString &operatorText,
+                        QString &name)
+{
+    TPlainLine outcome = TPlainLine::Written;
+    RunBillStatement(db, [&] {
+        TParameterMaps params{{QStringLiteral("id"), billId},
+                              {QStringLiteral("goods"), goodsId},
+                              {QStringLiteral("began"), NowText(0)},
+                              {QStringLiteral("price"), MoneyParam(price)},
+                              {QStringLiteral("qty"), MoneyParam(quantity)},
+                              {QStringLiteral("memo"), memo},
+                              {QStringLiteral("waiter"), waiter},
+                              {QStringLiteral("op"), operatorText},
+                              {QStringLiteral("auto"), autoInsert}};
+        const QString active = ActivePromotionSql(CurrentDateTime(), params);
+        const TQuery q = OpenSqlOn(
+            db,
+            QStringLiteral("with b as (select bID, bInRoom, (select coalesce(max(dDishIdx), 0) + 1 from BillDetail "
+                           "where dBillID = bID) as batch, (")
+                + active
+                + QStringLiteral(") as promotion from BillInfo where bID = :id for share), "
+                                 "g as (select * from GoodsInfo where gID = :goods and gIsSell = 1), "
+                                 "v as (select b.bID as bill, cast(:began as varchar) as began, g.gID as goods, g.gJM as jm, "
+                                 "g.gName as name, g.gUnit as unit, regexp_replace(g.gSpec, '^[[:space:]]+|[[:space:]]+$', '', 'g') "
+                                 "as spec, p.price, cast(1 as numeric) as rate, p.price as agioPrice, cast(:qty as numeric) as qty, "
+                                 "g.gStockM as cost, cast(case when g.gUseCookRoom <> 0 then 0 else 9 end as smallint) as goodsState, "
+                                 "cast(0 as smallint) as waiting, cast(:memo as text) as memo, cast(:waiter as varchar) as waiter, "
+                                 "cast(:op as varchar) as op, cast(:auto as smallint) as auto, "
+                                 "cast(case when g.gIsTimeGood <> 0 then 1 else 0 end as smallint) as timeGood, "
+                                 "g.gBellLength as bell, cast(0 as smallint) as agio, cast('' as varchar) as promo, b.batch "
+                                 "from b, g, lateral (select case when cast(:price as numeric) = -1 then g.gSellM "
+                                 "else cast(:price as numeric) end as price) p where b.bInRoom = 1 and b.promotion is null), ")
+                + LineWriteSql()
+                + QStringLiteral("select b.bInRoom, b.promotion, g.gName from (select 1) one left join b on true "
+                                 "left join g on true"),
+            params);
+        name = q.Fields(2).AsString();
+        if (q.Fields(2).IsNull())
+            outcome = TPlainLine::NotForSale;
+        else if (q.Fields(0).IsNull() || q.Fields(0).AsInteger() != 1)
+            outcome = TPlainLine::BillClosed;
+        else if (!q.Fields(1).IsNull())
+            outcome = TPlainLine::Promotion;
+        else
+            outcome = TPlainLine::Written;
+    });
+    return outcome;
+}
+
 } // namespace
 
 void AddGoodsToBill(const QString &billId, const QString &goodsId, const QString &waiter,
@@ -139,6 +221,15 @@ void AddGoodsToBill(const QString &billId, const QString &goodsId, const QString
     }
     bool goodsRead = false;
     try {
+        // With no promotion running, one statement and one round trip; a promotion's rules go
+        // goods by goods below.
+        const TPlainLine plain = AddPlainLine(db, billId, goodsId, waiter, quantity, price, autoInsert, memo, operatorText,
+                                              g.Name);
+        goodsRead = true;
+        if (plain == TPlainLine::NotForSale || plain == TPlainLine::Written)
+            return;
+        if (plain == TPlainLine::BillClosed)
+            throw EBillRefused(QStringLiteral("账单 ") + billId + QStringLiteral(" 已经结账或不存在!"));
         RunBillTransaction(db, [&] {
             // The goods row and the promotion of the moment read with the bill's lock, in one
             // statement.
