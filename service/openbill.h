@@ -4,7 +4,6 @@
 // is locked and its state tested again before the bill is written, all in one transaction.
 
 #include "core/globals.h"
-#include "core/sqlhelper.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -39,25 +38,15 @@ struct TBillWriter {
 // end, so two stations of one site never draw the same number.
 QString NextSerialNumberOn(const QSqlDatabase &db, const QString &siteId);
 
-// A write of the caller's that runs in the same statement as another routine's, before it: the
-// statement's first CTEs (the bill's insert before its first lines) and their parameters.
-struct TLeadingWrite {
-    QString Ctes;
-    TParameterMaps Params;
-};
-
 // The room's default goods as pending automatic lines of the bill, inside the caller's
 // transaction; quantity GoodsQTY, or `guests` when that is 0. True when the room has any.
 // With `sendAtOnce`, when the room has any, the bill's pending lines end sent and its order
 // count raised, as CommitBillItems(billId, true) leaves them (a bill being opened: the defaults
 // written as sent lines, the count raised with them, in the same statement).
-// `activePromotion` is FindActivePromotion's answer when the caller has read it already;
-// `first` runs in the statement that writes the lines, before them, even when they are left to
-// the rules goods by goods; it may read the order count the lines add to their bill (1 when they
-// are written sent, else 0) as `(select n from sent_count)`.
+// `activePromotion` is FindActivePromotion's answer when the caller has read it already.
 bool AddDefaultGoods(const QSqlDatabase &db, const QString &billId, const QString &roomId, int guests,
                      const QString &waiter, const QString &operatorText, bool sendAtOnce = false,
-                     const std::optional<QString> &activePromotion = std::nullopt, const TLeadingWrite &first = {});
+                     const std::optional<QString> &activePromotion = std::nullopt);
 
 // Opens the table: locks it, tests its state again (free, reserved, or occupied when it is
 // joinable and no open bill has the name), writes the bill with the room's default goods

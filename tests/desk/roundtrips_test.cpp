@@ -24,12 +24,12 @@ TEST_F(TableService, TheMainRoadsActionsCountTheirRoundTrips)
         at = now;
         return n;
     };
-    // Opening B3 with its room's two defaults, sent at once: the begin with the table's lock, the
-    // table with its room and the bill's number drawn, the bill with the table occupied and its
-    // defaults written sent (its order count 1), the commit.
+    // Opening B3 with its room's two defaults, sent at once: the begin with the table's lock; the
+    // table with its room, the bill's number drawn, the table occupied and the bill with its
+    // defaults written sent (its order count 1) in one statement; the commit.
     QString bill;
     ASSERT_TRUE(CreateBill("B3", 0, 2, "[0001]张三", QString(), bill, QString(), false));
-    EXPECT_EQ(trips(), 4);
+    EXPECT_EQ(trips(), 3);
     EXPECT_EQ(Int("select count(*) from BillDetail where dBillID = '" + bill + "' and dIsTemp = 0"), 2);
     EXPECT_EQ(Int("select bCountAdd from BillInfo where bID = '" + bill + "'"), 1);
     at = proxy.Counts().roundTrips;
