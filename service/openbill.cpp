@@ -104,15 +104,6 @@ TParameterMaps DefaultLinesParams(int guests, bool sendAtOnce, const QString &wa
             {QStringLiteral("op"), operatorText}};
 }
 
-// The promotion of the moment `activeSql` (its id, '&' and its room, "0" for every room) in room
-// `roomSql`: its id, '' when it runs in another room.
-QString PromotionInRoomSql(const QString &activeSql, const QString &roomSql)
-{
-    return QStringLiteral("case when strpos(%1, '&') = 0 then %1 when substr(%1, strpos(%1, '&') + 1) in (%2, '0') "
-                          "then left(%1, strpos(%1, '&') - 1) else '' end")
-        .arg(activeSql, roomSql);
-}
-
 // The room's defaults goods by goods, by AddGoodsToBill's rules, after DefaultLinesSql left them
 // (sent at once when `sendAtOnce`); true when the room has any.
 bool AddDefaultGoodsOneByOne(const QSqlDatabase &db, const QString &billId, const QString &roomId, int guests,

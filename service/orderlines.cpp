@@ -144,11 +144,12 @@ void MergeOrInsert(const QSqlDatabase &db, const QString &billId, const QString 
 // What the statement of a plain line found: the line written, or why not.
 enum class TPlainLine { Written, NotForSale, BillClosed, Promotion };
 
-// A line at no promotion in one statement that commits in its round trip: the bill's row
-// shared (tested again once a wait for it ends), the goods row, the bill's next batch and the
-// promotion of the moment read with it, and the line written as MergeOrInsert writes it
-// unless the bill is not open, the goods is not for sale or a promotion runs (its rules go goods
-// by goods): then nothing is written. `name` is the goods' name when it is for sale.
+// A line of goods no promotion of the moment covers in the bill's room, in one statement that
+// commits in its round trip: the bill's row shared (tested again once a wait for it ends), the
+// goods row, the bill's next batch and whether the promotion running there has the goods read
+// with it, and the line written as MergeOrInsert writes it unless the bill is not open, the goods
+// is not for sale or the promotion has it (its rules, under the lock of its row, go goods by
+// goods): then nothing is written. `name` is the goods' name when it is for sale.
 TPlainLine AddPlainLine(const QSqlDatabase &db, const QString &billId, const QString &goodsId, const QString &waiter,
                         Money quantity, Money price, bool autoInsert, const QString &memo, const QString &operatorText,
                         QString &name)
@@ -168,9 +169,9 @@ TPlainLine AddPlainLine(const QSqlDatabase &db, const QString &billId, const QSt
         const TQuery q = OpenSqlOn(
             db,
             QStringLiteral("with b as (select bID, bInRoom, (select coalesce(max(dDishIdx), 0) + 1 from BillDetail "
-                           "where dBillID = bID) as batch, (")
-                + active
-                + QStringLiteral(") as promotion from BillInfo where bID = :id for share), "
+                           "where dBillID = bID) as batch, exists (select 1 from GoodsAgioTimeBillInfo where BillID = ")
+                + PromotionInRoomSql(QStringLiteral("(") + active + QStringLiteral(")"), QStringLiteral("bRoomID"))
+                + QStringLiteral(" and Gid = :goods) as promoted from BillInfo where bID = :id for share), "
                                  "g as (select * from GoodsInfo where gID = :goods and gIsSell = 1), "
                                  "v as (select b.bID as bill, cast(:began as varchar) as began, g.gID as goods, g.gJM as jm, "
                                  "g.gName as name, g.gUnit as unit, regexp_replace(g.gSpec, '^[[:space:]]+|[[:space:]]+$', '', 'g') "
@@ -181,9 +182,9 @@ TPlainLine AddPlainLine(const QSqlDatabase &db, const QString &billId, const QSt
                                  "cast(case when g.gIsTimeGood <> 0 then 1 else 0 end as smallint) as timeGood, "
                                  "g.gBellLength as bell, cast(0 as smallint) as agio, cast('' as varchar) as promo, b.batch "
                                  "from b, g, lateral (select case when cast(:price as numeric) = -1 then g.gSellM "
-                                 "else cast(:price as numeric) end as price) p where b.bInRoom = 1 and b.promotion is null), ")
+                                 "else cast(:price as numeric) end as price) p where b.bInRoom = 1 and not b.promoted), ")
                 + LineWriteSql()
-                + QStringLiteral("select b.bInRoom, b.promotion, g.gName from (select 1) one left join b on true "
+                + QStringLiteral("select b.bInRoom, b.promoted, g.gName from (select 1) one left join b on true "
                                  "left join g on true"),
             params);
         name = q.Fields(2).AsString();
@@ -191,7 +192,7 @@ TPlainLine AddPlainLine(const QSqlDatabase &db, const QString &billId, const QSt
             outcome = TPlainLine::NotForSale;
         else if (q.Fields(0).IsNull() || q.Fields(0).AsInteger() != 1)
             outcome = TPlainLine::BillClosed;
-        else if (!q.Fields(1).IsNull())
+        else if (q.Fields(1).AsBoolean())
             outcome = TPlainLine::Promotion;
         else
             outcome = TPlainLine::Written;
@@ -221,8 +222,8 @@ void AddGoodsToBill(const QString &billId, const QString &goodsId, const QString
     }
     bool goodsRead = false;
     try {
-        // With no promotion running, one statement and one round trip; a promotion's rules go
-        // goods by goods below.
+        // Goods no promotion of the moment covers in one statement and one round trip; a
+        // promotion's rules go below.
         const TPlainLine plain = AddPlainLine(db, billId, goodsId, waiter, quantity, price, autoInsert, memo, operatorText,
                                               g.Name);
         goodsRead = true;

@@ -19,6 +19,13 @@ QString ActivePromotionSql(const QDateTime &moment, TParameterMaps &params)
         "order by GLevel, id limit 1");
 }
 
+QString PromotionInRoomSql(const QString &activeSql, const QString &roomSql)
+{
+    return QStringLiteral("coalesce(case when strpos(%1, '&') = 0 then %1 when substr(%1, strpos(%1, '&') + 1) in (%2, '0') "
+                          "then left(%1, strpos(%1, '&') - 1) else '' end, '')")
+        .arg(activeSql, roomSql);
+}
+
 QString FindActivePromotion(const QSqlDatabase &db, const QDateTime &moment)
 {
     TParameterMaps params;
