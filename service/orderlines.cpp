@@ -168,10 +168,13 @@ TPlainLine AddPlainLine(const QSqlDatabase &db, const QString &billId, const QSt
         const QString active = ActivePromotionSql(CurrentDateTime(), params);
         const TQuery q = OpenSqlOn(
             db,
-            QStringLiteral("with b as (select bID, bInRoom, (select coalesce(max(dDishIdx), 0) + 1 from BillDetail "
-                           "where dBillID = bID) as batch, exists (select 1 from GoodsAgioTimeBillInfo where BillID = ")
-                + PromotionInRoomSql(QStringLiteral("(") + active + QStringLiteral(")"), QStringLiteral("bRoomID"))
-                + QStringLiteral(" and Gid = :goods) as promoted from BillInfo where bID = :id for share), "
+            QStringLiteral("with b as (select bID, bInRoom, bRoomID, (select coalesce(max(dDishIdx), 0) + 1 from BillDetail "
+                           "where dBillID = bID) as batch, (")
+                + active
+                + QStringLiteral(") as active from BillInfo where bID = :id for share), "
+                                 "pr as (select exists (select 1 from GoodsAgioTimeBillInfo where BillID = ")
+                + PromotionInRoomSql(QStringLiteral("b.active"), QStringLiteral("b.bRoomID"))
+                + QStringLiteral(" and Gid = :goods) as promoted from b), "
                                  "g as (select * from GoodsInfo where gID = :goods and gIsSell = 1), "
                                  "v as (select b.bID as bill, cast(:began as varchar) as began, g.gID as goods, g.gJM as jm, "
                                  "g.gName as name, g.gUnit as unit, regexp_replace(g.gSpec, '^[[:space:]]+|[[:space:]]+$', '', 'g') "
@@ -181,11 +184,11 @@ TPlainLine AddPlainLine(const QSqlDatabase &db, const QString &billId, const QSt
                                  "cast(:op as varchar) as op, cast(:auto as smallint) as auto, "
                                  "cast(case when g.gIsTimeGood <> 0 then 1 else 0 end as smallint) as timeGood, "
                                  "g.gBellLength as bell, cast(0 as smallint) as agio, cast('' as varchar) as promo, b.batch "
-                                 "from b, g, lateral (select case when cast(:price as numeric) = -1 then g.gSellM "
-                                 "else cast(:price as numeric) end as price) p where b.bInRoom = 1 and not b.promoted), ")
+                                 "from b, pr, g, lateral (select case when cast(:price as numeric) = -1 then g.gSellM "
+                                 "else cast(:price as numeric) end as price) p where b.bInRoom = 1 and not pr.promoted), ")
                 + LineWriteSql()
-                + QStringLiteral("select b.bInRoom, b.promoted, g.gName from (select 1) one left join b on true "
-                                 "left join g on true"),
+                + QStringLiteral("select b.bInRoom, pr.promoted, g.gName from (select 1) one left join b on true "
+                                 "left join pr on true left join g on true"),
             params);
         name = q.Fields(2).AsString();
         if (q.Fields(2).IsNull())
