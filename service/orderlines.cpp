@@ -21,30 +21,20 @@ QString IdList(const QList<int> &ids)
     return QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}');
 }
 
-// The goods columns a new line copies.
+// What the program itself needs of the goods of a new line: its name and its price.
 struct TGoodsRow {
-    QString Name, Jm, Unit, Spec;
-    Money SellPrice, StockPrice;
-    bool UseCookRoom = false, IsTimeGood = false;
-    int BellLength = 0;
+    QString Name;
+    Money SellPrice;
 };
 
-// The goods columns a new line copies, as read from GoodsInfo `g`.
-const QString kGoodsColumns = QStringLiteral("g.gName, g.gJM, g.gUnit, g.gSellM, g.gUseCookRoom, g.gIsTimeGood, g.gBellLength, "
-                                             "g.gStockM, g.gSpec");
+// TGoodsRow's columns, as read from GoodsInfo `g`.
+const QString kGoodsColumns = QStringLiteral("g.gName, g.gSellM");
 
 // The goods columns of the current row of `q`.
 void GoodsFromRow(const TQuery &q, TGoodsRow &g)
 {
     g.Name = q.FieldByName(QStringLiteral("gName")).AsString();
-    g.Jm = q.FieldByName(QStringLiteral("gJM")).AsString();
-    g.Unit = q.FieldByName(QStringLiteral("gUnit")).AsString();
-    g.Spec = q.FieldByName(QStringLiteral("gSpec")).AsString().trimmed();
     g.SellPrice = q.FieldByName(QStringLiteral("gSellM")).AsMoney();
-    g.StockPrice = q.FieldByName(QStringLiteral("gStockM")).AsMoney();
-    g.UseCookRoom = q.FieldByName(QStringLiteral("gUseCookRoom")).AsBoolean();
-    g.IsTimeGood = q.FieldByName(QStringLiteral("gIsTimeGood")).AsBoolean();
-    g.BellLength = q.FieldByName(QStringLiteral("gBellLength")).AsInteger();
 }
 
 bool ReadGoods(const QSqlDatabase &db, const QString &goodsId, TGoodsRow &g)
@@ -67,6 +57,12 @@ struct TNewLine {
     QString PromotionId;
     int Waiting = 0; // the column's default for a plain line
 };
+
+// What a new line copies of its goods row `g` (GoodsInfo), as columns of the line's `v`.
+const QString kLineGoodsColumnsSql = QStringLiteral(
+    "g.gID as goods, g.gJM as jm, g.gUnit as unit, regexp_replace(g.gSpec, '^[[:space:]]+|[[:space:]]+$', '', 'g') as spec, "
+    "g.gStockM as cost, cast(case when g.gUseCookRoom <> 0 then 0 else 9 end as smallint) as goodsState, "
+    "cast(case when g.gIsTimeGood <> 0 then 1 else 0 end as smallint) as timeGood, g.gBellLength as bell");
 
 // A pending line of the very same dish, `alias` a row of BillDetail beside the new line's
 // values `v`: only such a line takes more (not a complimentary line, not a set-meal item, not a
@@ -100,42 +96,32 @@ QString LineWriteSql()
 
 // The line merged into a pending line of the very same dish or inserted, and its quantity
 // added to SaleOut.SaleQty: one statement.
-void MergeOrInsert(const QSqlDatabase &db, const QString &billId, const QString &goodsId,
-                   const TGoodsRow &g, const TNewLine &line, int batch, const QString &waiter,
-                   bool autoInsert, const QString &memo, const QString &operatorText)
+void MergeOrInsert(const QSqlDatabase &db, const QString &billId, const QString &goodsId, const TNewLine &line,
+                   int batch, const QString &waiter, bool autoInsert, const QString &memo, const QString &operatorText)
 {
     ExecSqlOn(
         db,
-        QStringLiteral("with v as (select cast(:bill as varchar) as bill, cast(:now as varchar) as began, "
-                       "cast(:goods as varchar) as goods, cast(:jm as varchar) as jm, cast(:name as varchar) as name, "
-                       "cast(:unit as varchar) as unit, cast(:spec as varchar) as spec, cast(:price as numeric) as price, "
-                       "cast(:rate as numeric) as rate, cast(:agioPrice as numeric) as agioPrice, cast(:qty as numeric) as qty, "
-                       "cast(:cost as numeric) as cost, cast(:goodsState as smallint) as goodsState, "
-                       "cast(:waiting as smallint) as waiting, cast(:memo as text) as memo, cast(:waiter as varchar) as waiter, "
-                       "cast(:op as varchar) as op, cast(:auto as smallint) as auto, cast(:timeGood as smallint) as timeGood, "
-                       "cast(:bell as integer) as bell, cast(:agio as smallint) as agio, cast(:promo as varchar) as promo, "
-                       "cast(:batch as integer) as batch), ")
+        QStringLiteral("with v as (select cast(:bill as varchar) as bill, cast(:now as varchar) as began, ")
+            + kLineGoodsColumnsSql
+            + QStringLiteral(", cast(:name as varchar) as name, cast(:price as numeric) as price, cast(:rate as numeric) as rate, "
+                             "cast(:agioPrice as numeric) as agioPrice, cast(:qty as numeric) as qty, "
+                             "cast(:waiting as smallint) as waiting, cast(:memo as text) as memo, cast(:waiter as varchar) as waiter, "
+                             "cast(:op as varchar) as op, cast(:auto as smallint) as auto, cast(:agio as smallint) as agio, "
+                             "cast(:promo as varchar) as promo, cast(:batch as integer) as batch from GoodsInfo g where g.gID = :goods), ")
             + LineWriteSql() + QStringLiteral("select 1"),
         {{QStringLiteral("bill"), billId},
          {QStringLiteral("now"), NowText(0)},
          {QStringLiteral("goods"), goodsId},
-         {QStringLiteral("jm"), g.Jm},
          {QStringLiteral("name"), line.Name},
-         {QStringLiteral("unit"), g.Unit},
-         {QStringLiteral("spec"), g.Spec},
          {QStringLiteral("price"), MoneyParam(line.UnitPrice)},
          {QStringLiteral("rate"), MoneyParam(line.Rate)},
          {QStringLiteral("agioPrice"), MoneyParam(line.AgioPrice)},
          {QStringLiteral("qty"), MoneyParam(line.Quantity)},
-         {QStringLiteral("cost"), MoneyParam(g.StockPrice)},
-         {QStringLiteral("goodsState"), g.UseCookRoom ? 0 : 9},
          {QStringLiteral("waiting"), line.Waiting},
          {QStringLiteral("memo"), memo},
          {QStringLiteral("waiter"), waiter},
          {QStringLiteral("op"), operatorText},
          {QStringLiteral("auto"), autoInsert},
-         {QStringLiteral("timeGood"), g.IsTimeGood},
-         {QStringLiteral("bell"), g.BellLength},
          {QStringLiteral("agio"), line.Promotional},
          {QStringLiteral("promo"), line.PromotionId},
          {QStringLiteral("batch"), batch}});
@@ -176,14 +162,12 @@ TPlainLine AddPlainLine(const QSqlDatabase &db, const QString &billId, const QSt
                 + PromotionInRoomSql(QStringLiteral("b.active"), QStringLiteral("b.bRoomID"))
                 + QStringLiteral(" and Gid = :goods) as promoted from b), "
                                  "g as (select * from GoodsInfo where gID = :goods and gIsSell = 1), "
-                                 "v as (select b.bID as bill, cast(:began as varchar) as began, g.gID as goods, g.gJM as jm, "
-                                 "g.gName as name, g.gUnit as unit, regexp_replace(g.gSpec, '^[[:space:]]+|[[:space:]]+$', '', 'g') "
-                                 "as spec, p.price, cast(1 as numeric) as rate, p.price as agioPrice, cast(:qty as numeric) as qty, "
-                                 "g.gStockM as cost, cast(case when g.gUseCookRoom <> 0 then 0 else 9 end as smallint) as goodsState, "
-                                 "cast(0 as smallint) as waiting, cast(:memo as text) as memo, cast(:waiter as varchar) as waiter, "
-                                 "cast(:op as varchar) as op, cast(:auto as smallint) as auto, "
-                                 "cast(case when g.gIsTimeGood <> 0 then 1 else 0 end as smallint) as timeGood, "
-                                 "g.gBellLength as bell, cast(0 as smallint) as agio, cast('' as varchar) as promo, b.batch "
+                                 "v as (select b.bID as bill, cast(:began as varchar) as began, ")
+                + kLineGoodsColumnsSql
+                + QStringLiteral(", g.gName as name, p.price, cast(1 as numeric) as rate, p.price as agioPrice, "
+                                 "cast(:qty as numeric) as qty, cast(0 as smallint) as waiting, cast(:memo as text) as memo, "
+                                 "cast(:waiter as varchar) as waiter, cast(:op as varchar) as op, cast(:auto as smallint) as auto, "
+                                 "cast(0 as smallint) as agio, cast('' as varchar) as promo, b.batch "
                                  "from b, pr, g, lateral (select case when cast(:price as numeric) = -1 then g.gSellM "
                                  "else cast(:price as numeric) end as price) p where b.bInRoom = 1 and not pr.promoted), ")
                 + LineWriteSql()
@@ -276,7 +260,7 @@ void AddGoodsToBill(const QString &billId, const QString &goodsId, const QString
                 line.Promotional = true;
                 line.PromotionId = promotion.Id;
                 line.Waiting = kitchenFlag ? 0 : 9;
-                MergeOrInsert(db, billId, goodsId, g, line, batch, waiter, autoInsert, memo, operatorText);
+                MergeOrInsert(db, billId, goodsId, line, batch, waiter, autoInsert, memo, operatorText);
                 AddPromotionSales(db, promotion.Id, goodsId, share);
             }
             const Money remainder = quantity - share;
@@ -287,7 +271,7 @@ void AddGoodsToBill(const QString &billId, const QString &goodsId, const QString
                 line.Rate = Money::FromInt(1);
                 line.AgioPrice = unitPrice;
                 line.Quantity = remainder;
-                MergeOrInsert(db, billId, goodsId, g, line, batch, waiter, autoInsert, memo, operatorText);
+                MergeOrInsert(db, billId, goodsId, line, batch, waiter, autoInsert, memo, operatorText);
             }
         });
     } catch (const EHallError &e) {
