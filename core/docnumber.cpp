@@ -138,6 +138,13 @@ QString StemDocumentNumber(const QString &prefix, const QString &machineNo, cons
     return StemText(prefix, machineNo, date) + ZeroPad(value, 3);
 }
 
+QString StemDocumentNumberSql(const QString &valueSql)
+{
+    // ZeroPad's three digits at least.
+    return QStringLiteral("(cast(:stem as varchar) || lpad(cast(%1 as text), greatest(3, length(cast(%1 as text))), '0'))")
+        .arg(valueSql);
+}
+
 QString NextCodeOn(QSqlDatabase db, const QString &field, const QString &table, int digits)
 {
     CheckName(field);

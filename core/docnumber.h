@@ -47,6 +47,9 @@ QString NextDocumentNumberSql(const QString &field, const QString &table, const 
                               const QDate &date, TParameterMaps &params);
 // The number of the stem prefix + machine number + the date's yymmdd with the value `value`.
 QString StemDocumentNumber(const QString &prefix, const QString &machineNo, const QDate &date, qint64 value);
+// StemDocumentNumber as an SQL expression of a statement that has drawn the value `valueSql`
+// (NextDocumentNumberSql's values in its parameters): the number stored in the same statement.
+QString StemDocumentNumberSql(const QString &valueSql);
 // The next code of `digits` digits on `db`; throws EDatabaseError. Inside a transaction the
 // table's codes stay locked until it ends, like a document stem.
 QString NextCodeOn(QSqlDatabase db, const QString &field, const QString &table, int digits);

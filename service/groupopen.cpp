@@ -78,8 +78,7 @@ QString OpenGroupTable(const QSqlDatabase &db, const TGroupTableRow &row, const 
                     {{QStringLiteral("pState"), 3}, {QStringLiteral("BillNo"), row.DestId}, {QStringLiteral("TabelNo"), row.TableId}});
     // The default lines are sent at once: left pending, the next ordering form's Esc would
     // delete them.
-    if (AddDefaultGoods(db, billId, roomId, row.Guests, row.Waiter, writer.Operator))
-        CommitBillItems(billId, true, db);
+    AddDefaultGoods(db, billId, roomId, row.Guests, row.Waiter, writer.Operator, true);
     AddReservedGoodsToBill(billId, row.DestId, row.TableId, row.Waiter, db, writer.OperatorId);
     return billId;
 }

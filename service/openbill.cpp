@@ -47,58 +47,68 @@ void CheckRegistration(int guests, const QString &waiter, const QString &memo)
         throw EBillRefused(refusal);
 }
 
-} // namespace
-
-bool AddDefaultGoods(const QSqlDatabase &db, const QString &billId, const QString &roomId, int guests,
-                     const QString &waiter, const QString &operatorText, const std::optional<QString> &activePromotion)
+// The room's defaults as lines of a bill, written as AddGoodsToBill writes one goods at a time
+// (each its own batch, in the room list's order): the CTEs of one statement, after the CTE `o`
+// (the bill, the room and the promotion running there; no row: nothing written) and before
+// `between`, which may read the order count the lines add to their bill as `(select n from
+// sent_count)`. What needs its rules goods by goods (a promotion on one of them, a pending line
+// it would merge into, the same goods twice, a quantity or price out of bounds) is left to them:
+// `one_by_one` says so, and no line is written. Sent at once (:sent 1), the lines are written
+// sent and the order count raised by the same statement: on a bill being opened they are its
+// only pending lines. Parameters :guests, :maxQty, :maxPrice, :sent, :began, :waiter, :op.
+QString DefaultLinesSql(const QString &between)
 {
-    // The room's defaults in one statement, written as AddGoodsToBill writes one goods at a
-    // time (each its own batch, in the room list's order). What needs its rules goods by goods
-    // (a promotion on one of them, a pending line it would merge into, the same goods twice, a
-    // quantity or price out of bounds) is left to it: the statement then writes nothing.
-    QString promotion = activePromotion ? *activePromotion : FindActivePromotion(db);
-    if (const qsizetype amp = promotion.indexOf(QLatin1Char('&')); amp >= 0) {
-        const QString room = promotion.mid(amp + 1);
-        promotion = room == roomId || room == QLatin1String("0") ? promotion.left(amp) : QString();
-    }
-    const TQuery written = OpenSqlOn(
-        db,
-        QStringLiteral(
-            "with d as (select tg.GoodsID, g.gJM, g.gName, g.gUnit, g.gSpec, g.gStockM, g.gUseCookRoom, g.gIsTimeGood, "
-            "g.gBellLength, tg.GoodsPrice, "
-            "case when abs(tg.GoodsQTY) <= 0.5 then cast(:guests as integer) else tg.GoodsQTY end as qty, "
-            "case when tg.GoodsPrice = -1 then g.gSellM else tg.GoodsPrice end as price, "
-            "row_number() over (order by tg.ctid) as n "
-            "from TableGoods tg join GoodsInfo g on g.gID = tg.GoodsID and g.gIsSell = 1 "
-            "where tg.TableTypeID = :room and (abs(tg.GoodsQTY) > 0.5 or cast(:guests as integer) > 0)), "
-            "one_by_one as (select exists (select 1 from d where qty <= 0 or qty > :maxQty "
-            "or (GoodsPrice <> -1 and (GoodsPrice < 0 or GoodsPrice > :maxPrice))) "
-            "or exists (select 1 from d group by GoodsID having count(*) > 1) "
-            "or exists (select 1 from BillDetail where dBillID = :bill and dIsTemp = 1 and dGoodsID in (select GoodsID from d)) "
-            "or exists (select 1 from GoodsAgioTimeBillInfo where BillID = :promotion and Gid in (select GoodsID from d)) as yes), "
-            "added as (insert into BillDetail (dBillID, dIsTemp, dBeginTime, dEndTime, dGoodsID, dGoodsJM, dGoodsName, "
-            "dGoodsUnit, dGspec, dGoodsPrice, dRateAgio, dAgioPrice, dGoodsNum, dCostPrice, dState, dGoodsState, dWaiting, "
-            "dMemo, dWaiter, dAddMan, dUser, dAutoInsert, dIsTimeGood, dBellLength, dIsSaleAgio, dSaleAgioBillID, dDishIdx) "
-            "select :bill, 1, :now, '', GoodsID, gJM, gName, gUnit, "
-            "regexp_replace(gSpec, '^[[:space:]]+|[[:space:]]+$', '', 'g'), price, 1, price, qty, gStockM, 0, "
-            "case when gUseCookRoom <> 0 then 0 else 9 end, 0, '', :waiter, :op, :op, 1, "
-            "case when gIsTimeGood <> 0 then 1 else 0 end, gBellLength, 0, '', "
-            "cast(n as integer) + (select coalesce(max(dDishIdx), 0) from BillDetail where dBillID = :bill) "
-            "from d where not (select yes from one_by_one) order by n returning dGoodsID, dGoodsNum), "
-            "sold as (update SaleOut s set SaleQty = s.SaleQty + x.q from (select dGoodsID, sum(dGoodsNum) as q "
-            "from added group by dGoodsID) x where s.GoodsID = x.dGoodsID) "
-            "select (select yes from one_by_one), exists (select 1 from TableGoods where TableTypeID = :room)"),
-        {{QStringLiteral("guests"), guests},
-         {QStringLiteral("room"), roomId},
-         {QStringLiteral("maxQty"), QVariant::fromValue(kMaxQuantity)},
-         {QStringLiteral("maxPrice"), QVariant::fromValue(kMaxPrice)},
-         {QStringLiteral("bill"), billId},
-         {QStringLiteral("promotion"), promotion},
-         {QStringLiteral("now"), NowText(0)},
-         {QStringLiteral("waiter"), waiter},
-         {QStringLiteral("op"), operatorText}});
-    if (!written.Fields(0).AsBoolean())
-        return written.Fields(1).AsBoolean();
+    return QStringLiteral(
+               "d as (select tg.GoodsID, g.gJM, g.gName, g.gUnit, g.gSpec, g.gStockM, g.gUseCookRoom, g.gIsTimeGood, "
+               "g.gBellLength, tg.GoodsPrice, "
+               "case when abs(tg.GoodsQTY) <= 0.5 then cast(:guests as integer) else tg.GoodsQTY end as qty, "
+               "case when tg.GoodsPrice = -1 then g.gSellM else tg.GoodsPrice end as price, "
+               "row_number() over (order by tg.ctid) as n "
+               "from TableGoods tg join GoodsInfo g on g.gID = tg.GoodsID and g.gIsSell = 1 "
+               "where tg.TableTypeID = (select room from o) and (abs(tg.GoodsQTY) > 0.5 or cast(:guests as integer) > 0)), "
+               "one_by_one as (select exists (select 1 from d where qty <= 0 or qty > :maxQty "
+               "or (GoodsPrice <> -1 and (GoodsPrice < 0 or GoodsPrice > :maxPrice))) "
+               "or exists (select 1 from d group by GoodsID having count(*) > 1) "
+               "or exists (select 1 from BillDetail where dBillID = (select bill from o) and dIsTemp = 1 "
+               "and dGoodsID in (select GoodsID from d)) "
+               "or exists (select 1 from GoodsAgioTimeBillInfo where BillID = (select promotion from o) "
+               "and Gid in (select GoodsID from d)) as yes), "
+               "sent_count as (select case when cast(:sent as integer) = 1 and not (select yes from one_by_one) "
+               "and exists (select 1 from TableGoods where TableTypeID = (select room from o)) then 1 else 0 end as n), ")
+           + between
+           + QStringLiteral(
+               "added as (insert into BillDetail (dBillID, dIsTemp, dBeginTime, dEndTime, dGoodsID, dGoodsJM, dGoodsName, "
+               "dGoodsUnit, dGspec, dGoodsPrice, dRateAgio, dAgioPrice, dGoodsNum, dCostPrice, dState, dGoodsState, dWaiting, "
+               "dMemo, dWaiter, dAddMan, dUser, dAutoInsert, dIsTimeGood, dBellLength, dIsSaleAgio, dSaleAgioBillID, dDishIdx) "
+               "select (select bill from o), 1 - cast(:sent as integer), :began, '', GoodsID, gJM, gName, gUnit, "
+               "regexp_replace(gSpec, '^[[:space:]]+|[[:space:]]+$', '', 'g'), price, 1, price, qty, gStockM, 0, "
+               "case when gUseCookRoom <> 0 then 0 else 9 end, 0, '', :waiter, :op, :op, 1, "
+               "case when gIsTimeGood <> 0 then 1 else 0 end, gBellLength, 0, '', "
+               "cast(n as integer) + (select coalesce(max(dDishIdx), 0) from BillDetail where dBillID = (select bill from o)) "
+               "from d where not (select yes from one_by_one) order by n returning dGoodsID, dGoodsNum), "
+               "sold as (update SaleOut s set SaleQty = s.SaleQty + x.q from (select dGoodsID, sum(dGoodsNum) as q "
+               "from added group by dGoodsID) x where s.GoodsID = x.dGoodsID), "
+               "counted as (update BillInfo set bCountAdd = bCountAdd + 1 where bID = (select bill from o) "
+               "and (select n from sent_count) = 1) ");
+}
+
+// The parameters of DefaultLinesSql.
+TParameterMaps DefaultLinesParams(int guests, bool sendAtOnce, const QString &waiter, const QString &operatorText)
+{
+    return {{QStringLiteral("guests"), guests},
+            {QStringLiteral("maxQty"), QVariant::fromValue(kMaxQuantity)},
+            {QStringLiteral("maxPrice"), QVariant::fromValue(kMaxPrice)},
+            {QStringLiteral("sent"), sendAtOnce ? 1 : 0},
+            {QStringLiteral("began"), NowText(0)},
+            {QStringLiteral("waiter"), waiter},
+            {QStringLiteral("op"), operatorText}};
+}
+
+// The room's defaults goods by goods, by AddGoodsToBill's rules, after DefaultLinesSql left them
+// (sent at once when `sendAtOnce`); true when the room has any.
+bool AddDefaultGoodsOneByOne(const QSqlDatabase &db, const QString &billId, const QString &roomId, int guests,
+                             const QString &waiter, const QString &operatorText, bool sendAtOnce)
+{
     TQuery goods = OpenSqlOn(db,
                                QStringLiteral("select GoodsID, GoodsQTY, GoodsPrice, coalesce((select gUseCookRoom from GoodsInfo "
                                               "where gID = GoodsID), 0) as gUseCookRoom from TableGoods where TableTypeID = :room "
@@ -113,7 +123,31 @@ bool AddDefaultGoods(const QSqlDatabase &db, const QString &billId, const QStrin
         AddGoodsToBill(billId, id, waiter, goods.FieldByName(QStringLiteral("gUseCookRoom")).AsBoolean(), byGuests ? Money::FromInt(guests) : qty,
                        goods.FieldByName(QStringLiteral("GoodsPrice")).AsMoney(), true, QString(), db, operatorText);
     }
+    if (sendAtOnce && !goods.IsEmpty())
+        CommitBillItems(billId, true, db);
     return !goods.IsEmpty();
+}
+
+} // namespace
+
+bool AddDefaultGoods(const QSqlDatabase &db, const QString &billId, const QString &roomId, int guests,
+                     const QString &waiter, const QString &operatorText, bool sendAtOnce,
+                     const std::optional<QString> &activePromotion)
+{
+    TParameterMaps params = DefaultLinesParams(guests, sendAtOnce, waiter, operatorText);
+    params.insert(params.end(), {{QStringLiteral("bill"), billId},
+                                 {QStringLiteral("room"), roomId},
+                                 {QStringLiteral("active"), activePromotion ? *activePromotion : FindActivePromotion(db)}});
+    const TQuery written = OpenSqlOn(
+        db,
+        QStringLiteral("with o as (select cast(:bill as varchar) as bill, cast(:room as varchar) as room, ")
+            + PromotionInRoomSql(QStringLiteral("cast(:active as varchar)"), QStringLiteral("cast(:room as varchar)"))
+            + QStringLiteral(" as promotion), ") + DefaultLinesSql(QString())
+            + QStringLiteral("select (select yes from one_by_one), exists (select 1 from TableGoods where TableTypeID = :room)"),
+        params);
+    if (!written.Fields(0).AsBoolean())
+        return written.Fields(1).AsBoolean();
+    return AddDefaultGoodsOneByOne(db, billId, roomId, guests, waiter, operatorText, sendAtOnce);
 }
 
 QString NextSerialNumberOn(const QSqlDatabase &db, const QString &siteId)
@@ -138,30 +172,64 @@ bool CreateBill(const QString &tableId, int subTableNo, int guests, const QStrin
                 const QSqlDatabase &db, const TBillWriter &writer)
 {
     CheckRegistration(guests, waiter, memo);
+    const QString suffix = subTableNo >= 1 ? QStringLiteral("+") + QString::number(subTableNo) : QString();
     QString tableName;
     try {
         RunBillTransaction(db, [&] {
             const int state = LockTableRow(db, tableId);
             if (state < 0)
                 throw EBillRefused(QStringLiteral("没有找到餐台") + tableId + QStringLiteral("!"));
-            // The bill's name (the table's, "+n" for a sub-table) is free when no open bill has it,
-            // read with the table's room.
-            // The promotion of the moment, for the room's default goods, is read with them too, and
-            // the bill's number drawn (after the table's lock, as before; a refusal rolls it back).
-            const QString suffix = subTableNo >= 1 ? QStringLiteral("+") + QString::number(subTableNo) : QString();
-            TParameterMaps params{{QStringLiteral("TableNo"), tableId}, {QStringLiteral("suffix"), suffix}};
+            if (!destId.isEmpty())
+                ExecSqlOn(db, QStringLiteral("update destineTable set tState = :pState where tBillID = :BillNo and tTabelID = :TableNo"),
+                            {{QStringLiteral("pState"), 3}, {QStringLiteral("BillNo"), destId}, {QStringLiteral("TableNo"), tableId}});
+            // One statement after the table's lock: the table with its room, whether the bill's
+            // name (the table's, "+n" for a sub-table) is free (no open bill has it), the promotion
+            // of the moment and the bill's number drawn (after the table's lock, as before; a
+            // refusal rolls it back); the table occupied, the bill and its room's defaults written
+            // when the state read under the lock and the name allow the opening, nothing else.
+            TParameterMaps params = DefaultLinesParams(guests, writer.DefaultGoods && !skipCommit, waiter, writer.Operator);
+            params.insert(params.end(),
+                          {{QStringLiteral("TableNo"), tableId},
+                           {QStringLiteral("suffix"), suffix},
+                           {QStringLiteral("state"), state},
+                           {QStringLiteral("defaults"), writer.DefaultGoods ? 1 : 0},
+                           {QStringLiteral("PosID"), writer.MachineNo},
+                           {QStringLiteral("ManNum"), guests},
+                           {QStringLiteral("InTime"), NowText(0)},
+                           {QStringLiteral("pUser"), writer.OperatorId},
+                           {QStringLiteral("billWaiter"), waiter},
+                           {QStringLiteral("DestID"), destId},
+                           {QStringLiteral("pMemo"), memo},
+                           {QStringLiteral("pSubTableID"), subTableNo},
+                           {QStringLiteral("serial"), writer.SerialNumber ? NextSerialNumberOn(db, writer.MachineNo) : QString()}});
             const QDateTime now = CurrentDateTime();
             const QString active = ActivePromotionSql(now, params);
             const QString draw = NextDocumentNumberSql(QStringLiteral("bID"), QStringLiteral("BillInfo"), QStringLiteral("BI"),
                                                        writer.MachineNo, now.date(), params);
-            const TQuery t = OpenSqlOn(db,
-                                         QStringLiteral("with drawn as (") + draw
-                                             + QStringLiteral(") select rID, rName, tName, tCanJoin, exists (select 1 from BillInfo "
-                                                              "where bTableName = tName || :suffix and bInRoom = 1) as nameTaken, (")
-                                             + active
-                                             + QStringLiteral(") as hallPromotion, (select sLast from drawn) as drawn "
-                                                              "from RoomInfo, TableInfo where rID = tRoomID and tID = :TableNo"),
-                                         params);
+            const TQuery t = OpenSqlOn(
+                db,
+                QStringLiteral("with drawn as (") + draw
+                    + QStringLiteral("), t as (select rID, rName, tName, tCanJoin, exists (select 1 from BillInfo "
+                                     "where bTableName = tName || :suffix and bInRoom = 1) as nameTaken, (")
+                    + active
+                    + QStringLiteral(") as hallPromotion from RoomInfo, TableInfo where rID = tRoomID and tID = :TableNo), "
+                                     "o as (select ")
+                    + StemDocumentNumberSql(QStringLiteral("drawn.sLast")) + QStringLiteral(" as bill, ")
+                    + QStringLiteral("case when cast(:defaults as integer) = 1 then t.rID end as room, ")
+                    + PromotionInRoomSql(QStringLiteral("t.hallPromotion"), QStringLiteral("t.rID"))
+                    + QStringLiteral(" as promotion from t, drawn where cast(:state as integer) <= 2 and not t.nameTaken "
+                                     "and (cast(:state as integer) <> 1 or t.tCanJoin <> 0)), ")
+                    + DefaultLinesSql(QStringLiteral(
+                        "occupied as (update TableInfo set tState = 1 where tID = :TableNo and exists (select 1 from o)), "
+                        "bill as (Insert into BillInfo (bID, bPosID, bRoomID, bTableID, bTableName, bRoomName, bManNum, "
+                        "bCountAdd, bInRoom, bInTime, bOutTime, bUseLocked, bUser, bWaiter, bMebID, bComID, bDestID, "
+                        "bUseUnite, bMDocNo, bMoney, bForegift, bMemo, bSubTableID, PreNo, SufNo) select o.bill, :PosID, "
+                        "t.rID, :TableNo, t.tName || :suffix, t.rName, :ManNum, (select n from sent_count), 1, :InTime, '', 0, "
+                        ":pUser, :billWaiter, '', '', :DestID, '*', '', 0, 0, :pMemo, :pSubTableID, :serial, :serial "
+                        "from o, t), "))
+                    + QStringLiteral("select t.rID, t.tName, t.tCanJoin, t.nameTaken, (select bill from o) as bill, "
+                                     "(select yes from one_by_one) as byRules from t"),
+                params);
             if (t.IsEmpty())
                 throw EBillRefused(QStringLiteral("没有找到餐台") + tableId + QStringLiteral("!"));
             const QString roomId = t.FieldByName(QStringLiteral("rID")).AsString();
@@ -175,48 +243,26 @@ bool CreateBill(const QString &tableId, int subTableNo, int guests, const QStrin
             }
             if ((state == 1 && !t.FieldByName(QStringLiteral("tCanJoin")).AsBoolean()) || t.FieldByName(QStringLiteral("nameTaken")).AsBoolean())
                 throw EBillRefused(TableTakenText(tableName));
-            billId = StemDocumentNumber(QStringLiteral("BI"), writer.MachineNo, now.date(),
-                                        t.FieldByName(QStringLiteral("drawn")).AsLargeInt());
-            // The table occupied by the statement that inserts its bill.
-            ExecSqlOn(
-                db,
-                QStringLiteral("with occupied as (update TableInfo set tState = :State where tID = :TableID) "
-                               "Insert into BillInfo (bID, bPosID, bRoomID, bTableID, bTableName, bRoomName, bManNum, "
-                               "bCountAdd, bInRoom, bInTime, bOutTime, bUseLocked, bUser, bWaiter, bMebID, bComID, bDestID, "
-                               "bUseUnite, bMDocNo, bMoney, bForegift, bMemo, bSubTableID, PreNo, SufNo) values (:ID, :PosID, "
-                               ":RoomID, :TableID, :TableName, :RoomName, :ManNum, 0, 1, :InTime, '', 0, :pUser, :Waiter, '', "
-                               "'', :DestID, '*', '', 0, 0, :pMemo, :pSubTableID, :serial, :serial)"),
-                {{QStringLiteral("State"), 1},
-                 {QStringLiteral("ID"), billId},
-                 {QStringLiteral("PosID"), writer.MachineNo},
-                 {QStringLiteral("RoomID"), roomId},
-                 {QStringLiteral("TableID"), tableId},
-                 {QStringLiteral("TableName"), tableName},
-                 {QStringLiteral("RoomName"), t.FieldByName(QStringLiteral("rName")).AsString()},
-                 {QStringLiteral("ManNum"), guests},
-                 {QStringLiteral("InTime"), NowText(0)},
-                 {QStringLiteral("pUser"), writer.OperatorId},
-                 {QStringLiteral("Waiter"), waiter},
-                 {QStringLiteral("DestID"), destId},
-                 {QStringLiteral("pMemo"), memo},
-                 {QStringLiteral("pSubTableID"), subTableNo},
-                 {QStringLiteral("serial"), writer.SerialNumber ? NextSerialNumberOn(db, writer.MachineNo) : QString()}});
-            if (!destId.isEmpty())
-                ExecSqlOn(db, QStringLiteral("update destineTable set tState = :pState where tBillID = :BillNo and tTabelID = :TableNo"),
-                            {{QStringLiteral("pState"), 3}, {QStringLiteral("BillNo"), destId}, {QStringLiteral("TableNo"), tableId}});
-            if (writer.DefaultGoods
-                && AddDefaultGoods(db, billId, roomId, guests, waiter, writer.Operator,
-                                   t.FieldByName(QStringLiteral("hallPromotion")).AsString())
-                && !skipCommit)
-                CommitBillItems(billId, true, db);
+            billId = t.FieldByName(QStringLiteral("bill")).AsString();
+            if (writer.DefaultGoods && t.FieldByName(QStringLiteral("byRules")).AsBoolean())
+                AddDefaultGoodsOneByOne(db, billId, roomId, guests, waiter, writer.Operator, !skipCommit);
         });
     } catch (const ERefused &) {
         billId.clear();
         throw;
     } catch (const EDatabaseError &e) {
         billId.clear();
-        if (IsOpenBillConflict(e))
+        if (IsOpenBillConflict(e)) {
+            // The statement that read the table's name stored the bill too: the name is read
+            // again, where no caller's transaction the failure has ended is open.
+            if (tableName.isEmpty() && !InTransaction(ConnectionOrGlobal(db))) {
+                const TQuery t = OpenSqlOn(db, QStringLiteral("select tName from TableInfo where tID = :id"),
+                                           {{QStringLiteral("id"), tableId}});
+                if (!t.IsEmpty())
+                    tableName = t.Fields(0).AsString() + suffix;
+            }
             throw EBillRefused(TableTakenText(tableName));
+        }
         throw;
     }
     return true;

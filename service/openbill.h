@@ -40,9 +40,12 @@ QString NextSerialNumberOn(const QSqlDatabase &db, const QString &siteId);
 
 // The room's default goods as pending automatic lines of the bill, inside the caller's
 // transaction; quantity GoodsQTY, or `guests` when that is 0. True when the room has any.
+// With `sendAtOnce`, when the room has any, the bill's pending lines end sent and its order
+// count raised, as CommitBillItems(billId, true) leaves them (a bill being opened: the defaults
+// written as sent lines, the count raised with them, in the same statement).
 // `activePromotion` is FindActivePromotion's answer when the caller has read it already.
 bool AddDefaultGoods(const QSqlDatabase &db, const QString &billId, const QString &roomId, int guests,
-                     const QString &waiter, const QString &operatorText,
+                     const QString &waiter, const QString &operatorText, bool sendAtOnce = false,
                      const std::optional<QString> &activePromotion = std::nullopt);
 
 // Opens the table: locks it, tests its state again (free, reserved, or occupied when it is

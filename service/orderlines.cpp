@@ -21,30 +21,20 @@ QString IdList(const QList<int> &ids)
     return QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}');
 }
 
-// The goods columns a new line copies.
+// What the program itself needs of the goods of a new line: its name and its price.
 struct TGoodsRow {
-    QString Name, Jm, Unit, Spec;
-    Money SellPrice, StockPrice;
-    bool UseCookRoom = false, IsTimeGood = false;
-    int BellLength = 0;
+    QString Name;
+    Money SellPrice;
 };
 
-// The goods columns a new line copies, as read from GoodsInfo `g`.
-const QString kGoodsColumns = QStringLiteral("g.gName, g.gJM, g.gUnit, g.gSellM, g.gUseCookRoom, g.gIsTimeGood, g.gBellLength, "
-                                             "g.gStockM, g.gSpec");
+// TGoodsRow's columns, as read from GoodsInfo `g`.
+const QString kGoodsColumns = QStringLiteral("g.gName, g.gSellM");
 
 // The goods columns of the current row of `q`.
 void GoodsFromRow(const TQuery &q, TGoodsRow &g)
 {
     g.Name = q.FieldByName(QStringLiteral("gName")).AsString();
-    g.Jm = q.FieldByName(QStringLiteral("gJM")).AsString();
-    g.Unit = q.FieldByName(QStringLiteral("gUnit")).AsString();
-    g.Spec = q.FieldByName(QStringLiteral("gSpec")).AsString().trimmed();
     g.SellPrice = q.FieldByName(QStringLiteral("gSellM")).AsMoney();
-    g.StockPrice = q.FieldByName(QStringLiteral("gStockM")).AsMoney();
-    g.UseCookRoom = q.FieldByName(QStringLiteral("gUseCookRoom")).AsBoolean();
-    g.IsTimeGood = q.FieldByName(QStringLiteral("gIsTimeGood")).AsBoolean();
-    g.BellLength = q.FieldByName(QStringLiteral("gBellLength")).AsInteger();
 }
 
 bool ReadGoods(const QSqlDatabase &db, const QString &goodsId, TGoodsRow &g)
@@ -68,53 +58,133 @@ struct TNewLine {
     int Waiting = 0; // the column's default for a plain line
 };
 
+// What a new line copies of its goods row `g` (GoodsInfo), as columns of the line's `v`.
+const QString kLineGoodsColumnsSql = QStringLiteral(
+    "g.gID as goods, g.gJM as jm, g.gUnit as unit, regexp_replace(g.gSpec, '^[[:space:]]+|[[:space:]]+$', '', 'g') as spec, "
+    "g.gStockM as cost, cast(case when g.gUseCookRoom <> 0 then 0 else 9 end as smallint) as goodsState, "
+    "cast(case when g.gIsTimeGood <> 0 then 1 else 0 end as smallint) as timeGood, g.gBellLength as bell");
+
+// A pending line of the very same dish, `alias` a row of BillDetail beside the new line's
+// values `v`: only such a line takes more (not a complimentary line, not a set-meal item, not a
+// custom dish of another name or a line at another price).
+QString SameDishCondition(const QString &alias)
+{
+    return QStringLiteral("%1.dIsTemp = 1 and %1.dState <> 2 and %1.dIsSaleAgio = v.agio and %1.dGoodsPrice = v.price "
+                          "and %1.dAgioPrice = v.agioPrice and %1.dGoodsName = v.name and %1.dIsAttributeMeal = 0 "
+                          "and %1.dMealAutoID = 0")
+        .arg(alias);
+}
+
+// The new line of the one-row `v` (none: nothing is written) merged into a pending line of the
+// very same dish or inserted, and its quantity added to SaleOut.SaleQty; the CTEs after `v` of
+// one statement. The line merged into is tested again as it is updated: one a statement waited
+// for (sent or changed meanwhile) is left alone and the line inserted.
+QString LineWriteSql()
+{
+    return QStringLiteral("merged as (update BillDetail t set dGoodsNum = t.dGoodsNum + v.qty from v where t.dID = ("
+                          "select d.dID from BillDetail d where d.dBillID = v.bill and d.dGoodsID = v.goods and %1 "
+                          "order by d.dID limit 1) and %2 returning t.dID), "
+                          "added as (insert into BillDetail (dBillID, dIsTemp, dBeginTime, dEndTime, dGoodsID, dGoodsJM, "
+                          "dGoodsName, dGoodsUnit, dGspec, dGoodsPrice, dRateAgio, dAgioPrice, dGoodsNum, dCostPrice, "
+                          "dState, dGoodsState, dWaiting, dMemo, dWaiter, dAddMan, dUser, dAutoInsert, dIsTimeGood, "
+                          "dBellLength, dIsSaleAgio, dSaleAgioBillID, dDishIdx) select bill, 1, began, '', goods, jm, name, "
+                          "unit, spec, price, rate, agioPrice, qty, cost, 0, goodsState, waiting, memo, waiter, op, op, auto, "
+                          "timeGood, bell, agio, promo, batch from v where not exists (select 1 from merged) returning dID), "
+                          "sold as (update SaleOut set SaleQty = SaleQty + v.qty from v where GoodsID = v.goods) ")
+        .arg(SameDishCondition(QStringLiteral("d")), SameDishCondition(QStringLiteral("t")));
+}
+
 // The line merged into a pending line of the very same dish or inserted, and its quantity
 // added to SaleOut.SaleQty: one statement.
-void MergeOrInsert(const QSqlDatabase &db, const QString &billId, const QString &goodsId,
-                   const TGoodsRow &g, const TNewLine &line, int batch, const QString &waiter,
-                   bool autoInsert, const QString &memo, const QString &operatorText)
+void MergeOrInsert(const QSqlDatabase &db, const QString &billId, const QString &goodsId, const TNewLine &line,
+                   int batch, const QString &waiter, bool autoInsert, const QString &memo, const QString &operatorText)
 {
-    // Only a pending line of the very same dish takes more: not a complimentary line, not a
-    // set-meal item, not a custom dish (another name) or a line at another price.
     ExecSqlOn(
         db,
-        QStringLiteral("with merged as (update BillDetail set dGoodsNum = dGoodsNum + :qty where dID = ("
-                       "select dID from BillDetail where dBillID = :bill and dGoodsID = :goods and dIsTemp = 1 "
-                       "and dState <> 2 and dIsSaleAgio = :agio and dGoodsPrice = :price and dAgioPrice = :agioPrice "
-                       "and dGoodsName = :name and dIsAttributeMeal = 0 and dMealAutoID = 0 order by dID limit 1) "
-                       "returning dID), "
-                       "added as (insert into BillDetail (dBillID, dIsTemp, dBeginTime, dEndTime, dGoodsID, dGoodsJM, "
-                       "dGoodsName, dGoodsUnit, dGspec, dGoodsPrice, dRateAgio, dAgioPrice, dGoodsNum, dCostPrice, "
-                       "dState, dGoodsState, dWaiting, dMemo, dWaiter, dAddMan, dUser, dAutoInsert, dIsTimeGood, "
-                       "dBellLength, dIsSaleAgio, dSaleAgioBillID, dDishIdx) select :bill, 1, :now, '', :goods, :jm, "
-                       ":name, :unit, :spec, :price, cast(:rate as numeric), :agioPrice, :qty, cast(:cost as numeric), 0, "
-                       "cast(:goodsState as smallint), cast(:waiting as smallint), :memo, :waiter, :op, :op, "
-                       "cast(:auto as smallint), cast(:timeGood as smallint), cast(:bell as integer), :agio, :promo, "
-                       "cast(:batch as integer) where not exists (select 1 from merged) returning dID) "
-                       "update SaleOut set SaleQty = SaleQty + :qty where GoodsID = :goods"),
+        QStringLiteral("with v as (select cast(:bill as varchar) as bill, cast(:now as varchar) as began, ")
+            + kLineGoodsColumnsSql
+            + QStringLiteral(", cast(:name as varchar) as name, cast(:price as numeric) as price, cast(:rate as numeric) as rate, "
+                             "cast(:agioPrice as numeric) as agioPrice, cast(:qty as numeric) as qty, "
+                             "cast(:waiting as smallint) as waiting, cast(:memo as text) as memo, cast(:waiter as varchar) as waiter, "
+                             "cast(:op as varchar) as op, cast(:auto as smallint) as auto, cast(:agio as smallint) as agio, "
+                             "cast(:promo as varchar) as promo, cast(:batch as integer) as batch from GoodsInfo g where g.gID = :goods), ")
+            + LineWriteSql() + QStringLiteral("select 1"),
         {{QStringLiteral("bill"), billId},
          {QStringLiteral("now"), NowText(0)},
          {QStringLiteral("goods"), goodsId},
-         {QStringLiteral("jm"), g.Jm},
          {QStringLiteral("name"), line.Name},
-         {QStringLiteral("unit"), g.Unit},
-         {QStringLiteral("spec"), g.Spec},
          {QStringLiteral("price"), MoneyParam(line.UnitPrice)},
          {QStringLiteral("rate"), MoneyParam(line.Rate)},
          {QStringLiteral("agioPrice"), MoneyParam(line.AgioPrice)},
          {QStringLiteral("qty"), MoneyParam(line.Quantity)},
-         {QStringLiteral("cost"), MoneyParam(g.StockPrice)},
-         {QStringLiteral("goodsState"), g.UseCookRoom ? 0 : 9},
          {QStringLiteral("waiting"), line.Waiting},
          {QStringLiteral("memo"), memo},
          {QStringLiteral("waiter"), waiter},
          {QStringLiteral("op"), operatorText},
          {QStringLiteral("auto"), autoInsert},
-         {QStringLiteral("timeGood"), g.IsTimeGood},
-         {QStringLiteral("bell"), g.BellLength},
          {QStringLiteral("agio"), line.Promotional},
          {QStringLiteral("promo"), line.PromotionId},
          {QStringLiteral("batch"), batch}});
+}
+
+// What the statement of a plain line found: the line written, or why not.
+enum class TPlainLine { Written, NotForSale, BillClosed, Promotion };
+
+// A line of goods no promotion of the moment covers in the bill's room, in one statement that
+// commits in its round trip: the bill's row shared (tested again once a wait for it ends), the
+// goods row, the bill's next batch and whether the promotion running there has the goods read
+// with it, and the line written as MergeOrInsert writes it unless the bill is not open, the goods
+// is not for sale or the promotion has it (its rules, under the lock of its row, go goods by
+// goods): then nothing is written. `name` is the goods' name when it is for sale.
+TPlainLine AddPlainLine(const QSqlDatabase &db, const QString &billId, const QString &goodsId, const QString &waiter,
+                        Money quantity, Money price, bool autoInsert, const QString &memo, const QString &operatorText,
+                        QString &name)
+{
+    TPlainLine outcome = TPlainLine::Written;
+    RunBillStatement(db, [&] {
+        TParameterMaps params{{QStringLiteral("id"), billId},
+                              {QStringLiteral("goods"), goodsId},
+                              {QStringLiteral("began"), NowText(0)},
+                              {QStringLiteral("price"), MoneyParam(price)},
+                              {QStringLiteral("qty"), MoneyParam(quantity)},
+                              {QStringLiteral("memo"), memo},
+                              {QStringLiteral("waiter"), waiter},
+                              {QStringLiteral("op"), operatorText},
+                              {QStringLiteral("auto"), autoInsert}};
+        const QString active = ActivePromotionSql(CurrentDateTime(), params);
+        const TQuery q = OpenSqlOn(
+            db,
+            QStringLiteral("with b as (select bID, bInRoom, bRoomID, (select coalesce(max(dDishIdx), 0) + 1 from BillDetail "
+                           "where dBillID = bID) as batch, (")
+                + active
+                + QStringLiteral(") as active from BillInfo where bID = :id for share), "
+                                 "pr as (select exists (select 1 from GoodsAgioTimeBillInfo where BillID = ")
+                + PromotionInRoomSql(QStringLiteral("b.active"), QStringLiteral("b.bRoomID"))
+                + QStringLiteral(" and Gid = :goods) as promoted from b), "
+                                 "g as (select * from GoodsInfo where gID = :goods and gIsSell = 1), "
+                                 "v as (select b.bID as bill, cast(:began as varchar) as began, ")
+                + kLineGoodsColumnsSql
+                + QStringLiteral(", g.gName as name, p.price, cast(1 as numeric) as rate, p.price as agioPrice, "
+                                 "cast(:qty as numeric) as qty, cast(0 as smallint) as waiting, cast(:memo as text) as memo, "
+                                 "cast(:waiter as varchar) as waiter, cast(:op as varchar) as op, cast(:auto as smallint) as auto, "
+                                 "cast(0 as smallint) as agio, cast('' as varchar) as promo, b.batch "
+                                 "from b, pr, g, lateral (select case when cast(:price as numeric) = -1 then g.gSellM "
+                                 "else cast(:price as numeric) end as price) p where b.bInRoom = 1 and not pr.promoted), ")
+                + LineWriteSql()
+                + QStringLiteral("select b.bInRoom, pr.promoted, g.gName from (select 1) one left join b on true "
+                                 "left join pr on true left join g on true"),
+            params);
+        name = q.Fields(2).AsString();
+        if (q.Fields(2).IsNull())
+            outcome = TPlainLine::NotForSale;
+        else if (q.Fields(0).IsNull() || q.Fields(0).AsInteger() != 1)
+            outcome = TPlainLine::BillClosed;
+        else if (q.Fields(1).AsBoolean())
+            outcome = TPlainLine::Promotion;
+        else
+            outcome = TPlainLine::Written;
+    });
+    return outcome;
 }
 
 } // namespace
@@ -139,6 +209,15 @@ void AddGoodsToBill(const QString &billId, const QString &goodsId, const QString
     }
     bool goodsRead = false;
     try {
+        // Goods no promotion of the moment covers in one statement and one round trip; a
+        // promotion's rules go below.
+        const TPlainLine plain = AddPlainLine(db, billId, goodsId, waiter, quantity, price, autoInsert, memo, operatorText,
+                                              g.Name);
+        goodsRead = true;
+        if (plain == TPlainLine::NotForSale || plain == TPlainLine::Written)
+            return;
+        if (plain == TPlainLine::BillClosed)
+            throw EBillRefused(QStringLiteral("账单 ") + billId + QStringLiteral(" 已经结账或不存在!"));
         RunBillTransaction(db, [&] {
             // The goods row and the promotion of the moment read with the bill's lock, in one
             // statement.
@@ -181,7 +260,7 @@ void AddGoodsToBill(const QString &billId, const QString &goodsId, const QString
                 line.Promotional = true;
                 line.PromotionId = promotion.Id;
                 line.Waiting = kitchenFlag ? 0 : 9;
-                MergeOrInsert(db, billId, goodsId, g, line, batch, waiter, autoInsert, memo, operatorText);
+                MergeOrInsert(db, billId, goodsId, line, batch, waiter, autoInsert, memo, operatorText);
                 AddPromotionSales(db, promotion.Id, goodsId, share);
             }
             const Money remainder = quantity - share;
@@ -192,7 +271,7 @@ void AddGoodsToBill(const QString &billId, const QString &goodsId, const QString
                 line.Rate = Money::FromInt(1);
                 line.AgioPrice = unitPrice;
                 line.Quantity = remainder;
-                MergeOrInsert(db, billId, goodsId, g, line, batch, waiter, autoInsert, memo, operatorText);
+                MergeOrInsert(db, billId, goodsId, line, batch, waiter, autoInsert, memo, operatorText);
             }
         });
     } catch (const EHallError &e) {

@@ -19,6 +19,13 @@ QString ActivePromotionSql(const QDateTime &moment, TParameterMaps &params)
         "order by GLevel, id limit 1");
 }
 
+QString PromotionInRoomSql(const QString &activeSql, const QString &roomSql)
+{
+    return QStringLiteral("coalesce(case when strpos(%1, '&') = 0 then %1 when substr(%1, strpos(%1, '&') + 1) in (%2, '0') "
+                          "then left(%1, strpos(%1, '&') - 1) else '' end, '')")
+        .arg(activeSql, roomSql);
+}
+
 QString FindActivePromotion(const QSqlDatabase &db, const QDateTime &moment)
 {
     TParameterMaps params;
@@ -38,18 +45,18 @@ bool GoodsPromotionOf(const QSqlDatabase &db, const QString &active, const QStri
 {
     if (active.isEmpty())
         return false;
-    const int amp = active.indexOf(QLatin1Char('&'));
-    const QString id = active.left(amp);
-    const QString room = active.mid(amp + 1);
-    if (room != roomId && room != QLatin1String("0"))
-        return false;
     const TQuery q = OpenSqlOn(db,
-                                 QStringLiteral("select GNum, GNumOnlyBill, GPrice, GSaleNum from GoodsAgioTimeBillInfo "
-                                                "where BillID = :id and Gid = :goods for update"),
-                                 {{QStringLiteral("id"), id}, {QStringLiteral("goods"), goodsId}});
+                               QStringLiteral("select BillID, GNum, GNumOnlyBill, GPrice, GSaleNum from GoodsAgioTimeBillInfo "
+                                              "where BillID = ")
+                                   + PromotionInRoomSql(QStringLiteral("cast(:active as varchar)"),
+                                                        QStringLiteral("cast(:room as varchar)"))
+                                   + QStringLiteral(" and Gid = :goods for update"),
+                               {{QStringLiteral("active"), active},
+                                {QStringLiteral("room"), roomId},
+                                {QStringLiteral("goods"), goodsId}});
     if (q.IsEmpty())
         return false;
-    promotion.Id = id;
+    promotion.Id = q.FieldByName(QStringLiteral("BillID")).AsString();
     promotion.TotalLimit = q.FieldByName(QStringLiteral("GNum")).AsMoney();
     promotion.BillLimit = q.FieldByName(QStringLiteral("GNumOnlyBill")).AsMoney();
     promotion.Rate = q.FieldByName(QStringLiteral("GPrice")).AsMoney();

@@ -27,6 +27,10 @@ QString FindActivePromotion(const QSqlDatabase &db, const QDateTime &moment = Cu
 // The query FindActivePromotion runs (one row, that one column, or none), its values added to
 // `params`: a statement that needs the promotion may read it as a column of its own.
 QString ActivePromotionSql(const QDateTime &moment, TParameterMaps &params);
+// The promotion of the moment `activeSql` (an SQL expression of ActivePromotionSql's answer: its
+// id, '&' and its room, "0" for every room) in room `roomSql`: its id, '' when it runs in another
+// room or none runs.
+QString PromotionInRoomSql(const QString &activeSql, const QString &roomSql);
 
 // True when the active promotion runs in `roomId` (or every room) and lists the goods; then
 // `promotion` holds its values. The goods' row of the promotion stays locked until the

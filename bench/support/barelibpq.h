@@ -46,6 +46,29 @@ public:
     }
     // A statement without parameters (begin, commit).
     void Exec(const char *sql) { Check(sql, PQexec(m_conn, sql)); }
+    // BEGIN and the prepared statement in one round trip (libpq's pipeline), as the program
+    // sends a transaction's begin with its first statement; the statement's rows.
+    int RunAfterBegin(const char *name, std::initializer_list<QByteArray> values)
+    {
+        std::vector<const char *> texts;
+        for (const QByteArray &v : values)
+            texts.push_back(v.constData());
+        if (PQenterPipelineMode(m_conn) != 1 || PQsendQueryParams(m_conn, "begin", 0, nullptr, nullptr, nullptr, nullptr, 0) != 1
+            || PQsendQueryPrepared(m_conn, name, static_cast<int>(texts.size()), texts.data(), nullptr, nullptr, 0) != 1
+            || PQpipelineSync(m_conn) != 1)
+            Fail(name, PQerrorMessage(m_conn));
+        int rows = 0;
+        for (int k = 0; k < 2; ++k) {
+            PGresult *first = PQgetResult(m_conn);
+            while (PGresult *more = PQgetResult(m_conn))
+                PQclear(more);
+            rows = Check(name, first);
+        }
+        PQclear(PQgetResult(m_conn)); // the sync point
+        if (PQexitPipelineMode(m_conn) != 1)
+            Fail(name, PQerrorMessage(m_conn));
+        return rows;
+    }
 
 private:
     [[noreturn]] static void Fail(const char *what, const char *message)

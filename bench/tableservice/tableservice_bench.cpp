@@ -1,7 +1,8 @@
 // Table service on the database, each action beside the bare SQL it needs (bench/support/
 // actionmeter.h): opening a table whose room has five default goods, adding one order line, and
-// confirming an order of thirty lines (kitchen print mode 0; its bare side one prepared,
-// autocommitted statement on a plain libpq connection). Runs against the server named by
+// confirming an order of thirty lines (kitchen print mode 0). Each bare side is the least SQL
+// writing the same rows on a plain libpq connection, its statements prepared once; the opening's
+// and the line's rows are compared with the program's column by column. Runs against the server named by
 // PGHOST/PGPORT/PGUSER/PGPASSWORD on a fresh database made from the shipped one, through the
 // counting proxy (HALL_BENCH_RTT_US adds a delay per round trip). "--busy": the send on a copy
 // of the busy year instead (109,800 settlements of eight lines, 500 tables, 50,000 members;
@@ -17,6 +18,11 @@
 #include "devices/kitchentickets.h"
 #include "core/sqlhelper.h"
 #include "tests/support/globaldatabase.h"
+#include "core/textutil.h"
+
+#include <QDate>
+
+#include <memory>
 
 #include <benchmark/benchmark.h>
 
@@ -31,13 +37,6 @@ void Exec(const QString &sql)
     TSqlHelper helper;
     helper.SetSql(sql);
     helper.ExecSql();
-}
-
-// The bare SQL runs as the data layer sends any statement (one round trip each), in one
-// transaction.
-void BareTransaction(const std::function<void(const QSqlDatabase &)> &statements)
-{
-    RunBillTransaction(QSqlDatabase(), [&] { statements(ConnectionOrGlobal(QSqlDatabase())); });
 }
 
 constexpr int kTables = 200;
@@ -64,29 +63,107 @@ void ClearBills()
     Exec("update TableInfo set tState = 0");
 }
 
-// The opening's writes: the table locked and marked, the bill, its five lines made from the
-// room's defaults, their sold-out counts.
-void BareOpening(int n)
+// The least SQL that writes the opening's rows, on a plain libpq connection with its statements
+// prepared once: the table's lock with the begin (the table row first, as every opening takes
+// it), then one statement that draws the bill's number from the station's counter (above the
+// highest stored, as the program draws it), occupies the table, writes the bill (its order
+// count 1: the defaults go out with the opening) and the room's defaults as sent lines, and adds
+// them to the sold-out counts; then the commit. 3 round trips.
+class TBareTableService {
+public:
+    explicit TBareTableService(const TConnectionSettings &settings) : m_session(settings)
+    {
+        m_session.Prepare("lock", "select tState from TableInfo where tID = $1 for update");
+        m_session.Prepare(
+            "open",
+            "with drawn as (insert into DocNumberSeq (sTable, sStem, sLast) select 'billinfo', $2::varchar,"
+            " (select coalesce(max(cast(substr(bID, 11) as bigint)), 0) from BillInfo where bID >= $2::varchar"
+            " and bID < $3::varchar and substr(bID, 11) ~ '^[0-9]{1,15}$') + 1 on conflict (sTable, sStem) do update"
+            " set sLast = greatest(DocNumberSeq.sLast + 1, excluded.sLast)"
+            " returning $2::varchar || lpad(sLast::text, greatest(3, length(sLast::text)), '0') as id),"
+            " t as (update TableInfo set tState = 1 where tID = $1 returning tID, tName, tRoomID),"
+            " bill as (insert into BillInfo (bID, bPosID, bRoomID, bRoomName, bTableID, bTableName, bManNum, bCountAdd,"
+            " bInRoom, bInTime, bUser) select drawn.id, $4, t.tRoomID, r.rName, t.tID, t.tName, $5::integer, 1, 1, $6, $7"
+            " from drawn, t join RoomInfo r on r.rID = t.tRoomID),"
+            " d as (select tg.GoodsID, g.gJM, g.gName, g.gUnit, g.gSpec, g.gStockM, g.gUseCookRoom, g.gIsTimeGood,"
+            " g.gBellLength, case when tg.GoodsPrice = -1 then g.gSellM else tg.GoodsPrice end as price,"
+            " case when abs(tg.GoodsQTY) <= 0.5 then $5::integer else tg.GoodsQTY end as qty,"
+            " row_number() over (order by tg.ctid) as n from TableGoods tg join GoodsInfo g on g.gID = tg.GoodsID"
+            " and g.gIsSell = 1 where tg.TableTypeID = (select tRoomID from t)),"
+            " lines as (insert into BillDetail (dBillID, dBeginTime, dGoodsID, dGoodsJM, dGoodsName, dGoodsUnit, dGspec,"
+            " dGoodsPrice, dAgioPrice, dGoodsNum, dCostPrice, dGoodsState, dAddMan, dUser, dAutoInsert, dIsTimeGood,"
+            " dBellLength, dDishIdx) select drawn.id, $6, GoodsID, gJM, gName, gUnit, btrim(gSpec), price, price, qty,"
+            " gStockM, case when gUseCookRoom <> 0 then 0 else 9 end, $8, $8, 1, sign(gIsTimeGood), gBellLength, n"
+            " from drawn, d order by n)"
+            " update SaleOut s set SaleQty = s.SaleQty + x.q from (select GoodsID, sum(qty) as q from d group by GoodsID) x"
+            " where s.GoodsID = x.GoodsID");
+        // One line added: the bill's row shared (as every change of a bill's lines holds it), the
+        // line written from the goods row with the bill's next batch number, its sold-out count;
+        // autocommitted, 1 round trip.
+        m_session.Prepare(
+            "add",
+            "with b as (select bID from BillInfo where bID = $1 for share),"
+            " added as (insert into BillDetail (dBillID, dIsTemp, dBeginTime, dGoodsID, dGoodsJM, dGoodsName, dGoodsUnit,"
+            " dGspec, dGoodsPrice, dAgioPrice, dGoodsNum, dCostPrice, dGoodsState, dAddMan, dUser, dIsTimeGood,"
+            " dBellLength, dDishIdx) select b.bID, 1, $3, g.gID, g.gJM, g.gName, g.gUnit, btrim(g.gSpec), g.gSellM, g.gSellM,"
+            " 1, g.gStockM, case when g.gUseCookRoom <> 0 then 0 else 9 end, $4, $4, sign(g.gIsTimeGood), g.gBellLength,"
+            " (select coalesce(max(dDishIdx), 0) + 1 from BillDetail where dBillID = b.bID) from b, GoodsInfo g"
+            " where g.gID = $2)"
+            " update SaleOut set SaleQty = SaleQty + 1 where GoodsID = $2");
+    }
+
+    void Open(const QByteArray &table, const QByteArray &now)
+    {
+        const QDate today = QDate::currentDate();
+        const QByteArray stem = "BI" + gMachineNo.toUtf8() + today.toString(QStringLiteral("yyMMdd")).toUtf8();
+        const QByteArray stemEnd = "BI" + gMachineNo.toUtf8() + today.addDays(1).toString(QStringLiteral("yyMMdd")).toUtf8();
+        m_session.RunAfterBegin("lock", {table});
+        m_session.Run("open", {table, stem, stemEnd, gMachineNo.toUtf8(), "4", now, gOperatorId.toUtf8(), gOperator.toUtf8()});
+        m_session.Exec("commit");
+    }
+
+    void Add(const QByteArray &bill, const QByteArray &goods, const QByteArray &now)
+    {
+        m_session.Run("add", {bill, goods, now, gOperator.toUtf8()});
+    }
+
+private:
+    TBareSession m_session;
+};
+
+std::unique_ptr<TBareTableService> &Bare()
 {
-    const QString table = QStringLiteral("U%1").arg(n);
-    const QString bill = QStringLiteral("BU%1").arg(n);
-    BareTransaction([&](const QSqlDatabase &db) {
-        OpenSqlOn(db, "select tState from TableInfo where tID = :t for update", {{"t", table}});
-        ExecSqlOn(db, "update TableInfo set tState = 1 where tID = :t", {{"t", table}});
-        ExecSqlOn(db, "insert into BillInfo (bID, bPosID, bRoomID, bTableID, bTableName, bManNum, bInRoom, bInTime) "
-                        "values (:b, '01', '001', :t, :t, 4, 1, '2026-12-15 12:00:00')",
-                    {{"b", bill}, {"t", table}});
-        ExecSqlOn(db,
-                    "insert into BillDetail (dBillID, dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, dAgioPrice, dGoodsNum, "
-                    "dAutoInsert, dIsTemp) select :b, GoodsID, gName, gUnit, GoodsPrice, GoodsPrice, "
-                    "case when GoodsQTY = 0 then 4 else GoodsQTY end, 1, 0 from TableGoods join GoodsInfo on gID = GoodsID "
-                    "where TableTypeID = '001'",
-                    {{"b", bill}});
-        ExecSqlOn(db, "update SaleOut s set SaleQty = SaleQty + d.dGoodsNum from BillDetail d "
-                        "where d.dBillID = :b and d.dGoodsID = s.GoodsID",
-                    {{"b", bill}});
-    });
+    static std::unique_ptr<TBareTableService> bare;
+    return bare;
 }
+
+// The rows of `select` (each a jsonb of its columns, some keys left out; %1 the program's table
+// or the bare side's) for the program beside the bare side: the benchmark fails when they differ.
+bool SameRows(benchmark::State &state, const QString &what, const QString &select, const QString &program,
+              const QString &bare)
+{
+    TQuery q;
+    TSqlHelper helper;
+    helper.OpenQueryParams(q,
+                           QStringLiteral("with p as (") + select.arg(QStringLiteral(":program"))
+                               + QStringLiteral("), b as (") + select.arg(QStringLiteral(":bare"))
+                               + QStringLiteral(") select (select count(*) from p), (select count(*) from ((select * from p "
+                                                "except all select * from b) union all (select * from b except all "
+                                                "select * from p)) x)"),
+                           {{QStringLiteral("program"), program}, {QStringLiteral("bare"), bare}});
+    if (q.Fields(0).AsInteger() == 0 || q.Fields(1).AsInteger() != 0) {
+        state.SkipWithError(qPrintable(what + QStringLiteral(": the bare side's rows differ from the program's")));
+        return false;
+    }
+    return true;
+}
+
+// The open bill of a table and its lines, but for the bill's number, table and time and the
+// lines' ids and times.
+const QString kBillRow = QStringLiteral("select to_jsonb(b) - 'bid' - 'btableid' - 'btablename' - 'bintime' as r "
+                                        "from BillInfo b where bTableID = %1 and bInRoom = 1");
+const QString kLineRows = QStringLiteral("select to_jsonb(d) - 'did' - 'dbillid' - 'dbegintime' as r from BillDetail d "
+                                         "join BillInfo b on b.bID = d.dBillID where b.bTableID = %1 and b.bInRoom = 1");
 
 void OpenTableWithFiveDefaults(benchmark::State &state)
 {
@@ -101,7 +178,8 @@ void OpenTableWithFiveDefaults(benchmark::State &state)
             state.ResumeTiming();
         }
         state.PauseTiming();
-        meter.Bare([&] { BareOpening(n); });
+        const QByteArray now = NowText(0).toUtf8();
+        meter.Bare([&] { Bare()->Open("U" + QByteArray::number(n), now); });
         state.ResumeTiming();
         meter.Program([&] {
             QString bill;
@@ -109,36 +187,37 @@ void OpenTableWithFiveDefaults(benchmark::State &state)
         });
     }
     meter.Report(state);
+    if (SameRows(state, QStringLiteral("bill"), kBillRow, QStringLiteral("T1"), QStringLiteral("U1")))
+        SameRows(state, QStringLiteral("lines"), kLineRows, QStringLiteral("T1"), QStringLiteral("U1"));
+    SameRows(state, QStringLiteral("tables"), QStringLiteral("select tState from TableInfo where tID like %1 || '%'"),
+             QStringLiteral("T"), QStringLiteral("U"));
 }
 
 void AddOneLine(benchmark::State &state)
 {
     ClearBills();
-    QString bill;
-    CreateBill(QStringLiteral("T1"), 0, 4, QString(), QString(), bill, QString(), false);
-    Exec("insert into BillInfo (bID, bRoomID, bTableID, bTableName, bInRoom) values ('BARE', '001', 'U1', 'U1', 1)");
+    // Two open bills alike but for their tables, with no lines.
+    Exec("insert into BillInfo (bID, bRoomID, bTableID, bTableName, bInRoom) values ('PROGRAM', '001', 'T1', 'T1', 1), "
+         "('BARE', '001', 'U1', 'U1', 1)");
+    const QString bill = QStringLiteral("PROGRAM");
     TActionMeter meter;
     int n = 0;
     for (auto _ : state) {
         const QString goods = QStringLiteral("G%1").arg(n % 30 + 1, 3, 10, QLatin1Char('0'));
         state.PauseTiming();
-        meter.Bare([&] {
-            BareTransaction([&](const QSqlDatabase &db) {
-                ExecSqlOn(db,
-                            "insert into BillDetail (dBillID, dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, dAgioPrice, "
-                            "dGoodsNum, dIsTemp) values ('BARE', :g, '菜', '份', 12, 12, 1, 1)",
-                            {{"g", goods}});
-                ExecSqlOn(db, "update SaleOut set SaleQty = SaleQty + 1 where GoodsID = :g", {{"g", goods}});
-            });
-        });
+        const QByteArray now = NowText(0).toUtf8();
+        meter.Bare([&] { Bare()->Add("BARE", goods.toUtf8(), now); });
         state.ResumeTiming();
         meter.Program([&] {
             AddGoodsToBill(bill, goods, QString(), true, Money::FromInt(1), Money::FromInt(-1), false, QString());
         });
         if (++n % 30 == 0) {
             state.PauseTiming();
+            const bool same = SameRows(state, QStringLiteral("lines"), kLineRows, QStringLiteral("T1"), QStringLiteral("U1"));
             Exec("delete from BillDetail where dIsTemp = 1");
             state.ResumeTiming();
+            if (!same)
+                break;
         }
     }
     meter.Report(state);
@@ -218,11 +297,14 @@ int main(int argc, char **argv)
     argv = args.data();
     const auto store = [] {
         WriteSettingInt(QStringLiteral("KWComboBox_Hc"), 0); // kitchen print mode 0: no tickets
-        if (!gBusy)
+        if (!gBusy) {
             StoreRestaurant();
+            Bare() = std::make_unique<TBareTableService>(DM->GlobalSettings());
+        }
     };
     const int rc = gBusy ? RunYearCopyBenchmarks(argc, argv, kBusyYear, "hall_bench_tableservice", store)
                          : RunDatabaseBenchmarks(argc, argv, store);
+    Bare().reset();
     BenchProxy().reset();
     return rc;
 }

@@ -172,6 +172,29 @@ TEST_F(OrderLines, TwoStationsAddingPortions)
     EXPECT_EQ(Text("select sum(dGoodsNum) from BillDetail where dBillID = '" + kA2 + "'"), "1000.0000");
 }
 
+TEST_F(OrderLines, ALineSentWhileTheAddWaitedTakesNoMore)
+{
+    // Station 0 sends the pending line and holds the bill's row until station 1's add of the same
+    // dish waits for it: the add, which read the line as pending, puts its portion on a new line.
+    Add(kA2, "G001", 1);
+    std::barrier begun(2);
+    TwoStations([&](int station, QSqlDatabase &con) {
+        if (station == 1) {
+            begun.arrive_and_wait();
+            AddGoodsToBill(kA2, "G001", QString(), true, Q(1), Q(-1), false, QString(), con, "[0000]admin");
+            return;
+        }
+        RunBillTransaction(con, [&] {
+            CommitBillItems(kA2, true, con);
+            begun.arrive_and_wait();
+            for (int i = 0; i < 500 && OpenSqlOn(con, "select count(*) from pg_locks where not granted").Fields(0).AsInteger() == 0; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        });
+    });
+    EXPECT_EQ(Lines(kA2), "G001:宫保鸡丁:1.0000:0:1:38.0000,G001:宫保鸡丁:1.0000:1:2:38.0000");
+    EXPECT_EQ(Sold("G001"), "2.0000");
+}
+
 class Promotions : public OrderLines {
 protected:
     void SetUp() override

@@ -24,17 +24,19 @@ TEST_F(TableService, TheMainRoadsActionsCountTheirRoundTrips)
         at = now;
         return n;
     };
-    // Opening B3 with its room's two defaults, made final at once: the begin with the table's
-    // lock, the table with its room and the bill's number drawn, the bill with the table
-    // occupied, the defaults, the defaults made final, the commit.
+    // Opening B3 with its room's two defaults, sent at once: the begin with the table's lock; the
+    // table with its room, the bill's number drawn, the table occupied and the bill with its
+    // defaults written sent (its order count 1) in one statement; the commit.
     QString bill;
     ASSERT_TRUE(CreateBill("B3", 0, 2, "[0001]张三", QString(), bill, QString(), false));
-    EXPECT_EQ(trips(), 6);
-    EXPECT_EQ(Int("select count(*) from BillDetail where dBillID = '" + bill + "' and dIsTemp = 0"), 2);
-    at = proxy.Counts().roundTrips;
-    // A line: the begin with the bill's lock, the goods row and the promotion; the line; the commit.
-    AddGoodsToBill(bill, "G001", "[0001]张三", true, Money::FromInt(1), Money::FromInt(-1), false, QString());
     EXPECT_EQ(trips(), 3);
+    EXPECT_EQ(Int("select count(*) from BillDetail where dBillID = '" + bill + "' and dIsTemp = 0"), 2);
+    EXPECT_EQ(Int("select bCountAdd from BillInfo where bID = '" + bill + "'"), 1);
+    at = proxy.Counts().roundTrips;
+    // A line with no promotion running: the bill's lock, the goods row, the promotion and the line
+    // in one statement, with the begin and the commit.
+    AddGoodsToBill(bill, "G001", "[0001]张三", true, Money::FromInt(1), Money::FromInt(-1), false, QString());
+    EXPECT_EQ(trips(), 1);
     // The send without kitchen printing reads no ticket: the pending lines made final and the
     // order count, its begin and commit in the same round trip.
     TOrderConfirmation send(bill);

@@ -301,18 +301,20 @@ TEST_F(TableService, DefaultGoodsAreWrittenAsGoodsByGoods)
         const char *what;
         const char *defaults; // TableGoods rows of room 002: (goods, price, quantity)
         int guests;
-        bool promotion; // an active promotion on G002 in every room
+        const char *promotionRoom; // an active promotion on G002 in this room ("0": every room)
     };
     const Case cases[] = {
-        {"per guest and a fixed quantity", "('G003', 2, 0), ('G002', 8, 3)", 5, false},
-        {"no guests: the per-guest goods left out", "('G003', 2, 0), ('G002', 8, 3)", 0, false},
+        {"per guest and a fixed quantity", "('G003', 2, 0), ('G002', 8, 3)", 5, nullptr},
+        {"no guests: the per-guest goods left out", "('G003', 2, 0), ('G002', 8, 3)", 0, nullptr},
         {"0.5 is per guest, 0.6 is not; the selling price; spec, time goods, kitchen",
-         "('G009', 7, 0.5), ('G001', -1, 0.6), ('G002', -1, 2)", 3, false},
-        {"goods not for sale and unknown goods are skipped", "('G008', 1, 1), ('G404', 1, 1), ('G003', 2, 1)", 2, false},
-        {"a promotion on a default goods", "('G003', 2, 0), ('G002', -1, 2)", 4, true},
-        {"the same goods twice merges", "('G003', 2, 2), ('G003', 2, 0)", 3, false},
-        {"a price out of bounds is refused", "('G003', 2, 1), ('G002', -5, 1)", 2, false},
-        {"a negative quantity is refused", "('G002', 8, -2)", 2, false},
+         "('G009', 7, 0.5), ('G001', -1, 0.6), ('G002', -1, 2)", 3, nullptr},
+        {"goods not for sale and unknown goods are skipped", "('G008', 1, 1), ('G404', 1, 1), ('G003', 2, 1)", 2, nullptr},
+        {"a promotion on a default goods", "('G003', 2, 0), ('G002', -1, 2)", 4, "0"},
+        {"a promotion on a default goods in the table's room", "('G003', 2, 0), ('G002', -1, 2)", 4, "002"},
+        {"a promotion of another room leaves the defaults alone", "('G003', 2, 0), ('G002', -1, 2)", 4, "001"},
+        {"the same goods twice merges", "('G003', 2, 2), ('G003', 2, 0)", 3, nullptr},
+        {"a price out of bounds is refused", "('G003', 2, 1), ('G002', -5, 1)", 2, nullptr},
+        {"a negative quantity is refused", "('G002', 8, -2)", 2, nullptr},
     };
     for (const Case &c : cases) {
         Exec("delete from TableGoods");
@@ -320,9 +322,10 @@ TEST_F(TableService, DefaultGoodsAreWrittenAsGoodsByGoods)
                             "from (values %1) x").arg(c.defaults));
         Exec("delete from GoodsAgioTimeBill");
         Exec("delete from GoodsAgioTimeBillInfo");
-        if (c.promotion) {
-            Exec("insert into GoodsAgioTimeBill (id, GDateB, GDateE, GTimeB, GTimeE, GUseRule, GWeek, GTypeTableID, GLevel, "
-                 "GCheckBs, GState) values ('AG1', '2026-12-01', '2026-12-31', '11:00', '14:00', 0, '1234567', '0', 0, 1, 1)");
+        if (c.promotionRoom) {
+            Exec(QStringLiteral("insert into GoodsAgioTimeBill (id, GDateB, GDateE, GTimeB, GTimeE, GUseRule, GWeek, GTypeTableID, "
+                                "GLevel, GCheckBs, GState) values ('AG1', '2026-12-01', '2026-12-31', '11:00', '14:00', 0, "
+                                "'1234567', '%1', 0, 1, 1)").arg(c.promotionRoom));
             Exec("insert into GoodsAgioTimeBillInfo (BillID, Gid, GPrice, GNum, GNumOnlyBill, GSaleNum) "
                  "values ('AG1', 'G002', 0.5, 0, 0, 0)");
         }
