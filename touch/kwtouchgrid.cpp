@@ -1,5 +1,7 @@
 #include "touch/kwtouchgrid.h"
 
+#include "controls/kwcommon.h"
+
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -12,11 +14,6 @@ namespace {
 int divUp(int a, int b)
 {
     return (a + b - 1) / b;
-}
-
-int textAlignment(TAlignment alignment)
-{
-    return alignment == taRightJustify ? Qt::AlignRight : alignment == taCenter ? Qt::AlignHCenter : Qt::AlignLeft;
 }
 
 // The rectangle (left, top) – (right, bottom), right and bottom outside it.
@@ -398,7 +395,7 @@ void TKWTouchGrid::paintEvent(QPaintEvent *)
             }
             canvas.setPen(m_titleFontColor);
             DrawCenteredText(canvas, column->Caption().trimmed(), cell.adjusted(2, 2, -2, -2),
-                             textAlignment(column->Alignment()) | Qt::TextSingleLine);
+                             HorizontalTextFlags(column->Alignment()) | Qt::TextSingleLine);
         }
     }
     for (int i = m_topIndex; i <= LastShownRow() && i < m_items.GetCount(); ++i) {
@@ -431,7 +428,7 @@ void TKWTouchGrid::paintEvent(QPaintEvent *)
             canvas.setFont(m_itemFont);
             canvas.setPen(m_itemFontColor);
             DrawCenteredText(canvas, text, cell.adjusted(2, 2, -2, -2),
-                             textAlignment(m_columns[k]->Alignment()) | Qt::TextSingleLine);
+                             HorizontalTextFlags(m_columns[k]->Alignment()) | Qt::TextSingleLine);
         }
     }
 }
