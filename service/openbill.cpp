@@ -12,7 +12,7 @@
 std::optional<int> FindTableState(const QString &tableId, const QSqlDatabase &db)
 {
     const TQuery q = OpenSqlOn(db, QStringLiteral("select tState from TableInfo where tID = :id"),
-                                 {{QStringLiteral("id"), tableId}});
+                               {{QStringLiteral("id"), tableId}});
     if (q.IsEmpty())
         return std::nullopt;
     return q.Fields(0).AsInteger();
@@ -110,10 +110,10 @@ bool AddDefaultGoodsOneByOne(const QSqlDatabase &db, const QString &billId, cons
                              const QString &waiter, const QString &operatorText, bool sendAtOnce)
 {
     TQuery goods = OpenSqlOn(db,
-                               QStringLiteral("select GoodsID, GoodsQTY, GoodsPrice, coalesce((select gUseCookRoom from GoodsInfo "
-                                              "where gID = GoodsID), 0) as gUseCookRoom from TableGoods where TableTypeID = :room "
-                                              "order by ctid"),
-                               {{QStringLiteral("room"), roomId}});
+                             QStringLiteral("select GoodsID, GoodsQTY, GoodsPrice, coalesce((select gUseCookRoom from GoodsInfo "
+                                            "where gID = GoodsID), 0) as gUseCookRoom from TableGoods where TableTypeID = :room "
+                                            "order by ctid"),
+                             {{QStringLiteral("room"), roomId}});
     for (goods.First(); !goods.Eof(); goods.Next()) {
         const QString id = goods.FieldByName(QStringLiteral("GoodsID")).AsString();
         const Money qty = goods.FieldByName(QStringLiteral("GoodsQTY")).AsMoney();
@@ -153,12 +153,12 @@ bool AddDefaultGoods(const QSqlDatabase &db, const QString &billId, const QStrin
 QString NextSerialNumberOn(const QSqlDatabase &db, const QString &siteId)
 {
     OpenSqlOn(db, QStringLiteral("select pg_advisory_xact_lock(hashtext('BillInfo.SufNo'), hashtext(:site))"),
-                {{QStringLiteral("site"), siteId}});
+              {{QStringLiteral("site"), siteId}});
     // Past 999 the numbers grow a digit; the longest is the highest.
     const QString highest = OpenSqlOn(db,
-                                        QStringLiteral("select SufNo from BillInfo where bPosID = :site "
-                                                       "order by length(SufNo) desc, SufNo desc limit 1"),
-                                        {{QStringLiteral("site"), siteId}})
+                                      QStringLiteral("select SufNo from BillInfo where bPosID = :site "
+                                                     "order by length(SufNo) desc, SufNo desc limit 1"),
+                                      {{QStringLiteral("site"), siteId}})
                                 .Fields(0)
                                 .AsString();
     bool numeric = false;
@@ -181,7 +181,7 @@ bool CreateBill(const QString &tableId, int subTableNo, int guests, const QStrin
                 throw EBillRefused(QStringLiteral("没有找到餐台") + tableId + QStringLiteral("!"));
             if (!destId.isEmpty())
                 ExecSqlOn(db, QStringLiteral("update destineTable set tState = :pState where tBillID = :BillNo and tTabelID = :TableNo"),
-                            {{QStringLiteral("pState"), 3}, {QStringLiteral("BillNo"), destId}, {QStringLiteral("TableNo"), tableId}});
+                          {{QStringLiteral("pState"), 3}, {QStringLiteral("BillNo"), destId}, {QStringLiteral("TableNo"), tableId}});
             // One statement after the table's lock: the table with its room, whether the bill's
             // name (the table's, "+n" for a sub-table) is free (no open bill has it), the promotion
             // of the moment and the bill's number drawn (after the table's lock, as before; a
@@ -273,7 +273,7 @@ void SaveRegistration(const QString &billId, int guests, const QString &waiter, 
 {
     CheckRegistration(guests, waiter, memo);
     const TQuery bill = OpenSqlOn(db, QStringLiteral("select bTableID, bTableName, bRoomID from BillInfo where bID = :id"),
-                                    {{QStringLiteral("id"), billId}});
+                                  {{QStringLiteral("id"), billId}});
     if (bill.IsEmpty())
         throw EBillRefused(QStringLiteral("账单 ") + billId + QStringLiteral(" 已经结账或不存在!"));
     const QString tableName = bill.FieldByName(QStringLiteral("bTableName")).AsString();
@@ -289,10 +289,10 @@ void SaveRegistration(const QString &billId, int guests, const QString &waiter, 
         if (!LockOpenBill(db, billId, true))
             throw EBillRefused(QStringLiteral("账单 ") + billId + QStringLiteral(" 已经结账或不存在!"));
         ExecSqlOn(db, QStringLiteral("Update BillInfo set bManNum = :ManNum, bWaiter = :Waiter, bMemo = :pMemo Where bID = :pBillNo"),
-                    {{QStringLiteral("ManNum"), guests},
-                     {QStringLiteral("Waiter"), waiter},
-                     {QStringLiteral("pMemo"), memo},
-                     {QStringLiteral("pBillNo"), billId}});
+                  {{QStringLiteral("ManNum"), guests},
+                   {QStringLiteral("Waiter"), waiter},
+                   {QStringLiteral("pMemo"), memo},
+                   {QStringLiteral("pBillNo"), billId}});
         if (guests == oldGuests)
             return;
         const TParameterMaps params{{QStringLiteral("bill"), billId}};
@@ -300,7 +300,7 @@ void SaveRegistration(const QString &billId, int guests, const QString &waiter, 
         ExecSqlOn(db, QStringLiteral("delete from BillDetail where dBillID = :bill and dAutoInsert = 1"), params);
         AddDefaultGoods(db, billId, bill.FieldByName(QStringLiteral("bRoomID")).AsString(), guests, waiter, operatorText);
         TQuery q = OpenSqlOn(db, QStringLiteral("select dID, dAutoInsert from BillDetail where dBillID = :bill and dIsTemp = 1"),
-                               params);
+                             params);
         for (q.First(); !q.Eof(); q.Next())
             (q.Fields(1).AsInteger() == 1 ? added : unsent) << q.Fields(0).AsInteger();
     });

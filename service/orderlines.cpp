@@ -40,9 +40,9 @@ void GoodsFromRow(const TQuery &q, TGoodsRow &g)
 bool ReadGoods(const QSqlDatabase &db, const QString &goodsId, TGoodsRow &g)
 {
     const TQuery q = OpenSqlOn(db,
-                                 QStringLiteral("select ") + kGoodsColumns
-                                     + QStringLiteral(" from GoodsInfo g where g.gID = :id and g.gIsSell = 1"),
-                                 {{QStringLiteral("id"), goodsId}});
+                               QStringLiteral("select ") + kGoodsColumns
+                                   + QStringLiteral(" from GoodsInfo g where g.gID = :id and g.gIsSell = 1"),
+                               {{QStringLiteral("id"), goodsId}});
     if (q.IsEmpty())
         return false;
     GoodsFromRow(q, g);
@@ -292,9 +292,9 @@ void AddGoodsToBill(const QString &billId, const QString &goodsId, const QString
 void LockSaleOutRows(const QSqlDatabase &db, const QString &goodsSql, const TParameterMaps &params)
 {
     OpenSqlOn(db,
-                QStringLiteral("select GoodsID from SaleOut where GoodsID in (") + goodsSql
-                    + QStringLiteral(") order by GoodsID for update"),
-                params);
+              QStringLiteral("select GoodsID from SaleOut where GoodsID in (") + goodsSql
+                  + QStringLiteral(") order by GoodsID for update"),
+              params);
 }
 
 void AddReservedGoodsToBill(const QString &billId, const QString &destId, const QString &tableId,
@@ -317,12 +317,12 @@ void AddReservedGoodsToBill(const QString &billId, const QString &destId, const 
             // money at booking: the bill's deposits stay the sum of its rows, and the hand-over
             // of that shift counts the money once (no longer as still to carry, now as a deposit).
             ExecSqlOn(db,
-                        QStringLiteral("insert into Foregift (FBID, FDate, FAdmin, FForegift, FDocSign) "
-                                       "values (:bill, :date, :admin, :money, 0)"),
-                        {{QStringLiteral("bill"), billId}, {QStringLiteral("date"), paid.Fields(1).AsString()},
-                         {QStringLiteral("admin"), paid.Fields(2).AsString()}, {QStringLiteral("money"), money}});
+                      QStringLiteral("insert into Foregift (FBID, FDate, FAdmin, FForegift, FDocSign) "
+                                     "values (:bill, :date, :admin, :money, 0)"),
+                      {{QStringLiteral("bill"), billId}, {QStringLiteral("date"), paid.Fields(1).AsString()},
+                       {QStringLiteral("admin"), paid.Fields(2).AsString()}, {QStringLiteral("money"), money}});
             ExecSqlOn(db, QStringLiteral("update BillInfo set bForegift = bForegift + :money where bID = :bill"),
-                        {{QStringLiteral("money"), money}, {QStringLiteral("bill"), billId}});
+                      {{QStringLiteral("money"), money}, {QStringLiteral("bill"), billId}});
         }
         const TParameterMaps params{{QStringLiteral("bill"), billId},
                                     {QStringLiteral("dest"), destId},
@@ -347,12 +347,12 @@ void AddReservedGoodsToBill(const QString &billId, const QString &destId, const 
                                        "where dt.tBillID = :dest and dt.tTabelID = :table"),
                         {{QStringLiteral("dest"), destId}, {QStringLiteral("table"), tableId}});
         ExecSqlOn(db,
-                    QStringLiteral("update SaleOut s set SaleQty = s.SaleQty + x.n from ("
-                                   "select dg.gGoodsID, sum(dg.gGoodsNum) as n from DestineTable dt "
-                                   "join DestineGoods dg on dg.gBillTableID = dt.tID join GoodsInfo g on g.gID = dg.gGoodsID "
-                                   "where dt.tBillID = :dest and dt.tTabelID = :table group by dg.gGoodsID) x "
-                                   "where s.GoodsID = x.gGoodsID"),
-                    {{QStringLiteral("dest"), destId}, {QStringLiteral("table"), tableId}});
+                  QStringLiteral("update SaleOut s set SaleQty = s.SaleQty + x.n from ("
+                                 "select dg.gGoodsID, sum(dg.gGoodsNum) as n from DestineTable dt "
+                                 "join DestineGoods dg on dg.gBillTableID = dt.tID join GoodsInfo g on g.gID = dg.gGoodsID "
+                                 "where dt.tBillID = :dest and dt.tTabelID = :table group by dg.gGoodsID) x "
+                                 "where s.GoodsID = x.gGoodsID"),
+                  {{QStringLiteral("dest"), destId}, {QStringLiteral("table"), tableId}});
     });
 }
 
@@ -360,17 +360,17 @@ void MoveSaleQtyByLines(const QSqlDatabase &db, const QString &where, const TPar
 {
     LockSaleOutRows(db, QStringLiteral("select dGoodsID from BillDetail where ") + where, params);
     ExecSqlOn(db,
-                QStringLiteral("update SaleOut set SaleQty = SaleQty %1 x.n from (select dGoodsID, sum(dGoodsNum) as n "
-                               "from BillDetail where %2 group by dGoodsID) x where GoodsID = x.dGoodsID")
-                    .arg(sign < 0 ? QLatin1Char('-') : QLatin1Char('+'))
-                    .arg(where),
-                params);
+              QStringLiteral("update SaleOut set SaleQty = SaleQty %1 x.n from (select dGoodsID, sum(dGoodsNum) as n "
+                             "from BillDetail where %2 group by dGoodsID) x where GoodsID = x.dGoodsID")
+                  .arg(sign < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+                  .arg(where),
+              params);
 }
 
 QList<int> PendingLineIds(const QString &billId, const QSqlDatabase &db)
 {
     TQuery q = OpenSqlOn(db, QStringLiteral("select dID from BillDetail where dBillID = :bill and dIsTemp = 1 order by dID"),
-                           {{QStringLiteral("bill"), billId}});
+                         {{QStringLiteral("bill"), billId}});
     QList<int> ids;
     for (q.First(); !q.Eof(); q.Next())
         ids << q.Fields(0).AsInteger();
@@ -387,10 +387,10 @@ void CommitLines(const QString &billId, const QString &extraWhere, const TParame
         params.insert(params.end(), extra.begin(), extra.end());
         // The bill's order count in the same statement (run after the lines' update, as it was).
         ExecSqlOn(db,
-                    (count ? QStringLiteral("with counted as (update BillInfo set bCountAdd = bCountAdd + 1 where bID = :bill) ")
-                           : QString())
-                        + QStringLiteral("update BillDetail set dIsTemp = 0 where dBillID = :bill") + extraWhere,
-                    params);
+                  (count ? QStringLiteral("with counted as (update BillInfo set bCountAdd = bCountAdd + 1 where bID = :bill) ")
+                         : QString())
+                      + QStringLiteral("update BillDetail set dIsTemp = 0 where dBillID = :bill") + extraWhere,
+                  params);
     } catch (const EHallError &e) {
         e.ThrowWithText(QStringLiteral("更新临时菜品标记时发生错误!原因:<br>") + e.Text());
     }
@@ -418,7 +418,7 @@ bool CopyPendingItemsToBill(const QString &sourceBillId, const QString &targetBi
             throw EBillRefused(QStringLiteral("账单 ") + targetBillId + QStringLiteral(" 已经结账或不存在!"));
         if (!TakeBillSessionForTransaction(db, targetBillId))
             throw EBillRefused(BillInSessionText(OpenSqlOn(db, QStringLiteral("select bTableName from BillInfo where bID = :id"),
-                                                             {{QStringLiteral("id"), targetBillId}})
+                                                           {{QStringLiteral("id"), targetBillId}})
                                                      .Fields(0)
                                                      .AsString()));
         // SaleOut takes the copied quantities summed per goods, not the target's whole pending
@@ -441,7 +441,7 @@ bool CopyPendingItemsToBill(const QString &sourceBillId, const QString &targetBi
                            "from copied group by dGoodsID) x where GoodsID = x.dGoodsID"),
             {{QStringLiteral("target"), targetBillId}, {QStringLiteral("source"), sourceBillId}});
         ExecSqlOn(db, QStringLiteral("update BillInfo set bCountAdd = bCountAdd + 1 where bID = :target"),
-                    {{QStringLiteral("target"), targetBillId}});
+                  {{QStringLiteral("target"), targetBillId}});
     });
     return true;
 }
@@ -450,9 +450,9 @@ void CopyBillItems(const QString &sourceBillId, const QString &targetBillId, con
                    const QString &operatorText)
 {
     TQuery q = OpenSqlOn(db,
-                           QStringLiteral("select dGoodsID, dGoodsNum, bWaiter, dMemo from BillInfo, BillDetail "
-                                          "where bID = :bill and bID = dBillID and dIsTemp = 0 and dAutoInsert = 0 order by dID"),
-                           {{QStringLiteral("bill"), sourceBillId}});
+                         QStringLiteral("select dGoodsID, dGoodsNum, bWaiter, dMemo from BillInfo, BillDetail "
+                                        "where bID = :bill and bID = dBillID and dIsTemp = 0 and dAutoInsert = 0 order by dID"),
+                         {{QStringLiteral("bill"), sourceBillId}});
     for (q.First(); !q.Eof(); q.Next()) {
         const QString goods = q.FieldByName(QStringLiteral("dGoodsID")).AsString();
         AddGoodsToBill(targetBillId, goods, q.FieldByName(QStringLiteral("bWaiter")).AsString(),
@@ -464,7 +464,7 @@ void CopyBillItems(const QString &sourceBillId, const QString &targetBillId, con
 bool GoodsUsesCookRoom(const QString &goodsId, const QSqlDatabase &db)
 {
     const TQuery q = OpenSqlOn(db, QStringLiteral("select gUseCookRoom from GoodsInfo where gID = :gID"),
-                                 {{QStringLiteral("gID"), goodsId}});
+                               {{QStringLiteral("gID"), goodsId}});
     return !q.IsEmpty() && q.Fields(0).AsBoolean();
 }
 

@@ -86,9 +86,9 @@ Money BillPromotionalShareOf(const QSqlDatabase &db, const QString &active, cons
     if (!GoodsPromotionOf(db, active, goodsId, roomId, promotion))
         return Money();
     const Money onBill = OpenSqlOn(db,
-                                     QStringLiteral("select coalesce(sum(dGoodsNum), 0) from BillDetail "
-                                                    "where dBillID = :bill and dGoodsID = :goods and dIsSaleAgio = 1"),
-                                     {{QStringLiteral("bill"), billId}, {QStringLiteral("goods"), goodsId}})
+                                   QStringLiteral("select coalesce(sum(dGoodsNum), 0) from BillDetail "
+                                                  "where dBillID = :bill and dGoodsID = :goods and dIsSaleAgio = 1"),
+                                   {{QStringLiteral("bill"), billId}, {QStringLiteral("goods"), goodsId}})
                              .Fields(0)
                              .AsMoney();
     return PromotionalShare(quantity, promotion, onBill);
@@ -98,9 +98,9 @@ void AddPromotionSales(const QSqlDatabase &db, const QString &promotionId, const
                        Money quantity)
 {
     ExecSqlOn(db,
-                QStringLiteral("update GoodsAgioTimeBillInfo set GSaleNum = GSaleNum + :qty "
-                               "where BillID = :id and Gid = :goods"),
-                {{QStringLiteral("qty"), QVariant::fromValue(quantity)},
-                 {QStringLiteral("id"), promotionId},
-                 {QStringLiteral("goods"), goodsId}});
+              QStringLiteral("update GoodsAgioTimeBillInfo set GSaleNum = GSaleNum + :qty "
+                             "where BillID = :id and Gid = :goods"),
+              {{QStringLiteral("qty"), QVariant::fromValue(quantity)},
+               {QStringLiteral("id"), promotionId},
+               {QStringLiteral("goods"), goodsId}});
 }

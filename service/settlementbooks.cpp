@@ -164,13 +164,13 @@ void DebitMemberCard(const QSqlDatabase &db, const TSettlement &s)
     const TParameterMap date{QStringLiteral("date"), s.When};
     const TParameterMap amount{QStringLiteral("amount"), MoneyParam(s.Card.Rounded(2))};
     ExecSqlOn(db,
-                QStringLiteral("insert into ReckonIC (iDocNo, iDate, iCardNo, iAMT, iBAMT, iUser) "
-                               "values (:doc, :date, :card, :amount, 0, :user)"),
-                {{QStringLiteral("doc"), s.DocNo}, date, card, amount, {QStringLiteral("user"), s.CardOperator}});
+              QStringLiteral("insert into ReckonIC (iDocNo, iDate, iCardNo, iAMT, iBAMT, iUser) "
+                             "values (:doc, :date, :card, :amount, 0, :user)"),
+              {{QStringLiteral("doc"), s.DocNo}, date, card, amount, {QStringLiteral("user"), s.CardOperator}});
     if (ExecSqlOn(db,
-                    QStringLiteral("update Custom set cMoney = cMoney - :amount, cDateLast = :date "
-                                   "where cId = :card and cMoney >= :amount"),
-                    {amount, date, card})
+                  QStringLiteral("update Custom set cMoney = cMoney - :amount, cDateLast = :date "
+                                 "where cId = :card and cMoney >= :amount"),
+                  {amount, date, card})
         == 0)
         throw EBillRefused(kCardShortText);
 }
@@ -185,10 +185,10 @@ void GiveBackSettlementMember(const QSqlDatabase &db, const TQuery &head)
     // read in the update itself.
     const Money income = card.isEmpty() ? Money() : head.FieldByName(QStringLiteral("bIncomeM")).AsMoney();
     ExecSqlOn(db,
-                QStringLiteral("update Custom set cMoney = cMoney + :paid, cCount = cCount - :visits, "
-                               "cIntegral = cIntegral - p.n, cLastInteg = cLastInteg - p.n, cSum = cSum - :amount from (select ")
-                    + SettlementPointsSql(QStringLiteral("cast(:amount as numeric)"))
-                    + QStringLiteral(" * cast(:visits as integer) as n) p where cId = :card"),
-                {{QStringLiteral("paid"), paid.ToString()}, {QStringLiteral("visits"), card.isEmpty() ? 0 : 1},
-                 {QStringLiteral("amount"), income.ToString()}, {QStringLiteral("card"), card}});
+              QStringLiteral("update Custom set cMoney = cMoney + :paid, cCount = cCount - :visits, "
+                             "cIntegral = cIntegral - p.n, cLastInteg = cLastInteg - p.n, cSum = cSum - :amount from (select ")
+                  + SettlementPointsSql(QStringLiteral("cast(:amount as numeric)"))
+                  + QStringLiteral(" * cast(:visits as integer) as n) p where cId = :card"),
+              {{QStringLiteral("paid"), paid.ToString()}, {QStringLiteral("visits"), card.isEmpty() ? 0 : 1},
+               {QStringLiteral("amount"), income.ToString()}, {QStringLiteral("card"), card}});
 }

@@ -364,8 +364,8 @@ void TSetMealItemEditor::ListType()
 {
     try {
         m_goods = OpenSqlOn(QSqlDatabase(),
-                              QStringLiteral("select gID, gName, gUnit, gSellM, gJM from GoodsInfo where gTypeID = :type order by gID"),
-                              {{QStringLiteral("type"), cb_Type->currentData()}});
+                            QStringLiteral("select gID, gName, gUnit, gSellM, gJM from GoodsInfo where gTypeID = :type order by gID"),
+                            {{QStringLiteral("type"), cb_Type->currentData()}});
     } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
         return;
@@ -380,9 +380,9 @@ void TSetMealItemEditor::Search()
         const QString match = SearchCondition({{QStringLiteral("gID"), QStringLiteral("gName")}, {QStringLiteral("gJM")}},
                                               ed_Find->text(), params);
         m_goods = OpenSqlOn(QSqlDatabase(),
-                              QStringLiteral("select gID, gName, gUnit, gSellM, gJM from GoodsInfo where ") + match
-                                  + QStringLiteral(" order by gID"),
-                              params);
+                            QStringLiteral("select gID, gName, gUnit, gSellM, gJM from GoodsInfo where ") + match
+                                + QStringLiteral(" order by gID"),
+                            params);
     } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
         return;

@@ -101,9 +101,9 @@ TEST_F(TableService, TwoStationsOpeningOneTable)
                 round.arrive_and_wait();
                 if (station == 0) {
                     ExecSqlOn(con, "delete from BillInfo where bTableID = :t and bSubTableID = :s",
-                                {{"t", c.table}, {"s", c.sub}});
+                              {{"t", c.table}, {"s", c.sub}});
                     ExecSqlOn(con, "update TableInfo set tState = :s where tID = :t",
-                                {{"t", c.table}, {"s", c.sub == 0 ? 0 : 1}});
+                              {{"t", c.table}, {"s", c.sub == 0 ? 0 : 1}});
                 }
             }
         });
