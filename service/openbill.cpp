@@ -58,32 +58,29 @@ void CheckRegistration(int guests, const QString &waiter, const QString &memo)
 // only pending lines. Parameters :guests, :maxQty, :maxPrice, :sent, :began, :waiter, :op.
 QString DefaultLinesSql(const QString &between)
 {
-    return QStringLiteral(
-               "d as (select tg.GoodsID, g.gJM, g.gName, g.gUnit, g.gSpec, g.gStockM, g.gUseCookRoom, g.gIsTimeGood, "
-               "g.gBellLength, tg.GoodsPrice, "
-               "case when abs(tg.GoodsQTY) <= 0.5 then cast(:guests as integer) else tg.GoodsQTY end as qty, "
-               "case when tg.GoodsPrice = -1 then g.gSellM else tg.GoodsPrice end as price, "
-               "row_number() over (order by tg.ctid) as n "
-               "from TableGoods tg join GoodsInfo g on g.gID = tg.GoodsID and g.gIsSell = 1 "
-               "where tg.TableTypeID = (select room from o) and (abs(tg.GoodsQTY) > 0.5 or cast(:guests as integer) > 0)), "
-               "one_by_one as (select exists (select 1 from d where qty <= 0 or qty > :maxQty "
-               "or (GoodsPrice <> -1 and (GoodsPrice < 0 or GoodsPrice > :maxPrice))) "
-               "or exists (select 1 from d group by GoodsID having count(*) > 1) "
-               "or exists (select 1 from BillDetail where dBillID = (select bill from o) and dIsTemp = 1 "
-               "and dGoodsID in (select GoodsID from d)) "
-               "or exists (select 1 from GoodsAgioTimeBillInfo where BillID = (select promotion from o) "
-               "and Gid in (select GoodsID from d)) as yes), "
-               "sent_count as (select case when cast(:sent as integer) = 1 and not (select yes from one_by_one) "
-               "and exists (select 1 from TableGoods where TableTypeID = (select room from o)) then 1 else 0 end as n), ")
+    return QStringLiteral("d as (select tg.GoodsID, ") + LineGoodsColumnsSql()
+           + QStringLiteral(", g.gName, tg.GoodsPrice, "
+                            "case when abs(tg.GoodsQTY) <= 0.5 then cast(:guests as integer) else tg.GoodsQTY end as qty, "
+                            "case when tg.GoodsPrice = -1 then g.gSellM else tg.GoodsPrice end as price, "
+                            "row_number() over (order by tg.ctid) as n "
+                            "from TableGoods tg join GoodsInfo g on g.gID = tg.GoodsID and g.gIsSell = 1 "
+                            "where tg.TableTypeID = (select room from o) and (abs(tg.GoodsQTY) > 0.5 or cast(:guests as integer) > 0)), "
+                            "one_by_one as (select exists (select 1 from d where qty <= 0 or qty > :maxQty "
+                            "or (GoodsPrice <> -1 and (GoodsPrice < 0 or GoodsPrice > :maxPrice))) "
+                            "or exists (select 1 from d group by GoodsID having count(*) > 1) "
+                            "or exists (select 1 from BillDetail where dBillID = (select bill from o) and dIsTemp = 1 "
+                            "and dGoodsID in (select GoodsID from d)) "
+                            "or exists (select 1 from GoodsAgioTimeBillInfo where BillID = (select promotion from o) "
+                            "and Gid in (select GoodsID from d)) as yes), "
+                            "sent_count as (select case when cast(:sent as integer) = 1 and not (select yes from one_by_one) "
+                            "and exists (select 1 from TableGoods where TableTypeID = (select room from o)) then 1 else 0 end as n), ")
            + between
            + QStringLiteral(
                "added as (insert into BillDetail (dBillID, dIsTemp, dBeginTime, dEndTime, dGoodsID, dGoodsJM, dGoodsName, "
                "dGoodsUnit, dGspec, dGoodsPrice, dRateAgio, dAgioPrice, dGoodsNum, dCostPrice, dState, dGoodsState, dWaiting, "
                "dMemo, dWaiter, dAddMan, dUser, dAutoInsert, dIsTimeGood, dBellLength, dIsSaleAgio, dSaleAgioBillID, dDishIdx) "
-               "select (select bill from o), 1 - cast(:sent as integer), :began, '', GoodsID, gJM, gName, gUnit, "
-               "regexp_replace(gSpec, '^[[:space:]]+|[[:space:]]+$', '', 'g'), price, 1, price, qty, gStockM, 0, "
-               "case when gUseCookRoom <> 0 then 0 else 9 end, 0, '', :waiter, :op, :op, 1, "
-               "case when gIsTimeGood <> 0 then 1 else 0 end, gBellLength, 0, '', "
+               "select (select bill from o), 1 - cast(:sent as integer), :began, '', GoodsID, jm, gName, unit, spec, price, 1, "
+               "price, qty, cost, 0, goodsState, 0, '', :waiter, :op, :op, 1, timeGood, bell, 0, '', "
                "cast(n as integer) + (select coalesce(max(dDishIdx), 0) from BillDetail where dBillID = (select bill from o)) "
                "from d where not (select yes from one_by_one) order by n returning dGoodsID, dGoodsNum), "
                "sold as (update SaleOut s set SaleQty = s.SaleQty + x.q from (select dGoodsID, sum(dGoodsNum) as q "

@@ -58,11 +58,6 @@ struct TNewLine {
     int Waiting = 0; // the column's default for a plain line
 };
 
-// What a new line copies of its goods row `g` (GoodsInfo), as columns of the line's `v`.
-const QString kLineGoodsColumnsSql = QStringLiteral(
-    "g.gID as goods, g.gJM as jm, g.gUnit as unit, regexp_replace(g.gSpec, '^[[:space:]]+|[[:space:]]+$', '', 'g') as spec, "
-    "g.gStockM as cost, cast(case when g.gUseCookRoom <> 0 then 0 else 9 end as smallint) as goodsState, "
-    "cast(case when g.gIsTimeGood <> 0 then 1 else 0 end as smallint) as timeGood, g.gBellLength as bell");
 
 // A pending line of the very same dish, `alias` a row of BillDetail beside the new line's
 // values `v`: only such a line takes more (not a complimentary line, not a set-meal item, not a
@@ -102,7 +97,7 @@ void MergeOrInsert(const QSqlDatabase &db, const QString &billId, const QString 
     ExecSqlOn(
         db,
         QStringLiteral("with v as (select cast(:bill as varchar) as bill, cast(:now as varchar) as began, ")
-            + kLineGoodsColumnsSql
+            + LineGoodsColumnsSql()
             + QStringLiteral(", cast(:name as varchar) as name, cast(:price as numeric) as price, cast(:rate as numeric) as rate, "
                              "cast(:agioPrice as numeric) as agioPrice, cast(:qty as numeric) as qty, "
                              "cast(:waiting as smallint) as waiting, cast(:memo as text) as memo, cast(:waiter as varchar) as waiter, "
@@ -163,7 +158,7 @@ TPlainLine AddPlainLine(const QSqlDatabase &db, const QString &billId, const QSt
                 + QStringLiteral(" and Gid = :goods) as promoted from b), "
                                  "g as (select * from GoodsInfo where gID = :goods and gIsSell = 1), "
                                  "v as (select b.bID as bill, cast(:began as varchar) as began, ")
-                + kLineGoodsColumnsSql
+                + LineGoodsColumnsSql()
                 + QStringLiteral(", g.gName as name, p.price, cast(1 as numeric) as rate, p.price as agioPrice, "
                                  "cast(:qty as numeric) as qty, cast(0 as smallint) as waiting, cast(:memo as text) as memo, "
                                  "cast(:waiter as varchar) as waiter, cast(:op as varchar) as op, cast(:auto as smallint) as auto, "
@@ -397,6 +392,14 @@ void CommitLines(const QString &billId, const QString &extraWhere, const TParame
 }
 
 } // namespace
+
+QString LineGoodsColumnsSql()
+{
+    return QStringLiteral(
+        "g.gID as goods, g.gJM as jm, g.gUnit as unit, regexp_replace(g.gSpec, '^[[:space:]]+|[[:space:]]+$', '', 'g') as spec, "
+        "g.gStockM as cost, cast(case when g.gUseCookRoom <> 0 then 0 else 9 end as smallint) as goodsState, "
+        "cast(case when g.gIsTimeGood <> 0 then 1 else 0 end as smallint) as timeGood, g.gBellLength as bell");
+}
 
 void CommitBillItems(const QString &billId, bool count, const QSqlDatabase &db)
 {

@@ -54,6 +54,9 @@ QList<int> PendingLineIds(const QString &billId, const QSqlDatabase &db = QSqlDa
 
 // Marks every line of the bill as sent and, with `count`, raises bCountAdd; inside the
 // caller's transaction. Throws "更新临时菜品标记时发生错误!原因:<br>" + reason.
+// What a new line copies of its goods row `g` (GoodsInfo), as the columns goods, jm, unit, spec,
+// cost, goodsState, timeGood and bell of a select: every road that writes a line reads them so.
+QString LineGoodsColumnsSql();
 void CommitBillItems(const QString &billId, bool count, const QSqlDatabase &db = QSqlDatabase());
 // The same for the listed lines of the bill only.
 void CommitBillLines(const QString &billId, const QList<int> &lineIds, bool count,
