@@ -5,6 +5,7 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QLineSeries>
@@ -19,6 +20,12 @@ namespace {
 
 constexpr int kPieSlices = 10;
 constexpr int kBars = 20;
+// The most period labels a line's axis names: about as many as fit side by side, slanted, under
+// a chart as wide as the screen. A year of days labelled every day is an unreadable smear of
+// text, and laying out hundreds of labels held the window.
+constexpr int kLineLabels = 40;
+// The line's own periods, one per point, kept on its series; the axis names only some of them.
+constexpr char kPeriodLabels[] = "periodLabels";
 
 void ClearChart(QChart *chart)
 {
@@ -79,12 +86,10 @@ static double AxisTop(double top)
     return top > 0 ? top * 1.15 : 1;
 }
 
-// A category axis of `labels` below, a value axis from 0 to above `top` on the left.
-static void AddCategoryAxes(QChart *chart, QAbstractSeries *series, const QStringList &labels, double top)
+// The value axis from 0 to above `top` on the left of `series`, `x` below it.
+static void AttachAxes(QChart *chart, QAbstractSeries *series, QAbstractAxis *x, int labels, double top)
 {
-    auto *x = new QBarCategoryAxis;
-    x->append(labels);
-    if (labels.size() > 6)
+    if (labels > 6)
         x->setLabelsAngle(-45);
     x->setTruncateLabels(false);
     auto *y = new QValueAxis;
@@ -94,6 +99,27 @@ static void AddCategoryAxes(QChart *chart, QAbstractSeries *series, const QStrin
     chart->addAxis(y, Qt::AlignLeft);
     series->attachAxis(x);
     series->attachAxis(y);
+}
+
+// A category axis of `labels` below, a value axis from 0 to above `top` on the left.
+static void AddCategoryAxes(QChart *chart, QAbstractSeries *series, const QStringList &labels, double top)
+{
+    auto *x = new QBarCategoryAxis;
+    x->append(labels);
+    AttachAxes(chart, series, x, int(labels.size()), top);
+}
+
+// An axis below the points 0, 1, … of `labels` that names the first and then evenly spaced ones,
+// at most `kLineLabels`; a value axis from 0 to above `top` on the left.
+static void AddPeriodAxes(QChart *chart, QAbstractSeries *series, const QStringList &labels, double top)
+{
+    auto *x = new QCategoryAxis;
+    x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    const qsizetype step = (labels.size() + kLineLabels - 1) / kLineLabels;
+    for (qsizetype i = 0; i < labels.size(); i += step)
+        x->append(labels[i], double(i));
+    x->setRange(-0.5, double(std::max<qsizetype>(labels.size(), 1)) - 0.5);
+    AttachAxes(chart, series, x, int(labels.size()), top);
 }
 
 void ShowBar(QChartView *view, const TChartPoints &points)
@@ -138,17 +164,15 @@ void ShowLine(QChartView *view, const TChartPoints &points)
         marks << QPointF(i, points[i].second);
         top = std::max(top, points[i].second);
     }
-    // A line over the same labels keeps its axes and takes the new points in one call: a year of
-    // days is hundreds of labels, ticks and grid lines that are then neither destroyed, made nor
-    // laid out again. New labels build the chart afresh, which lays them out once; changed on
-    // the axis in place, they would be laid out again at each step of the change.
+    // A line over the same labels keeps its axes and takes the new points in one call: its
+    // labels, ticks and grid lines are then neither destroyed, made nor laid out again. New
+    // labels build the chart afresh, which lays them out once; changed on the axis in place, they
+    // would be laid out again at each step of the change.
     const QList<QAbstractSeries *> series = chart->series();
     auto *line = series.size() == 1 ? qobject_cast<QLineSeries *>(series.first()) : nullptr;
-    const QList<QAbstractAxis *> xs = chart->axes(Qt::Horizontal);
     const QList<QAbstractAxis *> ys = chart->axes(Qt::Vertical);
-    auto *x = xs.size() == 1 ? qobject_cast<QBarCategoryAxis *>(xs.first()) : nullptr;
     auto *y = ys.size() == 1 ? qobject_cast<QValueAxis *>(ys.first()) : nullptr;
-    if (line && x && y && x->categories() == labels) {
+    if (line && y && line->property(kPeriodLabels).toStringList() == labels) {
         if (line->points() != marks)
             line->replace(marks);
         y->setRange(0, AxisTop(top));
@@ -160,9 +184,10 @@ void ShowLine(QChartView *view, const TChartPoints &points)
     line->setPointLabelsVisible(true);
     line->setPointLabelsFormat(QStringLiteral("@yPoint"));
     line->replace(marks);
+    line->setProperty(kPeriodLabels, labels);
     chart->addSeries(line);
     chart->legend()->hide();
-    AddCategoryAxes(chart, line, labels, top);
+    AddPeriodAxes(chart, line, labels, top);
 }
 
 TChartPoints ChartPoints(const QChartView *view)
@@ -181,8 +206,7 @@ TChartPoints ChartPoints(const QChartView *view)
         for (int i = 0; set && i < set->count(); ++i)
             points.append({labels.value(i), set->at(i)});
     } else if (auto *line = qobject_cast<QLineSeries *>(series.first())) {
-        const QList<QAbstractAxis *> axes = view->chart()->axes(Qt::Horizontal);
-        const QStringList labels = axes.isEmpty() ? QStringList() : static_cast<QBarCategoryAxis *>(axes.first())->categories();
+        const QStringList labels = line->property(kPeriodLabels).toStringList();
         for (const QPointF &p : line->points())
             points.append({labels.value(int(p.x())), p.y()});
     }

@@ -21,7 +21,8 @@ void ShowPie(QChartView *view, const TChartPoints &points);
 // Replaces the chart's series with bars of `points`: the twenty largest values, in the order
 // given, on a category axis.
 void ShowBar(QChartView *view, const TChartPoints &points);
-// Replaces the chart's series with one line over the labels on a category axis, values as marks.
+// Replaces the chart's series with one line over the labels, values as marks; the axis below names
+// the first label and then evenly spaced ones, at most forty, so that a year of days stays readable.
 void ShowLine(QChartView *view, const TChartPoints &points);
 // The chart's first series as points: the pie's slices, the bars or the line's labelled values.
 TChartPoints ChartPoints(const QChartView *view);

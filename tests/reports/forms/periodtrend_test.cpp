@@ -13,6 +13,8 @@
 #include "reports/forms/guesttrendchart.h"
 
 #include <QAction>
+#include <QCategoryAxis>
+#include <QChart>
 #include <QChartView>
 #include <QLineEdit>
 #include <QMenu>
@@ -192,6 +194,44 @@ TEST_F(PeriodsAndTrends, GoodsTrendRefusesTypedTypesAndAnEmptyCode)
     EXPECT_TRUE(goods.EdtGoods->hasFocus());
     TypeAndEnter(goods.EdtGoods, "G03");
     EXPECT_EQ(ChartPoints(goods.DBChart1), (TChartPoints{{"2024-05-14", 1}}));
+}
+
+// A line over many periods keeps every point and its period, while the axis below names the first
+// period and then every n-th, no more than forty, so that the names can be read.
+TEST(TrendLines, ALongLineNamesEvenlySpacedPeriods)
+{
+    auto days = [](int count) {
+        TChartPoints points;
+        for (int day = 0; day < count; ++day)
+            points.append({QDate(2024, 1, 1).addDays(day).toString("yyyy-MM-dd"), day % 5});
+        return points;
+    };
+    const struct {
+        int days;
+        QStringList named; // the first three on the axis, left to right
+        int count;
+        QString last;
+    } cases[] = {
+        {366, {"2024-01-01", "2024-01-11", "2024-01-21"}, 37, "2024-12-26"}, // every tenth day
+        {40, {"2024-01-01", "2024-01-02", "2024-01-03"}, 40, "2024-02-09"},
+        {41, {"2024-01-01", "2024-01-03", "2024-01-05"}, 21, "2024-02-10"},
+        {2, {"2024-01-01", "2024-01-02"}, 2, "2024-01-02"},
+        {0, {}, 0, {}},
+    };
+    QWidget window;
+    QChartView *view = NewChartView(QStringLiteral("客流量走势图"), &window);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.days);
+        ShowLine(view, days(c.days));
+        EXPECT_EQ(ChartPoints(view), days(c.days));
+        const QList<QAbstractAxis *> axes = view->chart()->axes(Qt::Horizontal);
+        ASSERT_EQ(axes.size(), 1);
+        auto *axis = qobject_cast<QCategoryAxis *>(axes.first());
+        ASSERT_NE(axis, nullptr);
+        EXPECT_EQ(axis->categoriesLabels().mid(0, 3), c.named);
+        EXPECT_EQ(axis->count(), c.count);
+        EXPECT_EQ(axis->categoriesLabels().value(axis->count() - 1), c.last);
+    }
 }
 
 // A line drawn again over a chart that shows one looks as it would drawn on a new chart: the same
