@@ -8,7 +8,9 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
+#include <QFontMetricsF>
 #include <QLineSeries>
+#include <QPainter>
 #include <QPieSeries>
 #include <QValueAxis>
 
@@ -36,6 +38,49 @@ void ClearChart(QChart *chart)
     }
 }
 
+// The value of a point as its mark reads: in full, without trailing zeros ("4801953.5", "600").
+QString MarkText(double value)
+{
+    QString text = QString::number(value, 'f', 2);
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    return text;
+}
+
+// A chart view that writes the value of each point of its lines above the point. The chart
+// library's own point labels give six significant digits: a month's takings read "5.07105e+06".
+class TMarkedChartView : public QChartView {
+public:
+    using QChartView::QChartView;
+
+protected:
+    void drawForeground(QPainter *painter, const QRectF &rect) override
+    {
+        QChartView::drawForeground(painter, rect);
+        QChart *chart = this->chart();
+        const QList<QAbstractSeries *> series = chart->series();
+        auto *line = series.size() == 1 ? qobject_cast<QLineSeries *>(series.first()) : nullptr;
+        if (!line || !line->isVisible() || line->count() == 0)
+            return;
+        painter->save();
+        painter->setClipRect(chart->mapRectToScene(chart->plotArea()));
+        painter->setFont(line->pointLabelsFont());
+        painter->setPen(line->pointLabelsColor());
+        const QFontMetricsF metrics(painter->font());
+        const qreal above = line->markerSize() / 2 + 2;
+        for (const QPointF &point : line->points()) {
+            const QString text = MarkText(point.y());
+            const QPointF at = chart->mapToScene(chart->mapToPosition(point, line));
+            painter->drawText(QPointF(at.x() - metrics.horizontalAdvance(text) / 2, at.y() - above), text);
+        }
+        painter->restore();
+    }
+};
+
 } // namespace
 
 QChartView *NewChartView(const QString &title, QWidget *parent)
@@ -43,8 +88,10 @@ QChartView *NewChartView(const QString &title, QWidget *parent)
     auto *chart = new QChart;
     chart->setTitle(title);
     chart->legend()->setAlignment(Qt::AlignRight);
-    auto *view = new QChartView(chart, parent);
+    auto *view = new TMarkedChartView(chart, parent);
     view->setRenderHint(QPainter::Antialiasing);
+    // The marks sit above their points, outside what a changed line would repaint.
+    view->setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
     return view;
 }
 
@@ -181,8 +228,6 @@ void ShowLine(QChartView *view, const TChartPoints &points)
     ClearChart(chart);
     line = new QLineSeries;
     line->setPointsVisible(true);
-    line->setPointLabelsVisible(true);
-    line->setPointLabelsFormat(QStringLiteral("@yPoint"));
     line->replace(marks);
     line->setProperty(kPeriodLabels, labels);
     chart->addSeries(line);

@@ -18,6 +18,8 @@
 #include <QChartView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPaintEngine>
+#include <QPaintDevice>
 #include <QRadioButton>
 #include <QTreeWidget>
 
@@ -194,6 +196,71 @@ TEST_F(PeriodsAndTrends, GoodsTrendRefusesTypedTypesAndAnEmptyCode)
     EXPECT_TRUE(goods.EdtGoods->hasFocus());
     TypeAndEnter(goods.EdtGoods, "G03");
     EXPECT_EQ(ChartPoints(goods.DBChart1), (TChartPoints{{"2024-05-14", 1}}));
+}
+
+// The texts a widget draws, in drawing order.
+class TTextRecorder : public QPaintDevice {
+public:
+    explicit TTextRecorder(QSize size) : m_size(size) {}
+    QPaintEngine *paintEngine() const override { return &m_engine; }
+    QStringList Texts() const { return m_engine.texts; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+            return m_size.width();
+        case PdmHeight:
+            return m_size.height();
+        case PdmDepth:
+            return 32;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        default:
+            return 1;
+        }
+    }
+
+private:
+    struct TEngine : QPaintEngine {
+        TEngine() : QPaintEngine(AllFeatures) {}
+        bool begin(QPaintDevice *) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState &) override {}
+        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+        void drawPath(const QPainterPath &) override {}
+        void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+        void drawPolygon(const QPoint *, int, PolygonDrawMode) override {}
+        void drawTextItem(const QPointF &, const QTextItem &item) override { texts << item.text(); }
+        Type type() const override { return User; }
+        QStringList texts;
+    };
+    QSize m_size;
+    mutable TEngine m_engine;
+};
+
+// Each point's value is written above it in full, however large: the chart library's own labels
+// would read a month's takings 4,801,953.50 as "4.80195e+06".
+TEST(TrendLines, EachPointIsMarkedWithItsValueInFull)
+{
+    QWidget window;
+    window.resize(800, 500);
+    QChartView *view = NewChartView(QStringLiteral("营业额走势图"), &window);
+    view->resize(800, 500);
+    window.show();
+    ShowLine(view, {{"2024年1月", 4801953.5}, {"2024年2月", 5071050}, {"2024年3月", 12.25}, {"2024年4月", 600}});
+    QApplication::processEvents();
+    TTextRecorder drawn(view->size());
+    static_cast<QWidget *>(view)->render(&drawn);
+    for (const char *mark : {"4801953.5", "5071050", "12.25", "600"})
+        EXPECT_TRUE(drawn.Texts().contains(mark)) << mark << ": " << drawn.Texts().join('|').toStdString();
+    EXPECT_FALSE(drawn.Texts().join('|').contains("e+")) << drawn.Texts().join('|').toStdString();
 }
 
 // A line over many periods keeps every point and its period, while the axis below names the first
