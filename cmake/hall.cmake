@@ -29,12 +29,14 @@ function(hall_core_test name)
 endfunction()
 
 # A one-minute listing bound: a busy two-core machine can take more than the default 5 s to load
-# a test program, and one listing that times out stops the whole run.
+# a test program, and one listing that times out stops the whole run. Each case has five
+# minutes: a case that hangs fails alone instead of holding the run. The properties are written
+# into set_tests_properties() as name-value pairs, so a value must hold no list: a second
+# variable in ENVIRONMENT turned into a property name and took TIMEOUT with it.
 function(hall_discover_tests name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HALL_DIST_DIR=${HALL_DIST_DIR}"
-               TIMEOUT 300)
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
 endfunction()
 
 # hall_bench(NAME SOURCES... [LIBS ...]) - a Google Benchmark program; never run by ctest.
