@@ -107,24 +107,6 @@ void PressPlus(QWidget *w)
     PressKey(w, Qt::Key_Plus, Qt::NoModifier, QStringLiteral("+"));
 }
 
-// Runs `steps` on the modal window of type D as soon as one opens (events may be handled before
-// it does, while a question's answer is carried out); it is cancelled (Esc) if the steps leave
-// it open.
-template <typename D>
-void WhenOpen(bool &ran, std::function<void(D &)> steps, int waits = 20)
-{
-    QTimer::singleShot(0, [&ran, steps, waits] {
-        auto *window = qobject_cast<D *>(QApplication::activeModalWidget());
-        if (!window && waits > 0)
-            return WhenOpen<D>(ran, steps, waits - 1);
-        ASSERT_NE(window, nullptr);
-        ran = true;
-        steps(*window);
-        if (window->isVisible())
-            PressKey(window, Qt::Key_Escape);
-    });
-}
-
 // The grid's column of a field.
 int ColumnOf(const THouseGrid *grid, const char *field)
 {
@@ -176,10 +158,9 @@ protected:
     // F6 on the map with `steps` on the checkout window; false when no window opened.
     void Checkout(const std::function<void(TCheckoutForm &)> &steps)
     {
-        bool ran = false;
-        WhenOpen<TCheckoutForm>(ran, steps);
+        const auto opened = WhenModalOpens<TCheckoutForm>(steps);
         PressKey(window.get(), Qt::Key_F6);
-        EXPECT_TRUE(ran);
+        EXPECT_TRUE(opened->Ran);
     }
     // Opens a dialog of the checkout window with `key` and runs `steps` on it.
     template <typename D>
@@ -224,12 +205,12 @@ TEST_F(CheckoutForm, TheLinkedGroupLoadsWithEachBillsMinimumCharge)
     EXPECT_EQ(Text("select count(*) from " + kNewSettlements), "0");
 
     // The finder's "+" checks out the table typed, from the member bill of the group too.
-    bool ran = false;
-    WhenOpen<TCheckoutForm>(ran, [](TCheckoutForm &f) { EXPECT_EQ(f.lb_TableName->text(), "牡丹厅,芙蓉厅"); });
+    const auto opened = WhenModalOpens<TCheckoutForm>(
+        [](TCheckoutForm &f) { EXPECT_EQ(f.lb_TableName->text(), "牡丹厅,芙蓉厅"); });
     PressPlus(window.get());
     Type(window->FindTable->ed_Find, "B2");
     PressKey(window->FindTable->ed_Find, Qt::Key_Return);
-    EXPECT_TRUE(ran);
+    EXPECT_TRUE(opened->Ran);
 }
 
 TEST_F(CheckoutForm, RefusedFromTheDatabasesStateOrWhileAnotherStationOrders)
@@ -564,9 +545,9 @@ TEST_F(CheckoutForm, EndInTheOrderingFormOpensTheCheckoutAfterTheConfirm)
     RegisterTableServiceCommands();
     RegisterOrderingForm();
     ASSERT_TRUE(window->SelectTableTile("A2"));
-    bool ordered = false, checkedOut = false;
-    WhenOpen<TOrderDishesForm>(ordered, [&](TOrderDishesForm &f) {
-        WhenOpen<TCheckoutForm>(checkedOut, [&](TCheckoutForm &c) {
+    std::shared_ptr<TModalWatch> checkedOut;
+    const auto ordered = WhenModalOpens<TOrderDishesForm>([&](TOrderDishesForm &f) {
+        checkedOut = WhenModalOpens<TCheckoutForm>([&](TCheckoutForm &c) {
             EXPECT_EQ(c.lb_TableName->text(), "二号桌");
             EXPECT_EQ(Text("select count(*) from BillDetail where dBillID = '" + kA2Bill + "' and dIsTemp = 1"), "0");
             PressPlus(&c);
@@ -574,8 +555,9 @@ TEST_F(CheckoutForm, EndInTheOrderingFormOpensTheCheckoutAfterTheConfirm)
         PressKey(&f, Qt::Key_End);
     });
     window->RunTableCommand(2);
-    EXPECT_TRUE(ordered);
-    EXPECT_TRUE(checkedOut);
+    EXPECT_TRUE(ordered->Ran);
+    ASSERT_TRUE(checkedOut);
+    EXPECT_TRUE(checkedOut->Ran);
     EXPECT_EQ(Text("select bInRoom from BillInfo where bID = '" + kA2Bill + "'"), "0");
 }
 

@@ -35,32 +35,13 @@ namespace {
 
 const QString kA2Bill = QStringLiteral("BI01261214001");
 
-// Runs `steps` on the modal window of type D once it is the active one (it may open after the
-// window that asked for it has closed); Esc when the steps leave it open.
-template <typename D>
-void WhenOpen(bool &ran, const std::function<void(D &)> &steps, int waits = 20)
-{
-    QTimer::singleShot(0, [&ran, steps, waits] {
-        auto *window = qobject_cast<D *>(QApplication::activeModalWidget());
-        if (!window) {
-            if (waits > 0)
-                WhenOpen<D>(ran, steps, waits - 1);
-            return;
-        }
-        ran = true;
-        steps(*window);
-        if (window->isVisible())
-            PressKey(window, Qt::Key_Escape);
-    });
-}
 // `steps` on the modal window of type D that `open` brings up.
 template <typename D>
 void InModal(const std::function<void()> &open, const std::function<void(D &)> &steps)
 {
-    bool ran = false;
-    WhenOpen<D>(ran, steps);
+    const auto opened = WhenModalOpens<D>(steps);
     open();
-    EXPECT_TRUE(ran) << D::staticMetaObject.className();
+    EXPECT_TRUE(opened->Ran) << D::staticMetaObject.className();
 }
 
 QStringList Column(const THouseGrid *grid, const QString &field)
@@ -151,7 +132,7 @@ TEST_F(CheckoutPay, CompanyAccountTakesWhatTheCreditLeaves)
     GlobalExec("insert into ReckonArrear (oDocNo, oClientID, oMoney, oIsBack) values "
          "('OLD1', 'K1', 4800, 0), ('OLD2', 'K1', 900, 1), ('OLD3', 'K4', 1000, 0)");
     QString docNo;
-    bool amountRan = false;
+    std::shared_ptr<TModalWatch> amountOpened;
     Checkout([&](TCheckoutForm &f) {
         docNo = f.Model.DocNo;
         // Esc leaves the checkout as it was.
@@ -174,7 +155,7 @@ TEST_F(CheckoutPay, CompanyAccountTakesWhatTheCreditLeaves)
                       "5000.00/4800.00/200.00");
             KeepPicture(list, "checkout-company-list.png");
             db->prompts.Clear();
-            WhenOpen<TAuthorisedAmountDialog>(amountRan, [&](TAuthorisedAmountDialog &amount) {
+            amountOpened = WhenModalOpens<TAuthorisedAmountDialog>([&](TAuthorisedAmountDialog &amount) {
                 EXPECT_EQ(amount.windowTitle(), "挂账");
                 EXPECT_EQ(amount.lb_EdMoney->text(), "挂账金额");
                 EXPECT_EQ(amount.lb_SumMoney->text(), "280.00");
@@ -191,7 +172,8 @@ TEST_F(CheckoutPay, CompanyAccountTakesWhatTheCreditLeaves)
             PressKey(list.edtFind, Qt::Key_Return); // the amount dialog follows the list
             EXPECT_FALSE(list.isVisible());
         });
-        EXPECT_TRUE(amountRan);
+        ASSERT_TRUE(amountOpened);
+        EXPECT_TRUE(amountOpened->Ran);
         EXPECT_EQ(f.OnAccountLabel->text(), "200.00");
         EXPECT_TRUE(f.OnAccountLabel->isVisible());
         EXPECT_EQ(f.lb_DueMoney->text(), "80.00");
@@ -211,11 +193,11 @@ TEST_F(CheckoutPay, CompanyAccountTakesWhatTheCreditLeaves)
 TEST_F(CheckoutPay, CompanyWithoutLimitTakesAtMostTheBill)
 {
     GlobalExec("insert into CompanyInfo (cID, cName, cState, cTallyMone) values ('K2', '远东公司', 0, 0)");
-    bool amountRan = false;
+    std::shared_ptr<TModalWatch> amountOpened;
     Checkout([&](TCheckoutForm &f) {
         InModal<TCompanyAccountForm>([&] { PressKey(f.TenderedEdit, Qt::Key_F3); }, [&](TCompanyAccountForm &list) {
             EXPECT_EQ(list.lb_MaxArrear->text() + '/' + list.lb_CanArrear->text(), "0.00/0.00");
-            WhenOpen<TAuthorisedAmountDialog>(amountRan, [&](TAuthorisedAmountDialog &amount) {
+            amountOpened = WhenModalOpens<TAuthorisedAmountDialog>([&](TAuthorisedAmountDialog &amount) {
                 Type(amount.ed_Money, "200000");
                 PressKey(amount.ed_Money, Qt::Key_PageDown);
                 EXPECT_EQ(amount.ed_Money->text(), "280.00");
@@ -223,7 +205,8 @@ TEST_F(CheckoutPay, CompanyWithoutLimitTakesAtMostTheBill)
             });
             PressKey(list.edtFind, Qt::Key_PageDown);
         });
-        EXPECT_TRUE(amountRan);
+        ASSERT_TRUE(amountOpened);
+        EXPECT_TRUE(amountOpened->Ran);
         EXPECT_EQ(f.lb_DueMoney->text(), "280.00");
         EXPECT_FALSE(f.OnAccountLabel->isVisible());
     });
