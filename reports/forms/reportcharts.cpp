@@ -1,5 +1,7 @@
 #include "reports/forms/reportcharts.h"
 
+#include "core/money.h"
+#include "core/textutil.h"
 #include "reports/forms/reportform.h"
 
 #include <QBarCategoryAxis>
@@ -38,17 +40,11 @@ void ClearChart(QChart *chart)
     }
 }
 
-// The value of a point as its mark reads: in full, without trailing zeros ("4801953.5", "600").
+// The value of a point as its mark reads: in full, to the cent, without trailing zeros
+// ("4801953.5", "600").
 QString MarkText(double value)
 {
-    QString text = QString::number(value, 'f', 2);
-    if (text.contains(QLatin1Char('.'))) {
-        while (text.endsWith(QLatin1Char('0')))
-            text.chop(1);
-        if (text.endsWith(QLatin1Char('.')))
-            text.chop(1);
-    }
-    return text;
+    return PlainNumberText(Money::FromDouble(value).Rounded(2));
 }
 
 // A chart view that writes the value of each point of its lines above the point. The chart
