@@ -128,13 +128,12 @@ bool AddDefaultGoodsOneByOne(const QSqlDatabase &db, const QString &billId, cons
 } // namespace
 
 bool AddDefaultGoods(const QSqlDatabase &db, const QString &billId, const QString &roomId, int guests,
-                     const QString &waiter, const QString &operatorText, bool sendAtOnce,
-                     const std::optional<QString> &activePromotion)
+                     const QString &waiter, const QString &operatorText, bool sendAtOnce)
 {
     TParameterMaps params = DefaultLinesParams(guests, sendAtOnce, waiter, operatorText);
     params.insert(params.end(), {{QStringLiteral("bill"), billId},
                                  {QStringLiteral("room"), roomId},
-                                 {QStringLiteral("active"), activePromotion ? *activePromotion : FindActivePromotion(db)}});
+                                 {QStringLiteral("active"), FindActivePromotion(db)}});
     const TQuery written = OpenSqlOn(
         db,
         QStringLiteral("with o as (select cast(:bill as varchar) as bill, cast(:room as varchar) as room, ")

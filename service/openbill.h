@@ -43,10 +43,8 @@ QString NextSerialNumberOn(const QSqlDatabase &db, const QString &siteId);
 // With `sendAtOnce`, when the room has any, the bill's pending lines end sent and its order
 // count raised, as CommitBillItems(billId, true) leaves them (a bill being opened: the defaults
 // written as sent lines, the count raised with them, in the same statement).
-// `activePromotion` is FindActivePromotion's answer when the caller has read it already.
 bool AddDefaultGoods(const QSqlDatabase &db, const QString &billId, const QString &roomId, int guests,
-                     const QString &waiter, const QString &operatorText, bool sendAtOnce = false,
-                     const std::optional<QString> &activePromotion = std::nullopt);
+                     const QString &waiter, const QString &operatorText, bool sendAtOnce = false);
 
 // Opens the table: locks it, tests its state again (free, reserved, or occupied when it is
 // joinable and no open bill has the name), writes the bill with the room's default goods

@@ -58,7 +58,6 @@ struct TNewLine {
     int Waiting = 0; // the column's default for a plain line
 };
 
-
 // A pending line of the very same dish, `alias` a row of BillDetail beside the new line's
 // values `v`: only such a line takes more (not a complimentary line, not a set-meal item, not a
 // custom dish of another name or a line at another price).
