@@ -160,6 +160,16 @@ TPlanName KeptPlanFor(const QSqlDatabase &db, const PGconn *conn, const QByteArr
     return {QByteArray("hall_plan_") + QByteArray::number(++gLastPlanName), true};
 }
 
+// The session has lost every plan it kept (as `deallocate all` drops them): each is prepared
+// again, under a new name, the next time.
+void ForgetKeptPlans(const QSqlDatabase &db)
+{
+    QMutexLocker lock(&gTransactionsLock);
+    const auto kept = gKeptPlans.find(db.connectionName());
+    if (kept != gKeptPlans.end())
+        kept->names.clear();
+}
+
 void NotePlanKept(const QSqlDatabase &db, const PGconn *conn, const QByteArray &sql, const QByteArray &name)
 {
     QMutexLocker lock(&gTransactionsLock);
@@ -449,6 +459,7 @@ TParsedSql ParseSqlParameters(const QString &sql)
             ++i;
         }
     }
+    out.utf8 = out.text.toUtf8();
     return out;
 }
 
@@ -657,51 +668,6 @@ struct TStatementToSend {
     TPlanName plan;
 };
 
-// The results of `begin`, the statement's preparing when it needs it, the statement and then
-// `after`, sent as one pipeline (one round trip): null for those the server never answered.
-std::vector<std::shared_ptr<PGresult>> RunPipelined(PGconn *conn, const QList<QByteArray> &begin, const TStatementToSend &st,
-                                                    const QList<QByteArray> &after = {})
-{
-    std::vector<std::shared_ptr<PGresult>> results;
-    if (PQenterPipelineMode(conn) != 1)
-        return results;
-    bool sent = true;
-    for (const QByteArray &statement : begin)
-        sent = sent && PQsendQueryParams(conn, statement.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
-    const int count = static_cast<int>(st.values.size());
-    if (st.plan.prepare)
-        sent = sent && PQsendPrepare(conn, st.plan.name.constData(), st.sql.constData(), 0, nullptr) == 1;
-    if (st.plan.name.isEmpty())
-        sent = sent && PQsendQueryParams(conn, st.sql.constData(), count, nullptr, st.values.data(), nullptr, nullptr, 0) == 1;
-    else
-        sent = sent && PQsendQueryPrepared(conn, st.plan.name.constData(), count, st.values.data(), nullptr, nullptr, 0) == 1;
-    for (const QByteArray &statement : after)
-        sent = sent && PQsendQueryParams(conn, statement.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
-    sent = sent && PQpipelineSync(conn) == 1;
-    const qsizetype expected = sent ? begin.size() + (st.plan.prepare ? 2 : 1) + after.size() : 0;
-    // Each statement's result, then the end of its results; a broken connection ends the reading.
-    for (qsizetype k = 0; k < expected && PQstatus(conn) == CONNECTION_OK; ++k) {
-        std::shared_ptr<PGresult> first;
-        while (PGresult *result = PQgetResult(conn)) {
-            if (!first)
-                first.reset(result, PQclear);
-            else
-                PQclear(result);
-        }
-        results.push_back(std::move(first));
-    }
-    if (sent && PQstatus(conn) == CONNECTION_OK)
-        PQclear(PQgetResult(conn)); // the sync point
-    // Whatever is still unread is dropped, so the connection leaves the pipeline for good.
-    while (PQexitPipelineMode(conn) != 1 && PQstatus(conn) == CONNECTION_OK) {
-        PGresult *rest = PQgetResult(conn);
-        if (!rest && PQexitPipelineMode(conn) != 1)
-            break;
-        PQclear(rest);
-    }
-    return results;
-}
-
 bool Succeeded(const std::shared_ptr<PGresult> &result)
 {
     const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
@@ -716,27 +682,85 @@ bool AnnouncedEnd(const std::shared_ptr<PGresult> &failed)
     return failed && PQresultErrorField(failed.get(), PG_DIAG_SQLSTATE) != nullptr;
 }
 
-// The statement's result among a pipeline's `results`, after the `first` of others: the failure
-// of its preparing when that failed (the statement itself then never ran). A plan prepared is
-// kept for the session.
-std::shared_ptr<PGresult> StatementResult(const QSqlDatabase &db, const PGconn *conn,
-                                          const std::vector<std::shared_ptr<PGresult>> &results, qsizetype first,
-                                          const TStatementToSend &st)
+// Sends `statements` as one pipeline (one round trip), each preparing its kept plan first where
+// it has none yet; one result for each statement, null for those the server never answered. A
+// statement whose preparing failed has that failure for its result (it never ran); a plan
+// prepared is kept for the session.
+std::vector<std::shared_ptr<PGresult>> RunPipelined(const QSqlDatabase &db, PGconn *conn,
+                                                    const std::vector<TStatementToSend> &statements)
 {
-    const auto at = [&results](qsizetype k) { return k < static_cast<qsizetype>(results.size()) ? results[k] : nullptr; };
-    if (st.plan.prepare) {
-        if (!Succeeded(at(first)))
-            return at(first);
-        NotePlanKept(db, conn, st.sql, st.plan.name);
-        ++first;
+    std::vector<std::shared_ptr<PGresult>> results;
+    if (PQenterPipelineMode(conn) != 1)
+        return results;
+    bool sent = true;
+    for (const TStatementToSend &st : statements) {
+        const int count = static_cast<int>(st.values.size());
+        if (st.plan.prepare)
+            sent = sent && PQsendPrepare(conn, st.plan.name.constData(), st.sql.constData(), 0, nullptr) == 1;
+        if (st.plan.name.isEmpty())
+            sent = sent && PQsendQueryParams(conn, st.sql.constData(), count, nullptr, st.values.data(), nullptr, nullptr, 0) == 1;
+        else
+            sent = sent && PQsendQueryPrepared(conn, st.plan.name.constData(), count, st.values.data(), nullptr, nullptr, 0) == 1;
     }
-    return at(first);
+    sent = sent && PQpipelineSync(conn) == 1;
+    // The next answer of the pipeline and the end of its results; a broken connection ends the
+    // reading.
+    const auto next = [conn]() -> std::shared_ptr<PGresult> {
+        if (PQstatus(conn) != CONNECTION_OK)
+            return nullptr;
+        std::shared_ptr<PGresult> first;
+        while (PGresult *result = PQgetResult(conn)) {
+            if (!first)
+                first.reset(result, PQclear);
+            else
+                PQclear(result);
+        }
+        return first;
+    };
+    for (const TStatementToSend &st : statements) {
+        if (!sent || PQstatus(conn) != CONNECTION_OK)
+            break;
+        std::shared_ptr<PGresult> prepared = st.plan.prepare ? next() : nullptr;
+        std::shared_ptr<PGresult> result = next();
+        if (st.plan.prepare) {
+            if (!Succeeded(prepared))
+                result = std::move(prepared);
+            else
+                NotePlanKept(db, conn, st.sql, st.plan.name);
+        }
+        results.push_back(std::move(result));
+    }
+    if (sent && PQstatus(conn) == CONNECTION_OK)
+        PQclear(PQgetResult(conn)); // the sync point
+    // Whatever is still unread is dropped, so the connection leaves the pipeline for good.
+    while (PQexitPipelineMode(conn) != 1 && PQstatus(conn) == CONNECTION_OK) {
+        PGresult *rest = PQgetResult(conn);
+        if (!rest && PQexitPipelineMode(conn) != 1)
+            break;
+        PQclear(rest);
+    }
+    return results;
+}
+
+// The result of statement `k` of a pipeline's `results`: null when it never came.
+std::shared_ptr<PGresult> ResultAt(const std::vector<std::shared_ptr<PGresult>> &results, qsizetype k)
+{
+    return k < static_cast<qsizetype>(results.size()) ? results[k] : nullptr;
 }
 
 // The plan `sql` travels by on this connection: kept when the transaction keeps plans.
 TPlanName PlanFor(const QSqlDatabase &db, const PGconn *conn, const QByteArray &sql, bool keepPlan)
 {
     return keepPlan ? KeptPlanFor(db, conn, sql) : TPlanName{};
+}
+
+// Statement `k` of a transaction's begin: the BEGIN itself, which has nothing to plan, and then
+// the statement reading its id and settings, the same few texts all day, kept on the session
+// once it has run so that the server neither parses nor plans it again.
+TStatementToSend BeginStatement(const QSqlDatabase &db, const PGconn *conn, const QList<QByteArray> &begin, qsizetype k)
+{
+    static const std::vector<const char *> none;
+    return TStatementToSend{begin[k], none, k > 0 ? KeptPlanFor(db, conn, begin[k]) : TPlanName{}};
 }
 
 // Sends the pending begin of the transaction with the statement, in one round trip (and its
@@ -747,12 +771,19 @@ std::shared_ptr<PGresult> BeginWithStatement(PGconn *&conn, QSqlDatabase db, con
                                              const QByteArray &sql, const std::vector<const char *> &values, bool keepPlan,
                                              bool commitWithIt)
 {
-    const QList<QByteArray> after = commitWithIt ? QList<QByteArray>{QByteArrayLiteral("commit")} : QList<QByteArray>();
+    static const QByteArray commit = QByteArrayLiteral("commit");
+    static const std::vector<const char *> none;
     for (int attempt = 1;; ++attempt) {
-        const TStatementToSend st{sql, values, PlanFor(db, conn, sql, keepPlan)};
-        const std::vector<std::shared_ptr<PGresult>> results = RunPipelined(conn, begin, st, after);
+        std::vector<TStatementToSend> statements;
+        statements.reserve(begin.size() + 2);
+        for (qsizetype k = 0; k < begin.size(); ++k)
+            statements.push_back(BeginStatement(db, conn, begin, k));
+        statements.push_back(TStatementToSend{sql, values, PlanFor(db, conn, sql, keepPlan)});
+        if (commitWithIt)
+            statements.push_back(TStatementToSend{commit, none, {}});
+        const std::vector<std::shared_ptr<PGresult>> results = RunPipelined(db, conn, statements);
         qsizetype begun = 0;
-        while (begun < begin.size() && begun < static_cast<qsizetype>(results.size()) && Succeeded(results[begun]))
+        while (begun < begin.size() && Succeeded(ResultAt(results, begun)))
             ++begun;
         if (begun == begin.size()) {
             // The id a writing transaction reads last among its begin statements.
@@ -761,13 +792,11 @@ std::shared_ptr<PGresult> BeginWithStatement(PGconn *&conn, QSqlDatabase db, con
                                     ? QByteArray(PQgetvalue(last.get(), 0, 0)).toLongLong()
                                     : 0;
             NoteBegun(db, txid, PQbackendPID(conn));
-            if (commitWithIt) {
-                const qsizetype at = begin.size() + (st.plan.prepare ? 2 : 1);
-                NoteCommitSent(db, at < static_cast<qsizetype>(results.size()) ? results[at] : nullptr);
-            }
-            return StatementResult(db, conn, results, begin.size(), st);
+            if (commitWithIt)
+                NoteCommitSent(db, ResultAt(results, begin.size() + 1));
+            return ResultAt(results, begin.size());
         }
-        const std::shared_ptr<PGresult> failed = begun < static_cast<qsizetype>(results.size()) ? results[begun] : nullptr;
+        const std::shared_ptr<PGresult> failed = ResultAt(results, begun);
         if (attempt == 1 && !AnnouncedEnd(failed) && ConnectionLost(db)) {
             ReopenConnection(db);
             conn = PgConnection(db);
@@ -777,9 +806,15 @@ std::shared_ptr<PGresult> BeginWithStatement(PGconn *&conn, QSqlDatabase db, con
         // A begin that ran before a later begin statement failed is ended here.
         if (conn && PQstatus(conn) == CONNECTION_OK && PQtransactionStatus(conn) != PQTRANS_IDLE)
             PQclear(PQexec(conn, "rollback"));
-        const QString message = QString::fromUtf8(failed ? PQresultErrorMessage(failed.get()) : PQerrorMessage(conn)).trimmed();
         const char *state = failed ? PQresultErrorField(failed.get(), PG_DIAG_SQLSTATE) : nullptr;
         const QString code = state ? QString::fromLatin1(state) : QString();
+        // The session lost its kept plans: all is sent once more, prepared anew (nothing of the
+        // work has run).
+        if (attempt == 1 && IsStalePlanState(code)) {
+            ForgetKeptPlans(db);
+            continue;
+        }
+        const QString message = QString::fromUtf8(failed ? PQresultErrorMessage(failed.get()) : PQerrorMessage(conn)).trimmed();
         NoteFailedState(db, code);
         throw EDatabaseError(FailureText(code, message, !conn || PQstatus(conn) == CONNECTION_BAD));
     }
@@ -792,14 +827,14 @@ std::shared_ptr<PGresult> RunStatement(PGconn *conn, const QSqlDatabase &db, con
     const TStatementToSend st{sql, values, PlanFor(db, conn, sql, keepPlan)};
     const int count = static_cast<int>(values.size());
     if (st.plan.prepare)
-        return StatementResult(db, conn, RunPipelined(conn, {}, st), 0, st);
+        return ResultAt(RunPipelined(db, conn, {st}), 0);
     PGresult *result = st.plan.name.isEmpty()
                            ? PQexecParams(conn, sql.constData(), count, nullptr, values.data(), nullptr, nullptr, 0)
                            : PQexecPrepared(conn, st.plan.name.constData(), count, values.data(), nullptr, nullptr, 0);
     return std::shared_ptr<PGresult>(result, PQclear);
 }
 
-void RunDirect(PGconn *conn, const QSqlDatabase &db, const QString &text, TParams &params, bool fetchRows,
+void RunDirect(PGconn *conn, const QSqlDatabase &db, const QByteArray &sql, TParams &params, bool fetchRows,
                QStringList &fieldNames, QList<QMetaType> &fieldTypes,
                std::shared_ptr<const pg_result> &rows, int &recordCount, int &rowsAffected)
 {
@@ -809,7 +844,6 @@ void RunDirect(PGconn *conn, const QSqlDatabase &db, const QString &text, TParam
     for (int k = 0; k < count; ++k)
         if (ParamText(params[k].Value, conn, texts[k]))
             values[k] = texts[k].constData();
-    const QByteArray sql = text.toUtf8();
     // A transaction begun by BeginTransactionWithFirst begins with this statement.
     const QList<QByteArray> begin = PendingBegin(db);
     const bool keepPlan = count > 0 && KeepsPlans(db);
@@ -874,7 +908,7 @@ void TQuery::Run(bool fetchRows)
     if (params.Count() > 0 || (fetchRows && !m_parsed.text.contains(QLatin1Char(';')))) {
         PGconn *conn = PgConnection(db);
         if (conn && PQtransactionStatus(conn) != PQTRANS_ACTIVE) {
-            RunDirect(conn, db, m_parsed.text, params, fetchRows, m_fieldNames, m_fieldTypes, m_result,
+            RunDirect(conn, db, m_parsed.utf8, params, fetchRows, m_fieldNames, m_fieldTypes, m_result,
                       m_recordCount, m_rowsAffected);
             m_active = fetchRows;
             return;
@@ -1014,7 +1048,7 @@ void SendPendingBegin(QSqlDatabase db)
     const QList<QByteArray> begin = PendingBegin(db);
     if (begin.isEmpty())
         return;
-    const bool readsId = begin.last() == "select txid_current()";
+    const bool readsId = begin.last().startsWith("select txid_current()");
     PGconn *conn = PgConnection(db);
     for (int attempt = 1;; ++attempt) {
         const std::shared_ptr<PGresult> result = ExecSimple(conn, begin.join("; ").constData());
@@ -1093,7 +1127,7 @@ namespace {
 
 // Records the connection's transaction with the statements that begin it, to be sent with its
 // first statement or at once (SendPendingBegin).
-void RecordTransaction(QSqlDatabase db, TTransactionKind kind, const QStringList &settings, bool keepsPlans,
+void RecordTransaction(QSqlDatabase db, TTransactionKind kind, const QList<TTransactionSetting> &settings, bool keepsPlans,
                        bool commitsWithFirst = false)
 {
     {
@@ -1111,12 +1145,15 @@ void RecordTransaction(QSqlDatabase db, TTransactionKind kind, const QStringList
     open.commitsWithFirst = commitsWithFirst;
     open.pendingBegin << (kind == TTransactionKind::Snapshot ? QByteArray("begin isolation level repeatable read, read only")
                                                              : QByteArray("begin"));
-    for (const QString &setting : settings)
-        open.pendingBegin << setting.toUtf8();
-    // A transaction that writes reads its id with its begin: when the answer to its COMMIT is
-    // lost, the server is asked afterwards whether that id was stored.
+    // A transaction that writes reads its id with its begin, first: when the answer to its
+    // COMMIT is lost, the server is asked afterwards whether that id was stored.
+    QStringList reads;
     if (kind == TTransactionKind::Write)
-        open.pendingBegin << QByteArray("select txid_current()");
+        reads << QStringLiteral("txid_current()");
+    for (const TTransactionSetting &setting : settings)
+        reads << QStringLiteral("set_config('%1', '%2', true)").arg(setting.Name, setting.Value);
+    if (!reads.isEmpty())
+        open.pendingBegin << (QStringLiteral("select ") + reads.join(QStringLiteral(", "))).toUtf8();
     QMutexLocker lock(&gTransactionsLock);
     gTransactions.insert(db.connectionName(), open);
 }
@@ -1135,12 +1172,12 @@ void BeginTransaction(QSqlDatabase db, TTransactionKind kind)
     }
 }
 
-void BeginTransactionWithFirst(QSqlDatabase db, TTransactionKind kind, const QStringList &settings)
+void BeginTransactionWithFirst(QSqlDatabase db, TTransactionKind kind, const QList<TTransactionSetting> &settings)
 {
     RecordTransaction(db, kind, settings, true);
 }
 
-void BeginOneStatementTransaction(QSqlDatabase db, const QStringList &settings)
+void BeginOneStatementTransaction(QSqlDatabase db, const QList<TTransactionSetting> &settings)
 {
     RecordTransaction(db, TTransactionKind::Write, settings, true, true);
 }

@@ -43,6 +43,7 @@ QString ServerText(const QSqlError &error);
 // String literals, quoted names, "::" casts and comments are left alone.
 struct TParsedSql {
     QString text;
+    QByteArray utf8;   // `text` as sent to the server
     QStringList names; // one per distinct parameter, as first written
 };
 TParsedSql ParseSqlParameters(const QString &sql);
@@ -250,19 +251,24 @@ enum class TTransactionKind {
 };
 // Begins a transaction; a connection the server has ended is opened again first.
 void BeginTransaction(QSqlDatabase db, TTransactionKind kind = TTransactionKind::Write);
-// Begins a transaction whose BEGIN, with `settings` (SET LOCAL statements) and the id of a
-// writing one, travels with its first statement in one round trip (libpq's pipeline): the
-// begin costs no round trip of its own. Only statements through TQuery may run in it (a
+// A setting of the server for one transaction: its name and value (set_config's, local).
+struct TTransactionSetting {
+    QString Name;
+    QString Value;
+};
+// Begins a transaction whose BEGIN, with `settings` and the id of a writing one (read in one
+// statement after the BEGIN, whose plan the session keeps), travels with its first statement in
+// one round trip (libpq's pipeline): the begin costs no round trip of its own. Only statements through TQuery may run in it (a
 // statement of the driver's own path sends the begin first). As BeginTransaction, a connection
 // the server has ended is opened again before anything of the transaction runs. Its statements
 // with parameters keep their plans on the connection's session (prepared the first time, in the
 // same round trip), so the short statements of the service are not planned again on every run.
-void BeginTransactionWithFirst(QSqlDatabase db, TTransactionKind kind, const QStringList &settings = {});
+void BeginTransactionWithFirst(QSqlDatabase db, TTransactionKind kind, const QList<TTransactionSetting> &settings = {});
 // As BeginTransactionWithFirst for a writing transaction of exactly one statement through TQuery:
 // its COMMIT travels after the statement, in the same round trip, and CommitTransaction reports
 // the answer that came back with it (or asks the server, when it was lost). A second statement
 // in it throws; the caller decides nothing after the statement, which is stored once it ran.
-void BeginOneStatementTransaction(QSqlDatabase db, const QStringList &settings = {});
+void BeginOneStatementTransaction(QSqlDatabase db, const QList<TTransactionSetting> &settings = {});
 // Commits. When the connection ends before the answer comes, the server is asked on a new
 // connection whether the transaction was stored: it returns when it was and throws
 // kCommitNotStoredText or kCommitUnknownText (core/sqlstate.h) when it was not or no one can

@@ -33,11 +33,11 @@ void RunBillWork(const QSqlDatabase &db, const std::function<void()> &work, bool
         TakeFailedState(con); // a failure of an earlier statement is not this transaction's
         // The begin and the lock wait's bound travel with the first statement of `work`.
         // Kept plans are asked for in the same statement.
-        const QStringList bound{
-            keptPlans ? QStringLiteral("select set_config('lock_timeout', '%1s', true), "
-                                       "set_config('plan_cache_mode', 'force_generic_plan', true)")
-                            .arg(kLockTimeoutSeconds)
-                      : QStringLiteral("set local lock_timeout = '%1s'").arg(kLockTimeoutSeconds)};
+        static const QString lockWait = QStringLiteral("%1s").arg(kLockTimeoutSeconds);
+        static const QList<TTransactionSetting> plainBound{{QStringLiteral("lock_timeout"), lockWait}};
+        static const QList<TTransactionSetting> keptPlansBound{
+            {QStringLiteral("lock_timeout"), lockWait}, {QStringLiteral("plan_cache_mode"), QStringLiteral("force_generic_plan")}};
+        const QList<TTransactionSetting> &bound = keptPlans ? keptPlansBound : plainBound;
         if (oneStatement)
             BeginOneStatementTransaction(con, bound);
         else

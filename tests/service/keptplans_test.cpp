@@ -40,6 +40,11 @@ TEST_F(TableService, StatementsOfTheServiceArePlannedOnceASession)
     for (int run = 0; run < 3; ++run)
         EXPECT_EQ(ReadInTransaction(kName, "B3").first, name);
     EXPECT_EQ(preparedOnSession(kName), 1);
+    // So is the statement that reads the transaction's id and sets its bound with the begin.
+    const auto beginsPrepared = [this] {
+        return Int("select count(*) from pg_prepared_statements where statement like 'select txid_current(), set_config(%'");
+    };
+    EXPECT_EQ(beginsPrepared(), 1);
     // Outside a transaction of the service nothing is prepared.
     EXPECT_EQ(OpenSqlOn(QSqlDatabase(), kRow, {{QStringLiteral("id"), QStringLiteral("B3")}}).Fields(0).AsString(), "B3");
     EXPECT_EQ(preparedOnSession(kRow), 0);
@@ -57,6 +62,7 @@ TEST_F(TableService, StatementsOfTheServiceArePlannedOnceASession)
     ASSERT_TRUE(QSqlQuery(Global()).exec("deallocate all"));
     EXPECT_EQ(ReadInTransaction(kName, "B3").first, name);
     EXPECT_EQ(preparedOnSession(kName), 1);
+    EXPECT_EQ(beginsPrepared(), 1);
 
     // Another station adds a column: the kept plan of a whole row no longer fits, and the work
     // runs again with a new one, in a writing transaction as in a snapshot.
