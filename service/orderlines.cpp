@@ -59,25 +59,25 @@ struct TNewLine {
 };
 
 // A pending line of the very same dish, `alias` a row of BillDetail beside the new line's
-// values `v`: only such a line takes more (not a complimentary line, not a set-meal item, not a
-// custom dish of another name or a line at another price).
-QString SameDishCondition(const QString &alias)
+// values in row `values`: only such a line takes more (not a complimentary line, not a set-meal
+// item, not a custom dish of another name or a line at another price).
+QString SameDishCondition(const QString &alias, const QString &values = QStringLiteral("v"))
 {
-    return QStringLiteral("%1.dIsTemp = 1 and %1.dState <> 2 and %1.dIsSaleAgio = v.agio and %1.dGoodsPrice = v.price "
-                          "and %1.dAgioPrice = v.agioPrice and %1.dGoodsName = v.name and %1.dIsAttributeMeal = 0 "
+    return QStringLiteral("%1.dIsTemp = 1 and %1.dState <> 2 and %1.dIsSaleAgio = %2.agio and %1.dGoodsPrice = %2.price "
+                          "and %1.dAgioPrice = %2.agioPrice and %1.dGoodsName = %2.name and %1.dIsAttributeMeal = 0 "
                           "and %1.dMealAutoID = 0")
-        .arg(alias);
+        .arg(alias, values);
 }
 
-// The new line of the one-row `v` (none: nothing is written) merged into a pending line of the
-// very same dish or inserted, and its quantity added to SaleOut.SaleQty; the CTEs after `v` of
-// one statement. The line merged into is tested again as it is updated: one a statement waited
-// for (sent or changed meanwhile) is left alone and the line inserted.
-QString LineWriteSql()
+// The new line of the one-row `v` (none: nothing is written) merged into the pending line
+// `sameLine` (an SQL expression of its id; null for none) or inserted, and its quantity added to
+// SaleOut.SaleQty; the CTEs after `v` of one statement. The line merged into is tested again as
+// it is updated: one a statement waited for (sent or changed meanwhile) is left alone and the
+// line inserted.
+QString LineWriteSql(const QString &sameLine)
 {
-    return QStringLiteral("merged as (update BillDetail t set dGoodsNum = t.dGoodsNum + v.qty from v where t.dID = ("
-                          "select d.dID from BillDetail d where d.dBillID = v.bill and d.dGoodsID = v.goods and %1 "
-                          "order by d.dID limit 1) and %2 returning t.dID), "
+    return QStringLiteral("merged as (update BillDetail t set dGoodsNum = t.dGoodsNum + v.qty from v where t.dID = %1 "
+                          "and %2 returning t.dID), "
                           "added as (insert into BillDetail (dBillID, dIsTemp, dBeginTime, dEndTime, dGoodsID, dGoodsJM, "
                           "dGoodsName, dGoodsUnit, dGspec, dGoodsPrice, dRateAgio, dAgioPrice, dGoodsNum, dCostPrice, "
                           "dState, dGoodsState, dWaiting, dMemo, dWaiter, dAddMan, dUser, dAutoInsert, dIsTimeGood, "
@@ -85,7 +85,15 @@ QString LineWriteSql()
                           "unit, spec, price, rate, agioPrice, qty, cost, 0, goodsState, waiting, memo, waiter, op, op, auto, "
                           "timeGood, bell, agio, promo, batch from v where not exists (select 1 from merged) returning dID), "
                           "sold as (update SaleOut set SaleQty = SaleQty + v.qty from v where GoodsID = v.goods) ")
-        .arg(SameDishCondition(QStringLiteral("d")), SameDishCondition(QStringLiteral("t")));
+        .arg(sameLine, SameDishCondition(QStringLiteral("t")));
+}
+
+// The first pending line of the very same dish on v's bill, for LineWriteSql.
+QString FirstSameDishSql()
+{
+    return QStringLiteral("(select d.dID from BillDetail d where d.dBillID = v.bill and d.dGoodsID = v.goods and %1 "
+                          "order by d.dID limit 1)")
+        .arg(SameDishCondition(QStringLiteral("d")));
 }
 
 // The line merged into a pending line of the very same dish or inserted, and its quantity
@@ -102,7 +110,7 @@ void MergeOrInsert(const QSqlDatabase &db, const QString &billId, const QString 
                              "cast(:waiting as smallint) as waiting, cast(:memo as text) as memo, cast(:waiter as varchar) as waiter, "
                              "cast(:op as varchar) as op, cast(:auto as smallint) as auto, cast(:agio as smallint) as agio, "
                              "cast(:promo as varchar) as promo, cast(:batch as integer) as batch from GoodsInfo g where g.gID = :goods), ")
-            + LineWriteSql() + QStringLiteral("select 1"),
+            + LineWriteSql(FirstSameDishSql()) + QStringLiteral("select 1"),
         {{QStringLiteral("bill"), billId},
          {QStringLiteral("now"), NowText(0)},
          {QStringLiteral("goods"), goodsId},
@@ -124,50 +132,61 @@ void MergeOrInsert(const QSqlDatabase &db, const QString &billId, const QString 
 // What the statement of a plain line found: the line written, or why not.
 enum class TPlainLine { Written, NotForSale, BillClosed, Promotion };
 
+// AddPlainLine's statement: the same text for every line, built once. The bill's lines are read
+// once, for its next batch and the pending line of the same dish to merge into.
+const QString &PlainLineSql()
+{
+    static const QString sql =
+        QStringLiteral("with b as (select bID, bInRoom, bRoomID, (")
+        + ActivePromotionQuery()
+        + QStringLiteral(") as active from BillInfo where bID = :id for share), "
+                         "pr as (select exists (select 1 from GoodsAgioTimeBillInfo where BillID = ")
+        + PromotionInRoomSql(QStringLiteral("b.active"), QStringLiteral("b.bRoomID"))
+        + QStringLiteral(" and Gid = :goods) as promoted from b), "
+                         "g as (select * from GoodsInfo where gID = :goods and gIsSell = 1), "
+                         "w as (select b.bID as bill, cast(:began as varchar) as began, ")
+        + LineGoodsColumnsSql()
+        + QStringLiteral(", g.gName as name, p.price, cast(1 as numeric) as rate, p.price as agioPrice, "
+                         "cast(:qty as numeric) as qty, cast(0 as smallint) as waiting, cast(:memo as text) as memo, "
+                         "cast(:waiter as varchar) as waiter, cast(:op as varchar) as op, cast(:auto as smallint) as auto, "
+                         "cast(0 as smallint) as agio, cast('' as varchar) as promo "
+                         "from b, pr, g, lateral (select case when cast(:price as numeric) = -1 then g.gSellM "
+                         "else cast(:price as numeric) end as price) p where b.bInRoom = 1 and not pr.promoted), "
+                         "v as (select w.*, l.batch, l.same from w, lateral (select coalesce(max(d.dDishIdx), 0) + 1 as batch, "
+                         "min(d.dID) filter (where d.dGoodsID = w.goods and ")
+        + SameDishCondition(QStringLiteral("d"), QStringLiteral("w"))
+        + QStringLiteral(") as same from BillDetail d where d.dBillID = w.bill) l), ")
+        + LineWriteSql(QStringLiteral("v.same"))
+        + QStringLiteral("select b.bInRoom, pr.promoted, g.gName from (select 1) one left join b on true "
+                         "left join pr on true left join g on true");
+    return sql;
+}
+
 // A line of goods no promotion of the moment covers in the bill's room, in one statement that
 // commits in its round trip: the bill's row shared (tested again once a wait for it ends), the
 // goods row, the bill's next batch and whether the promotion running there has the goods read
 // with it, and the line written as MergeOrInsert writes it unless the bill is not open, the goods
 // is not for sale or the promotion has it (its rules, under the lock of its row, go goods by
-// goods): then nothing is written. `name` is the goods' name when it is for sale.
+// goods): then nothing is written. `name` is the goods' name when it is for sale. The line's
+// time and the promotion's moment are one reading of the clock.
 TPlainLine AddPlainLine(const QSqlDatabase &db, const QString &billId, const QString &goodsId, const QString &waiter,
                         Money quantity, Money price, bool autoInsert, const QString &memo, const QString &operatorText,
                         QString &name)
 {
     TPlainLine outcome = TPlainLine::Written;
     RunBillStatement(db, [&] {
+        const QDateTime moment = CurrentDateTime();
         TParameterMaps params{{QStringLiteral("id"), billId},
                               {QStringLiteral("goods"), goodsId},
-                              {QStringLiteral("began"), NowText(0)},
+                              {QStringLiteral("began"), DateTimeText(0, moment)},
                               {QStringLiteral("price"), MoneyParam(price)},
                               {QStringLiteral("qty"), MoneyParam(quantity)},
                               {QStringLiteral("memo"), memo},
                               {QStringLiteral("waiter"), waiter},
                               {QStringLiteral("op"), operatorText},
                               {QStringLiteral("auto"), autoInsert}};
-        const QString active = ActivePromotionSql(CurrentDateTime(), params);
-        const TQuery q = OpenSqlOn(
-            db,
-            QStringLiteral("with b as (select bID, bInRoom, bRoomID, (select coalesce(max(dDishIdx), 0) + 1 from BillDetail "
-                           "where dBillID = bID) as batch, (")
-                + active
-                + QStringLiteral(") as active from BillInfo where bID = :id for share), "
-                                 "pr as (select exists (select 1 from GoodsAgioTimeBillInfo where BillID = ")
-                + PromotionInRoomSql(QStringLiteral("b.active"), QStringLiteral("b.bRoomID"))
-                + QStringLiteral(" and Gid = :goods) as promoted from b), "
-                                 "g as (select * from GoodsInfo where gID = :goods and gIsSell = 1), "
-                                 "v as (select b.bID as bill, cast(:began as varchar) as began, ")
-                + LineGoodsColumnsSql()
-                + QStringLiteral(", g.gName as name, p.price, cast(1 as numeric) as rate, p.price as agioPrice, "
-                                 "cast(:qty as numeric) as qty, cast(0 as smallint) as waiting, cast(:memo as text) as memo, "
-                                 "cast(:waiter as varchar) as waiter, cast(:op as varchar) as op, cast(:auto as smallint) as auto, "
-                                 "cast(0 as smallint) as agio, cast('' as varchar) as promo, b.batch "
-                                 "from b, pr, g, lateral (select case when cast(:price as numeric) = -1 then g.gSellM "
-                                 "else cast(:price as numeric) end as price) p where b.bInRoom = 1 and not pr.promoted), ")
-                + LineWriteSql()
-                + QStringLiteral("select b.bInRoom, pr.promoted, g.gName from (select 1) one left join b on true "
-                                 "left join pr on true left join g on true"),
-            params);
+        AddActivePromotionParams(moment, params);
+        const TQuery q = OpenSqlOn(db, PlainLineSql(), params);
         name = q.Fields(2).AsString();
         if (q.Fields(2).IsNull())
             outcome = TPlainLine::NotForSale;

@@ -4,12 +4,16 @@
 
 #include <algorithm>
 
-QString ActivePromotionSql(const QDateTime &moment, TParameterMaps &params)
+void AddActivePromotionParams(const QDateTime &moment, TParameterMaps &params)
 {
     params.push_back({QStringLiteral("today"), moment.date().toString(QStringLiteral("yyyy-MM-dd"))});
     params.push_back({QStringLiteral("now"), moment.time().toString(QStringLiteral("HH:mm"))});
     params.push_back({QStringLiteral("weekDay"), QString::number(moment.date().dayOfWeek())});
     params.push_back({QStringLiteral("day"), moment.date().day()});
+}
+
+QString ActivePromotionQuery()
+{
     return QStringLiteral(
         "select concat(id, '&', GTypeTableID) from GoodsAgioTimeBill "
         "where GCheckBs = 1 and GState = 1 and GDateB <= :today and GDateE >= :today "
@@ -17,6 +21,12 @@ QString ActivePromotionSql(const QDateTime &moment, TParameterMaps &params)
         "and ((GUseRule = 0 and position(:weekDay in GWeek) > 0) "
         "  or (GUseRule = 1 and nullif(regexp_replace(GDay, '[^0-9]', '', 'g'), '')::integer = :day)) "
         "order by GLevel, id limit 1");
+}
+
+QString ActivePromotionSql(const QDateTime &moment, TParameterMaps &params)
+{
+    AddActivePromotionParams(moment, params);
+    return ActivePromotionQuery();
 }
 
 QString PromotionInRoomSql(const QString &activeSql, const QString &roomSql)

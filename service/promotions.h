@@ -27,6 +27,10 @@ QString FindActivePromotion(const QSqlDatabase &db, const QDateTime &moment = Cu
 // The query FindActivePromotion runs (one row, that one column, or none), its values added to
 // `params`: a statement that needs the promotion may read it as a column of its own.
 QString ActivePromotionSql(const QDateTime &moment, TParameterMaps &params);
+// ActivePromotionSql in two: the query's text, the same at every moment (a statement built once
+// may hold it), and its values at `moment`, added to `params`.
+QString ActivePromotionQuery();
+void AddActivePromotionParams(const QDateTime &moment, TParameterMaps &params);
 // The promotion of the moment `activeSql` (an SQL expression of ActivePromotionSql's answer: its
 // id, '&' and its room, "0" for every room) in room `roomSql`: its id, '' when it runs in another
 // room or none runs.
