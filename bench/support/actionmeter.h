@@ -6,8 +6,9 @@
 // connection of the benchmark goes through and their statements by the server
 // (pg_stat_statements, when the server loads it: the connections are encrypted, the proxy sees
 // their flights but not their statements). Reported per iteration: "ms" and "bare_ms" (the
-// mean times), "ratio" (program / bare), "round_trips", "bare_round_trips", "statements",
-// "bare_statements".
+// mean times), "cpu_ms" and "bare_cpu_ms" (the processor time of the thread that ran them: the
+// client's own work, its sends and reads included), "ratio" (program / bare), "round_trips",
+// "bare_round_trips", "statements", "bare_statements".
 //
 // StartProxy() in main, before the database is opened, points PGHOST/PGPORT at the proxy (it
 // delays each round trip by HALL_BENCH_RTT_US microseconds, 0 by default).
@@ -24,6 +25,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <memory>
 
 inline std::unique_ptr<TRoundTripProxy> &BenchProxy()
@@ -62,12 +64,14 @@ public:
         const double ms = per(m_program.Ns / 1e6, m_program.Runs);
         const double bareMs = per(m_bare.Ns / 1e6, m_bare.Runs);
         state.counters["ms"] = ms;
+        state.counters["cpu_ms"] = per(m_program.CpuNs / 1e6, m_program.Runs);
         state.counters["round_trips"] = per(m_program.RoundTrips, m_program.Runs);
         if (ServerStatements() >= 0)
             state.counters["statements"] = per(m_program.Statements, m_program.Runs);
         if (m_bare.Runs > 0) {
             state.counters["bare_ms"] = bareMs;
             state.counters["ratio"] = bareMs > 0 ? ms / bareMs : 0.0;
+            state.counters["bare_cpu_ms"] = per(m_bare.CpuNs / 1e6, m_bare.Runs);
             state.counters["bare_round_trips"] = per(m_bare.RoundTrips, m_bare.Runs);
             if (ServerStatements() >= 0)
                 state.counters["bare_statements"] = per(m_bare.Statements, m_bare.Runs);
@@ -77,6 +81,7 @@ public:
 private:
     struct TTotals {
         double Ns = 0;
+        double CpuNs = 0; // the calling thread's processor time: the client's own work
         double Statements = 0;
         double RoundTrips = 0;
         long Runs = 0;
@@ -105,9 +110,14 @@ private:
         const double statements = ServerStatements();
         const TRoundTripProxy::TCounts before = proxy ? proxy->Counts() : TRoundTripProxy::TCounts{};
         QElapsedTimer timer;
+        timespec cpuBefore{}, cpuAfter{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpuBefore);
         timer.start();
         action();
         totals.Ns += static_cast<double>(timer.nsecsElapsed());
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpuAfter);
+        totals.CpuNs += static_cast<double>(cpuAfter.tv_sec - cpuBefore.tv_sec) * 1e9
+                        + static_cast<double>(cpuAfter.tv_nsec - cpuBefore.tv_nsec);
         if (proxy)
             totals.RoundTrips += static_cast<double>(proxy->Counts().roundTrips - before.roundTrips);
         // Less the count's own statement before the action.
