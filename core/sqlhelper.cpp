@@ -1123,11 +1123,26 @@ void SettleLostCommit(QSqlDatabase db, qint64 txid, int backendPid, const QStrin
 
 } // namespace
 
+TTransactionSettings::TTransactionSettings(std::initializer_list<std::pair<QString, QString>> settings)
+{
+    // A transaction that writes reads its id with its begin, first: when the answer to its
+    // COMMIT is lost, the server is asked afterwards whether that id was stored.
+    if (settings.size() == 0) {
+        m_writeRead = QByteArrayLiteral("select txid_current()");
+        return;
+    }
+    QStringList reads;
+    for (const auto &[name, value] : settings)
+        reads << QStringLiteral("set_config('%1', '%2', true)").arg(name, value);
+    m_writeRead = (QStringLiteral("select txid_current(), ") + reads.join(QStringLiteral(", "))).toUtf8();
+    m_snapshotRead = (QStringLiteral("select ") + reads.join(QStringLiteral(", "))).toUtf8();
+}
+
 namespace {
 
 // Records the connection's transaction with the statements that begin it, to be sent with its
 // first statement or at once (SendPendingBegin).
-void RecordTransaction(QSqlDatabase db, TTransactionKind kind, const QList<TTransactionSetting> &settings, bool keepsPlans,
+void RecordTransaction(QSqlDatabase db, TTransactionKind kind, const TTransactionSettings &settings, bool keepsPlans,
                        bool commitsWithFirst = false)
 {
     {
@@ -1145,15 +1160,8 @@ void RecordTransaction(QSqlDatabase db, TTransactionKind kind, const QList<TTran
     open.commitsWithFirst = commitsWithFirst;
     open.pendingBegin << (kind == TTransactionKind::Snapshot ? QByteArray("begin isolation level repeatable read, read only")
                                                              : QByteArray("begin"));
-    // A transaction that writes reads its id with its begin, first: when the answer to its
-    // COMMIT is lost, the server is asked afterwards whether that id was stored.
-    QStringList reads;
-    if (kind == TTransactionKind::Write)
-        reads << QStringLiteral("txid_current()");
-    for (const TTransactionSetting &setting : settings)
-        reads << QStringLiteral("set_config('%1', '%2', true)").arg(setting.Name, setting.Value);
-    if (!reads.isEmpty())
-        open.pendingBegin << (QStringLiteral("select ") + reads.join(QStringLiteral(", "))).toUtf8();
+    if (!settings.BeginRead(kind).isEmpty())
+        open.pendingBegin << settings.BeginRead(kind);
     QMutexLocker lock(&gTransactionsLock);
     gTransactions.insert(db.connectionName(), open);
 }
@@ -1172,12 +1180,12 @@ void BeginTransaction(QSqlDatabase db, TTransactionKind kind)
     }
 }
 
-void BeginTransactionWithFirst(QSqlDatabase db, TTransactionKind kind, const QList<TTransactionSetting> &settings)
+void BeginTransactionWithFirst(QSqlDatabase db, TTransactionKind kind, const TTransactionSettings &settings)
 {
     RecordTransaction(db, kind, settings, true);
 }
 
-void BeginOneStatementTransaction(QSqlDatabase db, const QList<TTransactionSetting> &settings)
+void BeginOneStatementTransaction(QSqlDatabase db, const TTransactionSettings &settings)
 {
     RecordTransaction(db, TTransactionKind::Write, settings, true, true);
 }

@@ -18,7 +18,9 @@ class QSqlError;
 struct pg_result;
 
 #include <algorithm>
+#include <initializer_list>
 #include <memory>
+#include <utility>
 #include <stdexcept>
 #include <vector>
 
@@ -251,10 +253,22 @@ enum class TTransactionKind {
 };
 // Begins a transaction; a connection the server has ended is opened again first.
 void BeginTransaction(QSqlDatabase db, TTransactionKind kind = TTransactionKind::Write);
-// A setting of the server for one transaction: its name and value (set_config's, local).
-struct TTransactionSetting {
-    QString Name;
-    QString Value;
+// Settings of the server for one transaction (set_config's, local), by name and value, and the
+// statement a transaction begun with them sends after its BEGIN: for a writing one its id first
+// (the statements are written once, where the settings are made).
+class TTransactionSettings {
+public:
+    TTransactionSettings(std::initializer_list<std::pair<QString, QString>> settings = {});
+    // "select txid_current(), set_config(...), ..." for a writing transaction; for a snapshot the
+    // settings alone, empty without any.
+    const QByteArray &BeginRead(TTransactionKind kind) const
+    {
+        return kind == TTransactionKind::Write ? m_writeRead : m_snapshotRead;
+    }
+
+private:
+    QByteArray m_writeRead;
+    QByteArray m_snapshotRead;
 };
 // Begins a transaction whose BEGIN, with `settings` and the id of a writing one (read in one
 // statement after the BEGIN, whose plan the session keeps), travels with its first statement in
@@ -263,12 +277,12 @@ struct TTransactionSetting {
 // the server has ended is opened again before anything of the transaction runs. Its statements
 // with parameters keep their plans on the connection's session (prepared the first time, in the
 // same round trip), so the short statements of the service are not planned again on every run.
-void BeginTransactionWithFirst(QSqlDatabase db, TTransactionKind kind, const QList<TTransactionSetting> &settings = {});
+void BeginTransactionWithFirst(QSqlDatabase db, TTransactionKind kind, const TTransactionSettings &settings = {});
 // As BeginTransactionWithFirst for a writing transaction of exactly one statement through TQuery:
 // its COMMIT travels after the statement, in the same round trip, and CommitTransaction reports
 // the answer that came back with it (or asks the server, when it was lost). A second statement
 // in it throws; the caller decides nothing after the statement, which is stored once it ran.
-void BeginOneStatementTransaction(QSqlDatabase db, const QList<TTransactionSetting> &settings = {});
+void BeginOneStatementTransaction(QSqlDatabase db, const TTransactionSettings &settings = {});
 // Commits. When the connection ends before the answer comes, the server is asked on a new
 // connection whether the transaction was stored: it returns when it was and throws
 // kCommitNotStoredText or kCommitUnknownText (core/sqlstate.h) when it was not or no one can

@@ -34,10 +34,10 @@ void RunBillWork(const QSqlDatabase &db, const std::function<void()> &work, bool
         // The begin and the lock wait's bound travel with the first statement of `work`.
         // Kept plans are asked for in the same statement.
         static const QString lockWait = QStringLiteral("%1s").arg(kLockTimeoutSeconds);
-        static const QList<TTransactionSetting> plainBound{{QStringLiteral("lock_timeout"), lockWait}};
-        static const QList<TTransactionSetting> keptPlansBound{
+        static const TTransactionSettings plainBound{{QStringLiteral("lock_timeout"), lockWait}};
+        static const TTransactionSettings keptPlansBound{
             {QStringLiteral("lock_timeout"), lockWait}, {QStringLiteral("plan_cache_mode"), QStringLiteral("force_generic_plan")}};
-        const QList<TTransactionSetting> &bound = keptPlans ? keptPlansBound : plainBound;
+        const TTransactionSettings &bound = keptPlans ? keptPlansBound : plainBound;
         if (oneStatement)
             BeginOneStatementTransaction(con, bound);
         else
