@@ -523,11 +523,10 @@ TOrderConfirmation::~TOrderConfirmation()
 
 namespace {
 
-// Makes final the bill's pending lines among `printed` (all of them with `all`), with those a
-// printer took at an earlier send, and raises its order count when any line was pending; the
-// pending lines left (their tickets failed or on their way), read in the same statement.
-QList<int> CommitPrintedLines(const QSqlDatabase &db, const QString &billId, const QList<int> &printed,
-                              bool all = false)
+// Makes final the bill's pending lines among `printed`, with those a printer took at an earlier
+// send, and raises its order count when any line was pending; the pending lines left (their
+// tickets failed or on their way), read in the same statement.
+QList<int> CommitPrintedLines(const QSqlDatabase &db, const QString &billId, const QList<int> &printed)
 {
     QList<int> unsent;
     try {
@@ -539,10 +538,9 @@ QList<int> CommitPrintedLines(const QSqlDatabase &db, const QString &billId, con
                                "counted as (update BillInfo set bCountAdd = bCountAdd + 1 where bID = :bill "
                                "and exists (select 1 from pending)), "
                                "made as (update BillDetail set dIsTemp = 0 where dBillID = :bill and dIsTemp = 1 "
-                               "and (cast(:all as boolean) or dID = any(cast(:ids as integer[])) "
-                               "or dKitchenPrint = :taken) returning dID) "
+                               "and (dID = any(cast(:ids as integer[])) or dKitchenPrint = :taken) returning dID) "
                                "select dID from pending where dID not in (select dID from made) order by dID"),
-                {{QStringLiteral("bill"), billId}, {QStringLiteral("all"), all}, {QStringLiteral("ids"), IdList(printed)},
+                {{QStringLiteral("bill"), billId}, {QStringLiteral("ids"), IdList(printed)},
                  {QStringLiteral("taken"), int(kpPrinted)}});
             for (q.First(); !q.Eof(); q.Next())
                 unsent << q.Fields(0).AsInteger();
@@ -551,6 +549,25 @@ QList<int> CommitPrintedLines(const QSqlDatabase &db, const QString &billId, con
         e.ThrowWithText(QStringLiteral("更新临时菜品标记时发生错误!原因:<br>") + e.Text());
     }
     return unsent;
+}
+
+// Makes final every pending line of the bill and raises its order count when there was one, in
+// one pass over the bill's lines: nothing is left unsent. A line another station sent or removed
+// meanwhile is tested again as it is updated and neither made final nor counted twice.
+void CommitAllPendingLines(const QSqlDatabase &db, const QString &billId)
+{
+    try {
+        RunBillStatement(db, [&] {
+            ExecSqlOn(db,
+                      QStringLiteral("with made as (update BillDetail set dIsTemp = 0 where dBillID = :bill and dIsTemp = 1 "
+                                     "returning dID) "
+                                     "update BillInfo set bCountAdd = bCountAdd + 1 where bID = :bill "
+                                     "and exists (select 1 from made)"),
+                      {{QStringLiteral("bill"), billId}});
+        });
+    } catch (const EHallError &e) {
+        e.ThrowWithText(QStringLiteral("更新临时菜品标记时发生错误!原因:<br>") + e.Text());
+    }
 }
 
 } // namespace
@@ -581,8 +598,10 @@ QList<int> TOrderConfirmation::SendBill(const QString &billId, QList<int> &print
                                         std::vector<std::shared_ptr<TOrderAside>> &asides, bool awaitPrinters)
 {
     // A station without kitchen printing sends in one statement: every pending line is final.
-    if (StationPrintsNoTickets())
-        return CommitPrintedLines(m_db, billId, {}, true);
+    if (StationPrintsNoTickets()) {
+        CommitAllPendingLines(m_db, billId);
+        return {};
+    }
     if (awaitPrinters || !NewOrdersPrintAside()) {
         printed << PrintNewOrderLines(billId, printed, m_db);
         return CommitPrintedLines(m_db, billId, printed);

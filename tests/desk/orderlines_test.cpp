@@ -195,6 +195,34 @@ TEST_F(OrderLines, ALineSentWhileTheAddWaitedTakesNoMore)
     EXPECT_EQ(Sold("G001"), "2.0000");
 }
 
+TEST_F(OrderLines, AnOrderAnotherStationSentWhileTheSendWaitedIsCountedOnce)
+{
+    // Station 0 sends the bill's pending lines and holds them until station 1's send of the same
+    // order waits: station 1 finds nothing left to send and counts no second order.
+    Add(kA2, "G001", 1);
+    Add(kA2, "G002", 2);
+    std::barrier begun(2);
+    QList<int> unsent{-1};
+    TwoStations([&](int station, QSqlDatabase &con) {
+        if (station == 1) {
+            begun.arrive_and_wait();
+            TOrderConfirmation confirm(kA2, con);
+            confirm.Send();
+            unsent = confirm.Unsent();
+            return;
+        }
+        RunBillTransaction(con, [&] {
+            CommitBillItems(kA2, true, con);
+            begun.arrive_and_wait();
+            for (int i = 0; i < 500 && OpenSqlOn(con, "select count(*) from pg_locks where not granted").Fields(0).AsInteger() == 0; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        });
+    });
+    EXPECT_EQ(Int("select bCountAdd from BillInfo where bID = '" + kA2 + "'"), 1);
+    EXPECT_EQ(Int("select count(*) from BillDetail where dBillID = '" + kA2 + "' and dIsTemp = 0"), 2);
+    EXPECT_TRUE(unsent.isEmpty()) << unsent.size();
+}
+
 class Promotions : public OrderLines {
 protected:
     void SetUp() override
