@@ -44,6 +44,26 @@ protected:
     {
         AddGoodsToBill(bill, goods, "[0001]张三", true, Q(qty), Q(price), false, QString());
     }
+    // Station 0 runs `hold` in a transaction and keeps what it locked until station 1, running
+    // `waiting` once `hold` is done, waits for it.
+    void WhileTheOtherWaits(const std::function<void(QSqlDatabase &)> &hold,
+                            const std::function<void(QSqlDatabase &)> &waiting)
+    {
+        std::barrier begun(2);
+        TwoStations([&](int station, QSqlDatabase &con) {
+            if (station == 1) {
+                begun.arrive_and_wait();
+                waiting(con);
+                return;
+            }
+            RunBillTransaction(con, [&] {
+                hold(con);
+                begun.arrive_and_wait();
+                for (int i = 0; i < 500 && OpenSqlOn(con, "select count(*) from pg_locks where not granted").Fields(0).AsInteger() == 0; ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            });
+        });
+    }
 };
 
 TEST_F(OrderLines, OnlyThePendingLineOfTheSameDishTakesMore)
@@ -177,20 +197,10 @@ TEST_F(OrderLines, ALineSentWhileTheAddWaitedTakesNoMore)
     // Station 0 sends the pending line and holds the bill's row until station 1's add of the same
     // dish waits for it: the add, which read the line as pending, puts its portion on a new line.
     Add(kA2, "G001", 1);
-    std::barrier begun(2);
-    TwoStations([&](int station, QSqlDatabase &con) {
-        if (station == 1) {
-            begun.arrive_and_wait();
-            AddGoodsToBill(kA2, "G001", QString(), true, Q(1), Q(-1), false, QString(), con, "[0000]admin");
-            return;
-        }
-        RunBillTransaction(con, [&] {
-            CommitBillItems(kA2, true, con);
-            begun.arrive_and_wait();
-            for (int i = 0; i < 500 && OpenSqlOn(con, "select count(*) from pg_locks where not granted").Fields(0).AsInteger() == 0; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        });
-    });
+    WhileTheOtherWaits([&](QSqlDatabase &con) { CommitBillItems(kA2, true, con); },
+                       [&](QSqlDatabase &con) {
+                           AddGoodsToBill(kA2, "G001", QString(), true, Q(1), Q(-1), false, QString(), con, "[0000]admin");
+                       });
     EXPECT_EQ(Lines(kA2), "G001:宫保鸡丁:1.0000:0:1:38.0000,G001:宫保鸡丁:1.0000:1:2:38.0000");
     EXPECT_EQ(Sold("G001"), "2.0000");
 }
@@ -201,23 +211,13 @@ TEST_F(OrderLines, AnOrderAnotherStationSentWhileTheSendWaitedIsCountedOnce)
     // order waits: station 1 finds nothing left to send and counts no second order.
     Add(kA2, "G001", 1);
     Add(kA2, "G002", 2);
-    std::barrier begun(2);
     QList<int> unsent{-1};
-    TwoStations([&](int station, QSqlDatabase &con) {
-        if (station == 1) {
-            begun.arrive_and_wait();
-            TOrderConfirmation confirm(kA2, con);
-            confirm.Send();
-            unsent = confirm.Unsent();
-            return;
-        }
-        RunBillTransaction(con, [&] {
-            CommitBillItems(kA2, true, con);
-            begun.arrive_and_wait();
-            for (int i = 0; i < 500 && OpenSqlOn(con, "select count(*) from pg_locks where not granted").Fields(0).AsInteger() == 0; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        });
-    });
+    WhileTheOtherWaits([&](QSqlDatabase &con) { CommitBillItems(kA2, true, con); },
+                       [&](QSqlDatabase &con) {
+                           TOrderConfirmation confirm(kA2, con);
+                           confirm.Send();
+                           unsent = confirm.Unsent();
+                       });
     EXPECT_EQ(Int("select bCountAdd from BillInfo where bID = '" + kA2 + "'"), 1);
     EXPECT_EQ(Int("select count(*) from BillDetail where dBillID = '" + kA2 + "' and dIsTemp = 0"), 2);
     EXPECT_TRUE(unsent.isEmpty()) << unsent.size();
