@@ -668,6 +668,9 @@ struct TStatementToSend {
     TPlanName plan;
 };
 
+// The parameters of a statement that has none.
+const std::vector<const char *> kNoValues;
+
 bool Succeeded(const std::shared_ptr<PGresult> &result)
 {
     const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
@@ -759,8 +762,7 @@ TPlanName PlanFor(const QSqlDatabase &db, const PGconn *conn, const QByteArray &
 // once it has run so that the server neither parses nor plans it again.
 TStatementToSend BeginStatement(const QSqlDatabase &db, const PGconn *conn, const QList<QByteArray> &begin, qsizetype k)
 {
-    static const std::vector<const char *> none;
-    return TStatementToSend{begin[k], none, k > 0 ? KeptPlanFor(db, conn, begin[k]) : TPlanName{}};
+    return TStatementToSend{begin[k], kNoValues, k > 0 ? KeptPlanFor(db, conn, begin[k]) : TPlanName{}};
 }
 
 // Sends the pending begin of the transaction with the statement, in one round trip (and its
@@ -772,7 +774,6 @@ std::shared_ptr<PGresult> BeginWithStatement(PGconn *&conn, QSqlDatabase db, con
                                              bool commitWithIt)
 {
     static const QByteArray commit = QByteArrayLiteral("commit");
-    static const std::vector<const char *> none;
     for (int attempt = 1;; ++attempt) {
         std::vector<TStatementToSend> statements;
         statements.reserve(begin.size() + 2);
@@ -780,7 +781,7 @@ std::shared_ptr<PGresult> BeginWithStatement(PGconn *&conn, QSqlDatabase db, con
             statements.push_back(BeginStatement(db, conn, begin, k));
         statements.push_back(TStatementToSend{sql, values, PlanFor(db, conn, sql, keepPlan)});
         if (commitWithIt)
-            statements.push_back(TStatementToSend{commit, none, {}});
+            statements.push_back(TStatementToSend{commit, kNoValues, {}});
         const std::vector<std::shared_ptr<PGresult>> results = RunPipelined(db, conn, statements);
         qsizetype begun = 0;
         while (begun < begin.size() && Succeeded(ResultAt(results, begun)))
