@@ -135,10 +135,20 @@ QString Money::ToString() const
     const bool negative = m_units < 0;
     const std::uint64_t abs = negative ? 0 - static_cast<std::uint64_t>(m_units)
                                        : static_cast<std::uint64_t>(m_units);
-    return QStringLiteral("%1%2.%3")
-        .arg(negative ? QStringLiteral("-") : QString())
-        .arg(abs / 10000)
-        .arg(abs % 10000, 4, 10, QLatin1Char('0'));
+    // Every amount a statement binds is written here, digit by digit from the right: "-12.5000".
+    char text[32];
+    char *out = text + sizeof text;
+    std::uint64_t rest = abs;
+    for (int k = 0; k < 4; ++k, rest /= 10)
+        *--out = static_cast<char>('0' + rest % 10);
+    *--out = '.';
+    do {
+        *--out = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    if (negative)
+        *--out = '-';
+    return QString::fromLatin1(out, text + sizeof text - out);
 }
 
 Money Money::Rounded(int decimals) const

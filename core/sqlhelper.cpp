@@ -205,11 +205,9 @@ void NoteBegun(const QSqlDatabase &db, qint64 txid, int backendPid)
 // statement that cannot carry it.
 void SendPendingBegin(QSqlDatabase db);
 
-// The text of a parameter as the server reads it; false for NULL. The texts are those Qt's
-// driver writes into its EXECUTE, so a value reads the same whatever column it meets.
-bool ParamText(const QVariant &raw, const PGconn *conn, QByteArray &out)
+// The text of a value as the database takes it (ToDatabaseValue); false for NULL.
+bool WriteParamText(const QVariant &value, const PGconn *conn, QByteArray &out)
 {
-    const QVariant value = ToDatabaseValue(raw);
     if (!value.isValid() || value.isNull())
         return false;
     switch (value.typeId()) {
@@ -240,6 +238,21 @@ bool ParamText(const QVariant &raw, const PGconn *conn, QByteArray &out)
     default:
         out = value.toString().toUtf8();
     }
+    return true;
+}
+
+// The text of a parameter as the server reads it; false for NULL. The texts are those Qt's
+// driver writes into its EXECUTE, so a value reads the same whatever column it meets.
+bool ParamText(const QVariant &raw, const PGconn *conn, QByteArray &out)
+{
+    // Texts and amounts, most of what a statement binds, are written straight from the variant
+    // (a null text as '', as ToDatabaseValue has it).
+    if (raw.typeId() == QMetaType::QString)
+        out = static_cast<const QString *>(raw.constData())->toUtf8();
+    else if (raw.typeId() == qMetaTypeId<Money>())
+        out = static_cast<const Money *>(raw.constData())->ToString().toLatin1();
+    else if (!WriteParamText(ToDatabaseValue(raw), conn, out))
+        return false;
     // libpq passes a text up to its first NUL: the rest would be lost without a word.
     if (out.contains('\0'))
         throw EDatabaseError(QStringLiteral("文本中含有不能保存的字符"));
@@ -488,7 +501,7 @@ TParam &TParams::ParamByName(const QString &name)
 TParam *TParams::FindParam(const QString &name)
 {
     for (TParam &p : m_items)
-        if (p.Name.compare(name, Qt::CaseInsensitive) == 0)
+        if (p.Name.size() == name.size() && p.Name.compare(name, Qt::CaseInsensitive) == 0)
             return &p;
     return nullptr;
 }
@@ -577,28 +590,45 @@ QSqlDatabase TQuery::Connection() const
 
 namespace {
 
+// True when both are the same characters in memory, so equal without reading them: a text shared
+// by two strings cannot change while either holds it.
+bool SameCharacters(const QString &a, const QString &b)
+{
+    return a.constData() == b.constData() && a.size() == b.size();
+}
+
 // The statements this thread has parsed, by their text: the service runs the same few dozen all
 // day, some of them kilobytes long, and reading one again char by char cost a settlement more
 // than its work on this side. Statements with values spliced into their text would fill it: a
 // full cache starts again.
 const TParsedSql &ParsedSql(const QString &text)
 {
+    // The very text of the last call (the same characters in memory, which `last` keeps from
+    // being freed or changed): a statement run over and over is not hashed again.
+    thread_local QString lastText;
+    thread_local TParsedSql last;
+    if (SameCharacters(text, lastText))
+        return last;
     constexpr qsizetype kMaxParsed = 500;
     thread_local QHash<QString, TParsedSql> parsed;
-    const auto found = parsed.constFind(text);
-    if (found != parsed.cend())
-        return *found;
-    if (parsed.size() >= kMaxParsed)
-        parsed.clear();
-    return *parsed.insert(text, ParseSqlParameters(text));
+    auto found = parsed.constFind(text);
+    if (found == parsed.cend()) {
+        if (parsed.size() >= kMaxParsed)
+            parsed.clear();
+        found = parsed.insert(text, ParseSqlParameters(text));
+    }
+    lastText = text;
+    last = *found;
+    return last;
 }
 
 } // namespace
 
 TParams &TQuery::Parameters()
 {
-    const QString text = SQL.join(QLatin1Char('\n'));
-    if (text != m_parsedFrom || m_parsed.text.isEmpty()) {
+    // A text of one piece (nearly all) is taken as it stands, not joined into a copy.
+    const QString text = SQL.size() == 1 ? SQL.first() : SQL.join(QLatin1Char('\n'));
+    if (m_parsed.text.isEmpty() || !(SameCharacters(text, m_parsedFrom) || text == m_parsedFrom)) {
         m_parsed = ParsedSql(text);
         m_parsedFrom = text;
         QList<TParam> items;

@@ -24,18 +24,69 @@ void SetCurrentDateTimeForTests(const QDateTime &moment)
     gClockOverride = moment;
 }
 
+namespace {
+
+// The fixed forms below are written field by field: every line, order and promotion check stamps
+// its moment with them, and the general formatter reads its pattern anew each time, several times
+// the cost. A date it could not write in four digits goes the general way, which writes it as before.
+bool WritesFieldByField(const QDate &date)
+{
+    return date.isValid() && date.year() >= 0 && date.year() <= 9999;
+}
+
+// One number of a fixed form: its digits (zero-padded to `width`) and the character after it.
+struct TFixedField {
+    int value;
+    int width;
+    char16_t after = 0;
+};
+
+QString FixedFields(std::initializer_list<TFixedField> fields)
+{
+    qsizetype size = 0;
+    for (const TFixedField &f : fields)
+        size += f.width + (f.after ? 1 : 0);
+    QString text(size, Qt::Uninitialized);
+    QChar *out = text.data();
+    for (const TFixedField &f : fields) {
+        int value = f.value;
+        for (int k = f.width - 1; k >= 0; --k, value /= 10)
+            out[k] = QChar(u'0' + value % 10);
+        out += f.width;
+        if (f.after)
+            *out++ = QChar(f.after);
+    }
+    return text;
+}
+
+} // namespace
+
 QString DateTimeText(int kind, const QDateTime &moment)
 {
+    const QDate date = moment.date();
+    const QTime time = moment.time();
+    const bool direct = moment.isValid() && WritesFieldByField(date);
     switch (kind) {
     case 0:
-        return moment.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+        return direct ? FixedFields({{date.year(), 4, u'-'}, {date.month(), 2, u'-'}, {date.day(), 2, u' '}, {time.hour(), 2, u':'},
+                                     {time.minute(), 2}})
+                      : moment.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
     case 1:
-        return moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return direct ? FixedFields({{date.year(), 4, u'-'}, {date.month(), 2, u'-'}, {date.day(), 2, u' '}, {time.hour(), 2, u':'},
+                                     {time.minute(), 2, u':'}, {time.second(), 2}})
+                      : moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     case 2:
-        return moment.toString(QStringLiteral("MM-dd HH:mm"));
+        return direct ? FixedFields({{date.month(), 2, u'-'}, {date.day(), 2, u' '}, {time.hour(), 2, u':'}, {time.minute(), 2}})
+                      : moment.toString(QStringLiteral("MM-dd HH:mm"));
     default:
         return QString();
     }
+}
+
+QString HourMinuteText(const QTime &time)
+{
+    return time.isValid() ? FixedFields({{time.hour(), 2, u':'}, {time.minute(), 2}})
+                          : time.toString(QStringLiteral("HH:mm"));
 }
 
 QString NowText(int kind)
@@ -52,7 +103,7 @@ QString TodayText()
 
 QString TimeNowText()
 {
-    return CurrentDateTime().toString(QStringLiteral("HH:mm"));
+    return HourMinuteText(CurrentDateTime().time());
 }
 
 QString FormatDateYMD(const QDateTime &moment)
@@ -62,11 +113,14 @@ QString FormatDateYMD(const QDateTime &moment)
 
 QString DateText(int kind, const QDate &date)
 {
+    const bool direct = WritesFieldByField(date);
     switch (kind) {
     case 0:
-        return date.toString(QStringLiteral("yyyy-MM-dd"));
+        return direct ? FixedFields({{date.year(), 4, u'-'}, {date.month(), 2, u'-'}, {date.day(), 2}})
+                      : date.toString(QStringLiteral("yyyy-MM-dd"));
     case 1:
-        return date.toString(QStringLiteral("yy-MM-dd"));
+        return direct ? FixedFields({{date.year() % 100, 2, u'-'}, {date.month(), 2, u'-'}, {date.day(), 2}})
+                      : date.toString(QStringLiteral("yy-MM-dd"));
     default:
         return QString();
     }

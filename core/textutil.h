@@ -22,6 +22,8 @@ QString NowText(int kind);
 QString DateTimeText(int kind, const QDateTime &moment);
 QString TodayText();
 QString TimeNowText();
+// "HH:NN"; an invalid time gives "".
+QString HourMinuteText(const QTime &time);
 // 0 "YYYY-MM-DD", 1 "YY-MM-DD"; any other kind gives "".
 QString DateText(int kind, const QDate &date);
 // The date of `moment` as "YYYY-MM-DD".

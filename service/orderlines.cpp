@@ -71,7 +71,8 @@ QString SameDishCondition(const QString &alias, const QString &values = QStringL
 
 // The new line of the one-row `v` (none: nothing is written) merged into the pending line
 // `sameLine` (an SQL expression of its id; null for none) or inserted, and its quantity added to
-// SaleOut.SaleQty; the CTEs after `v` of one statement. The line merged into is tested again as
+// SaleOut.SaleQty (the goods' row looked up by its key, not joined to `v`); the CTEs after `v` of
+// one statement. The line merged into is tested again as
 // it is updated: one a statement waited for (sent or changed meanwhile) is left alone and the
 // line inserted.
 QString LineWriteSql(const QString &sameLine)
@@ -84,7 +85,7 @@ QString LineWriteSql(const QString &sameLine)
                           "dBellLength, dIsSaleAgio, dSaleAgioBillID, dDishIdx) select bill, 1, began, '', goods, jm, name, "
                           "unit, spec, price, rate, agioPrice, qty, cost, 0, goodsState, waiting, memo, waiter, op, op, auto, "
                           "timeGood, bell, agio, promo, batch from v where not exists (select 1 from merged) returning dID), "
-                          "sold as (update SaleOut set SaleQty = SaleQty + v.qty from v where GoodsID = v.goods) ")
+                          "sold as (update SaleOut set SaleQty = SaleQty + (select qty from v) where GoodsID = (select goods from v)) ")
         .arg(sameLine, SameDishCondition(QStringLiteral("t")));
 }
 

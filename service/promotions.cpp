@@ -2,12 +2,14 @@
 
 #include "service/billguard.h"
 
+#include "core/textutil.h"
+
 #include <algorithm>
 
 void AddActivePromotionParams(const QDateTime &moment, TParameterMaps &params)
 {
-    params.push_back({QStringLiteral("today"), moment.date().toString(QStringLiteral("yyyy-MM-dd"))});
-    params.push_back({QStringLiteral("now"), moment.time().toString(QStringLiteral("HH:mm"))});
+    params.push_back({QStringLiteral("today"), DateText(0, moment.date())});
+    params.push_back({QStringLiteral("now"), HourMinuteText(moment.time())});
     params.push_back({QStringLiteral("weekDay"), QString::number(moment.date().dayOfWeek())});
     params.push_back({QStringLiteral("day"), moment.date().day()});
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 
 TEST(Money, SumsThatGoWrongInBinaryFloatingPointAreExact)
 {
@@ -42,6 +43,9 @@ TEST(Money, ConvertsWithRoundingHalfToEven)
     EXPECT_EQ(Money::FromDouble(0.1).Units(), 1000);
     EXPECT_EQ(Money::FromDouble(0.00015).Units(), 2);
     EXPECT_EQ(Money::FromDouble(2.675).ToString(), "2.6750");
+    EXPECT_EQ(Money::FromUnits(std::numeric_limits<std::int64_t>::min()).ToString(), "-922337203685477.5808");
+    EXPECT_EQ(Money::FromUnits(std::numeric_limits<std::int64_t>::max()).ToString(), "922337203685477.5807");
+    EXPECT_EQ(Money::FromUnits(-7).ToString(), "-0.0007");
 
     Money m;
     for (const char *bad : {"", "abc", "1.2.3", "12a", "--1"})

@@ -96,6 +96,20 @@ TEST(TextHelpers, MomentsAndDays)
     EXPECT_EQ(FormatDateYMD(QDateTime(QDate(2024, 5, 1), QTime(23, 59, 59))), "2024-05-01");
     SetCurrentDateTimeForTests(QDateTime());
 
+    // The fixed forms are written field by field; they read as Qt's own formatter writes them,
+    // padding, far years and invalid moments included.
+    const QDateTime moments[] = {QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)), QDateTime(QDate(5, 1, 2), QTime(0, 0, 7)),
+                                 QDateTime(QDate(10000, 1, 1), QTime(1, 2, 3)), QDateTime(QDate(-44, 3, 15), QTime(12, 0)),
+                                 QDateTime()};
+    for (const QDateTime &m : moments) {
+        EXPECT_EQ(DateTimeText(0, m), m.toString("yyyy-MM-dd HH:mm")) << qPrintable(m.toString());
+        EXPECT_EQ(DateTimeText(1, m), m.toString("yyyy-MM-dd HH:mm:ss")) << qPrintable(m.toString());
+        EXPECT_EQ(DateTimeText(2, m), m.toString("MM-dd HH:mm")) << qPrintable(m.toString());
+        EXPECT_EQ(DateText(0, m.date()), m.date().toString("yyyy-MM-dd")) << qPrintable(m.toString());
+        EXPECT_EQ(DateText(1, m.date()), m.date().toString("yy-MM-dd")) << qPrintable(m.toString());
+        EXPECT_EQ(HourMinuteText(m.time()), m.time().toString("HH:mm")) << qPrintable(m.toString());
+    }
+
     EXPECT_EQ(ParseDateTime("2026-12-14"), QDateTime(QDate(2026, 12, 14), QTime(0, 0)));
     EXPECT_EQ(ParseDateTime("2026-12-14 18:30"), QDateTime(QDate(2026, 12, 14), QTime(18, 30)));
     EXPECT_EQ(ParseDateTime("2026-1-4 8:05:09"), QDateTime(QDate(2026, 1, 4), QTime(8, 5, 9)));
