@@ -74,10 +74,11 @@ QString SameDishCondition(const QString &alias, const QString &values = QStringL
 // SaleOut.SaleQty (the goods' row looked up by its key, not joined to `v`); the CTEs after `v` of
 // one statement. The line merged into is tested again as
 // it is updated: one a statement waited for (sent or changed meanwhile) is left alone and the
-// line inserted.
-QString LineWriteSql(const QString &sameLine)
+// line inserted. `mergeGate`, a condition without the bill's lines in it, is tested once before
+// they are looked at: false, and the merge reads none of them.
+QString LineWriteSql(const QString &sameLine, const QString &mergeGate)
 {
-    return QStringLiteral("merged as (update BillDetail t set dGoodsNum = t.dGoodsNum + v.qty from v where t.dID = %1 "
+    return QStringLiteral("merged as (update BillDetail t set dGoodsNum = t.dGoodsNum + v.qty from v where %3 and t.dID = %1 "
                           "and %2 returning t.dID), "
                           "added as (insert into BillDetail (dBillID, dIsTemp, dBeginTime, dEndTime, dGoodsID, dGoodsJM, "
                           "dGoodsName, dGoodsUnit, dGspec, dGoodsPrice, dRateAgio, dAgioPrice, dGoodsNum, dCostPrice, "
@@ -86,7 +87,7 @@ QString LineWriteSql(const QString &sameLine)
                           "unit, spec, price, rate, agioPrice, qty, cost, 0, goodsState, waiting, memo, waiter, op, op, auto, "
                           "timeGood, bell, agio, promo, batch from v where not exists (select 1 from merged) returning dID), "
                           "sold as (update SaleOut set SaleQty = SaleQty + (select qty from v) where GoodsID = (select goods from v)) ")
-        .arg(sameLine, SameDishCondition(QStringLiteral("t")));
+        .arg(sameLine, SameDishCondition(QStringLiteral("t")), mergeGate);
 }
 
 // The first pending line of the very same dish on v's bill, for LineWriteSql.
@@ -111,7 +112,7 @@ void MergeOrInsert(const QSqlDatabase &db, const QString &billId, const QString 
                              "cast(:waiting as smallint) as waiting, cast(:memo as text) as memo, cast(:waiter as varchar) as waiter, "
                              "cast(:op as varchar) as op, cast(:auto as smallint) as auto, cast(:agio as smallint) as agio, "
                              "cast(:promo as varchar) as promo, cast(:batch as integer) as batch from GoodsInfo g where g.gID = :goods), ")
-            + LineWriteSql(FirstSameDishSql()) + QStringLiteral("select 1"),
+            + LineWriteSql(FirstSameDishSql(), QStringLiteral("true")) + QStringLiteral("select 1"),
         {{QStringLiteral("bill"), billId},
          {QStringLiteral("now"), NowText(0)},
          {QStringLiteral("goods"), goodsId},
@@ -157,7 +158,7 @@ const QString &PlainLineSql()
                          "min(d.dID) filter (where d.dGoodsID = w.goods and ")
         + SameDishCondition(QStringLiteral("d"), QStringLiteral("w"))
         + QStringLiteral(") as same from BillDetail d where d.dBillID = w.bill) l), ")
-        + LineWriteSql(QStringLiteral("v.same"))
+        + LineWriteSql(QStringLiteral("v.same"), QStringLiteral("exists (select 1 from v where v.same is not null)"))
         + QStringLiteral("select b.bInRoom, pr.promoted, g.gName from (select 1) one left join b on true "
                          "left join pr on true left join g on true");
     return sql;
