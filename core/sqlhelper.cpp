@@ -46,9 +46,10 @@ struct TOpenTransaction {
     QList<QByteArray> pendingBegin;
     // Its statements keep their plans on the connection's session (KeptPlanFor).
     bool keepsPlans = false;
-    // A transaction of one statement: its COMMIT travels after the statement, in the same round
-    // trip (BeginOneStatementTransaction). Once sent, the server's answer to it waits here for
-    // CommitTransaction (null when the connection ended before it came).
+    // A transaction of one statement: the server commits it at the end of the pipeline that
+    // carries the statement, in the same round trip (BeginOneStatementTransaction). Once sent, the
+    // server's answer there waits here for CommitTransaction (null when the connection ended
+    // before it came).
     bool commitsWithFirst = false;
     bool commitSent = false;
     std::shared_ptr<PGresult> commitAnswer;
@@ -204,6 +205,9 @@ void NoteBegun(const QSqlDatabase &db, qint64 txid, int backendPid)
 // Begins the connection's transaction on the server now when its begin still waits for a first
 // statement that cannot carry it.
 void SendPendingBegin(QSqlDatabase db);
+
+// Asks the server about transaction `txid` whose answer was lost (below).
+void SettleLostCommit(QSqlDatabase db, qint64 txid, int backendPid, const QString &serverText);
 
 // The text of a value as the database takes it (ToDatabaseValue); false for NULL.
 bool WriteParamText(const QVariant &value, const PGconn *conn, QByteArray &out)
@@ -701,6 +705,14 @@ struct TStatementToSend {
 // The parameters of a statement that has none.
 const std::vector<const char *> kNoValues;
 
+// How a pipeline ended: whether all of it, its sync point included, went out to the server, and
+// the server's answer at the sync point (PGRES_PIPELINE_SYNC, or the error of a commit refused
+// there; null when the connection ended before it).
+struct TPipelineEnd {
+    bool sentWhole = false;
+    std::shared_ptr<PGresult> syncAnswer;
+};
+
 bool Succeeded(const std::shared_ptr<PGresult> &result)
 {
     const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
@@ -718,9 +730,10 @@ bool AnnouncedEnd(const std::shared_ptr<PGresult> &failed)
 // Sends `statements` as one pipeline (one round trip), each preparing its kept plan first where
 // it has none yet; one result for each statement, null for those the server never answered. A
 // statement whose preparing failed has that failure for its result (it never ran); a plan
-// prepared is kept for the session.
+// prepared is kept for the session. `end`, when given, learns how the pipeline ended.
 std::vector<std::shared_ptr<PGresult>> RunPipelined(const QSqlDatabase &db, PGconn *conn,
-                                                    const std::vector<TStatementToSend> &statements)
+                                                    const std::vector<TStatementToSend> &statements,
+                                                    TPipelineEnd *end = nullptr)
 {
     std::vector<std::shared_ptr<PGresult>> results;
     if (PQenterPipelineMode(conn) != 1)
@@ -736,6 +749,8 @@ std::vector<std::shared_ptr<PGresult>> RunPipelined(const QSqlDatabase &db, PGco
             sent = sent && PQsendQueryPrepared(conn, st.plan.name.constData(), count, st.values.data(), nullptr, nullptr, 0) == 1;
     }
     sent = sent && PQpipelineSync(conn) == 1;
+    if (end)
+        end->sentWhole = sent;
     // The next answer of the pipeline and the end of its results; a broken connection ends the
     // reading.
     const auto next = [conn]() -> std::shared_ptr<PGresult> {
@@ -763,8 +778,11 @@ std::vector<std::shared_ptr<PGresult>> RunPipelined(const QSqlDatabase &db, PGco
         }
         results.push_back(std::move(result));
     }
-    if (sent && PQstatus(conn) == CONNECTION_OK)
-        PQclear(PQgetResult(conn)); // the sync point
+    if (sent && PQstatus(conn) == CONNECTION_OK) {
+        std::shared_ptr<PGresult> answer = next(); // the sync point
+        if (end)
+            end->syncAnswer = std::move(answer);
+    }
     // Whatever is still unread is dropped, so the connection leaves the pipeline for good.
     while (PQexitPipelineMode(conn) != 1 && PQstatus(conn) == CONNECTION_OK) {
         PGresult *rest = PQgetResult(conn);
@@ -795,37 +813,56 @@ TStatementToSend BeginStatement(const QSqlDatabase &db, const PGconn *conn, cons
     return TStatementToSend{begin[k], kNoValues, k > 0 ? KeptPlanFor(db, conn, begin[k]) : TPlanName{}};
 }
 
-// Sends the pending begin of the transaction with the statement, in one round trip (and its
-// COMMIT after it, for a transaction of one statement); the statement's result. Nothing has run
-// when the begin fails with the connection gone without a word, so the connection is opened
-// again and all sent once more; another failure of the begin throws.
+// Sends the pending begin of the transaction with the statement, in one round trip; the
+// statement's result. A transaction of one statement sends neither its BEGIN (the first of its
+// begin statements) nor a COMMIT: what one pipeline runs is one transaction, which the server
+// commits at the pipeline's end, or rolls back there when a statement failed; its answer there is
+// the commit's. Nothing has run when the begin fails with the connection gone without a word, so
+// the connection is opened again and all sent once more; another failure of the begin throws.
 std::shared_ptr<PGresult> BeginWithStatement(PGconn *&conn, QSqlDatabase db, const QList<QByteArray> &begin,
                                              const QByteArray &sql, const std::vector<const char *> &values, bool keepPlan,
                                              bool commitWithIt)
 {
-    static const QByteArray commit = QByteArrayLiteral("commit");
+    const qsizetype first = commitWithIt ? 1 : 0;
+    const qsizetype beginCount = begin.size() - first;
     for (int attempt = 1;; ++attempt) {
         std::vector<TStatementToSend> statements;
-        statements.reserve(begin.size() + 2);
-        for (qsizetype k = 0; k < begin.size(); ++k)
+        statements.reserve(begin.size() + 1);
+        for (qsizetype k = first; k < begin.size(); ++k)
             statements.push_back(BeginStatement(db, conn, begin, k));
         statements.push_back(TStatementToSend{sql, values, PlanFor(db, conn, sql, keepPlan)});
-        if (commitWithIt)
-            statements.push_back(TStatementToSend{commit, kNoValues, {}});
-        const std::vector<std::shared_ptr<PGresult>> results = RunPipelined(db, conn, statements);
+        TPipelineEnd end;
+        const int backendPid = PQbackendPID(conn);
+        const std::vector<std::shared_ptr<PGresult>> results = RunPipelined(db, conn, statements, &end);
         qsizetype begun = 0;
-        while (begun < begin.size() && Succeeded(ResultAt(results, begun)))
+        while (begun < beginCount && Succeeded(ResultAt(results, begun)))
             ++begun;
-        if (begun == begin.size()) {
+        // The server commits such a transaction as soon as its sync point arrives: once that went
+        // out, an answer lost with the connection may hide a stored commit, so it is never sent
+        // again. Without the statement's answer no one can say what it did; only the server's
+        // word that the transaction was not stored (asked by its id, when that came) is surer.
+        if (commitWithIt && end.sentWhole && !ResultAt(results, beginCount) && PQstatus(conn) == CONNECTION_BAD) {
+            const std::shared_ptr<PGresult> idRead = begun == beginCount && beginCount > 0 ? results[beginCount - 1] : nullptr;
+            const QString lost = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+            if (idRead && PQntuples(idRead.get()) == 1)
+                SettleLostCommit(db, QByteArray(PQgetvalue(idRead.get(), 0, 0)).toLongLong(), backendPid, lost);
+            else
+                qWarning("The answer to a transaction of one statement was lost: %s", qUtf8Printable(lost));
+            throw EDatabaseError(kCommitUnknownText);
+        }
+        if (begun == beginCount) {
             // The id a writing transaction reads last among its begin statements.
-            const std::shared_ptr<PGresult> &last = results[begin.size() - 1];
-            const qint64 txid = PQresultStatus(last.get()) == PGRES_TUPLES_OK && PQntuples(last.get()) == 1
+            const std::shared_ptr<PGresult> last = beginCount > 0 ? results[beginCount - 1] : nullptr;
+            const qint64 txid = last && PQresultStatus(last.get()) == PGRES_TUPLES_OK && PQntuples(last.get()) == 1
                                     ? QByteArray(PQgetvalue(last.get(), 0, 0)).toLongLong()
                                     : 0;
             NoteBegun(db, txid, PQbackendPID(conn));
+            std::shared_ptr<PGresult> result = ResultAt(results, beginCount);
+            // A statement that failed rolled its transaction back: that failure is the commit's
+            // answer too, never the quiet end of the pipeline.
             if (commitWithIt)
-                NoteCommitSent(db, ResultAt(results, begin.size() + 1));
-            return ResultAt(results, begin.size());
+                NoteCommitSent(db, Succeeded(result) ? end.syncAnswer : result);
+            return result;
         }
         const std::shared_ptr<PGresult> failed = ResultAt(results, begun);
         if (attempt == 1 && !AnnouncedEnd(failed) && ConnectionLost(db)) {
@@ -1249,6 +1286,9 @@ void CommitTransaction(QSqlDatabase db)
         if (!db.lastError().nativeErrorCode().isEmpty())
             NoteFailedState(db, db.lastError().nativeErrorCode());
         reason = DriverFailureText(db, db.lastError());
+    } else if (open.commitSent && PQresultStatus(result.get()) == PGRES_PIPELINE_SYNC) {
+        // Committed at the end of the pipeline that carried the one statement.
+        return;
     } else if (Succeeded(result)) {
         // A transaction a failed statement had aborted ends with "ROLLBACK", without a word.
         if (qstrcmp(PQcmdStatus(result.get()), "ROLLBACK") != 0)

@@ -279,8 +279,9 @@ private:
 // same round trip), so the short statements of the service are not planned again on every run.
 void BeginTransactionWithFirst(QSqlDatabase db, TTransactionKind kind, const TTransactionSettings &settings = {});
 // As BeginTransactionWithFirst for a writing transaction of exactly one statement through TQuery:
-// its COMMIT travels after the statement, in the same round trip, and CommitTransaction reports
-// the answer that came back with it (or asks the server, when it was lost). A second statement
+// it commits as the round trip of the statement ends (the server's own commit at the end of a
+// pipeline, with neither BEGIN nor COMMIT sent), and CommitTransaction reports the answer that
+// came back with it (or asks the server, when it was lost). A second statement
 // in it throws; the caller decides nothing after the statement, which is stored once it ran.
 void BeginOneStatementTransaction(QSqlDatabase db, const TTransactionSettings &settings = {});
 // Commits. When the connection ends before the answer comes, the server is asked on a new

@@ -300,6 +300,61 @@ TEST_F(SqlHelperTest, AFailedCommitGivesTheServersReason)
     }
 }
 
+// A transaction of one statement commits as its round trip ends: its settings hold for that
+// statement only, a rule the server checks at the commit refuses it there with its reason, a
+// statement that fails stores nothing, and the connection carries on after each.
+TEST_F(SqlHelperTest, ATransactionOfOneStatementCommitsAtTheEndOfItsRoundTrip)
+{
+    TSqlHelper setup;
+    setup.SetSql("alter table RoomInfo add constraint RoomInfo_one_name unique (rName)"
+                 " deferrable initially deferred");
+    setup.ExecSql();
+    const QSqlDatabase db = QSqlDatabase::database(kGlobalConnectionName);
+    const TTransactionSettings bound{{QStringLiteral("lock_timeout"), QStringLiteral("4s")}};
+    struct Case {
+        QString sql;
+        QString failure; // where the refusal comes: "statement", "commit" or "" (stored)
+        QString reason;
+        int rooms;       // RoomInfo's rows afterwards
+    };
+    const Case cases[] = {
+        {"insert into RoomInfo(rID, rName) values('R1', 'hall') returning current_setting('lock_timeout')", "", "", 1},
+        {"insert into RoomInfo(rID, rName) values('R2', 'hall') returning current_setting('lock_timeout')", "commit",
+         "roominfo_one_name", 1},
+        {"insert into NoSuchTable values(1) returning 1", "statement", "nosuchtable", 1},
+        {"delete from RoomInfo returning current_setting('lock_timeout')", "", "", 0},
+    };
+    for (const Case &c : cases) {
+        BeginOneStatementTransaction(db, bound);
+        QString failedAt;
+        QString reason;
+        try {
+            TQuery q(db);
+            q.SQL = QStringList{c.sql};
+            q.Open();
+            EXPECT_EQ(q.Fields(0).AsString(), "4s") << qPrintable(c.sql);
+        } catch (const EDatabaseError &e) {
+            failedAt = "statement";
+            reason = e.Text();
+            RollbackTransaction(db);
+        }
+        if (failedAt.isEmpty()) {
+            try {
+                CommitTransaction(db);
+            } catch (const EDatabaseError &e) {
+                failedAt = "commit";
+                reason = e.Text();
+            }
+        }
+        EXPECT_EQ(failedAt, c.failure) << qPrintable(c.sql + ": " + reason);
+        EXPECT_TRUE(reason.contains(c.reason, Qt::CaseInsensitive)) << qPrintable(reason);
+        EXPECT_FALSE(InTransaction(db));
+        EXPECT_EQ(Count("select count(*) from RoomInfo"), c.rooms) << qPrintable(c.sql);
+        // The bound was the transaction's own.
+        EXPECT_EQ(Count("select case when current_setting('lock_timeout') = '0' then 1 else 0 end"), 1);
+    }
+}
+
 namespace {
 
 // The rows of `sql` as Qt's own driver reads them, forward-only with exact decimals as TQuery.

@@ -85,12 +85,17 @@ bool TFaultProxy::AnswersCommit(int serverSocket)
                                 .toUtf8();
     const std::unique_ptr<PGconn, decltype(&PQfinish)> monitor(PQconnectdb(info.constData()), PQfinish);
     const std::string port = std::to_string(LocalPort(serverSocket));
-    const char *values[] = {port.c_str()};
+    QByteArray statementStart;
+    {
+        std::lock_guard lock(m_mutex);
+        statementStart = m_statementStart;
+    }
+    const char *values[] = {port.c_str(), statementStart.constData()};
     const std::unique_ptr<PGresult, decltype(&PQclear)> row(
         PQexecParams(monitor.get(),
                      "select 1 from pg_stat_activity where client_port = $1::int and state = 'idle'"
-                     " and lower(ltrim(query)) like 'commit%'",
-                     1, nullptr, values, nullptr, nullptr, 0),
+                     " and (lower(ltrim(query)) like 'commit%' or ($2 <> '' and starts_with(lower(ltrim(query)), $2)))",
+                     2, nullptr, values, nullptr, nullptr, 0),
         PQclear);
     return PQresultStatus(row.get()) == PGRES_TUPLES_OK && PQntuples(row.get()) == 1;
 }

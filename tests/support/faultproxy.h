@@ -9,6 +9,8 @@
 
 #include "tests/support/testdatabase.h"
 
+#include <QByteArray>
+
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -24,7 +26,16 @@ public:
     int Port() const { return m_port; }
     // The server's answer to the next COMMIT through the proxy is dropped and that connection
     // closed on both sides, as a network failing at that moment would.
-    void DropNextCommitAnswer() { m_dropCommit = true; }
+    void DropNextCommitAnswer() { DropNextAnswerEnding(QByteArray()); }
+    // The same for a transaction of one statement, committed where the pipeline carrying it ends:
+    // the answer dropped is the one that ends the transaction whose last statement starts with
+    // `statementStart` (or a COMMIT).
+    void DropNextAnswerEnding(const QByteArray &statementStart)
+    {
+        std::lock_guard lock(m_mutex);
+        m_statementStart = statementStart.toLower();
+        m_dropCommit = true;
+    }
     // How many answers were dropped so far.
     int Dropped() const { return m_dropped; }
     // Closes every connection open through the proxy without a word to either side.
@@ -40,6 +51,7 @@ private:
     int m_port = 0;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_dropCommit{false};
+    QByteArray m_statementStart; // under m_mutex
     std::atomic<int> m_dropped{0};
     std::mutex m_mutex;
     std::vector<int> m_open; // both sockets of every connection served

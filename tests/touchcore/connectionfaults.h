@@ -10,6 +10,7 @@
 
 #include "core/officesql.h"
 #include "core/sqlstate.h"
+#include "service/orderlines.h"
 #include "stock/core/stockdocs.h"
 #include "touchcore/ordersettle.h"
 #include "touchcore/foodaddrules.h"

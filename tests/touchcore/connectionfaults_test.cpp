@@ -70,6 +70,39 @@ TEST_F(ConnectionFaults, TheFirstActionAfterTheConnectionEndedSucceeds)
     }
 }
 
+// A line added at the desk is a transaction of one statement, committed as its round trip ends:
+// with that answer lost the line is not sent a second time, and the waiter is told that whether
+// it was stored cannot be said, to look before adding it again.
+TEST_F(ConnectionFaults, ALineWhoseAnswerIsLostIsNeverAddedTwice)
+{
+    const QString table = freeTables.takeFirst();
+    ASSERT_TRUE(order->CheckIn(table, 2, "[0001]张三", "", "", 0));
+    QString bill;
+    ASSERT_TRUE(order->GetOpenBillID(table, bill, 0));
+    const auto lines = [&] {
+        QSqlQuery q(check);
+        q.exec("select count(*), coalesce(sum(dGoodsNum), 0) from BillDetail where dBillID = '" + bill
+               + "' and dGoodsID = 'G002'");
+        q.next();
+        return QPair<int, double>(q.value(0).toInt(), q.value(1).toDouble());
+    };
+    const auto add = [&] {
+        AddGoodsToBill(bill, "G002", "[0001]张三", true, M("1"), M("-1"), false, "", QSqlDatabase(), "[0001]张三");
+    };
+    proxy->DropNextAnswerEnding("with b as (select bid, binroom");
+    try {
+        add();
+        ADD_FAILURE() << "the line was reported stored";
+    } catch (const EDatabaseError &e) {
+        EXPECT_TRUE(e.Text().endsWith(kCommitUnknownText)) << qPrintable(e.Text());
+    }
+    EXPECT_EQ(proxy->Dropped(), 1);
+    EXPECT_EQ(lines(), (QPair<int, double>(1, 1))); // stored once, as the server committed it
+    // The next line goes through on a new connection, onto the same pending line.
+    EXPECT_NO_THROW(add());
+    EXPECT_EQ(lines(), (QPair<int, double>(1, 2)));
+}
+
 // The server ends the station's connection in the middle of a sale: the cashier reads one
 // sentence in the program's words, not the server's or the driver's text.
 TEST_F(ConnectionFaults, AConnectionEndedMidSaleReadsAsOneSentence)
