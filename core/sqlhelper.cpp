@@ -727,6 +727,47 @@ bool AnnouncedEnd(const std::shared_ptr<PGresult> &failed)
     return failed && PQresultErrorField(failed.get(), PG_DIAG_SQLSTATE) != nullptr;
 }
 
+// The rows of a query answered in libpq's single-row mode (`rows`, one result each) as one result
+// like every other query's, with the status and the command of its `end`.
+std::shared_ptr<PGresult> GatheredRows(const std::vector<std::shared_ptr<PGresult>> &rows, const PGresult *end)
+{
+    std::shared_ptr<PGresult> whole(PQcopyResult(end, PG_COPYRES_ATTRS | PG_COPYRES_EVENTS | PG_COPYRES_NOTICEHOOKS),
+                                    PQclear);
+    if (!whole)
+        return nullptr;
+    for (int row = 0; row < static_cast<int>(rows.size()); ++row)
+        for (int column = 0; column < PQnfields(end); ++column) {
+            const PGresult *one = rows[static_cast<size_t>(row)].get();
+            const bool null = PQgetisnull(one, 0, column);
+            if (!PQsetvalue(whole.get(), row, column, null ? nullptr : PQgetvalue(one, 0, column),
+                            null ? -1 : PQgetlength(one, 0, column)))
+                return nullptr;
+        }
+    return whole;
+}
+
+// The next answer of a pipeline, its results read to their end (null when the connection is
+// gone). Qt's driver turns libpq's single-row mode on for a forward-only read, and it stays on
+// until the next query sent outside a pipeline: the first statement of a pipeline then answers a
+// row at a time, gathered here into one result.
+std::shared_ptr<PGresult> NextAnswer(PGconn *conn)
+{
+    if (PQstatus(conn) != CONNECTION_OK)
+        return nullptr;
+    std::shared_ptr<PGresult> first;
+    std::vector<std::shared_ptr<PGresult>> rows;
+    while (PGresult *result = PQgetResult(conn)) {
+        std::shared_ptr<PGresult> answer(result, PQclear);
+        if (first)
+            continue;
+        if (PQresultStatus(result) == PGRES_SINGLE_TUPLE)
+            rows.push_back(std::move(answer));
+        else
+            first = !rows.empty() && PQresultStatus(result) == PGRES_TUPLES_OK ? GatheredRows(rows, result) : answer;
+    }
+    return first;
+}
+
 // Sends `statements` as one pipeline (one round trip), each preparing its kept plan first where
 // it has none yet; one result for each statement, null for those the server never answered. A
 // statement whose preparing failed has that failure for its result (it never ran); a plan
@@ -753,18 +794,7 @@ std::vector<std::shared_ptr<PGresult>> RunPipelined(const QSqlDatabase &db, PGco
         end->sentWhole = sent;
     // The next answer of the pipeline and the end of its results; a broken connection ends the
     // reading.
-    const auto next = [conn]() -> std::shared_ptr<PGresult> {
-        if (PQstatus(conn) != CONNECTION_OK)
-            return nullptr;
-        std::shared_ptr<PGresult> first;
-        while (PGresult *result = PQgetResult(conn)) {
-            if (!first)
-                first.reset(result, PQclear);
-            else
-                PQclear(result);
-        }
-        return first;
-    };
+    const auto next = [conn] { return NextAnswer(conn); };
     for (const TStatementToSend &st : statements) {
         if (!sent || PQstatus(conn) != CONNECTION_OK)
             break;

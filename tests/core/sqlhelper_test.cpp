@@ -325,6 +325,11 @@ TEST_F(SqlHelperTest, ATransactionOfOneStatementCommitsAtTheEndOfItsRoundTrip)
         {"delete from RoomInfo returning current_setting('lock_timeout')", "", "", 0},
     };
     for (const Case &c : cases) {
+        // A statement the driver ran (forward-only, as every one without parameters) leaves libpq
+        // reading a row at a time until the next query it sends outside a pipeline.
+        TSqlHelper driver;
+        driver.SetSql("update RoomInfo set rName = rName");
+        driver.ExecSql();
         BeginOneStatementTransaction(db, bound);
         QString failedAt;
         QString reason;
