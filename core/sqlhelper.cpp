@@ -792,14 +792,11 @@ std::vector<std::shared_ptr<PGresult>> RunPipelined(const QSqlDatabase &db, PGco
     sent = sent && PQpipelineSync(conn) == 1;
     if (end)
         end->sentWhole = sent;
-    // The next answer of the pipeline and the end of its results; a broken connection ends the
-    // reading.
-    const auto next = [conn] { return NextAnswer(conn); };
     for (const TStatementToSend &st : statements) {
         if (!sent || PQstatus(conn) != CONNECTION_OK)
             break;
-        std::shared_ptr<PGresult> prepared = st.plan.prepare ? next() : nullptr;
-        std::shared_ptr<PGresult> result = next();
+        std::shared_ptr<PGresult> prepared = st.plan.prepare ? NextAnswer(conn) : nullptr;
+        std::shared_ptr<PGresult> result = NextAnswer(conn);
         if (st.plan.prepare) {
             if (!Succeeded(prepared))
                 result = std::move(prepared);
@@ -809,7 +806,7 @@ std::vector<std::shared_ptr<PGresult>> RunPipelined(const QSqlDatabase &db, PGco
         results.push_back(std::move(result));
     }
     if (sent && PQstatus(conn) == CONNECTION_OK) {
-        std::shared_ptr<PGresult> answer = next(); // the sync point
+        std::shared_ptr<PGresult> answer = NextAnswer(conn); // the sync point
         if (end)
             end->syncAnswer = std::move(answer);
     }
@@ -874,6 +871,7 @@ std::shared_ptr<PGresult> BeginWithStatement(PGconn *&conn, QSqlDatabase db, con
         if (commitWithIt && end.sentWhole && !ResultAt(results, beginCount) && PQstatus(conn) == CONNECTION_BAD) {
             const std::shared_ptr<PGresult> idRead = begun == beginCount && beginCount > 0 ? results[beginCount - 1] : nullptr;
             const QString lost = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+            NoteCommitSent(db, nullptr); // nothing is left to roll back on this side
             if (idRead && PQntuples(idRead.get()) == 1)
                 SettleLostCommit(db, QByteArray(PQgetvalue(idRead.get(), 0, 0)).toLongLong(), backendPid, lost);
             else
