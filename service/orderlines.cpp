@@ -72,10 +72,10 @@ QString SameDishCondition(const QString &alias, const QString &values = QStringL
 // The new line of the one-row `v` (none: nothing is written) merged into the pending line
 // `sameLine` (an SQL expression of its id; null for none) or inserted, and its quantity added to
 // SaleOut.SaleQty (the goods' row looked up by its key, not joined to `v`); the CTEs after `v` of
-// one statement. The line merged into is tested again as
-// it is updated: one a statement waited for (sent or changed meanwhile) is left alone and the
-// line inserted. `mergeGate`, a condition without the bill's lines in it, is tested once before
-// they are looked at: false, and the merge reads none of them.
+// one statement. The line merged into is tested again as it is updated: one a statement waited
+// for (sent or changed meanwhile) is left alone and the line inserted. `mergeGate`, a condition
+// without the bill's lines in it, is tested once before they are looked at: false, and the merge
+// reads none of them.
 QString LineWriteSql(const QString &sameLine, const QString &mergeGate)
 {
     return QStringLiteral("merged as (update BillDetail t set dGoodsNum = t.dGoodsNum + v.qty from v where %3 and t.dID = %1 "
