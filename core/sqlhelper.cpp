@@ -864,26 +864,25 @@ std::shared_ptr<PGresult> BeginWithStatement(PGconn *&conn, QSqlDatabase db, con
         qsizetype begun = 0;
         while (begun < beginCount && Succeeded(ResultAt(results, begun)))
             ++begun;
+        // The id a writing transaction reads last among its begin statements, once they all ran.
+        const std::shared_ptr<PGresult> idRead = begun == beginCount && beginCount > 0 ? results[beginCount - 1] : nullptr;
+        const qint64 txid = idRead && PQresultStatus(idRead.get()) == PGRES_TUPLES_OK && PQntuples(idRead.get()) == 1
+                                ? QByteArray(PQgetvalue(idRead.get(), 0, 0)).toLongLong()
+                                : 0;
         // The server commits such a transaction as soon as its sync point arrives: once that went
         // out, an answer lost with the connection may hide a stored commit, so it is never sent
         // again. Without the statement's answer no one can say what it did; only the server's
         // word that the transaction was not stored (asked by its id, when that came) is surer.
         if (commitWithIt && end.sentWhole && !ResultAt(results, beginCount) && PQstatus(conn) == CONNECTION_BAD) {
-            const std::shared_ptr<PGresult> idRead = begun == beginCount && beginCount > 0 ? results[beginCount - 1] : nullptr;
             const QString lost = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
             NoteCommitSent(db, nullptr); // nothing is left to roll back on this side
-            if (idRead && PQntuples(idRead.get()) == 1)
-                SettleLostCommit(db, QByteArray(PQgetvalue(idRead.get(), 0, 0)).toLongLong(), backendPid, lost);
+            if (txid != 0)
+                SettleLostCommit(db, txid, backendPid, lost);
             else
                 qWarning("The answer to a transaction of one statement was lost: %s", qUtf8Printable(lost));
             throw EDatabaseError(kCommitUnknownText);
         }
         if (begun == beginCount) {
-            // The id a writing transaction reads last among its begin statements.
-            const std::shared_ptr<PGresult> last = beginCount > 0 ? results[beginCount - 1] : nullptr;
-            const qint64 txid = last && PQresultStatus(last.get()) == PGRES_TUPLES_OK && PQntuples(last.get()) == 1
-                                    ? QByteArray(PQgetvalue(last.get(), 0, 0)).toLongLong()
-                                    : 0;
             NoteBegun(db, txid, PQbackendPID(conn));
             std::shared_ptr<PGresult> result = ResultAt(results, beginCount);
             // A statement that failed rolled its transaction back: that failure is the commit's
