@@ -215,6 +215,10 @@ set(HALL_WINDOW_LIBRARIES Qt6::Gui Qt6::Widgets Qt6::PrintSupport Qt6::Charts Qt
 
 function(hall_core_library name)
   set_property(GLOBAL APPEND PROPERTY HALL_CORE_LIBRARIES ${name})
+  # Qt's top include folder comes with Qt Core, so `#include <QtWidgets/QMessageBox>` would
+  # compile without the link; the fence's stand-ins for the window modules' global headers
+  # come first and stop it with a word.
+  target_include_directories(${name} BEFORE PRIVATE ${CMAKE_SOURCE_DIR}/cmake/corefence)
 endfunction()
 
 # Stops the configure when a core library, or a test program of the core, links a library of
@@ -336,6 +340,24 @@ endfunction()
 # folder, or below it in a folder that holds a library of its own: a file's library is its
 # folder, so a new rules file can only land in the library of the folder it is put in; and when
 # a source under a library's folder is built by no target at all.
+# The C and C++ sources of the tree: every folder but the hidden ones, build folders (they
+# hold a CMakeCache.txt) and, in the tests' own build, the benchmarks, which it leaves out.
+function(hall_tree_sources out)
+  file(GLOB entries LIST_DIRECTORIES true ${CMAKE_SOURCE_DIR}/*)
+  set(sources "")
+  foreach(dir IN LISTS entries)
+    cmake_path(GET dir FILENAME name)
+    if(NOT IS_DIRECTORY ${dir} OR name MATCHES "^\\." OR EXISTS ${dir}/CMakeCache.txt
+       OR dir STREQUAL CMAKE_BINARY_DIR OR (name STREQUAL "bench" AND NOT HALL_BENCH))
+      continue()
+    endif()
+    file(GLOB_RECURSE found LIST_DIRECTORIES false ${dir}/*.cpp ${dir}/*.c)
+    list(APPEND sources ${found})
+  endforeach()
+  file(GLOB top LIST_DIRECTORIES false ${CMAKE_SOURCE_DIR}/*.cpp ${CMAKE_SOURCE_DIR}/*.c)
+  set(${out} ${sources} ${top} PARENT_SCOPE)
+endfunction()
+
 function(hall_check_source_folders)
   hall_all_targets(${CMAKE_SOURCE_DIR} targets)
   set(libraries "")
@@ -372,8 +394,9 @@ function(hall_check_source_folders)
       endif()
     endforeach()
   endforeach()
-  # Every source under a library's folder is built by some target: a file put in a new
-  # sub-folder that no CMakeLists.txt globs would otherwise configure and never compile.
+  # Every source in the tree is built by some target: a file put in a new sub-folder that no
+  # CMakeLists.txt globs, a test folder or a program folder without one, or a top-level folder
+  # without one would otherwise configure and never compile (a failing case that never runs).
   foreach(t IN LISTS targets)
     get_target_property(dir ${t} SOURCE_DIR)
     get_target_property(sources ${t} SOURCES)
@@ -385,21 +408,32 @@ function(hall_check_source_folders)
       set("built:${path}" 1)
     endforeach()
   endforeach()
-  foreach(t IN LISTS libraries)
-    get_target_property(folder ${t} SOURCE_DIR)
-    file(GLOB_RECURSE found LIST_DIRECTORIES false ${folder}/*.cpp ${folder}/*.c)
-    foreach(path IN LISTS found)
-      cmake_path(NORMAL_PATH path)
-      if(NOT DEFINED "built:${path}")
-        cmake_path(GET path PARENT_PATH owner)
-        while(NOT owner IN_LIST folders AND NOT owner STREQUAL CMAKE_SOURCE_DIR)
-          cmake_path(GET owner PARENT_PATH owner)
-        endwhile()
-        file(RELATIVE_PATH shown ${CMAKE_SOURCE_DIR} ${path})
-        file(RELATIVE_PATH home ${CMAKE_SOURCE_DIR} ${owner})
-        message(FATAL_ERROR "${shown} sits under ${home}/ but no target builds it: put it in ${home}/ "
-                            "itself, or give its folder a library of its own (docs/libraries.md).")
-      endif()
-    endforeach()
+  set(unbuilt "")
+  hall_tree_sources(found)
+  foreach(path IN LISTS found)
+    cmake_path(NORMAL_PATH path)
+    if(DEFINED "built:${path}")
+      continue()
+    endif()
+    # Named with the nearest folder above it that has a CMakeLists.txt of its own.
+    cmake_path(GET path PARENT_PATH owner)
+    while(NOT EXISTS ${owner}/CMakeLists.txt)
+      cmake_path(GET owner PARENT_PATH owner)
+    endwhile()
+    file(RELATIVE_PATH shown ${CMAKE_SOURCE_DIR} ${path})
+    file(RELATIVE_PATH home ${CMAKE_SOURCE_DIR} ${owner})
+    if(owner STREQUAL CMAKE_SOURCE_DIR)
+      string(APPEND unbuilt "\n  ${shown} is built by no target: its folder needs a CMakeLists.txt "
+                            "that builds it (docs/libraries.md).")
+    elseif(owner IN_LIST folders)
+      string(APPEND unbuilt "\n  ${shown} sits under ${home}/ but no target builds it: put it in "
+                            "${home}/ itself, or give its folder a library of its own (docs/libraries.md).")
+    else()
+      string(APPEND unbuilt "\n  ${shown} sits under ${home}/ but no target builds it: put it in "
+                            "${home}/ itself, or give its folder a CMakeLists.txt that ${home}/CMakeLists.txt adds.")
+    endif()
   endforeach()
+  if(unbuilt)
+    message(FATAL_ERROR "Sources that no target builds:${unbuilt}")
+  endif()
 endfunction()
