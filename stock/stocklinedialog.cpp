@@ -255,7 +255,7 @@ bool TStockLineDialog::AcceptLine()
         return RefuseWithError(KWFGoodsPrice, QStringLiteral("商品单价不能为零，请重新录入！"));
     Money amount;
     try {
-        amount = num * price; // beyond what the amount column holds: refused here, not at saving
+        amount = StockLineAmount(num, price); // beyond what the amount column holds: refused here, not at saving
     } catch (const EMoneyOverflow &e) {
         return RefuseWithError(KWFGoodsNum, e.Text());
     }

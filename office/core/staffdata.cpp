@@ -3,6 +3,7 @@
 #include "core/operatorpassword.h"
 #include "core/pinyin.h"
 #include "core/officesql.h"
+#include "core/staffnames.h"
 #include "stock/core/stockdocs.h"
 #include "stock/core/stockmaster.h"
 
@@ -32,33 +33,43 @@ TParameterMaps StaffParams(const TStaff &s)
 
 namespace {
 
-// What keeps a staff number, with the words the delete question names it by: the columns that
-// hold the bare number, and those that hold "[number]name" (a waiter, a log row's operator).
+// What keeps a staff number, with the words the delete question names it by: every column of
+// the records that names a person, in whichever form a program wrote it there (NamesStaffSql).
 struct TStaffTrace {
     const char *Table;
-    const char *Column;
-    bool Bracketed;
+    const char *Columns;
     const char *What;
 };
 
 const TStaffTrace kStaffTraces[] = {
-    {"BillInfo", "bUser", false, "账单"},          {"BillInfo", "bUser", true, "账单"},
-    {"BillInfo", "bWaiter", true, "账单"},         {"BillInfo", "bAgioFoodUser", false, "账单"},
-    {"BillInfo", "bAgioMoneyUser", false, "账单"}, {"BillInfo", "bServiceFeeUser", false, "账单"},
-    {"BillDetail", "dWaiter", true, "账单"},       {"ReckonBF", "bUser", false, "结账记录"},
-    {"ReckonDT", "dWaiter", true, "结账记录"},     {"ReckonTicket", "tUser", false, "结账记录"},
-    {"ReckonDM", "mWaiter", false, "结账记录"},    {"HandOver", "bUser", false, "交班记录"},
-    {"Foregift", "FAdmin", false, "押金记录"},     {"AppendMInfo", "aUser", false, "会员充值记录"},
-    {"SetDepot", "sAdmin", false, "仓库"},         {"SysLog", "sAdmin", true, "操作日志"},
+    {"BillInfo", "bUser bWaiter bAgioFoodUser bAgioMoneyUser bServiceFeeUser", "账单"},
+    {"BillDetail", "dWaiter dAddMan dUser", "账单"},
+    {"BillCancel", "cWaiter cAddMan cUser", "账单"},
+    {"WithdrawTableMain", "wUser wWaiter", "账单"},
+    {"WithdrawTableDetail", "wAddMan wUser wWaiter", "账单"},
+    {"ReckonBF", "bUser", "结账记录"},
+    {"ReckonDT", "dWaiter dAddMan dUser", "结账记录"},
+    {"ReckonTicket", "tUser", "结账记录"},
+    {"ReckonDM", "mWaiter", "结账记录"},
+    {"ReckonIC", "iUser", "结账记录"},
+    {"ReckonArrear", "oUser", "结账记录"},
+    {"ReckonSign", "sUser", "结账记录"},
+    {"HandOver", "bUser", "交班记录"},
+    {"Foregift", "FAdmin", "押金记录"},
+    {"AppendMInfo", "aUser", "会员充值记录"},
+    {"DestineInfo", "dAdmin", "预订记录"},
+    {"CheckResInfo", "cWaiter cTakeOperation", "寄存记录"},
+    {"GoodsAgioTimeBill", "GCheckMan", "促销单"},
+    {"SetDepot", "sAdmin", "仓库"},
+    {"SysLog", "sAdmin", "操作日志"},
 };
 
-QString TraceCondition(const QString &table, const QString &column, bool bracketed)
+QString TraceCondition(const QString &table, const QString &columns)
 {
-    // A bracketed text starts with "[number]"; compared by its start, not by LIKE, so a number
-    // holding "%" or "_" means only itself.
-    return bracketed ? QStringLiteral("exists (select 1 from %1 where left(%2, length(:id) + 2) = '[' || :id || ']')")
-                           .arg(table, column)
-                     : QStringLiteral("exists (select 1 from %1 where %2 = :id)").arg(table, column);
+    QStringList named;
+    for (const QString &column : columns.split(QLatin1Char(' ')))
+        named << NamesStaffSql(column, QStringLiteral(":id"));
+    return QStringLiteral("exists (select 1 from %1 where %2)").arg(table, named.join(QStringLiteral(" or ")));
 }
 
 // One boolean column per kind of record (the stock documents, then the others' words), in
@@ -76,7 +87,7 @@ QString TraceColumns(QStringList &words)
         const QString what = QString::fromUtf8(t.What);
         if (!byWords.contains(what))
             order << what;
-        byWords[what] << TraceCondition(QString::fromLatin1(t.Table), QString::fromLatin1(t.Column), t.Bracketed);
+        byWords[what] << TraceCondition(QString::fromLatin1(t.Table), QString::fromLatin1(t.Columns));
     }
     for (const QString &what : order) {
         columns << QLatin1Char('(') + byWords[what].join(QStringLiteral(" or ")) + QLatin1Char(')');
@@ -162,11 +173,11 @@ TStaffDelete DeleteStaff(const QString &id, const QSqlDatabase &db)
             result = TStaffDelete::Stopped;
         }
         // The table's waiter text may name several staff ("0011,0012", "[0012]张三"): a table is
-        // cleared when one of them is this number as a whole, never for a number that merely
-        // contains it (deleting 01 leaves 0012 alone).
+        // cleared when one of them is this number, never for a number that merely contains it
+        // (deleting 01 leaves 0012 alone).
         ExecParams(db,
-                   QStringLiteral("update TableInfo set tWaiter = '' where btrim(tWaiter) = cast(:id as text)"
-                                  " or cast(:id as text) = any(regexp_split_to_array(tWaiter, '[][,，;；、[:space:]]+'))"),
+                   QStringLiteral("update TableInfo set tWaiter = '' where ")
+                       + NamesStaffSql(QStringLiteral("tWaiter"), QStringLiteral("cast(:id as text)")),
                    params);
         // A deleted or stopped staff member is no table's default waiter any more.
         ExecParams(db,

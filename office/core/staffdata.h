@@ -22,8 +22,9 @@ struct TStaff {
 };
 
 // What still names staff number `id` — stock documents, bills, settlements, hand-overs,
-// deposits, top-ups, depots, log rows — as words joined by "、" ("库存单据、结账记录"); "" when
-// nothing does.
+// deposits, top-ups, reservations, cloakroom items, promotions, depots, log rows, in whichever
+// form a program wrote the person there (NamesStaffSql) — as words joined by "、"
+// ("库存单据、结账记录"); "" when nothing does.
 QString StaffTraces(const QString &id, const QSqlDatabase &db = QSqlDatabase());
 // True when the number is taken, or is the every-waiter marker.
 bool StaffNumberUsed(const QString &id, const QSqlDatabase &db = QSqlDatabase());

@@ -5,6 +5,7 @@
 #include "core/prompts.h"
 #include "reports/forms/reportcharts.h"
 #include "core/settlementjoins.h"
+#include "core/staffnames.h"
 
 #include <QChartView>
 #include <QItemSelectionModel>
@@ -62,15 +63,17 @@ const QString kBills = QStringLiteral(" left join BillInfo on BillInfo.bDocNo = 
 // Each line under the bill it was ordered on: a linked group's lines once, not under every bill.
 const QString kLineJoins = kLines + LineBillJoin() + kPlaces;
 const QString kBillNo = QStringLiteral("coalesce(BillInfo.bID, ReckonBF.bDocNo)");
+// The bill's waiter as "[number]name", whichever program opened the bill.
+const QString kBillWaiter = StaffTextSql(QStringLiteral("BillInfo.bWaiter"));
 // The bill's columns, or the settlement's own for a sale without a bill; a linked group's
 // consumption on its master bill, so the bills' footer counts it once; the member of the
 // settlement that was paid.
 const QString kBillFields = QStringLiteral(
                                 "coalesce(BillInfo.bPosID, ReckonBF.bPOSID) as bPosID, RoomInfo.rName, TableInfo.tName,"
                                 " coalesce(BillInfo.bManNum, 0) as bManNum, coalesce(BillInfo.bUser, ReckonBF.bUser) as bUser,"
-                                " coalesce(BillInfo.bWaiter, '') as bWaiter, %1 as bConsumeM,"
+                                " coalesce(%2, '') as bWaiter, %1 as bConsumeM,"
                                 " ReckonBF.bMebID")
-                                .arg(OnFirstBill(QStringLiteral("ReckonBF.bConsumeM")));
+                                .arg(OnFirstBill(QStringLiteral("ReckonBF.bConsumeM")), kBillWaiter);
 
 // The filter text equal to one of `columns`.
 TFilterUse Whole(const QStringList &columns)
@@ -98,7 +101,7 @@ TReportView BillsView()
     v.DateColumn = QStringLiteral("ReckonBF.bDate");
     v.Filters << TFilterUse{kCondition,
                             {kBillNo, QStringLiteral("BillInfo.bPosID"), QStringLiteral("RoomInfo.rName"),
-                             QStringLiteral("TableInfo.tName"), QStringLiteral("BillInfo.bWaiter")}};
+                             QStringLiteral("TableInfo.tName"), kBillWaiter}};
     TGridColumn guests = NumberColumn(QStringLiteral("bManNum"), QStringLiteral("人数"));
     v.Columns = {TextColumn(QStringLiteral("bID"), QStringLiteral("单据号"), 120),
                  TextColumn(QStringLiteral("bDate"), QStringLiteral("结账日期"), 130),

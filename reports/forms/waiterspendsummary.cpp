@@ -2,6 +2,7 @@
 
 #include "controls/kwcombobox.h"
 #include "controls/kwedit.h"
+#include "core/staffnames.h"
 #include "foundation/formregistry.h"
 #include "reports/forms/typedcombofilters.h"
 
@@ -15,21 +16,25 @@ const QString kGoodsFilter = QStringLiteral("edtGoodId");
 
 // Consumed lines summed per waiter or goods (whole past days from the summary), returned and
 // withdrawn lines raw, gifts by their own line time (whole past days from the gift summary).
+// Per waiter, a line's waiter text reads as "[number]name" whichever program wrote it, so the
+// touch terminal's lines (the bare number) are the same waiter's.
 QString ConsumeSources(bool perWaiter)
 {
+    const auto waiter = [perWaiter](const QString &column) {
+        return perWaiter ? StaffTextSql(column) : QStringLiteral("''");
+    };
     return QStringLiteral(
                "select %1 as Waiter, %2 as GoodsID, g.sLines as Lines, g.sQty as ConsumeNum,"
                " g.sPriceMoney as ConsumeMoney, g.sPriceMoney - g.sMoney as Deduct, 0 as CancelNum, 0 as PresentNum"
                " from summed as g where g.sState <> 2"
-               " union all select cWaiter, cGoodsID, 1, 0, 0, 0, cGoodsNum, 0 from BillCancel"
+               " union all select %5, cGoodsID, 1, 0, 0, 0, cGoodsNum, 0 from BillCancel"
                " where cDate between :BeginDate and :EndDate"
-               " union all select wWaiter, wGoodsID, 1, 0, 0, 0, wGoodsNum, 0 from WithdrawTableDetail"
+               " union all select %6, wGoodsID, 1, 0, 0, 0, wGoodsNum, 0 from WithdrawTableDetail"
                " where wBeginTime between :BeginDate and :EndDate"
                " union all select %3, %4, gift.sLines, 0, 0, 0, 0, gift.sQty from gifts as gift")
-        .arg(perWaiter ? QStringLiteral("g.sWaiter") : QStringLiteral("''"),
-             perWaiter ? QStringLiteral("''") : QStringLiteral("g.sGoodsID"),
-             perWaiter ? QStringLiteral("gift.sWaiter") : QStringLiteral("''"),
-             perWaiter ? QStringLiteral("''") : QStringLiteral("gift.sGoodsID"));
+        .arg(waiter(QStringLiteral("g.sWaiter")), perWaiter ? QStringLiteral("''") : QStringLiteral("g.sGoodsID"),
+             waiter(QStringLiteral("gift.sWaiter")), perWaiter ? QStringLiteral("''") : QStringLiteral("gift.sGoodsID"),
+             waiter(QStringLiteral("cWaiter")), waiter(QStringLiteral("wWaiter")));
 }
 
 QList<TGridColumn> ConsumeColumns()
@@ -93,7 +98,7 @@ TReportView ConsumeView(int tab)
 TWaiterSpendSummary::TWaiterSpendSummary(QWidget *parent)
     : TReportForm(QStringLiteral("消费明细汇总"), parent)
 {
-    // The waiter's value is the waiter text the lines carry: "[" + id + "]" + name.
+    // The waiter's value is the waiter text the lines read as: "[" + id + "]" + name.
     AddFilter(ComboFilter(kWaiterFilter, QStringLiteral("服务员："),
                           QStringLiteral("select pName, '[' || pID || ']' || pName from PersonnelInfo where pState = 1")));
     AddFilter(ComboFilter(kTypeFilter, QStringLiteral("菜品类别："), kTopTypes));

@@ -361,7 +361,7 @@ bool PriceAtHeldCost(const TStockDocHead &head, QList<TStockDocLine> &lines,
         const Money price = here.Num > Money() ? here.Price : standard.value(l.GoodsId);
         changed = changed || price != l.Price;
         l.Price = price;
-        l.Amount = l.Num * l.Price;
+        l.Amount = StockLineAmount(l.Num, l.Price);
     }
     return changed;
 }
@@ -392,6 +392,11 @@ const QList<TStockDocKindInfo> &StockDocKinds()
 const TStockDocKindInfo &StockDocKind(TStockDocKind kind)
 {
     return StockDocKinds()[static_cast<int>(kind)];
+}
+
+Money StockLineAmount(Money num, Money price)
+{
+    return (num * price).Rounded(2);
 }
 
 TStockFigure PurchaseInRule(const TStockFigure &held, Money q, Money c)
@@ -484,8 +489,10 @@ TStockDocResult SaveStockDocumentOn(TStockDocKind kindId, const TStockDocHead &h
             if (kind.PricedAtHeldCost)
                 result.Repriced = PriceAtHeldCost(head, stored, held, db);
             Money sum;
-            for (const TStockDocLine &l : stored)
+            for (TStockDocLine &l : stored) {
+                l.Amount = StockLineAmount(l.Num, l.Price);
                 sum += l.Amount;
+            }
             InsertHead(kind, head, result.DocNo, sum, kind.ChecksSupplier ? result.SupplierId : head.SupplierId, db);
             gStockSaveStepHook(TStockSaveStep::HeadWritten);
             InsertLines(kind, stored, result.DocNo, db);

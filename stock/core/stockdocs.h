@@ -128,6 +128,11 @@ struct TStockDocLine {
     Money StockNum; // the depot's stock when the line was picked or last refreshed
 };
 
+// A line's amount as it is stored and as every form shows it: quantity × price to the cent. The
+// head's sum is the sum of these, so a document has one total in every list and footer. Throws
+// EMoneyOverflow beyond what a Money holds.
+Money StockLineAmount(Money num, Money price);
+
 struct TStockDocResult {
     // Done when saved; refused (the stock's own refusal: a shortage, a supplier or a person to
     // pick again, an amount beyond what a Money holds), invalid (an entry to correct, Focus
@@ -150,8 +155,8 @@ TStockDocResult ValidateSupplier(const QSqlDatabase &db, const TStockDocHead &he
 // Checks the document (the kind's checks, the lines as the line dialog checks them: a quantity
 // above 0 in every kind), then in one transaction on `db` draws the number of the document's
 // date under the stem's lock, locks the stock rows the document moves and checks the shortage
-// on the figures they hold, inserts head and lines, moves the stock by the kind's rules and
-// writes the log row. The keeper, buyer, shop manager and in keeper named must still be staff
+// on the figures they hold, inserts head and lines (each line's amount StockLineAmount, the
+// head's sum theirs), moves the stock by the kind's rules and writes the log row. The keeper, buyer, shop manager and in keeper named must still be staff
 // in service (read under a share lock in the transaction: "采购员[钱七]已被删除或停用，请重新选择采购员！",
 // Focus on that field). A transfer's and a requisition return's lines are priced at the depot's
 // cost as its locked row holds it (the goods' gStockM when that depot holds none). Any failure

@@ -681,9 +681,10 @@ TEST_F(StockViewForms, DocumentsStayListedWhateverBecameOfTheirNames)
     EXPECT_FALSE(all.contains("李四")) << all.toStdString();
 }
 
-// "采购入库" query page: each grid's footer adds the amounts as its rows show them. Two
-// documents of 1421.6849 show 1421.68 each, 2843.36 together, where their stored sum would show
-// 2843.37; a third of two lines of 0.3349 shows 0.67 above lines showing 0.33 and 0.33.
+// "采购入库" query page: each grid's footer adds the amounts as its rows show them, and a
+// document's total is the sum of its lines as shown. Two documents of 1421.6849 show 1421.68
+// each, 2843.36 together, where their unrounded sum would show 2843.37; a third of two lines of
+// 0.3349 shows 0.66 above lines showing 0.33 and 0.33. Every page adds to 2844.02.
 TEST_F(StockViewForms, PurchaseInQueryFootersAddTheAmountsTheirRowsShow)
 {
     Save(TStockDocKind::PurchaseIn, "000", kToday, {{"G1", "1", "1421.6849"}});
@@ -701,9 +702,9 @@ TEST_F(StockViewForms, PurchaseInQueryFootersAddTheAmountsTheirRowsShow)
         QStringList shown;       // sorted
         const char *footer;      // the shown amounts added by hand
     } cases[] = {
-        {0, q->cxGridInv, "dSumMoney", "", "", {"0.67", "1421.68", "1421.68"}, "2844.03"},
-        {0, q->cxGridInvLines, "GoodsSumM", "dSumMoney", "0.67", {"0.33", "0.33"}, "0.66"},
-        {1, q->cxGridGat, "GoodsSumM", "", "", {"0.33", "2843.70"}, "2844.03"},
+        {0, q->cxGridInv, "dSumMoney", "", "", {"0.66", "1421.68", "1421.68"}, "2844.02"},
+        {0, q->cxGridInvLines, "GoodsSumM", "dSumMoney", "0.66", {"0.33", "0.33"}, "0.66"},
+        {1, q->cxGridGat, "GoodsSumM", "", "", {"0.33", "2843.69"}, "2844.02"},
         {1, q->cxGridGatLines, "GoodsSumM", "GoodsID", "G1", {"0.33", "1421.68", "1421.68"}, "2843.69"},
         {2, q->cxGridPar, "GoodsSumM", "", "", {"0.33", "0.33", "1421.68", "1421.68"}, "2844.02"},
     };

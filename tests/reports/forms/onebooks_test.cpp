@@ -7,6 +7,7 @@
 #include "core/sqlhelper.h"
 #include "tests/desk/tableservice.h"
 #include "tests/reports/forms/settlementfixture.h"
+#include "tests/reports/forms/salesfixture.h"
 
 #include "core/gbk.h"
 #include "desk/handoverform.h"
@@ -31,6 +32,12 @@
 #include "reports/forms/takingsbydayquery.h"
 #include "reports/forms/invoicequery.h"
 #include "reports/forms/goodssoldquery.h"
+#include "reports/forms/waiterspendsummary.h"
+#include "office/staffform.h"
+#include "controls/kwcombobox.h"
+#include "stock/stockdocform.h"
+#include "stock/stockdocquery.h"
+#include "tests/stock/stockformkeys.h"
 #include "reports/forms/settledbillquery.h"
 #include "reports/forms/livetakingsform.h"
 #include "service/checkout.h"
@@ -1143,6 +1150,130 @@ TEST_F(OneSetOfBooks, ASettlementIsListedUnderTheStationThatTookTheMoney)
     EXPECT_EQ(Values(points, "bPosID"), QStringList{"01"});
     EXPECT_EQ(Values(points, "bIncomeMSum"), QStringList{"72.00"});
     EXPECT_EQ(Values(points, "bCashSum"), QStringList{"72.00"});
+}
+
+// 钱七 waits only at the terminal, which writes the number typed as the dishes go out (0007)
+// into the bill, its lines and the settled lines. The waiter reports find his two beers at
+// 10.00 (20.00) under "[0007]钱七"; the staff list's delete keeps him stopped, named by those
+// rows, and a newcomer never gets 0007.
+TEST_F(OneSetOfBooks, AWaiterOnlyTheTerminalNamesIsKeptAndFoundByTheWaiterReports)
+{
+    TStaff waiter;
+    waiter.Id = QStringLiteral("0007");
+    waiter.Name = QStringLiteral("钱七");
+    waiter.Dept = waiter.Duty = waiter.Group = QStringLiteral("002");
+    waiter.Sex = QStringLiteral("男");
+    ASSERT_TRUE(AddStaff(waiter));
+    TOrder order(QStringLiteral("act_Order"));
+    order.SetSession(QStringLiteral("触摸屏"), QStringLiteral("01"), QStringLiteral("一号机"), QStringLiteral("0000"),
+                     QStringLiteral("admin"));
+    ASSERT_TRUE(order.CheckIn(QStringLiteral("A10"), 2, QStringLiteral("0007"), "", "", 0)) << order.GetLastError().toStdString();
+    QString bill;
+    ASSERT_TRUE(order.GetOpenBillID(QStringLiteral("A10"), bill, 0));
+    ASSERT_TRUE(order.AddDish(bill, "G002", "", "", Money::FromInt(2), Money::FromInt(-1), "0007", false, "", 0));
+    TCashierBill row;
+    for (const TCashierBill &b : ReadCashierBills(order, true))
+        if (b.BillID == bill)
+            row = b;
+    ASSERT_EQ(row.Due, Money::FromInt(20));
+    TTenderSet tenders;
+    tenders.Cash = Money::FromInt(20);
+    ASSERT_TRUE(SettleCashierBill(order, row, tenders).Outcome.IsDone());
+
+    // 消费明细按服务员汇总, 钱七 picked: his two beers.
+    {
+        TWaiterSpendSummary form;
+        form.show();
+        QApplication::processEvents();
+        Click(form.BitBtn1);
+        PickEntry(form.Combo("cmbWaiter"), "钱七");
+        auto *grid = static_cast<TReportGrid *>(form.PageControl1->widget(0));
+        EXPECT_EQ(GridRows(grid, {"dWaiter", "ConsumeGoodNumSum", "ConsumeMoneySum"}), QStringList{"[0007]钱七|2|20.00"});
+    }
+    // 销售商品查询, 服务员 钱七 as the condition: his bill, his name on it.
+    {
+        TGoodsSoldQuery form;
+        form.show();
+        TypeAndEnter(form.TextFilter("KWEdtBillId"), "钱七");
+        Click(form.BitBtn1);
+        EXPECT_EQ(GridRows(form.BillMainGrid, {"bID", "bWaiter", "bConsumeM"}), QStringList{bill + "|[0007]钱七|20.00"});
+    }
+    // The staff list: deleted, he stays stopped; 0007 is refused to a newcomer.
+    TStaffForm staff;
+    staff.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(staff.Locate("pID", "0007"));
+    db->prompts.Clear();
+    db->prompts.QueueResult(prOK);
+    Click(staff.KWPNGButton3);
+    EXPECT_EQ(db->prompts.Texts(),
+              QStringList({"员工[钱七]仍被账单、结账记录引用。删除后该员工保留为停用（勾选“显示禁用员工”可见），"
+                           "编号0007不再给新员工使用。您确认要删除吗?",
+                           "员工[钱七]已停用。"}));
+    db->prompts.Clear();
+    OnModal<TStaffDialog>([](TStaffDialog &person) {
+        Type(person.KWEdit1, QStringLiteral("0007"));
+        Type(person.KWEdit2, QStringLiteral("新人"));
+        Click(person.btnOK);
+        person.reject();
+    });
+    Click(staff.KWPNGButton1);
+    EXPECT_EQ(db->prompts.Texts(), QStringList{"用户编号已经存在! "});
+    EXPECT_EQ(Text("select pName || pState from PersonnelInfo where pID = '0007'"), "钱七0");
+}
+
+// A purchase-in of 3 啤酒 at 3.3749 (10.1247, shown 10.12) and 3 宫保鸡丁 at 6.7083 (20.1249,
+// shown 20.12) entered at the back office: its entry form, the documents list, the lines'
+// footer, 汇总表 and 明细表 all show 30.24 (the unrounded 30.2496 would show 30.25).
+TEST_F(OneSetOfBooks, AStockDocumentHasOneTotalEverywhere)
+{
+    Exec("update GoodsInfo set gUseStock = 1 where gID in ('G001', 'G002')");
+    Exec("insert into YielderInfo (yID, yName) values ('Y01', '粮油公司')");
+    const auto footer = [](const THouseGrid *grid, const QString &field) {
+        for (int c = 0; c < grid->Model()->columnCount(); ++c)
+            if (grid->Model()->Columns()[c].FieldName == field)
+                return grid->FooterText(c);
+        return QStringLiteral("no column ") + field;
+    };
+    TStockDocForm entry(TStockDocKind::PurchaseIn);
+    entry.show();
+    QApplication::processEvents();
+    Choose(entry.KWCDepot, entry.KWCDepot->findText("总仓库"));
+    Choose(entry.KWCperson, entry.KWCperson->findText("admin"));
+    Type(entry.KWProvide, QStringLiteral("粮油公司"));
+    Choose(entry.KWCPurchase, entry.KWCPurchase->findText("admin"));
+    ASSERT_TRUE(WithDialog<TStockLineDialog>([&] { Click(entry.KWBAdd); }, [](TStockLineDialog &d) {
+        EnterLine(d, "pj", "3", "3.3749");
+        EnterLine(d, "gbjd", "3", "6.7083");
+    }));
+    ASSERT_EQ(entry.Lines.size(), 2);
+    EXPECT_EQ(footer(entry.cxGrid1, "ggoodssumM"), "30.24");
+    db->prompts.Clear();
+    Click(entry.KWBOk);
+    EXPECT_TRUE(db->prompts.Texts().isEmpty()) << db->prompts.Texts().join("|").toStdString();
+    ASSERT_EQ(Int("select count(*) from DepotInto"), 1);
+
+    TStockDocQuery *q = entry.QueryPage;
+    ClickTab(entry.KWPageControl1, 1);
+    const QStringList lines{"10.12", "20.12"};
+    const struct {
+        int tab;
+        TReportGrid *grid;
+        const char *field;
+        QStringList rows; // sorted
+    } shown[] = {{0, q->cxGridInv, "dSumMoney", {"30.24"}},
+                 {0, q->cxGridInvLines, "GoodsSumM", lines},
+                 {1, q->cxGridGat, "GoodsSumM", lines},
+                 {2, q->cxGridPar, "GoodsSumM", lines}};
+    for (const auto &s : shown) {
+        SCOPED_TRACE(s.grid->objectName().toStdString());
+        ClickTab(q->KWPageControl2, s.tab);
+        Click(q->BitBtn1);
+        if (s.grid == q->cxGridInvLines)
+            ClickRow(q->cxGridInv, "DocNo", Text("select DID from DepotInto"));
+        EXPECT_EQ(Values(s.grid, s.field), s.rows);
+        EXPECT_EQ(footer(s.grid, s.field), "30.24");
+    }
 }
 
 } // namespace

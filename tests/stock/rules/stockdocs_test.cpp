@@ -198,6 +198,46 @@ TEST_F(StockSave, DrawsItsNumberAndNeverUpdatesAStoredDocument)
     EXPECT_EQ(SaveStockDocumentOn(K::PurchaseIn, other, {Line("A1", M("1"), M("2"))}, Global()).DocNo, "DI01261201001");
 }
 
+// A line's amount is stored as the forms show it, to the cent, and the head's sum is the sum of
+// those: 3 × 3.3749 = 10.1247 shows 10.12, 3 × 6.7083 = 20.1249 shows 20.12, so the head holds
+// 30.24, never the 30.2496 (shown 30.25) of the unrounded amounts. A requisition return priced at
+// the depot's cost as the save reads it rounds the same way; half a cent goes to the even cent
+// as the forms show it (2 × 0.0625 = 0.125 shows 0.12).
+TEST_F(StockSave, TheHeadsSumIsTheSumOfItsLinesAsShown)
+{
+    const struct {
+        K kind;
+        const char *b2Num, *b2Price; // B2's line as picked (总仓库 holds B2 at that cost)
+        const char *lines;           // amounts stored, in goods order
+        const char *head;
+    } cases[] = {
+        {K::PurchaseIn, "3", "6.7083", "10.1200;20.1200", "30.2400"},
+        {K::RequisitionReturn, "3", "6.7083", "10.1200;20.1200", "30.2400"},
+        {K::PurchaseIn, "2", "0.0625", "10.1200;0.1200", "10.2400"},
+    };
+    for (const auto &c : cases) {
+        const TStockDocKindInfo &kind = StockDocKind(c.kind);
+        SCOPED_TRACE(kind.Caption.toStdString() + " " + c.b2Price);
+        Exec("delete from StockInfo");
+        SetStock("000", "A1", "10", "3.3749");
+        SetStock("000", "B2", "10", c.b2Price);
+        const TStockDocResult r = SaveStockDocumentOn(
+            c.kind, Head(), {Line("A1", M("3"), M("3.3749")), Line("B2", M(c.b2Num), M(c.b2Price))}, Global());
+        ASSERT_TRUE(r.Outcome.IsDone()) << r.Outcome.Text().toStdString();
+        const QString p = kind.LinePrefix;
+        EXPECT_EQ(Text(QStringLiteral("select string_agg(%1GoodsSumM::text, ';' order by %1GoodsID) from %2 where %3 = '%4'")
+                           .arg(p, kind.LineTable, kind.LineKey, r.DocNo)),
+                  QString::fromLatin1(c.lines));
+        EXPECT_EQ(Text(QStringLiteral("select dSumMoney::text from %1 where DID = '%2'").arg(kind.HeadTable, r.DocNo)),
+                  QString::fromLatin1(c.head));
+        // The lines handed back to the form add up to the same.
+        Money sum;
+        for (const TStockDocLine &l : r.Lines)
+            sum += l.Amount;
+        EXPECT_EQ(sum.ToString(), QString::fromLatin1(c.head));
+    }
+}
+
 TEST_F(StockSave, ChecksRefuseBeforeAnythingIsWritten)
 {
     using F = TStockDocField;
