@@ -1,5 +1,7 @@
 #include "foundation/outcomebox.h"
 
+#include "core/dblink.h"
+#include "core/hallerror.h"
 #include "core/prompts.h"
 
 void ShowOutcome(const TOutcome &outcome)
@@ -9,4 +11,12 @@ void ShowOutcome(const TOutcome &outcome)
             ShowErrorDlg(text);
         else
             ShowInfoDlg(text);
+}
+
+void ShowActionFailure(const QString &action, const EHallError &e)
+{
+    TOutcome told = OutcomeOfError(e, QString());
+    if (!told.IsRefused())
+        told.Texts = QStringList{ActionErrorText(action, e.Text())};
+    ShowOutcome(told);
 }

@@ -7,3 +7,7 @@
 #include "core/outcome.h"
 
 void ShowOutcome(const TOutcome &outcome);
+
+// Shows what an action that caught `e` came to (OutcomeOfError): a refusal in its own words, a
+// failure as what did not happen and why ("<action>时发生错误!原因:" and the cause).
+void ShowActionFailure(const QString &action, const EHallError &e);

@@ -8,6 +8,7 @@
 #include "foundation/formregistry.h"
 #include "core/prompts.h"
 #include "core/officesql.h"
+#include "foundation/outcomebox.h"
 #include "foundation/telling.h"
 
 #include <QGroupBox>
@@ -358,8 +359,10 @@ void TDiscountSchemesForm::DeleteClick()
         return;
     try {
         DeleteAgioScheme(Current(QStringLiteral("sid")));
-    } catch (const EHallError &) {
-        return; // rolled back; the list stays as it was
+    } catch (const EHallError &e) {
+        // Rolled back: the list still shows what is stored.
+        ShowActionFailure(QStringLiteral("删除优惠方案 [") + Current(QStringLiteral("sName")).trimmed() + QStringLiteral("] "), e);
+        return;
     }
     Reload();
 }

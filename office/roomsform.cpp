@@ -132,9 +132,9 @@ bool TRoomDialog::Save()
             return false;
         }
     } catch (const EHallError &e) {
-        // An edit that fails keeps the dialog open without a message of its own.
-        if (m_adding)
-            ShowErrorDlg(QStringLiteral("添加餐厅信息失败！错误信息：") + e.Text());
+        // Rolled back: the dialog stays open with what was entered.
+        ShowErrorDlg((m_adding ? QStringLiteral("添加餐厅信息失败！错误信息：") : QStringLiteral("修改餐厅信息失败！错误信息："))
+                     + e.Text());
         return false;
     }
     return true;

@@ -511,8 +511,13 @@ void TCashierForm::CancelBill()
     const int row = BillGrid->GetSelectedIndex();
     const QString reason = ShowPrintAgain(TPrintAgainMode::Reason, false, shown.BillID);
     const TCashierResult r = CancelCashierBill(OrderService(), shown, reason);
-    if (!r.Outcome.IsDone())
-        return ShowOutcome(r.Outcome);
+    if (!r.Outcome.IsDone()) {
+        ShowOutcome(r.Outcome);
+        // A bill changed elsewhere shows as it is now.
+        if (r.Outcome.Reload)
+            FillBillList(m_unpaidOnly, shown.BillID);
+        return;
+    }
     FillBillList(false);
     if (row < int(m_bills.size()))
         SelectGridRow(BillGrid, row);

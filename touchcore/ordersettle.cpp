@@ -699,9 +699,13 @@ TCashierResult CancelCashierBill(TOrder &order, const TCashierBill &bill, const 
                             {{QStringLiteral("table"), withdrawn.TableId}});
         });
     } catch (const EHallError &e) {
-        // A bill settled once is told in the words of the failure.
-        result.Outcome = TOutcome::Failed(ResFormat(QStringLiteral("R057"), {e.Text()}));
-        result.Outcome.Reload = true;
+        // A refusal (a bill the front desk reopened after the list was read) is told as it is;
+        // only a failure is told in the message table's words.
+        result.Outcome = OutcomeOfError(e, QString());
+        if (result.Outcome.IsRefused())
+            result.Outcome.Reload = true;
+        else
+            result.Outcome.Texts = QStringList{ResFormat(QStringLiteral("R057"), {e.Text()})};
         return result;
     }
     result.Outcome = TOutcome::Done();

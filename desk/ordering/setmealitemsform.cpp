@@ -248,8 +248,9 @@ void TSetMealItemsForm::Confirm()
     try {
         if (!AddSetMealToBill(m_order, m_items, count, m_modified).Logged)
             ShowErrorDlg(kLogFailedText);
-    } catch (const EHallError &) {
-        ShowInfoDlg(QStringLiteral("添加<RED>失败</C>"));
+    } catch (const EHallError &e) {
+        // Rolled back: the bill keeps the lines it had, and the person reads why.
+        ShowInfoDlg(QStringLiteral("添加<RED>失败</C>!原因:<br>") + e.Text());
     }
     accept();
 }

@@ -7,6 +7,7 @@
 #include "core/docnumber.h"
 #include "core/prompts.h"
 #include "core/textutil.h"
+#include "foundation/outcomebox.h"
 #include "foundation/telling.h"
 
 #include <QCheckBox>
@@ -338,12 +339,8 @@ void TReservationDialog::ShowPage(int page)
 TReservationDialog::~TReservationDialog()
 {
     // Unsaved dishes go with the dialog: the same number is offered again by the next add.
-    if (!m_saved) {
-        try {
-            DiscardWorkingCopy(ed_DestID->text().trimmed());
-        } catch (const EHallError &) {
-        }
-    }
+    if (!m_saved)
+        DiscardDishes({});
 }
 
 void TReservationDialog::LoadForModify(const QString &destId)
@@ -445,11 +442,21 @@ void TReservationDialog::RemoveChosen()
     QTreeWidgetItem *item = lv_Chosen->currentItem();
     if (!item || ShowConfirmDlg(QStringLiteral("您确认要删除您所选的餐台及相关信息吗？")) == 2)
         return;
+    // The table stays listed while its dishes are still stored.
+    if (DiscardDishes({item->data(0, Qt::UserRole).toString()}))
+        delete item;
+}
+
+bool TReservationDialog::DiscardDishes(const QStringList &tableIds)
+{
+    const QString destId = ed_DestID->text().trimmed();
     try {
-        DiscardWorkingCopy(ed_DestID->text().trimmed(), {item->data(0, Qt::UserRole).toString()});
-    } catch (const EHallError &) {
+        DiscardWorkingCopy(destId, tableIds);
+        return true;
+    } catch (const EHallError &e) {
+        ShowActionFailure(QStringLiteral("删除预订单 ") + destId + QStringLiteral(" 的预订菜品"), e);
+        return false;
     }
-    delete item;
 }
 
 void TReservationDialog::NextPage()
@@ -504,10 +511,9 @@ void TReservationDialog::PreviousPage()
             QStringList ids;
             for (const TChosenTable &t : Chosen(lv_Chosen3))
                 ids << t.TableId;
-            try {
-                DiscardWorkingCopy(ed_DestID->text().trimmed(), ids);
-            } catch (const EHallError &) {
-            }
+            // The dishes' page stays while its dishes are still stored.
+            if (!DiscardDishes(ids))
+                return;
         }
         ShowPage(1);
         KWButton4->setEnabled(true);
@@ -616,11 +622,15 @@ bool TReservationDialog::Save()
     r.DishTables = Chosen(lv_Chosen3);
     try {
         SaveReservation(r, Mode == TEditKind::Modify);
-    } catch (const EBillRefused &e) {
+    } catch (const ERefused &e) {
         ShowWarningDlg(e.Text());
         return false;
-    } catch (const EHallError &) {
-        return false; // rolled back; the dialog stays open
+    } catch (const EHallError &e) {
+        // Rolled back: the dialog stays open with what was entered.
+        ShowActionFailure((Mode == TEditKind::Modify ? QStringLiteral("修改预订单 ") : QStringLiteral("添加预订单 ")) + r.Id
+                              + QLatin1Char(' '),
+                          e);
+        return false;
     }
     m_saved = true;
     accept();

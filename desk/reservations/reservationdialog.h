@@ -76,6 +76,9 @@ private:
     void BuildBookableList();
     void TableClicked(int row);
     void RemoveChosen();
+    // Deletes the working copy's dishes of `tableIds` (all of them when empty); a failure is told
+    // and gives false.
+    bool DiscardDishes(const QStringList &tableIds);
     void ShowDishesOf(int row);
     void SearchGoods();
     void AddDish();

@@ -12,6 +12,7 @@
 #include "core/datamodule.h"
 #include "core/lookups.h"
 #include "core/prompts.h"
+#include "foundation/outcomebox.h"
 #include "core/textutil.h"
 
 #include <QCheckBox>
@@ -304,8 +305,10 @@ void TReservationsForm::CancelSelected()
     QString tables;
     try {
         tables = CancelReservation(destId, GridText(grid_Destine, QStringLiteral("dName")));
-    } catch (const EHallError &) {
-        return; // rolled back, nothing changed
+    } catch (const EHallError &e) {
+        // Rolled back: the list still shows what is stored.
+        ShowActionFailure(QStringLiteral("取消预订单 ") + destId + QLatin1Char(' '), e);
+        return;
     }
     Query();
     if (!tables.isEmpty())
@@ -321,7 +324,8 @@ void TReservationsForm::RestoreSelected()
     try {
         tables = RestoreReservation(destId, GridText(grid_Destine, QStringLiteral("dName")),
                                     GridText(grid_Destine, QStringLiteral("dArriveTime")));
-    } catch (const EHallError &) {
+    } catch (const EHallError &e) {
+        ShowActionFailure(QStringLiteral("恢复预订单 ") + destId + QLatin1Char(' '), e);
         return;
     }
     Query();

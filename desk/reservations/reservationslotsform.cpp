@@ -4,6 +4,7 @@
 #include "desk/reservations/destinegrid.h"
 #include "service/destineops.h"
 #include "core/prompts.h"
+#include "foundation/outcomebox.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -90,8 +91,9 @@ void TReservationSlotDialog::Save()
         SlotId = SaveReservationSlot(Mode == TEditKind::Modify, SlotId, ed_Name->text(), te_Begin->time(),
                                      te_End->time());
         accept();
-    } catch (const EHallError &) {
-        // rolled back; the dialog stays open
+    } catch (const EHallError &e) {
+        // Rolled back: the dialog stays open with what was typed.
+        ShowActionFailure(Mode == TEditKind::Modify ? QStringLiteral("修改预订时段") : QStringLiteral("添加预订时段"), e);
     }
 }
 

@@ -72,7 +72,7 @@ int TransferBill(const QString &billId, const QString &target, TTransferredBill 
     try {
         if (!TransferBillTo(billId, target, moved))
             return 2;
-    } catch (const EBillRefused &e) {
+    } catch (const ERefused &e) {
         ShowErrorDlg(e.Text());
         return 2;
     } catch (const EHallError &e) {

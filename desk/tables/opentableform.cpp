@@ -258,7 +258,7 @@ void TOpenTableForm::OkClick()
     }
     try {
         CreateBill(TableID, SubTableNo, ed_ManNum->Value(), waiter, mm_Memo->toPlainText(), NewBillID, DestID, false);
-    } catch (const EBillRefused &e) {
+    } catch (const ERefused &e) {
         ShowErrorDlg(e.Text());
         return;
     } catch (const EHallError &e) {

@@ -86,10 +86,11 @@ int WithdrawTableCommand(const QString &billId)
         WithdrawOpenBill(billId, dialog.ed_Whys->text());
         result = 1;
         LogTableCommand(QStringLiteral("将餐台 ") + tableName + QStringLiteral(" 退台! 账单号 ") + billId + QStringLiteral(" !"));
-    } catch (const EBillRefused &e) {
+    } catch (const ERefused &e) {
         ShowErrorDlg(e.Text());
-    } catch (const EHallError &) {
+    } catch (const EHallError &e) {
         // Rolled back as a whole; the map is redrawn below to show the table as it is.
+        ShowErrorDlg(QStringLiteral("退台时发生错误!原因:<br>") + e.Text());
     }
     NotifyTablesChanged(QStringLiteral("'") + tableId + QStringLiteral("',"));
     return result;

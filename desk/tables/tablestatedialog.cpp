@@ -74,7 +74,7 @@ void TTableStateDialog::ChangeState(int state)
     try {
         SetTableState(id, state);
         LogTableCommand(QStringLiteral("将餐台 [") + id + QStringLiteral("]") + oldName + QStringLiteral(" 状态修改为 ") + GetTableStateName(state));
-    } catch (const EBillRefused &e) {
+    } catch (const ERefused &e) {
         ShowErrorDlg(e.Text());
     } catch (const EHallError &e) {
         ShowErrorDlg(QStringLiteral("将餐台 [") + id + QStringLiteral("]") + oldName + QStringLiteral(" 转为 ") + GetTableStateName(state)

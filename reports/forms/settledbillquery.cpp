@@ -173,7 +173,10 @@ TUndoReckonCheck CheckUndoReckonBill(const QString &docNo, const QString &settle
         check.Bills << bills.FieldByName(QStringLiteral("bID")).AsString().trimmed();
         check.Tables << bills.FieldByName(QStringLiteral("bTableID")).AsString().trimmed();
     }
-    if (!busy.isEmpty())
+    // A fast-food sale is a settlement of no bill: there is no table to open it on again.
+    if (check.Bills.isEmpty())
+        check.Refusal = QStringLiteral("结账单[%1]是快餐销售，没有可以反结账的餐台账单！").arg(docNo.trimmed());
+    else if (!busy.isEmpty())
         check.Refusal = TablesBusyText(busy);
     return check;
 }

@@ -7,8 +7,9 @@
 
 #include <QDate>
 
-// Whether settlement `docNo`, made at `settledAt`, can be undone `today`: every table of its
-// bills free. `Refusal` is the warning when not; else the bill and table ids for the undo.
+// Whether settlement `docNo`, made at `settledAt`, can be undone `today`: it has bills (a
+// fast-food sale has none) and every table of its bills is free. `Refusal` is the warning when
+// not; else the bill and table ids for the undo.
 struct TUndoReckonCheck {
     QString Refusal;
     QStringList Bills;

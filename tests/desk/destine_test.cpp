@@ -16,6 +16,7 @@
 #include "core/gbk.h"
 #include "tests/desk/deskwindow.h"
 #include "tests/devices/printerlistener.h"
+#include "tests/support/firstlines.h"
 #include "tests/support/formkeys.h"
 #include "tests/support/gridtexts.h"
 #include "tests/support/keys.h"
@@ -31,6 +32,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTabWidget>
@@ -294,6 +296,132 @@ TEST_F(Destine, CancelFreesOnlyReservedTablesAndRestoreMarksFreeAndDirtyOnes)
         QTest::mouseClick(d.KWPNGButton5, Qt::LeftButton);
     });
     window->RunFunction(33); // the launcher of "宴席预订"
+}
+
+// Each write of the reservation windows, broken at the server (a trigger that raises), tells what
+// did not happen and why (the first line of the server's text checked) and leaves the rows and the
+// window as stored; unbroken, it is done.
+TEST_F(Destine, AWriteTheServerFailsIsToldAndLeavesWhatIsStored)
+{
+    Reserve("R1", today + " 18:00", today + " 18:30", {"A3"}); // A3 is reserved (2)
+    Reserve("R2", today + " 19:00", today + " 19:30", {"B3"}, 1); // cancelled, B3 free
+    Exec("create function fail_write() returns trigger language plpgsql as $$ begin raise exception 'disk full'; end $$");
+
+    TReservationSlotDialog slot;
+    slot.show();
+    TypeInto(slot.ed_Name, "夜宵");
+    TReservationsForm list;
+    list.show();
+    QTest::mouseClick(list.cb_Valid, Qt::LeftButton); // every state: R1 booked, R2 cancelled
+    auto select = [&list](const QString &id) { // a click on its row
+        QTableView *view = list.grid_Destine->View();
+        for (int r = 0; r < view->model()->rowCount(); ++r)
+            if (view->model()->index(r, 0).data().toString().trimmed() == id)
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(r, 0)).center());
+        ASSERT_EQ(GridText(list.grid_Destine, "dID"), id);
+    };
+    auto listedState = [&list](const QString &id) { // the state shown on its row
+        QTableView *view = list.grid_Destine->View();
+        const QList<TGridColumn> columns = list.grid_Destine->Model()->Columns();
+        int state = 0;
+        while (state < columns.size() && columns[state].FieldName != "dState")
+            ++state;
+        for (int r = 0; r < view->model()->rowCount(); ++r)
+            if (view->model()->index(r, 0).data().toString().trimmed() == id)
+                return view->model()->index(r, state).data().toString();
+        return QStringLiteral("<not listed>");
+    };
+    TReservationDialog booking;
+    booking.show();
+    const QString bookingId = booking.ed_DestID->text();
+    QTest::keyClicks(booking.ed_Tel, "13800000001");
+    TypeInto(booking.ed_Name, "李雷");
+    // A booking on its tables' page with 一号桌 chosen and a dish booked on it.
+    TReservationDialog tables;
+    tables.show();
+    tables.ed_DestID->selectAll(); // the number the other booking is offered too
+    QTest::keyClicks(tables.ed_DestID, "DC9");
+    const QString tablesId = tables.ed_DestID->text();
+    ASSERT_EQ(tablesId, "DC9");
+    QTest::keyClicks(tables.ed_Tel, "13800000002");
+    TypeInto(tables.ed_Name, "韩梅梅");
+    tables.NextPage();
+    ASSERT_EQ(tables.lv_Tables->item(0)->text(), "一号桌");
+    const QRect first = tables.lv_Tables->visualItemRect(tables.lv_Tables->item(0));
+    QTest::mouseClick(tables.lv_Tables->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(first.left() + 10, first.center().y()));
+    ASSERT_EQ(tables.lv_Chosen->topLevelItemCount(), 1);
+    AddDishToWorkingCopy(tablesId, "A1", "G001");
+    QPushButton *removeTable = nullptr;
+    for (QPushButton *b : tables.findChildren<QPushButton *>())
+        if (b->text() == "删除")
+            removeTable = b;
+    ASSERT_NE(removeTable, nullptr);
+
+    struct Case {
+        const char *what;
+        const char *table; // its writes broken
+        std::function<void()> act;
+        QStringList asked; // the questions before the write
+        QString told;      // when broken
+        QString stored;    // a query over what is stored
+        QString before, after; // its value broken (as it was) and done
+        std::function<QString()> shown;
+        QString shownBefore, shownAfter;
+    };
+    const auto open = [](const QWidget &w) { return QString(w.isVisible() ? "open" : "closed"); };
+    const Case cases[] = {
+        {"预订时段 确定 of a new slot", "SetDestineTime",
+         [&] { PressKey(&slot, Qt::Key_PageDown); }, {}, "添加预订时段时发生错误!原因:ERROR: disk full",
+         "select string_agg(sName, ',' order by sName = '夜宵', sID) from SetDestineTime", "午餐,晚餐", "午餐,晚餐,夜宵", [&] { return open(slot); }, "open", "closed"},
+        {"取消预订", "DestineInfo",
+         [&] {
+             select("R1");
+             db->prompts.QueueResult(prOK);
+             QTest::mouseClick(list.KWPNGButton3, Qt::LeftButton);
+         },
+         {"您确认要取消您所选的预订吗？"}, "取消预订单 R1 时发生错误!原因:ERROR: disk full",
+         "select dState || ' ' || (select tState from TableInfo where tID = 'A3') from DestineInfo where dID = 'R1'",
+         "0 2", "1 0", [&] { return listedState("R1"); }, "已订", "取消"},
+        {"恢复预订", "DestineTable",
+         [&] {
+             select("R2");
+             db->prompts.QueueResult(prOK);
+             QTest::mouseClick(list.KWPNGButton4, Qt::LeftButton);
+         },
+         {"您确认要恢复您所选的预订吗？"}, "恢复预订单 R2 时发生错误!原因:ERROR: disk full",
+         "select dState || ' ' || (select tState from TableInfo where tID = 'B3') from DestineInfo where dID = 'R2'",
+         "1 0", "0 2", [&] { return listedState("R2"); }, "取消", "已订"},
+        {"saving a booking", "DestineInfo", [&] { PressKey(&booking, Qt::Key_PageDown); }, {},
+         "添加预订单 " + bookingId + " 时发生错误!原因:ERROR: disk full",
+         "select count(*) from DestineInfo where dID = '" + bookingId + "'", "0", "1", [&] { return open(booking); },
+         "open", "closed"},
+        {"removing a chosen table with its dishes", "DestineGoodsTemp",
+         [&] {
+             tables.lv_Chosen->setCurrentItem(tables.lv_Chosen->topLevelItem(0));
+             db->prompts.QueueResult(prOK);
+             QTest::mouseClick(removeTable, Qt::LeftButton);
+         },
+         {"您确认要删除您所选的餐台及相关信息吗？"}, "删除预订单 " + tablesId + " 的预订菜品时发生错误!原因:ERROR: disk full",
+         "select count(*) from DestineGoodsTemp where gBillID = '" + tablesId + "'", "1", "0",
+         [&] { return QString::number(tables.lv_Chosen->topLevelItemCount()); }, "1", "0"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const bool broken : {true, false}) {
+            SCOPED_TRACE(broken ? "broken" : "unbroken");
+            if (broken)
+                Exec(QStringLiteral("create trigger fail_write before insert or update or delete on %1 "
+                                    "for each row execute function fail_write()").arg(c.table));
+            db->prompts.Clear();
+            c.act();
+            const QStringList told = FirstLines(db->prompts.Texts());
+            EXPECT_EQ(told, broken ? c.asked + QStringList{c.told} : c.asked);
+            EXPECT_EQ(Text(c.stored), broken ? c.before : c.after);
+            EXPECT_EQ(c.shown(), broken ? c.shownBefore : c.shownAfter);
+            if (broken)
+                Exec(QStringLiteral("drop trigger fail_write on %1").arg(c.table));
+        }
+    }
 }
 
 TEST_F(Destine, ModifyingAnOpenedReservationKeepsItsCarriedDeposit)

@@ -16,6 +16,7 @@
 #include "tests/desk/deskwindow.h"
 #include "tests/desk/hurrytold.h"
 #include "tests/devices/printerlistener.h"
+#include "tests/support/firstlines.h"
 #include "tests/support/keys.h"
 
 #include "controls/kwedit.h"
@@ -752,6 +753,42 @@ TEST_F(OrderingForm, StarWritesANoteForTheLineAndTheTickedDishes)
         f.bt_Memo->click();
     });
     EXPECT_EQ(Text("select count(*) from SysLog where sContent like '%的备注为%'"), "1");
+}
+
+// A set meal whose lines the server fails to write: told why, the bill keeps its lines;
+// unbroken, the meal's lines are added.
+TEST_F(OrderingForm, ASetMealTheServerFailsToAddIsToldAndAddsNothing)
+{
+    Exec("insert into SetMeal (sMealID, sMealName, sPrice, sLimitedMeal) values ('M1', '双人餐', 50, 0)");
+    Exec("insert into SetMealDetail (DMealID, dGoodsID, dGoodsName, dUnit, dNum, dPrice) values "
+         "('M1', 'G001', '宫保鸡丁', '份', 1, 30), ('M1', 'G003', '米饭', '碗', 2, 1)");
+    Exec("create function fail_write() returns trigger language plpgsql as $$ begin raise exception 'disk full'; end $$");
+    const struct {
+        bool broken;
+        QStringList told;
+        const char *pending; // the bill's pending lines afterwards
+    } cases[] = {{true, {"添加<RED>失败</C>!原因:<br>ERROR:  disk full"}, "0"}, {false, {}, "2"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.broken ? "broken" : "unbroken");
+        if (c.broken)
+            Exec("create trigger fail_write before insert on BillDetail for each row execute function fail_write()");
+        db->prompts.Clear();
+        Order([&](TOrderDishesForm &f) {
+            QTest::mouseClick(f.pc_Goods->tabBar(), Qt::LeftButton, Qt::NoModifier, f.pc_Goods->tabBar()->tabRect(1).center());
+            f.grd_Meal->View()->setFocus();
+            f.grd_Meal->View()->setCurrentIndex(f.grd_Meal->Proxy()->index(0, 0));
+            WhenShown<TSetMealItemsForm>([&](TSetMealItemsForm &d) {
+                WhenShown<TSetMealCountDialog>([&](TBaseForm &n) { PressKey(&n, Qt::Key_PageUp); }); // count 1
+                PressKey(&d, Qt::Key_PageDown);
+            });
+            PressKey(f.grd_Meal->View(), Qt::Key_Return);
+            const QStringList told = FirstLines(db->prompts.Texts());
+            EXPECT_EQ(told, c.told);
+            EXPECT_EQ(Text("select count(*) from BillDetail where dBillID = '" + kA2Bill + "' and dIsTemp = 1"), c.pending);
+        });
+        if (c.broken)
+            Exec("drop trigger fail_write on BillDetail");
+    }
 }
 
 TEST_F(OrderingForm, ASetMealFromItsTabBecomesPendingLinesTimesItsCount)

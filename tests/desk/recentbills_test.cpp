@@ -75,6 +75,24 @@ TEST_F(RecentBills, UndoFromThePageMenu)
     EXPECT_EQ(db->prompts.Texts(), QStringList{"无可以查看的账单信息！"});
 }
 
+// A fast-food sale settles no bill: refused with the reason before any question, nothing changed.
+TEST_F(RecentBills, AFastFoodSaleIsRefusedBeforeTheQuestion)
+{
+    Exec("insert into ReckonBF (bDocNo, bDate, bUser, bConsumeM, bIncomeM) values "
+         "('ZD0Q', to_char(now(), 'YYYY-MM-DD') || ' 23:59', '" + gOperatorId + "', 12, 12)");
+    Exec("insert into ReckonDT (dDocNo, dBillID, dGoodsID, dGoodsName, dGoodsNum, dGoodsPrice, dAgioPrice) "
+         "values ('ZD0Q', '', 'G003', '米饭', 6, 2, 2)");
+    ShowPage();
+    ASSERT_EQ(window->RecentBillsGrid->CurrentValue("bDocNo").toString(), "ZD0Q");
+    db->prompts.Clear();
+    Choose("反结账");
+    EXPECT_EQ(db->prompts.Texts(), QStringList{"结账单[ZD0Q]是快餐销售，没有可以反结账的餐台账单！"});
+    QSqlQuery q(QSqlDatabase::database(kGlobalConnectionName));
+    ASSERT_TRUE(q.exec("select count(*) from ReckonDT where dDocNo = 'ZD0Q'") && q.next());
+    EXPECT_EQ(q.value(0).toInt(), 1);
+    EXPECT_EQ(window->RecentBillsGrid->Proxy()->rowCount(), 2);
+}
+
 TEST_F(RecentBills, TheShownPageFollowsSettlementsMadeAndUndoneMeanwhile)
 {
     ShowPage();

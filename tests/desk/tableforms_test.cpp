@@ -23,6 +23,7 @@
 #include "core/gbk.h"
 #include "tests/desk/deskwindow.h"
 #include "tests/devices/printerlistener.h"
+#include "tests/support/firstlines.h"
 #include "tests/support/keys.h"
 
 #include <QDir>
@@ -275,6 +276,42 @@ TEST_F(TableForms, TilesDraggedInTheLinkDialogLinkAttachAndUnlink)
     window->RunTableCommand(4);
     EXPECT_EQ(db->prompts.Texts(), QStringList({"确认将餐台 [二号桌] 与 [散座] 关联吗?", "确认将餐台 [散座+1] 关联至 [S1] 吗?",
                                                 "确认取消餐台 [芙蓉厅] 的关联吗?", "确认取消餐台 [芙蓉厅] 的关联吗?"}));
+}
+
+// 退台 with a reason, its write broken at the server: told why, the bill and the tile as stored;
+// unbroken, the table is given up.
+TEST_F(TableForms, AWithdrawalTheServerFailsIsToldAndTheTableStaysOccupied)
+{
+    Exec("create function fail_withdraw() returns trigger language plpgsql as $$ begin raise exception "
+         "'disk full'; end $$");
+    const struct {
+        bool broken;
+        QStringList told;
+        const char *stored; // bills on A2, the table's state
+        int tile;
+    } cases[] = {{true, {"退台时发生错误!原因:<br>ERROR:  disk full"}, "1 1", tsOccupied}, {false, {}, "0 0", tsFree}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.broken ? "broken" : "unbroken");
+        if (c.broken)
+            Exec("create trigger fail_withdraw before insert on WithdrawTableMain for each row execute function fail_withdraw()");
+        db->prompts.Clear();
+        ASSERT_TRUE(window->SelectTableTile("A2"));
+        WhenShown([&] {
+            TReasonDialog *d = Modal<TReasonDialog>();
+            ASSERT_NE(d, nullptr);
+            TypeInto(d->ed_Whys, "客人取消");
+            PressKey(d, Qt::Key_PageDown);
+        });
+        window->RunTableCommand(11);
+        const QStringList told = FirstLines(db->prompts.Texts());
+        EXPECT_EQ(told, c.told);
+        EXPECT_EQ(Text("select count(*) || ' ' || (select tState from TableInfo where tID = 'A2') from BillInfo "
+                       "where bID = '" + kA2 + "'"),
+                  c.stored);
+        EXPECT_EQ(Tile("A2").State, c.tile);
+        if (c.broken)
+            Exec("drop trigger fail_withdraw on WithdrawTableMain");
+    }
 }
 
 TEST_F(TableForms, MovingEveryDishWithAFailingWithdrawalMovesNothing)

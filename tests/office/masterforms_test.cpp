@@ -25,6 +25,7 @@
 #include "reports/reportui.h"
 #include "office/officelogin.h"
 #include "tests/office/officefixture.h"
+#include "tests/support/firstlines.h"
 #include "tests/support/loginkeys.h"
 
 #include <QApplication>
@@ -793,6 +794,44 @@ TEST(MasterData, FrontDeskRunsOnDataEnteredHere)
     EXPECT_EQ(tiles[0].RoomId, QStringLiteral("001"));
     EXPECT_EQ(tiles[0].Seats, 6);
     EXPECT_EQ(Text(QStringLiteral("select tPersonnelID || tPersonnelName || tState from TableInfo")), QStringLiteral("0001小王0"));
+}
+
+// A room's edit, its write broken at the server: told why, the dialog stays and the room is as
+// stored; unbroken, the new name is stored.
+TEST(FloorForms, ARoomEditTheServerFailsIsToldAndChangesNothing)
+{
+    OfficeDatabase db;
+    db.Exec(QStringLiteral("insert into RoomInfo (rID, rName) values ('001', '大厅')"));
+    db.Exec(QStringLiteral("create function fail_write() returns trigger language plpgsql as $$ begin raise exception "
+                           "'disk full'; end $$"));
+    auto form = Shown<TRoomsForm>();
+    const struct {
+        bool broken;
+        const char *told; // after the two questions
+        const char *stored;
+    } cases[] = {{true, "修改餐厅信息失败！错误信息：ERROR:  disk full", "大厅"}, {false, nullptr, "大堂"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.broken ? "broken" : "unbroken");
+        if (c.broken)
+            db.Exec(QStringLiteral("create trigger fail_write before update on RoomInfo for each row execute function fail_write()"));
+        db.prompts.Clear();
+        bool stayed = false;
+        OnModal([&](QWidget *dialog) {
+            auto *room = static_cast<TRoomDialog *>(dialog);
+            Type(room->KWEdit2, QStringLiteral("大堂"));
+            Click(room->btnOK);
+            stayed = room->isVisible();
+        });
+        Click(form->KWPNGButton2);
+        QStringList expected{QStringLiteral("您确认要修改您所选的餐厅吗？"), QStringLiteral("您确认要修改餐厅设置信息？")};
+        if (c.told)
+            expected << QString::fromUtf8(c.told);
+        EXPECT_EQ(FirstLines(db.prompts.Texts()), expected);
+        EXPECT_EQ(stayed, c.broken);
+        EXPECT_EQ(Text(QStringLiteral("select rName from RoomInfo")), QString::fromUtf8(c.stored));
+        if (c.broken)
+            db.Exec(QStringLiteral("drop trigger fail_write on RoomInfo"));
+    }
 }
 
 TEST(FloorForms, RoomInUseIsRefusedBeforeItsDialogAndFreeRoomGoesWithItsGoods)

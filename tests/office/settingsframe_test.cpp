@@ -14,6 +14,7 @@
 #include "office/core/promotions.h"
 #include "office/parametersform.h"
 #include "tests/office/officeshell.h"
+#include "tests/support/firstlines.h"
 #include "tests/support/pointer.h"
 
 #include <QCheckBox>
@@ -282,6 +283,36 @@ TEST_F(OfficeSettings, ASchemeModifiedRewritesAllItsRowsAndAnAddedOneDrawsItsCod
     });
     EXPECT_TRUE(db->prompts.Texts().isEmpty());
     EXPECT_EQ(Text("select sName from SetAgio where sid = '03'"), "VIP");
+}
+
+// 删除 of a scheme, its write broken at the server: told why, the scheme stays stored and listed;
+// unbroken, it goes with its rows.
+TEST_F(OfficeSettings, ASchemeDeleteTheServerFailsIsToldAndKeepsTheScheme)
+{
+    db->Exec("insert into SetAgio (sid, sName) values ('01', '金卡')");
+    db->Exec("insert into SetAgioDetail (did, dtypeid, dagio, exclude, excludeInfo) values ('01', 1, 0.9, '', '')");
+    db->Exec("create function fail_write() returns trigger language plpgsql as $$ begin raise exception 'disk full'; end $$");
+    auto *schemes = OpenHosted<TDiscountSchemesForm>("AdvShapeButton13", "F_SetAgio");
+    ASSERT_NE(schemes, nullptr);
+    const struct {
+        bool broken;
+        QStringList told;
+        int stored; // scheme rows and detail rows
+    } cases[] = {{true, {"您确定要删除您所选择的折扣吗？", "删除优惠方案 [金卡] 时发生错误!原因:ERROR: disk full"}, 2},
+                 {false, {"您确定要删除您所选择的折扣吗？"}, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.broken ? "broken" : "unbroken");
+        if (c.broken)
+            db->Exec("create trigger fail_write before delete on SetAgio for each row execute function fail_write()");
+        db->prompts.Clear();
+        db->prompts.QueueResult(prOK);
+        Click(schemes->KWPNGButton3);
+        EXPECT_EQ(FirstLines(db->prompts.Texts()), c.told);
+        EXPECT_EQ(Count("SetAgio") + Count("SetAgioDetail"), c.stored);
+        EXPECT_EQ(schemes->cxGrid1->Model()->rowCount(), c.stored / 2);
+        if (c.broken)
+            db->Exec("drop trigger fail_write on SetAgio");
+    }
 }
 
 TEST_F(OfficeSettings, SchemeRatesGoToTheChosenTypesAndThePickerReplacesTheExcludedGoods)

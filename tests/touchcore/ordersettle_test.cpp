@@ -2,6 +2,7 @@
 // writes, a linked group, a bill changed after the list was read, cancelling, and the races of
 // two stations (two cashiers, the front desk's checkout, one member card) and a dying server
 // process at every step.
+#include "tests/support/firstlines.h"
 #include "tests/support/threads.h"
 #include "tests/touchcore/orderfixture.h"
 
@@ -322,7 +323,8 @@ TEST_F(CashierTest, AScanPaymentOutlivesARefusedSettlement)
 }
 
 // Cancelling: the rows move with the reason and the table is free at once; a bill with another
-// on its table keeps it occupied; a bill reopened by the front desk's undo is refused.
+// on its table keeps it occupied; a bill reopened by the front desk's undo is refused (told as a
+// refusal), a withdrawal the server fails is a failure; neither moves the bill.
 TEST_F(CashierTest, Cancel)
 {
     Exec("update SystemSet set sTableState = 1");
@@ -335,10 +337,32 @@ TEST_F(CashierTest, Cancel)
               "客人走了/1/0/0");
     EXPECT_TRUE(Logs().contains("餐台[A1]退台，账单号[" + a + "]"));
     const QString b = Bill(*order, "A10", 1);
-    Exec("update BillInfo set bUNReckon = 1 where bID = '" + b + "'");
-    EXPECT_EQ(CancelCashierBill(*order, Row(*order, b), "").Outcome.Text(),
-              "修改消单信息时发生错误!原因:<br>该单据已经结过账，不能消单！");
-    EXPECT_EQ(Int("select count(*) from BillInfo where bID = '" + b + "'"), 1);
+    const TCashierBill listed = Row(*order, b); // read before the desk or the server spoils it
+    Exec("create function fail_withdraw() returns trigger language plpgsql as $$ begin raise exception 'disk full'; end $$");
+    const struct {
+        const char *what, *spoil, *mend;
+        TOutcomeKind kind;
+        const char *text;
+    } cases[] = {
+        {"reopened by the desk's undo", "update BillInfo set bUNReckon = 1 where bID = '%1'",
+         "update BillInfo set bUNReckon = 0 where bID = '%1'", TOutcomeKind::Refused, "该单据已经结过账，不能消单！"},
+        {"the server fails the withdrawal",
+         "create trigger fail_withdraw before insert on WithdrawTableMain for each row execute function fail_withdraw()",
+         "drop trigger fail_withdraw on WithdrawTableMain", TOutcomeKind::Failed,
+         "修改消单信息时发生错误!原因:<br>ERROR:  disk full"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Exec(QString::fromUtf8(c.spoil).replace("%1", b));
+        const TCashierResult told = CancelCashierBill(*order, listed, "");
+        EXPECT_EQ(told.Outcome.Kind, c.kind);
+        EXPECT_EQ(told.Outcome.Reload, c.kind == TOutcomeKind::Refused) << "a refused bill is read again";
+        EXPECT_EQ(FirstLines(told.Outcome.Texts), QStringList{QString::fromUtf8(c.text)});
+        EXPECT_EQ(Int("select count(*) from BillInfo where bID = '" + b + "'"), 1);
+        EXPECT_EQ(Int("select count(*) from WithdrawTableMain where wID = '" + b + "'"), 0);
+        Exec(QString::fromUtf8(c.mend).replace("%1", b));
+    }
+    EXPECT_TRUE(CancelCashierBill(*order, listed, "").Outcome.IsDone());
 }
 
 class CashierRace : public CashierTest {

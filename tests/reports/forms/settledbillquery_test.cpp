@@ -165,6 +165,24 @@ TEST_F(ReckonBillQuery, UndoTestsTheRightTheDayAndEveryTableFirst)
     }
 }
 
+// A fast-food sale settles no bill: refused with the reason before any question.
+TEST_F(ReckonBillQuery, AFastFoodSaleIsRefusedBeforeTheQuestion)
+{
+    db.Exec("insert into ReckonBF (bDocNo, bDate, bUser, bConsumeM, bIncomeM) values ('ZD02', '2024-05-15 12:00', '0001', 12, 12)");
+    db.Exec("insert into ReckonDT (dDocNo, dBillID, dGoodsID, dGoodsName, dGoodsNum, dGoodsPrice, dAgioPrice) "
+            "values ('ZD02', '', 'G01', '米饭', 6, 2, 2)");
+    Click(form->BitBtn1);
+    ClickRow(form->cxGrid1, "bDocNo", "ZD02");
+    int calls = 0;
+    ReportServices().UndoReckonBill = [&](const QString &, const QStringList &, const QStringList &) { return ++calls; };
+    gOperatorName = "admin";
+    SetCurrentDateTimeForTests(QDateTime(QDate(2024, 5, 15), QTime(23, 0)));
+    db.prompts.Clear();
+    Click(form->btnUndo);
+    EXPECT_EQ(db.prompts.Texts(), QStringList{"结账单[ZD02]是快餐销售，没有可以反结账的餐台账单！"});
+    EXPECT_EQ(calls, 0);
+}
+
 TEST_F(ReckonBillQuery, AnUndoneSettlementLeavesTheList)
 {
     ReportServices().UndoReckonBill = UndoReckonBill;
