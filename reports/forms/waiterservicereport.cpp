@@ -10,11 +10,15 @@ namespace {
 
 const QString kWaiterFilter = QStringLiteral("KWEdtWaiterId");
 
-// The staff member as bills name their waiter: "[id]name".
-const QString kWaiterText = QStringLiteral("'[' || PersonnelInfo.pID || ']' || PersonnelInfo.pName");
+// The staff member as bills name their waiter: "[id]name" at the front desk, the bare number at
+// the touch terminal.
+QString NamesWaiter(const QString &column)
+{
+    return QStringLiteral("%1 in ('[' || PersonnelInfo.pID || ']' || PersonnelInfo.pName, PersonnelInfo.pID)").arg(column);
+}
 
 // A waiter's bills.
-const QString kWaiterBills = QStringLiteral(" from PersonnelInfo join BillInfo on BillInfo.bWaiter = ") + kWaiterText
+const QString kWaiterBills = QStringLiteral(" from PersonnelInfo join BillInfo on ") + NamesWaiter(QStringLiteral("BillInfo.bWaiter"))
                              + QStringLiteral(" join ReckonBF on ReckonBF.bDocNo = BillInfo.bDocNo"
                                               " join TableInfo on TableInfo.tID = BillInfo.bTableID"
                                               " join RoomInfo on RoomInfo.rID = BillInfo.bRoomID");
@@ -60,7 +64,7 @@ TReportView WaiterView()
     v.Where = QStringLiteral(
         "PersonnelInfo.pState = 1 and exists (select 1 from summed as s"
         " join TableInfo on TableInfo.tID = s.sTableID join RoomInfo on RoomInfo.rID = s.sRoomID"
-        " where s.sWaiter = ") + kWaiterText + QStringLiteral(")");
+        " where ") + NamesWaiter(QStringLiteral("s.sWaiter")) + QStringLiteral(")");
     v.OrderBy = QStringLiteral("PersonnelInfo.pID");
     v.Few = true;
     v.Filters << TFilterUse{kWaiterFilter, {QStringLiteral("PersonnelInfo.pID"), QStringLiteral("PersonnelInfo.pName"),

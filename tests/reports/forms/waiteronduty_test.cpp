@@ -1,6 +1,6 @@
 // "值台服务生服务情况": the active waiters with a bill settled in the range, past days read from
-// the day summary and today from the bills, matched by "[" + id + "]" + name, and the bills of
-// the current waiter.
+// the day summary and today from the bills, matched by "[" + id + "]" + name or, as the touch
+// terminal writes it, the bare number, and the bills of the current waiter.
 #include "tests/reports/forms/salesfixture.h"
 
 #include "reports/forms/waiterservicereport.h"
@@ -37,6 +37,24 @@ TEST(WaiterOnDuty, ListsTheActiveWaitersOfTheRangeByTheirBillText)
         EXPECT_EQ(bills, c.waiters.first() == "0001" ? QStringList{"ZD01"} : QStringList{"ZD06"});
     }
     EXPECT_TRUE(db.prompts.Texts().isEmpty()) << db.prompts.Texts().join("|").toStdString();
+}
+
+// The touch terminal names a bill's waiter by the bare number: he is listed with that bill, on a
+// past day (read from the day summary) as on today.
+TEST(WaiterOnDuty, AWaiterTheTerminalNamesByNumberIsListedWithHisBills)
+{
+    SalesDatabase db;
+    db.Exec("insert into PersonnelInfo (pID, pName, pJM, pState) values ('0007', '钱七', 'qq', 1)");
+    db.Settlement("ZD08", "K8", "2024-05-14 12:00:00", "2024-05-14 11:00:00", "02", "B1", "0007");
+    db.Settlement("ZD09", "K9", "2024-05-15 10:00:00", "2024-05-15 09:00:00", "02", "B1", "0007"); // today
+    TWaiterServiceReport form;
+    form.show();
+    Click(form.BitBtn1);
+    EXPECT_TRUE(GridValues(form.cxGridWaiter, "pID").contains("0007"));
+    ClickRow(form.cxGridWaiter, "pID", "0007");
+    QStringList bills = GridValues(form.cxGridBill, "bDocNo");
+    bills.sort();
+    EXPECT_EQ(bills, (QStringList{"ZD08", "ZD09"}));
 }
 
 } // namespace
