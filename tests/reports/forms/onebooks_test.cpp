@@ -1268,7 +1268,7 @@ TEST_F(OneSetOfBooks, ABillReopenedAfterTheDayCloseIsPayableAtTheTerminalAgain)
     {
         TCashierForm f;
         f.show();
-        EXPECT_EQ(CashierRow(f, billId), "30.00|0.00|0.00|未结账||");
+        ASSERT_EQ(CashierRow(f, billId), "30.00|0.00|0.00|未结账||");
         SelectRow(f, billId);
         PayInCash(f, "50");
         EXPECT_EQ(db->prompts.Texts(), QStringList{"餐台 [A10] 结账成功！"});
