@@ -59,6 +59,8 @@ THandOverForm::THandOverForm(QWidget *parent) : TBaseForm(parent)
     // The members' top-ups went into the drawer like the deposits.
     lb_TopUp = AddFigure(grid, 9, 1, QStringLiteral("会员充值"), QStringLiteral("lb_TopUp"), this);
     lb_Ticket = AddFigure(grid, 10, 0, QStringLiteral("送出赠券"), QStringLiteral("lb_Ticket"), this);
+    // Already in the figures above, tender by tender.
+    lb_Undone = AddFigure(grid, 10, 1, QStringLiteral("反结账冲减"), QStringLiteral("lb_Undone"), this);
     // Shown on the printouts only.
     auto *hidden = new QGridLayout;
     lb_zl = AddFigure(hidden, 0, 0, QStringLiteral("找    零"), QStringLiteral("lb_zl"), this);
@@ -109,6 +111,7 @@ void THandOverForm::ShowSums(const THandOverSums &s)
         {lb_Type4, s.BankCard},  {lb_Type5, s.Arrear}, {lb_Type6, s.SignDoc},    {lb_Type7, s.Other},
         {lb_Type8, s.Trunc},     {KWLabel_Zfb, s.Zfb}, {KWLabel_Wx, s.Wx},       {lb_Invoice, s.Invoice},
         {lb_DestMoney, s.DestMoney}, {lb_Foregift, s.Foregift}, {lb_TopUp, s.TopUps}, {lb_Ticket, s.GivenTickets},
+        {lb_Undone, s.Undone},
         {lb_zl, s.Change}, {lb_Consume, s.Consume}, {lb_Deduct, s.Deduct}};
     for (const auto &[label, value] : figures)
         label->setText(MoneyText(value));
@@ -121,7 +124,8 @@ QMap<QString, QString> THandOverForm::PrintValues() const
         {"jb", lb_User},    {"qssj", lb_BTime},  {"zzsj", lb_ETime},      {"ssje", lb_SumMoney}, {"zl", lb_zl},
         {"xj", lb_Type1},   {"czk", lb_Type2},   {"xjq", lb_Type3},       {"yhk", lb_Type4},     {"zfb", KWLabel_Zfb},
         {"wx", KWLabel_Wx}, {"gz", lb_Type5},    {"qd", lb_Type6},        {"qtfs", lb_Type7},    {"yyyj", lb_Foregift},
-        {"ydyj", lb_DestMoney}, {"mlje", lb_Type8}, {"fpze", lb_Invoice}, {"sczq", lb_Ticket}, {"hycz", lb_TopUp}};
+        {"ydyj", lb_DestMoney}, {"mlje", lb_Type8}, {"fpze", lb_Invoice}, {"sczq", lb_Ticket}, {"hycz", lb_TopUp},
+        {"fjcj", lb_Undone}};
     QMap<QString, QString> values;
     for (const auto &[name, label] : sources)
         values.insert(QString::fromUtf8(name), label->text());

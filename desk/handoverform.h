@@ -20,6 +20,7 @@ public:
     QLabel *lb_User, *lb_BTime, *lb_ETime, *lb_SumMoney;
     QLabel *lb_Type1, *lb_Type2, *lb_Type3, *lb_Type4, *lb_Type5, *lb_Type6, *lb_Type7, *lb_Type8;
     QLabel *KWLabel_Zfb, *KWLabel_Wx, *lb_Invoice, *lb_DestMoney, *lb_Foregift, *lb_TopUp, *lb_Ticket;
+    QLabel *lb_Undone; // the reversals of settlements undone after an earlier hand-over counted them
     QLabel *lb_zl, *lb_Consume, *lb_Deduct;
     TKWCheckBox *cb_Print;
     QPushButton *bt_Print, *bt_OK, *bt_Memo, *bt_Cancel;

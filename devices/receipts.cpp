@@ -428,6 +428,7 @@ TReceiptText BuildHandOverTextReceipt(const QMap<QString, QString> &values)
     line("会员充值", "hycz");
     line("发票总额", "fpze");
     line("送出赠券", "sczq");
+    line("反结账冲减", "fjcj");
     AddReceiptRule(lines);
     lines << QStringLiteral("打印时间:") + values.value(QStringLiteral("dysj"))
           << QStringLiteral("交班备注:") + values.value(QStringLiteral("jbbz")) << QStringLiteral("签    字:");

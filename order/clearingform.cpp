@@ -114,6 +114,10 @@ void TClearingForm::FillFigures()
     // none).
     if (!handOver)
         addRow(QStringLiteral("会员充值"), m(s.TopUps), QString(), QString());
+    // Settlements an earlier hand-over or day close counted, taken back by an undo since: the
+    // tenders above hold them already.
+    if (!s.Undone.IsZero())
+        addRow(QStringLiteral("反结账冲减"), m(s.Undone), QString(), QString());
     addRow(R("J015"), m(s.Invoice), R("J016"), m(s.GivenTickets));
     addRow(R("J017"), R("J018"), R("J017"), R("J017"));
     addRow(R("J019"), R("J020"), R("J021"), QString());

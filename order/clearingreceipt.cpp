@@ -57,7 +57,10 @@ QStringList HandOverReceiptLines(const TClearingFigures &f, const QString &opera
           << Line(QStringLiteral("CW_13"), m(s.Other)) << dashes;
     lines << Line(QStringLiteral("CW_14"), m(s.Foregift)) << Line(QStringLiteral("CW_15"), m(s.DestMoney)) << dashes;
     lines << Line(QStringLiteral("CW_16"), m(s.Trunc)) << Line(QStringLiteral("CW_17"), m(s.Invoice))
-          << Line(QStringLiteral("CW_18"), m(s.GivenTickets)) << equals;
+          << Line(QStringLiteral("CW_18"), m(s.GivenTickets));
+    if (!s.Undone.IsZero())
+        lines << QStringLiteral("反结账冲减:") + m(s.Undone);
+    lines << equals;
     lines << AlignText(ResText(QStringLiteral("CW_19")), width, kCentre) << dashes;
     lines << AlignText(ResText(QStringLiteral("CW_20")), width - 18, kLeft) +
                  AlignText(ResText(QStringLiteral("CW_21")), 10, kLeft) +

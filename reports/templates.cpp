@@ -284,7 +284,7 @@ const QStringList kChangeWorkVariables{
     QStringLiteral("zfb"), QStringLiteral("wx"), QStringLiteral("gz"), QStringLiteral("qd"),
     QStringLiteral("qtfs"), QStringLiteral("zl"), QStringLiteral("mlje"), QStringLiteral("yyyj"),
     QStringLiteral("ydyj"), QStringLiteral("hycz"), QStringLiteral("fpze"), QStringLiteral("sczq"),
-    QStringLiteral("dysj"), QStringLiteral("jbbz")};
+    QStringLiteral("fjcj"), QStringLiteral("dysj"), QStringLiteral("jbbz")};
 const QStringList kChangeWorkCaptions{
     QStringLiteral("交 班 人: "), QStringLiteral("起始时间: "), QStringLiteral("终止时间: "),
     QStringLiteral("实收总额: "), QStringLiteral("现    金: "), QStringLiteral("储 值 卡: "),
@@ -292,7 +292,7 @@ const QStringList kChangeWorkCaptions{
     QStringLiteral("微    信: "), QStringLiteral("挂    账: "), QStringLiteral("签    单: "),
     QStringLiteral("其他方式: "), QStringLiteral("找    零: "), QStringLiteral("抹零金额: "),
     QStringLiteral("营业押金: "), QStringLiteral("预订押金: "), QStringLiteral("会员充值: "), QStringLiteral("发票总额: "),
-    QStringLiteral("送出赠券: "), QStringLiteral("打印时间: "), QStringLiteral("交班备注: ")};
+    QStringLiteral("送出赠券: "), QStringLiteral("反结账冲减: "), QStringLiteral("打印时间: "), QStringLiteral("交班备注: ")};
 
 const QStringList kMemberMoneyVariables{
     QStringLiteral("会员卡号"), QStringLiteral("会员姓名"), QStringLiteral("会员类型"),

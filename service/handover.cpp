@@ -7,6 +7,12 @@
 
 namespace {
 
+// The columns the figures sum, alike in the settlements and their reversals (whose change, given
+// when the settlement was made, stays given).
+const QString kSummed = QStringLiteral(
+    "bIncomeM, bCash, bICCard, bTicket, bBankCard, bArrear, bSignDoc, bOther, bTruncM, bZfb, bWx, bInvoice, "
+    "bConsumeM, bDeductM, bDate, bUser, bZt, bHandOver, bDayClose");
+
 // The figures of the rows; `byUser` limits every source to the operator bound as :user,
 // `source` the settlements to one program's.
 THandOverSums ReadSums(TParameterMaps params, bool byUser, TSettlementSource source, const THandOverRows &rows,
@@ -34,16 +40,23 @@ THandOverSums ReadSums(TParameterMaps params, bool byUser, TSettlementSource sou
     const QString tickets = rows.Kind == THandOverRows::Window
                                 ? of("", "", "tBillDate")
                                 : QStringLiteral("tDocNo in (select r.bDocNo from ReckonBF r where %1)").arg(settlements);
+    // The settlements and the reversals of those an undo took back after a hand-over or day
+    // close counted them; a window takes only what stands.
+    const QString undone = rows.Kind == THandOverRows::Window ? QStringLiteral("false") : QStringLiteral("true");
     const TQuery r = OpenSqlOn(
         db,
-        QStringLiteral("with s as (select coalesce(sum(bIncomeM), 0) as income, coalesce(sum(bCash), 0) as cash, "
+        QStringLiteral("with r as (select ") + kSummed + QStringLiteral(", bChange, 0 as undone from ReckonBF union all select ")
+            + kSummed + QStringLiteral(", 0, 1 from ReckonUndo where ") + undone
+            + QStringLiteral("), "
+                       "s as (select coalesce(sum(bIncomeM), 0) as income, coalesce(sum(bCash), 0) as cash, "
                        "coalesce(sum(bICCard), 0) as ic, coalesce(sum(bTicket), 0) as ticket, "
                        "coalesce(sum(bBankCard), 0) as bank, coalesce(sum(bArrear), 0) as arrear, "
                        "coalesce(sum(bSignDoc), 0) as sign, coalesce(sum(bOther), 0) as other, "
                        "coalesce(sum(bTruncM), 0) as trunc, coalesce(sum(bZfb), 0) as zfb, coalesce(sum(bWx), 0) as wx, "
                        "coalesce(sum(bInvoice), 0) as invoice, coalesce(sum(bConsumeM), 0) as consume, "
                        "coalesce(sum(bDeductM), 0) as deduct, coalesce(sum(bChange), 0) as change, "
-                       "min(bDate) as first from ReckonBF r where %5), "
+                       "coalesce(sum(bIncomeM) filter (where undone = 1), 0) as undone, "
+                       "min(bDate) as first from r where %5), "
                        "d as (select coalesce(sum(dMoney2), 0) as m, min(dNowDate) filter (where dMoney2 <> 0) as f "
                        "from DestineInfo where %1%6), "
                        // Every deposit when it was taken: one used by a settlement of the same
@@ -54,7 +67,7 @@ THandOverSums ReadSums(TParameterMaps params, bool byUser, TSettlementSource sou
                        "where %3%8), "
                        "t as (select coalesce(sum(tParValue), 0) as m from ReckonTicket where %4%9) "
                        "select s.income, s.cash, s.ic, s.ticket, s.bank, s.arrear, s.sign, s.other, s.trunc, s.zfb, "
-                       "s.wx, s.invoice, s.consume, s.deduct, d.m, f.m, a.m, t.m, s.change, "
+                       "s.wx, s.invoice, s.consume, s.deduct, d.m, f.m, a.m, t.m, s.change, s.undone, "
                        "coalesce(least(s.first, d.f, f.f, a.f), '') from s, d, f, a, t")
             .arg(taken("dAdmin"), taken("FAdmin"), taken("aUser"), taken("tUser"), settlements,
                  of("dHandOver", "dDayClose", "dNowDate"), of("FHandOver", "FDayClose", "FDate"),
@@ -63,7 +76,7 @@ THandOverSums ReadSums(TParameterMaps params, bool byUser, TSettlementSource sou
     THandOverSums s;
     Money *const fields[] = {&s.Income,  &s.Cash,   &s.ICCard,    &s.Ticket,   &s.BankCard, &s.Arrear, &s.SignDoc,
                              &s.Other,   &s.Trunc,  &s.Zfb,       &s.Wx,       &s.Invoice,  &s.Consume, &s.Deduct,
-                             &s.DestMoney, &s.Foregift, &s.TopUps, &s.GivenTickets, &s.Change};
+                             &s.DestMoney, &s.Foregift, &s.TopUps, &s.GivenTickets, &s.Change, &s.Undone};
     int i = 0;
     for (Money *field : fields)
         *field = r.Fields(i++).AsMoney();
@@ -142,10 +155,12 @@ int ClaimShiftRows(const THandOverShift &shift, const QSqlDatabase &db)
     const int id = OpenSqlOn(db, QStringLiteral("select nextval(pg_get_serial_sequence('handover', 'bid'))")).Fields(0).AsInteger();
     const TParameterMaps params{{QStringLiteral("id"), id}, {QStringLiteral("user"), shift.OperatorId},
                                 {QStringLiteral("program"), static_cast<int>(shift.Program)}};
-    ExecSqlOn(db,
-              QStringLiteral("update ReckonBF set bHandOver = :id where bHandOver is null and bUser = :user "
-                             "and bZt = :program"),
-              params);
+    for (const char *table : {"ReckonBF", "ReckonUndo"})
+        ExecSqlOn(db,
+                  QStringLiteral("update %1 set bHandOver = :id where bHandOver is null and bUser = :user "
+                                 "and bZt = :program")
+                      .arg(QLatin1String(table)),
+                  params);
     // What only the front desk takes goes with its hand-overs.
     if (shift.Program == TSettlementSource::Desk) {
         const TParameterMaps desk{{QStringLiteral("id"), id}, {QStringLiteral("user"), shift.OperatorId}};
@@ -159,7 +174,8 @@ int ClaimShiftRows(const THandOverShift &shift, const QSqlDatabase &db)
 void ClaimDayRows(int dayClose, const QSqlDatabase &db)
 {
     const std::pair<const char *, const char *> ties[] = {
-        {"ReckonBF", "bDayClose"}, {"Foregift", "FDayClose"}, {"DestineInfo", "dDayClose"}, {"AppendMInfo", "aDayClose"}};
+        {"ReckonBF", "bDayClose"},    {"ReckonUndo", "bDayClose"},  {"Foregift", "FDayClose"},
+        {"DestineInfo", "dDayClose"}, {"AppendMInfo", "aDayClose"}};
     for (const auto &[table, tie] : ties)
         ExecSqlOn(db, QStringLiteral("update %1 set %2 = :id where %2 is null").arg(QLatin1String(table), QLatin1String(tie)),
                   {{QStringLiteral("id"), dayClose}});
@@ -172,9 +188,9 @@ void InsertHandOver(const THandOverShift &shift, int handOver, const QString &en
     ExecSqlOn(db,
                 QStringLiteral("insert into HandOver (bID, bPOSID, bUser, bDate, bConsumeM, bDeductM, bIncomeM, bTruncM, "
                                "bCash, bICCard, bTicket, bBankCard, bArrear, bSignDoc, bOther, bZfb, bWx, bInvoice, "
-                               "bDestMoney, bForegift, bTopUp, bMemo, bZt) values (:id, :pos, :user, :date, :consume, "
-                               ":deduct, :income, :trunc, :cash, :ic, :ticket, :bank, :arrear, :sign, :other, :zfb, :wx, "
-                               ":invoice, :dest, :foregift, :topup, :memo, cast(:program as smallint))"),
+                               "bDestMoney, bForegift, bTopUp, bUndoM, bMemo, bZt) values (:id, :pos, :user, :date, "
+                               ":consume, :deduct, :income, :trunc, :cash, :ic, :ticket, :bank, :arrear, :sign, :other, "
+                               ":zfb, :wx, :invoice, :dest, :foregift, :topup, :undone, :memo, cast(:program as smallint))"),
                 {{QStringLiteral("id"), handOver}, {QStringLiteral("pos"), shift.PosId},
                  {QStringLiteral("user"), shift.OperatorId},
                  {QStringLiteral("date"), end}, {QStringLiteral("consume"), m(s.Consume)},
@@ -186,6 +202,7 @@ void InsertHandOver(const THandOverShift &shift, int handOver, const QString &en
                  {QStringLiteral("zfb"), m(s.Zfb)}, {QStringLiteral("wx"), m(s.Wx)},
                  {QStringLiteral("invoice"), m(s.Invoice)}, {QStringLiteral("dest"), m(s.DestMoney)},
                  {QStringLiteral("foregift"), m(s.Foregift)}, {QStringLiteral("topup"), m(s.TopUps)},
+                 {QStringLiteral("undone"), m(s.Undone)},
                  {QStringLiteral("memo"), memo}, {QStringLiteral("program"), static_cast<int>(shift.Program)}});
 }
 

@@ -24,6 +24,10 @@ struct THandOverSums {
     Money GivenTickets;
     // The change given, as the settlements keep it (never takings, never negative).
     Money Change;
+    // The reversals of settlements an earlier hand-over or day close counted and an undo took
+    // back (ReckonUndo): their takings, negative. Every figure above already holds them, tender
+    // by tender, so the hand-overs of a day add up to the settlements that stand.
+    Money Undone;
     // The time of the first row counted, '' when nothing was.
     QString First;
 };
@@ -36,7 +40,9 @@ struct THandOverSums {
 // ties the same rows in the same way to its number (bDayClose, FDayClose, dDayClose, aDayClose =
 // SystemVer.DayClosingNo; 0 for those closed before closes were numbered): the open day is
 // every row on no day close yet. A window of times (Begin < time <= End, compared as text)
-// serves the queries of a period.
+// serves the queries of a period: the settlements of the window that stand, no reversal.
+// The reversals an undo books (ReckonUndo) are tied as the settlements are (bHandOver,
+// bDayClose), -1 where the settlement taken back was on no stored hand-over or day close.
 struct THandOverRows {
     enum TKind { OpenShift, OneHandOver, OpenDay, OneDayClose, Window } Kind = OpenShift;
     int Number = 0; // the hand-over's or the day close's

@@ -1,11 +1,14 @@
 #include "service/undoreckon.h"
 
 #include "service/billguard.h"
+#include "service/openbill.h"
 #include "service/settlementbooks.h"
+#include "service/settlementsource.h"
 #include "core/datamodule.h"
 #include "core/logrow.h"
 #include "core/globals.h"
 #include "core/lookups.h"
+#include "core/textutil.h"
 
 TStepHook<TUndoStep> gUndoStepHook;
 
@@ -37,6 +40,19 @@ const QString kLinesBack = QStringLiteral(
     "dState, 7, dIsAttributeMeal, dIsSaleAgio, dMealAutoID, "
     "dCostPrice, dIsTimeGood, dBellLength, dAutoInsert "
     "from ReckonDT where dBillID = any(cast(:ids as varchar[])) and dState <> 4 order by dID");
+
+// The reversal of the settlement :doc when a stored hand-over or day close counted it: its
+// figures negated, on the undoing operator's open shift at the front desk (the undo's program:
+// the back office, which hands over nothing, books there too) and on the open day. A tie the
+// settlement was not on gets -1: its row going is what takes it off that open shift or day. The
+// change it gave stays given.
+const QString kReversal = QStringLiteral(
+    "reversal as (insert into ReckonUndo (bDocNo, bDate, bUser, bPOSID, bZt, bConsumeM, bIncomeM, bTruncM, bDeductM, "
+    "bInvoice, bCash, bICCard, bTicket, bBankCard, bArrear, bSignDoc, bOther, bZfb, bWx, bHandOver, bDayClose) "
+    "select bDocNo, :at, :by, :pos, cast(:program as smallint), -bConsumeM, -bIncomeM, -bTruncM, -bDeductM, -bInvoice, "
+    "-bCash, -bICCard, -bTicket, -bBankCard, -bArrear, -bSignDoc, -bOther, -bZfb, -bWx, "
+    "case when bHandOver is null then -1 end, case when bDayClose is null then -1 end "
+    "from ReckonBF where bDocNo = :doc and (bHandOver is not null or bDayClose is not null))");
 
 } // namespace
 
@@ -92,6 +108,17 @@ TUndoResult UndoReckonBillOn(const QString &docNo, const QStringList &billIds, c
                             + kLinesBack
                             + QStringLiteral(") update TableInfo set tState = 1 where tID = any(cast(:tables as varchar[]))"),
                         {idsParam, {QStringLiteral("tables"), TextArrayParam(tableIds)}});
+            // A bill of the terminal that a day close took off its cashier's list goes back on it,
+            // under the site's next number: the numbers start again after a day close, so its
+            // own may belong to a bill of the new day.
+            TQuery closed = OpenSqlOn(con,
+                                      QStringLiteral("select bID, bPosID from BillInfo where bID = any(cast(:ids as varchar[])) "
+                                                     "and SufNo = '.' and PreNo <> '' order by bID"),
+                                      {idsParam});
+            for (closed.First(); !closed.Eof(); closed.Next())
+                ExecSqlOn(con, QStringLiteral("update BillInfo set SufNo = :serial where bID = :bill"),
+                          {{QStringLiteral("serial"), NextSerialNumberOn(con, closed.Fields(1).AsString().trimmed())},
+                           {QStringLiteral("bill"), closed.Fields(0).AsString()}});
             gUndoStepHook(TUndoStep::MemberCard);
             // The member card before the stock rows, the order of the settlement's locks.
             GiveBackSettlementMember(con, head);
@@ -105,6 +132,10 @@ TUndoResult UndoReckonBillOn(const QString &docNo, const QStringList &billIds, c
                                                     QStringLiteral("账单[") + docNo + QStringLiteral("]进行反结账！"));
             rowParams.push_back(idsParam);
             rowParams.push_back(docParam);
+            rowParams.insert(rowParams.end(), {{QStringLiteral("at"), NowText(0)},
+                                               {QStringLiteral("by"), gOperatorId},
+                                               {QStringLiteral("pos"), gMachineNo},
+                                               {QStringLiteral("program"), static_cast<int>(TSettlementSource::Desk)}});
             ExecSqlOn(con,
                         QStringLiteral("with lines as (delete from ReckonDT where dBillID = any(cast(:ids as varchar[])) "
                                        "or dDocNo = :doc), head as (delete from ReckonBF where bDocNo = :doc), "
@@ -114,8 +145,8 @@ TUndoResult UndoReckonBillOn(const QString &docNo, const QStringList &billIds, c
                                        "account as (delete from ReckonArrear where oDocNo = :doc), "
                                        "tickets as (delete from ReckonTicket where tDocNo = :doc), "
                                        "log as (")
-                            + LogRowSql()
-                            + QStringLiteral(") update BillPayment set pDocNo = '' where pDocNo = :doc"),
+                            + LogRowSql() + QStringLiteral("), ") + kReversal
+                            + QStringLiteral(" update BillPayment set pDocNo = '' where pDocNo = :doc"),
                         rowParams);
         }, true);
     } catch (const EHallError &e) {

@@ -2,7 +2,10 @@
 
 // The undo of a settlement (反结账): one transaction that reopens the settlement's bills with
 // their lines, occupies their tables again, gives the card money, the points and the stock back
-// and removes the settlement's rows. The recent bills, the settled-bill query and the report of
+// and removes the settlement's rows. A settlement that a stored hand-over or day close counted
+// leaves its reversal (ReckonUndo, service/handover.h) on the undoing operator's open shift at the
+// front desk and on the open day; a bill a day close took off the terminal's cashier list goes
+// back on it. The recent bills, the settled-bill query and the report of
 // settled bills all call UndoReckonBill (desk/checkout/settledbillsform.h), which shows its message.
 
 #include "core/outcome.h"

@@ -626,3 +626,34 @@ CREATE INDEX appendminfo_dayclose ON AppendMInfo (aDayClose);
 -- A table's number matched in any case (the settlement's lock of its tables) found by index.
 -- @group
 CREATE INDEX tableinfo_upper_id ON TableInfo (upper(tID));
+
+-- @step 30
+-- An undo of a settlement that a stored hand-over or day close counted books its reversal on
+-- the undoing operator's open shift and on the open day, and a hand-over stores the reversals it
+-- took. The hand-overs stored before took none.
+-- @group
+ALTER TABLE HandOver ADD bUndoM numeric(19,4) NOT NULL DEFAULT 0;
+-- @group
+CREATE TABLE ReckonUndo (
+    bDocNo varchar(20) NOT NULL DEFAULT '',
+    bDate varchar(19) NOT NULL DEFAULT '',
+    bUser varchar(10) NOT NULL DEFAULT '',
+    bPOSID varchar(10) NOT NULL DEFAULT '',
+    bZt smallint NOT NULL DEFAULT 0,
+    bConsumeM numeric(19,4) NOT NULL DEFAULT 0,
+    bIncomeM numeric(19,4) NOT NULL DEFAULT 0,
+    bTruncM numeric(19,4) NOT NULL DEFAULT 0,
+    bDeductM numeric(19,4) NOT NULL DEFAULT 0,
+    bInvoice numeric(19,4) NOT NULL DEFAULT 0,
+    bCash numeric(19,4) NOT NULL DEFAULT 0,
+    bICCard numeric(19,4) NOT NULL DEFAULT 0,
+    bTicket numeric(19,4) NOT NULL DEFAULT 0,
+    bBankCard numeric(19,4) NOT NULL DEFAULT 0,
+    bArrear numeric(19,4) NOT NULL DEFAULT 0,
+    bSignDoc numeric(19,4) NOT NULL DEFAULT 0,
+    bOther numeric(19,4) NOT NULL DEFAULT 0,
+    bZfb numeric(19,4) NOT NULL DEFAULT 0,
+    bWx numeric(19,4) NOT NULL DEFAULT 0,
+    bHandOver integer,
+    bDayClose integer
+);

@@ -65,6 +65,7 @@ void DeleteRange(const QSqlDatabase &db, const QString &from, const QString &to)
         ExecParams(db, QStringLiteral("delete from %1 where %2 in ").arg(QLatin1String(table), QLatin1String(column)) + settlements,
                    range);
     ExecParams(db, QStringLiteral("delete from ReckonBF where bDate >= :b and bDate <= :e"), range);
+    ExecParams(db, QStringLiteral("delete from ReckonUndo where bDate >= :b and bDate <= :e"), range);
     ExecParams(db, QStringLiteral("delete from HandOver where bDate >= :b and bDate <= :e"), range);
 }
 

@@ -85,11 +85,8 @@ const THandOverColumn kHandOverColumns[] = {
     {"bConsumeM", "应收金额"}, {"bIncomeM", "实收金额"},   {"bCash", "现金"},     {"bICCard", "储值卡金额"},
     {"bTicket", "代金券金额"}, {"bBankCard", "银行卡金额"}, {"bArrear", "挂账金额"}, {"bSignDoc", "签单金额"},
     {"bOther", "其它金额"},    {"bZfb", "支付宝"},          {"bWx", "微信"},         {"bInvoice", "发票"},
-    {"bDestMoney", "预定押金"}, {"bForegift", "营业押金"},  {"bTopUp", "会员充值"}};
+    {"bDestMoney", "预定押金"}, {"bForegift", "营业押金"},  {"bTopUp", "会员充值"}, {"bUndoM", "反结账冲减"}};
 
-// The program that handed over (HandOver.bZt, the codes of the settlements' bZt).
-const QString kHandOverProgram = QStringLiteral(
-    "case HandOver.bZt when 0 then '前台' when 2 then '触摸屏点菜' when 3 then '快餐' else '' end");
 
 // The cashier as typed: the id or the name, exactly.
 const QString kExactCashier =
@@ -112,7 +109,7 @@ TReportView HandOverView()
         v.Columns << MoneyColumn(field, QString::fromUtf8(c.Caption));
     }
     v.Select = QStringLiteral("select HandOver.bUser, PersonnelInfo.pName as bName, HandOver.bDate, ")
-               + kHandOverProgram + QStringLiteral(" as bProgram, HandOver.bPOSID, ") + sums.join(QStringLiteral(", "))
+               + HandOverProgramSql(QStringLiteral("HandOver.bZt")) + QStringLiteral(" as bProgram, HandOver.bPOSID, ") + sums.join(QStringLiteral(", "))
                + QStringLiteral(" from HandOver join PersonnelInfo on PersonnelInfo.pID = HandOver.bUser");
     v.Where = kExactCashier;
     v.DateColumn = QStringLiteral("HandOver.bDate");
@@ -126,6 +123,12 @@ TReportView HandOverView()
 
 
 } // namespace
+
+QString HandOverProgramSql(const QString &column)
+{
+    // The codes of the settlements' bZt.
+    return QStringLiteral("case %1 when 0 then '前台' when 2 then '触摸屏点菜' when 3 then '快餐' else '' end").arg(column);
+}
 
 bool RecordInvoice(const QString &docNo, Money amount)
 {

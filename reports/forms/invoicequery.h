@@ -11,6 +11,10 @@ class QLabel;
 class TKWButton;
 class TKWFloatEdit;
 
+// The name of the program that handed over, for the HandOver row's `column` (bZt): 前台,
+// 触摸屏点菜 or 快餐.
+QString HandOverProgramSql(const QString &column);
+
 // The text shown when a settlement already has its invoice.
 extern const QString kAlreadyInvoicedText;
 

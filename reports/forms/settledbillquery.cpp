@@ -9,6 +9,7 @@
 #include "core/sqlhelper.h"
 #include "core/textutil.h"
 #include "reports/forms/reportservices.h"
+#include "reports/forms/invoicequery.h"
 #include "reports/forms/placefilters.h"
 #include "core/settlementjoins.h"
 #include "service/undoreckon.h"
@@ -174,16 +175,48 @@ TUndoReckonCheck CheckUndoReckonBill(const QString &docNo, const QString &settle
         check.Tables << bills.FieldByName(QStringLiteral("bTableID")).AsString().trimmed();
     }
     // A fast-food sale is a settlement of no bill: there is no table to open it on again.
-    if (check.Bills.isEmpty())
+    if (check.Bills.isEmpty()) {
         check.Refusal = QStringLiteral("结账单[%1]是快餐销售，没有可以反结账的餐台账单！").arg(docNo.trimmed());
-    else if (!busy.isEmpty())
+        return check;
+    }
+    if (!busy.isEmpty()) {
         check.Refusal = TablesBusyText(busy);
+        return check;
+    }
+    // The day close's time is kept for the last close only.
+    TQuery counted;
+    TSqlHelper().OpenQueryParams(
+        counted,
+        QStringLiteral("select ") + HandOverProgramSql(QStringLiteral("h.bZt"))
+            + QStringLiteral(", coalesce(p.pName, h.bUser), h.bDate, r.bDayClose is not null, "
+                             "case when r.bDayClose = v.DayClosingNo then trim(v.DayClosing) else '' end "
+                             "from ReckonBF r left join HandOver h on h.bID = r.bHandOver "
+                             "left join PersonnelInfo p on p.pID = h.bUser "
+                             "left join (select DayClosingNo, DayClosing from SystemVer limit 1) v on true "
+                             "where r.bDocNo = :DocNo"),
+        {TParameterMap(QStringLiteral("DocNo"), docNo)});
+    QStringList on;
+    if (!counted.IsEmpty() && !counted.Fields(2).IsNull())
+        on << QStringLiteral("[%1]收银员[%2]于[%3]的交班")
+                  .arg(counted.Fields(0).AsString(), counted.Fields(1).AsString().trimmed(),
+                       counted.Fields(2).AsString().trimmed());
+    if (!counted.IsEmpty() && counted.Fields(3).AsBoolean()) {
+        const QString at = counted.Fields(4).AsString();
+        on << (at.isEmpty() ? QStringLiteral("日结") : QStringLiteral("[%1]的日结").arg(at));
+    }
+    if (!on.isEmpty())
+        check.CountedBy = QStringLiteral("该结账单已计入") + on.join(QStringLiteral("和"))
+                          + QStringLiteral("，反结账将在您的本班冲减其收款。");
     return check;
 }
 
 QString UndoReckonQuestion(const QString &docNo, const TUndoReckonCheck &check)
 {
-    return QStringLiteral("确认要对结账单[%1]（餐台[%2]）进行反结账吗？").arg(docNo.trimmed(), check.TableNames.join(QLatin1Char(',')));
+    QString question = QStringLiteral("确认要对结账单[%1]（餐台[%2]）进行反结账吗？")
+                           .arg(docNo.trimmed(), check.TableNames.join(QLatin1Char(',')));
+    if (!check.CountedBy.isEmpty())
+        question += QLatin1Char('\n') + check.CountedBy;
+    return question;
 }
 
 TSettledBillQuery::TSettledBillQuery(QWidget *parent) : TReportForm(QStringLiteral("结帐单查询"), parent)

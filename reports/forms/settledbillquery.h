@@ -15,8 +15,12 @@ struct TUndoReckonCheck {
     QStringList Bills;
     QStringList Tables;
     QStringList TableNames; // "room--table" of each bill
+    // The stored hand-over and day close that counted the settlement, as the question names
+    // them ('' when none did): the undo then books its reversal.
+    QString CountedBy;
 };
-// The question asked before a settlement is undone, naming it and its tables.
+// The question asked before a settlement is undone, naming it and its tables, and the stored
+// hand-over or day close that counted it.
 QString UndoReckonQuestion(const QString &docNo, const TUndoReckonCheck &check);
 TUndoReckonCheck CheckUndoReckonBill(const QString &docNo, const QString &settledAt, const QDate &today);
 // UndoReckonBillOn (service/undoreckon.h) on con_Global, its message shown and the tables

@@ -1,9 +1,11 @@
 // The undo of a settlement: a two-table settlement paid partly by card comes back whole, two
 // stations undoing one settlement, a table opened again since the check, the connection lost at
-// each step, a number already undone.
+// each step, a number already undone; the reversal of a settlement a stored hand-over or day
+// close counted.
 #include "service/checkout.h"
 #include "service/checkoutdiscount.h"
 #include "service/checkoutmember.h"
+#include "service/handover.h"
 #include "service/settle.h"
 #include "service/undoreckon.h"
 #include "core/datamodule.h"
@@ -22,7 +24,7 @@ const QString kB2 = QStringLiteral("BI01261214005");
 
 const char *const kTouched[] = {"ReckonBF", "ReckonDT", "ReckonIC", "ReckonDM", "ReckonDTDosage", "ReckonSign",
                                 "ReckonArrear", "ReckonTicket", "StockInfo", "Custom", "BillInfo", "BillDetail",
-                                "TableInfo", "SysLog"};
+                                "TableInfo", "SysLog", "ReckonUndo"};
 
 } // namespace
 
@@ -272,4 +274,64 @@ TEST_F(UndoReckon, TwoStationsUndoOneSettlement)
         Exec("update BillInfo set bInRoom = 0 where bID = '" + bill + "'");
     }
     EXPECT_EQ(Int("select count(*) from " + kNewSettledLines), 0);
+}
+
+// The group settled by 0000 (95.50: 50.00 from the card, 45.50 in cash) is undone by 0001. What
+// a stored hand-over or day close counted of it is reversed on 0001's open shift at the front
+// desk and on the open day; what none counted goes with the settlement's row, as before. Over
+// the ledger the undo is kept on, the figures come to nothing: the settlement counted once, its
+// reversal once.
+TEST_F(UndoReckon, ACountedSettlementIsReversedOnTheUndoersShiftAndTheOpenDay)
+{
+    const char *const none = "0.00/0.00/0.00/0.00", *const reversed = "-95.50/-45.50/-50.00/-95.50";
+    const struct {
+        const char *what;
+        bool handedOver, dayClosed;
+        // 0001's open shift and the open day after the undo: income/cash/card/reversal.
+        const char *shift, *day;
+    } cases[] = {
+        {"counted by neither", false, false, none, none},
+        {"on a stored hand-over", true, false, reversed, none},
+        {"in a day close", false, true, none, reversed},
+        {"on both", true, true, reversed, reversed},
+    };
+    const auto figures = [](const THandOverSums &s) {
+        return QStringList({MoneyText(s.Income), MoneyText(s.Cash), MoneyText(s.ICCard), MoneyText(s.Undone)}).join('/');
+    };
+    const auto handOver = [this](const char *user) {
+        QString end;
+        ConfirmHandOver({TSettlementSource::Desk, QString::fromLatin1(user), QStringLiteral("01")}, QString(), end, Global());
+    };
+    int dayClose = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        // The sample's settlement and every earlier case on stored hand-overs and day closes.
+        handOver("0000");
+        handOver("0001");
+        ClaimDayRows(++dayClose, Global());
+        gOperatorId = QStringLiteral("0000");
+        const QString doc = SettleGroup();
+        if (c.handedOver)
+            handOver("0000");
+        if (c.dayClosed)
+            ClaimDayRows(++dayClose, Global());
+        gOperatorId = QStringLiteral("0001");
+        ASSERT_TRUE(UndoReckonBillOn(doc, Bills(), Tables()).Outcome.IsDone());
+        EXPECT_EQ(figures(ReadHandOverSums("0001", THandOverRows::Open(), Global())), c.shift);
+        EXPECT_EQ(figures(ReadAllTakings(THandOverRows::Day(), Global())), c.day);
+        // The settling operator's open shift has nothing of it either way.
+        EXPECT_EQ(figures(ReadHandOverSums("0000", THandOverRows::Open(), Global())), none);
+        EXPECT_EQ(Int("select count(*) from ReckonUndo where bDocNo = '" + doc + "'"), c.handedOver || c.dayClosed ? 1 : 0);
+        // 0001's hand-over takes the reversal and stores it, on a line of its own too.
+        handOver("0001");
+        EXPECT_EQ(Text("select concat_ws('/', to_char(bIncomeM, 'FM990.00'), to_char(bCash, 'FM990.00'), "
+                       "to_char(bICCard, 'FM990.00'), to_char(bUndoM, 'FM990.00')) from HandOver where bUser = '0001' "
+                       "order by bID desc limit 1"),
+                  c.shift);
+        EXPECT_EQ(figures(ReadHandOverSums("0001", THandOverRows::Open(), Global())), none);
+    }
+    // The stored hand-overs together hold what stands: the sample's 42.00; the group, undone
+    // each time, nothing.
+    EXPECT_EQ(Text("select to_char(sum(bIncomeM), 'FM990.00') from HandOver"), "42.00");
+    EXPECT_EQ(Text("select to_char(sum(bIncomeM), 'FM990.00') from ReckonBF"), "42.00");
 }

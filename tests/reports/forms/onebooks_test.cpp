@@ -366,6 +366,23 @@ protected:
         CurrentOperator().Name = QStringLiteral("admin");
     }
 
+    // The terminal's hand-over, its screen showing `income` taken, and the counter's, each through
+    // its window.
+    void TerminalAndCounterHandOver(const char *income)
+    {
+        TerminalOperator(QStringLiteral("07"));
+        {
+            TClearingForm shift(TClearingKind::HandOver);
+            shift.show();
+            EXPECT_EQ(GridRows(shift.grd_Sums)[1][1], income);
+            Key(&shift, '3');
+        }
+        CounterOperator();
+        TQuickHandOverForm form;
+        form.show();
+        Click(form.findChild<TKWTouchButton *>(QStringLiteral("开始交班")));
+    }
+
     // The counter's operator admin, logged in.
     static void CounterOperator()
     {
@@ -979,19 +996,7 @@ TEST_F(OneSetOfBooks, MoneyTakenInTheMinuteOfAHandOverIsOnTheNext)
         EXPECT_EQ(f.lb_SumMoney->text(), "42.00");
         EXPECT_EQ(f.lb_Foregift->text(), "100.00");
     });
-    TerminalOperator(QStringLiteral("07"));
-    {
-        TClearingForm shift(TClearingKind::HandOver);
-        shift.show();
-        EXPECT_EQ(GridRows(shift.grd_Sums)[1][1], "0.00");
-        Key(&shift, '3');
-    }
-    CounterOperator();
-    {
-        TQuickHandOverForm form;
-        form.show();
-        Click(form.findChild<TKWTouchButton *>(QStringLiteral("开始交班")));
-    }
+    TerminalAndCounterHandOver("0.00");
 
     // Still in that minute: the day's settlements at the three programs (the desk's group
     // 600.00 and A2 96.00 from its deposit, the terminal's 30.00, the counter's 20.00) and the
@@ -1276,5 +1281,141 @@ TEST_F(OneSetOfBooks, AStockDocumentHasOneTotalEverywhere)
     }
 }
 
-} // namespace
+// Every program hands over the day (the front desk 738.00, the terminal 30.00, the counter
+// 20.00); then the front desk undoes the group (600.00, on its own hand-over) and settles it
+// again, 610.00 tendered, and undoes A10 (30.00, on the terminal's hand-over), which HallOrder's
+// cashier takes again. Both reversals are on the front desk's next hand-over, where they were
+// undone, on a line of their own: by hand -600.00 + 600.00 - 30.00 = -30.00 taken, -630.00
+// reversed, 10.00 change; the terminal's next holds the 30.00 paid again. The five hand-overs
+// hold 738 + 30 + 20 - 30 + 30 = 788.00, the money that stands (42 + 600 + 96 + 30 + 20), and
+// cash 638 + 30 + 20 - 30 + 30 = 688.00 (42 + 600 - 4 + 30 + 20).
+TEST_F(OneSetOfBooks, AnUndoAfterAStoredHandOverIsReversedWhereItIsUndone)
+{
+    const QString t1 = At(1);
+    SettleTheDay();
+    const QString terminalDoc = Text("select bDocNo from BillInfo where bID = '" + billId + "'");
+    DeskHandOver([](THandOverForm &f) {
+        EXPECT_EQ(f.lb_SumMoney->text(), "738.00");
+        EXPECT_EQ(f.lb_Undone->text(), "0.00");
+    });
+    TerminalAndCounterHandOver("30.00");
 
+    // The undo's question names the hand-over that counted the settlement.
+    const QString reversedHere = QStringLiteral("，反结账将在您的本班冲减其收款。");
+    At(2);
+    gOperatorName = QStringLiteral("admin"); // the front desk's operator again, the counter's logged out
+    UndoAtDesk(group.DocNo);
+    ASSERT_EQ(db->prompts.Texts().size(), 2) << db->prompts.Texts().join("|").toStdString();
+    EXPECT_TRUE(db->prompts.Texts()[0].endsWith("进行反结账吗？\n该结账单已计入[前台]收银员[admin]于[" + t1 + "]的交班"
+                                                + reversedHere))
+        << db->prompts.Texts()[0].toStdString();
+    EXPECT_EQ(db->prompts.Texts()[1], "反结账成功！");
+    db->prompts.Clear();
+    ASSERT_EQ(SettleAtDesk(QStringLiteral("BI01261214004"), Money::FromInt(10)).Due, Money::FromInt(600));
+    UndoAtDesk(terminalDoc);
+    ASSERT_EQ(db->prompts.Texts().size(), 2) << db->prompts.Texts().join("|").toStdString();
+    EXPECT_TRUE(db->prompts.Texts()[0].endsWith("\n该结账单已计入[触摸屏点菜]收银员[admin]于[" + t1 + "]的交班"
+                                                + reversedHere))
+        << db->prompts.Texts()[0].toStdString();
+    db->prompts.Clear();
+
+    // The front desk's next hand-over, on the screen and on its slip.
+    TPrinterListener printer;
+    gPosPrint.PosPrint = printer.Name();
+    gPosPrint.PosPrintStyle = 1;
+    WriteSettingBool(PosLayoutKey("KWCheckBox_Pos_Show"), false);
+    DeskHandOver([](THandOverForm &f) {
+        EXPECT_EQ(f.lb_SumMoney->text(), "-30.00");
+        EXPECT_EQ(f.lb_Type1->text(), "-30.00");
+        EXPECT_EQ(f.lb_Undone->text(), "-630.00");
+        EXPECT_EQ(f.lb_zl->text(), "10.00");
+    });
+    const QString slip = FromGbk(printer.Job());
+    EXPECT_TRUE(slip.contains("反结账冲减: -630.00")) << slip.toStdString();
+
+    // HallOrder takes A10's 30.00 again (50.00, 20.00 back); its hand-over holds that.
+    TerminalCashier(printer);
+    {
+        TCashierForm f;
+        f.show();
+        SelectRow(f, billId);
+        PayInCash(f, "50");
+        EXPECT_EQ(db->prompts.Texts(), QStringList{"餐台 [A10] 结账成功！"});
+    }
+    TerminalOperator(QStringLiteral("07"));
+    {
+        TClearingForm shift(TClearingKind::HandOver);
+        shift.show();
+        EXPECT_EQ(GridRows(shift.grd_Sums)[1], QStringList({"实收总额", "30.00", "找    零", "20.00"}));
+        Key(&shift, '3');
+    }
+
+    EXPECT_EQ(Column("select concat_ws('/', bZt, trim_scale(bIncomeM), trim_scale(bCash), trim_scale(bUndoM)) "
+                     "from HandOver order by bID"),
+              QStringList({"0/738/638/0", "2/30/30/0", "3/20/20/0", "0/-30/-30/-630", "2/30/30/0"}));
+    EXPECT_EQ(Text("select concat_ws('/', trim_scale(sum(bIncomeM)), trim_scale(sum(bCash))) from ReckonBF"), "788/688");
+    // 交班查询: the five hand-overs add up to the money that stands, the reversals in their column.
+    {
+        THandOverQuery form;
+        form.show();
+        Click(form.BitBtn1);
+        TReportGrid *grid = form.findChild<TReportGrid *>();
+        ASSERT_TRUE(grid);
+        EXPECT_EQ(grid->Proxy()->rowCount(), 5);
+        EXPECT_EQ(grid->FooterText(Field(grid, "bIncomeM")), "788.00");
+        EXPECT_EQ(grid->FooterText(Field(grid, "bCash")), "688.00");
+        EXPECT_EQ(grid->FooterText(Field(grid, "bUndoM")), "-630.00");
+    }
+}
+
+// HallOrder's 日结 closes the day with A10 settled (30.00; 50.00 tendered, 20.00 back); the front
+// desk undoes it after, the question naming the close. The bill is back on HallOrder's cashier
+// list, unpaid, and is paid there again. The next day close shows the reversal on a line of its
+// own, -30.00, beside the 30.00 taken again: 0.00 taken, 20.00 change; the two closes hold
+// 788.00, the money that stands.
+TEST_F(OneSetOfBooks, ABillReopenedAfterTheDayCloseIsPayableAtTheTerminalAgain)
+{
+    const QString t1 = At(1);
+    SettleTheDay();
+    TerminalOperator(QStringLiteral("07"));
+    {
+        TClearingForm day(TClearingKind::DayClose);
+        day.show();
+        EXPECT_EQ(GridRows(day.grd_Sums)[1][1], "788.00");
+        PressKey(&day, '4', Qt::NoModifier, QStringLiteral("4"));
+        EXPECT_FALSE(day.isVisible());
+    }
+    const QString undone = Text("select bDocNo from BillInfo where bID = '" + billId + "'");
+    At(2);
+    UndoAtDesk(undone);
+    EXPECT_EQ(db->prompts.Texts(),
+              QStringList({"确认要对结账单[" + undone + "]（餐台[大厅--十号桌]）进行反结账吗？\n该结账单已计入[" + t1
+                               + "]的日结，反结账将在您的本班冲减其收款。",
+                           "反结账成功！"}));
+    db->prompts.Clear();
+
+    TPrinterListener printer;
+    TerminalCashier(printer);
+    {
+        TCashierForm f;
+        f.show();
+        ASSERT_EQ(CashierRow(f, billId), "30.00|0.00|0.00|未结账||");
+        SelectRow(f, billId);
+        PayInCash(f, "50");
+        EXPECT_EQ(db->prompts.Texts(), QStringList{"餐台 [A10] 结账成功！"});
+        EXPECT_EQ(CashierRow(f, billId), "30.00|30.00|20.00|已结账|现金|[0000] admin");
+    }
+    TerminalOperator(QStringLiteral("07"));
+    {
+        TClearingForm day(TClearingKind::DayClose);
+        day.show();
+        const QList<QStringList> rows = GridRows(day.grd_Sums);
+        EXPECT_EQ(rows[1], QStringList({"实收总额", "0.00", "找    零", "20.00"}));
+        EXPECT_EQ(rows[2][1], "0.00");
+        EXPECT_TRUE(rows.contains(QStringList({"反结账冲减", "-30.00", "", ""})));
+        PressKey(&day, '4', Qt::NoModifier, QStringLiteral("4"));
+    }
+    EXPECT_EQ(Text("select trim_scale(sum(bIncomeM)) from ReckonBF"), "788");
+}
+
+} // namespace
