@@ -54,6 +54,7 @@ const TStaffTrace kStaffTraces[] = {
     {"ReckonIC", "iUser", "结账记录"},
     {"ReckonArrear", "oUser", "结账记录"},
     {"ReckonSign", "sUser", "结账记录"},
+    {"ReckonUndo", "bUser", "结账记录"},
     {"HandOver", "bUser", "交班记录"},
     {"Foregift", "FAdmin", "押金记录"},
     {"AppendMInfo", "aUser", "会员充值记录"},
