@@ -106,6 +106,23 @@ protected:
         Exec("update BillDetail set dIsTemp = 0 where dBillID = '" + kA2Bill + "'");
         MarkLines();
     }
+
+    // The kitchen tickets to a new printer of `mode`.
+    void KitchenPrinterOf(TPrinterListener::TMode mode)
+    {
+        printer = std::make_unique<TPrinterListener>(mode);
+        WriteSetting(QStringLiteral("KWComboBox_Hc_Dyj"), printer->Name());
+    }
+
+    // A2's screen shown, 水煮鱼 touched and sent with "先送", which keeps the screen open.
+    void FirstSendOfOneDish(TTouchDishOrderForm &f)
+    {
+        ASSERT_TRUE(f.Prepare(kA2Bill, 3));
+        f.show();
+        Touch(f.tv_MenuType, "热菜");
+        Touch(f.tv_MenuItem, "G005");
+        f.bt_FirstSend->Click();
+    }
 };
 
 TEST_F(DishOrdering, PicksMergeTakeTastesAndTheKeypadThenFirstSendCommitsAndPrintsThem)
@@ -249,15 +266,10 @@ TEST_F(DishOrdering, ExitAsksBeforeItDropsALineLeftUnsent)
 // printer serves again, prints it once and makes it final.
 TEST_F(DishOrdering, AFailedTicketLeavesTheDishUnsentOnTheScreenUntilASecondSendPrintsIt)
 {
-    printer = std::make_unique<TPrinterListener>(TPrinterListener::Busy);
-    WriteSetting(QStringLiteral("KWComboBox_Hc_Dyj"), printer->Name());
+    KitchenPrinterOf(TPrinterListener::Busy);
     {
         TTouchDishOrderForm f;
-        ASSERT_TRUE(f.Prepare(kA2Bill, 3));
-        f.show();
-        Touch(f.tv_MenuType, "热菜");
-        Touch(f.tv_MenuItem, "G005");
-        f.bt_FirstSend->Click();
+        FirstSendOfOneDish(f);
         EXPECT_EQ(db->prompts.Texts().size(), 0);
         AwaitPrintingAside();
         ASSERT_EQ(db->prompts.Texts().size(), 1);
@@ -327,16 +339,11 @@ TEST_F(DishOrdering, OtherStationsHearOfTheTableOnceTheKitchenPrinterHasAnswered
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        printer = std::make_unique<TPrinterListener>(c.mode);
-        WriteSetting(QStringLiteral("KWComboBox_Hc_Dyj"), printer->Name());
+        KitchenPrinterOf(c.mode);
         MarkLines();
-        TTouchDishOrderForm f;
-        ASSERT_TRUE(f.Prepare(kA2Bill, 3));
-        f.show();
-        Touch(f.tv_MenuType, "热菜");
-        Touch(f.tv_MenuItem, "G005");
         heard.clear();
-        f.bt_FirstSend->Click();
+        TTouchDishOrderForm f;
+        FirstSendOfOneDish(f);
         EXPECT_EQ(dish(), "1:1"); // on its way
         // Within two seconds of the answer.
         EXPECT_TRUE(QTest::qWaitFor([&] { return heard.contains(c.told); }, c.answersAfterMs + 2000))
@@ -351,14 +358,9 @@ TEST_F(DishOrdering, OtherStationsHearOfTheTableOnceTheKitchenPrinterHasAnswered
 // printer and the dish in the box that stays until touched.
 TEST_F(DishOrdering, AKitchenFailureWaitsForThePromptInFrontThenStays)
 {
-    printer = std::make_unique<TPrinterListener>(TPrinterListener::Busy);
-    WriteSetting(QStringLiteral("KWComboBox_Hc_Dyj"), printer->Name());
+    KitchenPrinterOf(TPrinterListener::Busy);
     TTouchDishOrderForm f;
-    ASSERT_TRUE(f.Prepare(kA2Bill, 3));
-    f.show();
-    Touch(f.tv_MenuType, "热菜");
-    Touch(f.tv_MenuItem, "G005");
-    f.bt_FirstSend->Click();
+    FirstSendOfOneDish(f);
     bool typed = false;
     OnModal<TTouchInputBox>([&](TTouchInputBox &box) {
         typed = true;
