@@ -62,8 +62,20 @@ const struct {
     {U'\U00020BB7', u'吉'}, {U'\U0002123D', u'土'},
 };
 
+// A character a printer takes for (the start of) a command: a control character but the line
+// breaks, and DEL. ESC and GS open the printer's commands, whatever follows them.
+bool CommandCharacter(char32_t code)
+{
+    return (code < 0x20 && code != U'\n' && code != U'\r') || code == 0x7F;
+}
+
 QString PrintableCharacter(char32_t code)
 {
+    // A tab keeps its gap; every other command character is left out.
+    if (code == U'\t')
+        return QStringLiteral(" ");
+    if (CommandCharacter(code))
+        return QString();
     const QString character = QString::fromUcs4(&code, 1);
     if (code < 0x80 || InGbk(character))
         return character;
@@ -84,13 +96,18 @@ QString PrinterText(const QString &text)
 {
     bool plain = true;
     for (const QChar c : text)
-        plain = plain && c.unicode() < 0x80;
+        plain = plain && c.unicode() < 0x80 && !CommandCharacter(c.unicode());
     if (plain)
         return text;
     QString out;
     for (const char32_t code : text.toUcs4())
         out += PrintableCharacter(code);
     return out;
+}
+
+QByteArray PrinterBytes(const QString &text)
+{
+    return ToGbk(PrinterText(text));
 }
 
 QByteArray ToGbk(const QString &text)

@@ -18,5 +18,10 @@ bool IsGbkLeadByte(const QByteArray &bytes, int index);
 // `text` as a GBK printer can print it: the half-width yen sign becomes the full-width "￥"
 // GBK has, a character GBK lacks becomes its compatibility form when GBK has that, a common
 // variant of a name character its usual form (𠮷 → 吉), anything else the mark "□", so a
-// ticket never shows a bare "?" that reads as part of the text.
+// ticket never shows a bare "?" that reads as part of the text. A control character (below 0x20
+// but the line breaks, and DEL) is left out, a tab becoming a space: a note, a name or a
+// template's field never reaches the printer as a command (ESC @ resetting it, GS V cutting the
+// paper mid-ticket). The commands the program writes itself go beside the text, never through it.
 QString PrinterText(const QString &text);
+// The bytes of a text on a ticket, receipt or slip: PrinterText in GBK.
+QByteArray PrinterBytes(const QString &text);

@@ -129,7 +129,7 @@ QList<TTicketDish> OpenTicketLines(const QString &billId, TLineSet set, const QS
 
 QByteArray Line(const QString &text)
 {
-    return ToGbk(PrinterText(text)) + '\x0A';
+    return PrinterBytes(text) + '\x0A';
 }
 
 QByteArray Reset(const TKitchenPrinter &p)
@@ -272,6 +272,13 @@ public:
             ShowPrintFailure(m_texts.join(QLatin1Char('\n')) + Note);
         m_texts.clear();
     }
+    // The same for the printers' late answers to jobs handed over when `handedOver` was open.
+    void ShowLate(const TOpenModals &handedOver)
+    {
+        if (!m_texts.isEmpty())
+            ShowLatePrintFailure(handedOver, m_texts.join(QLatin1Char('\n')) + Note);
+        m_texts.clear();
+    }
     // What failed is not told (the program ends before the printers answered).
     void Forget() { m_texts.clear(); }
 
@@ -409,6 +416,7 @@ void PrintPlanAside(const TTicketPlan &plan, const TTicketJournal &journal, cons
         TTicketJournal Journal;
         TNewOrderPrinted Done;
         TTicketFailures Failures;
+        TOpenModals HandedOver; // what the person had open as the jobs went
         QList<int> Sent;
         qsizetype Left = 0;
 
@@ -419,7 +427,7 @@ void PrintPlanAside(const TTicketPlan &plan, const TTicketJournal &journal, cons
             Failures.Note = kOrderStoredNote;
             if (Done)
                 Done(Sent);
-            Failures.Show();
+            Failures.ShowLate(HandedOver);
         }
     };
     auto state = std::make_shared<TState>();

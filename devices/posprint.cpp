@@ -14,7 +14,12 @@
 
 void ShowPrintFailure(const QString &text)
 {
-    ShowMessageBox(text, gProductTitle);
+    Prompts().Message(TPromptKind::ErrorBox, text, gProductTitle);
+}
+
+void ShowLatePrintFailure(const TOpenModals &handedOver, const QString &text)
+{
+    TellWhenFree(handedOver, [text] { ShowPrintFailure(text); });
 }
 
 QString PrinterFailureText(const QString &printer, const QString &why)
@@ -74,7 +79,7 @@ QByteArray ReceiptBytes(const QStringList &lines, int titleLineIndex, int logoLi
             }
             if (j == logoLineIndex)
                 out += layout.Logo;
-            out += ToGbk(PrinterText(lines[j]));
+            out += PrinterBytes(lines[j]);
             out += '\x0A';
         }
         if (layout.Cut)
@@ -110,10 +115,11 @@ void PrintRichEditLinesAside(const QStringList &lines, int titleLineIndex, int l
     if (!ReceiptPrinterReady(note))
         return;
     const QString printer = gPosPrint.PosPrint;
+    const TOpenModals handedOver;
     PrintRawJobsAside(printer, {ReceiptBytes(lines, titleLineIndex, logoLineIndex, copies, StationReceiptLayout())},
-                      [printer, note](const TPrintOutcome &outcome, int) {
+                      [printer, note, handedOver](const TPrintOutcome &outcome, int) {
                           if (!outcome.Printed)
-                              ShowPrintFailure(PrinterFailureText(printer, outcome.Error) + note);
+                              ShowLatePrintFailure(handedOver, PrinterFailureText(printer, outcome.Error) + note);
                       });
 }
 

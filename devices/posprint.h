@@ -3,6 +3,8 @@
 // Printing a prepared receipt: raw on the receipt printer, line by line with its title and
 // logo, or through the printer's driver.
 
+#include "foundation/tellwhenfree.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -33,7 +35,8 @@ bool PrintRichEditLines(const QStringList &lines, int titleLineIndex, int logoLi
                         int copies);
 
 // As PrintRichEditLines without waiting for the printer: the job goes to the printer's queue
-// and a failure is shown when it comes, naming the printer and ending with `storedNote`.
+// and a failure is shown when it comes (ShowLatePrintFailure), naming the printer and ending
+// with `storedNote`.
 void PrintRichEditLinesAside(const QStringList &lines, int titleLineIndex, int logoLineIndex, int copies,
                              const QString &storedNote);
 
@@ -44,8 +47,11 @@ void PrintRichEditLinesAside(const QStringList &lines, int titleLineIndex, int l
 void PrintTextReceipt(const QString &body, const QString &title, const QString &foot,
                       int copies);
 
-// Shows a printing failure in the plain message box.
+// Shows a printing failure in the error box, which stays until the person closes it.
 void ShowPrintFailure(const QString &text);
+// The same for a failure that arrives after the job was handed over (`handedOver`: what was
+// open then): told when nothing the person opened since is in front (TellWhenFree).
+void ShowLatePrintFailure(const TOpenModals &handedOver, const QString &text);
 
 // Texts of the printing failures.
 inline const QString kNoPrinterInstalled = QStringLiteral("打印失败:没有安装打印机");

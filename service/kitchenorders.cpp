@@ -1,6 +1,8 @@
 #include "service/kitchenorders.h"
 
 #include "service/billguard.h"
+#include "service/tablelink.h"
+#include "core/lookups.h"
 
 #include <QStringList>
 #include <QtGlobal>
@@ -42,6 +44,18 @@ QList<int> MarkLines(const QSqlDatabase &db, const QString &billId, const QList<
             marked << q.Fields(0).AsInteger();
     });
     return marked;
+}
+
+// Every map and order screen, here and at the other stations, hears of the bill's table: a
+// printer's answer made lines of it final, or unsent again.
+void TellTableOfBill(const QSqlDatabase &db, const QString &billId)
+{
+    try {
+        NotifyTablesChanged(LinkedTablesText({billId}, db));
+    } catch (const EHallError &e) {
+        // The maps' own refreshes show it later.
+        qWarning("The table of bill %s was not told: %s", qPrintable(billId), qPrintable(e.Text()));
+    }
 }
 
 } // namespace
@@ -154,7 +168,8 @@ std::shared_ptr<TOrderAside> PrintNewOrderAside(const QString &billId, const QLi
         aside->OnTheirWay.removeIf([&](int id) { return taken.contains(id); });
         gOrderTicketStepHook(TOrderTicketStep::MarkingPrinted);
         try {
-            MarkLines(con, billId, taken, kpPrinted, -1, true);
+            if (!MarkLines(con, billId, taken, kpPrinted, -1, true).isEmpty())
+                TellTableOfBill(con, billId);
         } catch (const EHallError &e) {
             // Left on their way: the next send prints them again under "补打".
             qWarning("The kitchen state of bill %s was not written: %s", qPrintable(billId), qPrintable(e.Text()));
@@ -169,7 +184,8 @@ std::shared_ptr<TOrderAside> PrintNewOrderAside(const QString &billId, const QLi
         aside->OnTheirWay.removeIf([&](int id) { return lines.contains(id); });
         aside->Unsent << lines;
         try {
-            MarkLines(con, billId, back, kpNotPrinted, kpOnItsWay);
+            if (!MarkLines(con, billId, back, kpNotPrinted, kpOnItsWay).isEmpty())
+                TellTableOfBill(con, billId);
         } catch (const EHallError &e) {
             qWarning("The kitchen state of bill %s was not written: %s", qPrintable(billId), qPrintable(e.Text()));
         }

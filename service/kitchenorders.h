@@ -110,8 +110,10 @@ struct TOrderAside {
 // Prints the bill's pending lines but `printed` aside (NewOrderAside): the lines are marked on
 // their way before their printer gets them; as a printer answers, on the application's thread,
 // its lines are made final on `db` when it took them, or stay pending (unsent) when it did not,
-// as SendNewOrderTickets leaves them. The bill's ordering session is held on `db` until every
-// printer has answered, so no other station orders on it or discards its lines meanwhile.
+// as SendNewOrderTickets leaves them; either way the bill's table is told then
+// (NotifyTablesChanged), so every map and order screen shows what the kitchen got. The bill's
+// ordering session is held on `db` until every printer has answered, so no other station orders
+// on it or discards its lines meanwhile.
 std::shared_ptr<TOrderAside> PrintNewOrderAside(const QString &billId, const QList<int> &printed,
                                                 const QSqlDatabase &db = QSqlDatabase());
 // Through what is installed; without it the return is booked and no ticket prints.

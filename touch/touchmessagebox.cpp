@@ -13,6 +13,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <algorithm>
@@ -60,17 +61,41 @@ QString CleanMessage(QString text)
     return text;
 }
 
+// True when the place before character `k` is inside a word of Latin letters, digits and marks
+// (a printer's address "socket://192.168.1.20:9100", a figure "1,234.50"): no place to break.
+bool InsideLatinWord(const QString &run, int k)
+{
+    const auto latin = [](QChar c) { return c.unicode() > 0x20 && c.unicode() < 0x7F; };
+    return k > 0 && k < run.size() && latin(run.at(k - 1)) && latin(run.at(k));
+}
+
 // Where a cut line ends best: after the last space or punctuation mark of the first `take`
 // characters, or before an opening bracket, so that no word ("支付") or bracketed code is cut
-// in two; at `take` when there is none.
+// in two, and no address either while there is another place; at `take` when there is none.
 int LastBreakWithin(const QString &run, int take)
 {
     static const QString kBreaksAfter = QStringLiteral(" ,;:!?)]，。；：、！？）】”");
     static const QString kBreaksBefore = QStringLiteral("([（【“");
-    for (int k = take; k > 0; --k)
-        if (kBreaksAfter.contains(run.at(k - 1)) || (k < run.size() && kBreaksBefore.contains(run.at(k))))
-            return k;
+    for (const bool keepLatinWords : {true, false})
+        for (int k = take; k > 0; --k)
+            if (!(keepLatinWords && InsideLatinWord(run, k))
+                && (kBreaksAfter.contains(run.at(k - 1)) || (k < run.size() && kBreaksBefore.contains(run.at(k)))))
+                return k;
     return take;
+}
+
+// The picture width that holds the longest word of Latin letters, digits and marks of `text` (a
+// printer's address) on a line of its own, as the walk cuts lines: by bytes at the width of "A",
+// with room for the space or mark after it.
+int WidthForLongestWord(const QString &text)
+{
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    static const QRegularExpression word(QStringLiteral("[\\x21-\\x7E]+"));
+    const QString plain = CleanMessage(text).replace(tag, QStringLiteral(" "));
+    qsizetype longest = 0;
+    for (auto words = word.globalMatch(plain); words.hasNext();)
+        longest = std::max(longest, words.next().capturedLength());
+    return 4 + int(longest + 2) * QFontMetrics(TouchMessageFont()).horizontalAdvance(QLatin1Char('A'));
 }
 
 // The walk over the text: runs, tags and the cut of runs too long for the line.
@@ -240,6 +265,11 @@ void TTouchMessageBox::Prepare(const QString &text, int kind)
     const int shrink = g.client.height() - kStartHeight;
     int height = kStartHeight;
     QRect back = g.back.adjusted(0, 0, 0, -shrink);
+    // A word no line may cut (a printer's address) widens the box to hold it, within the screen.
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const int room = screen ? std::max(0, screen->availableGeometry().width() - g.client.width()) : 0;
+    const int widen = std::clamp(WidthForLongestWord(text) - back.width(), 0, room);
+    back.setWidth(back.width() + widen);
     m_text = text;
     m_timedOut = false;
     m_layout = LayoutTouchMessage(text, back.width());
@@ -255,7 +285,7 @@ void TTouchMessageBox::Prepare(const QString &text, int kind)
     } else {
         textTop = (back.height() - m_layout.height) / 2 - 2;
     }
-    setFixedSize(g.client.width(), height);
+    setFixedSize(g.client.width() + widen, height);
     tp_Back->setGeometry(back);
     for (TKWTouchButton *b : {bt_OK, bt_Cancel}) {
         // The caption's size, or smaller where the screen font's lines are taller than the
@@ -314,7 +344,9 @@ void TTouchMessageBox::showEvent(QShowEvent *event)
     bt_OK->SetTitle(QString());
     bt_Cancel->SetTitle(QString());
     bool run = true;
-    if (TouchFace() == TTouchFace::Quick) {
+    if (m_stays) {
+        run = false;
+    } else if (TouchFace() == TTouchFace::Quick) {
         m_count = 5;
     } else {
         run = PosOptions().AutoCloseMsgBox;
@@ -403,13 +435,15 @@ void PlaceOverAsker(TTouchMessageBox *box)
 
 namespace {
 
-int RunMessageBox(const QString &text, int kind, const QString &timeoutNotice)
+int RunMessageBox(const QString &text, int kind, const QString &timeoutNotice, bool stays = false)
 {
     TTouchMessageBox &box = TouchMessageDialog();
     box.Prepare(text, kind);
     box.SetTimeoutNotice(timeoutNotice);
+    box.SetStays(stays);
     PlaceOverAsker(&box);
     const int result = box.exec();
+    box.SetStays(false);
     box.SetTimeoutNotice(QString());
     return result == prOK && !box.TimedOut() ? prOK : prCancel;
 }
@@ -419,6 +453,11 @@ int RunMessageBox(const QString &text, int kind, const QString &timeoutNotice)
 int TouchMessageBox(const QString &text, int kind)
 {
     return RunMessageBox(text, kind, QString());
+}
+
+int TouchStayingMessageBox(const QString &text, int kind)
+{
+    return RunMessageBox(text, kind, QString(), true);
 }
 
 int TouchQuestionBox(const QString &text)

@@ -60,6 +60,9 @@ public:
     // for the question so lands on the box, never on the screen behind. Its answer stays the
     // countdown's (TimedOut). Prepare keeps the notice; TouchQuestionBox sets and clears it.
     void SetTimeoutNotice(const QString &notice) { m_timeoutNotice = notice; }
+    // A box that stays shows no countdown, whatever the station's option: it closes only when
+    // touched. Prepare keeps it; TouchStayingMessageBox sets and clears it.
+    void SetStays(bool stays) { m_stays = stays; }
     bool TimedOut() const { return m_timedOut; }
     const TMsgLayout &Layout() const { return m_layout; }
 
@@ -85,11 +88,14 @@ private:
     QString m_text;
     QString m_timeoutNotice;
     bool m_timedOut = false;
+    bool m_stays = false;
     TMsgLayout m_layout;
 };
 
 // Shows `text` in the one message box and answers prOK (1) or prCancel (2).
 int TouchMessageBox(const QString &text, int kind);
+// The same in a box that stays until touched (SetStays): a failure the person must read.
+int TouchStayingMessageBox(const QString &text, int kind);
 // What a question that ran out of time adds under its text.
 inline const QString kQuestionTimedOutText = QStringLiteral("等待回答超时，已取消，没有执行。");
 // A question counting down to "×" (kind 3) that says so when its countdown ends, and waits for

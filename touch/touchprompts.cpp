@@ -22,8 +22,11 @@ int TouchMessageKind(TPromptKind kind)
 
 int TTouchPrompts::Message(TPromptKind kind, const QString &text, const QString &)
 {
-    const int result = TouchMessageBox(SystemBoxText(text).replace(QLatin1Char('\n'), QStringLiteral("<BR>")),
-                                       TouchMessageKind(kind));
+    const QString shown = SystemBoxText(text).replace(QLatin1Char('\n'), QStringLiteral("<BR>"));
+    // The error box tells what must be read (a ticket or receipt that did not print): it stays.
+    if (kind == TPromptKind::ErrorBox)
+        return TouchStayingMessageBox(shown, TouchMessageKind(kind));
+    const int result = TouchMessageBox(shown, TouchMessageKind(kind));
     if (kind == TPromptKind::YesNoCancel || kind == TPromptKind::Question)
         return result == prOK ? prYes : prNo;
     return result;

@@ -10,8 +10,9 @@ QString RawCutCommand()
 QByteArray RawTextBytes(const QStringList &lines, int copies)
 {
     QByteArray text;
+    // The cut is the program's own command; every other line is text.
     for (const QString &line : lines)
-        text += ToGbk(line) + "\r\n";
+        text += (line == RawCutCommand() ? line.toLatin1() : PrinterBytes(line)) + "\r\n";
     QByteArray job;
     for (int copy = 0; copy < copies; ++copy)
         job += text;

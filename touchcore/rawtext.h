@@ -10,5 +10,6 @@
 // GS V 49: a partial cut; composing screens add it as the last line of their text.
 QString RawCutCommand();
 
-// The job's bytes: every line in GBK followed by CR LF, the whole text once per copy.
+// The job's bytes: every line in GBK (PrinterBytes: no text commands the printer) followed by
+// CR LF, the whole text once per copy; a line that is RawCutCommand stays the cut.
 QByteArray RawTextBytes(const QStringList &lines, int copies);

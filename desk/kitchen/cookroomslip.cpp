@@ -14,7 +14,7 @@ namespace {
 
 QByteArray Line(const QString &text)
 {
-    return ToGbk(text) + '\x0A';
+    return PrinterBytes(text) + '\x0A';
 }
 
 // A slip is the whole ticket of one dish: the ticket printer's whole-ticket size and copies.

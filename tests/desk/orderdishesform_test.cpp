@@ -13,11 +13,13 @@
 #include "core/gbk.h"
 #include "core/restore.h"
 #include "foundation/housegrid.h"
+#include "foundation/inputdialog.h"
 #include "tests/desk/deskwindow.h"
 #include "tests/desk/hurrytold.h"
 #include "tests/devices/printerlistener.h"
 #include "tests/support/firstlines.h"
 #include "tests/support/keys.h"
+#include "tests/support/modal.h"
 
 #include "controls/kwedit.h"
 #include "controls/kwnumericedit.h"
@@ -388,6 +390,43 @@ TEST_F(OrderingForm, ADeadPrinterNeverHoldsTheSendAndItsDishesStayUnsentAsItAnsw
     ASSERT_EQ(jobs.size(), 2);
     EXPECT_TRUE(jobs[0].contains(ToGbk("宫保鸡丁")) && !jobs[0].contains(ToGbk("补打")));
     EXPECT_TRUE(jobs[1].contains(ToGbk("米饭")) && jobs[1].contains(ToGbk("补打")));
+}
+
+// The kitchen printer refuses while the person types into an entry opened after the send: the
+// failure waits until the entry is closed, never landing on what is half typed, then names the
+// printer and the dish in the error box.
+TEST_F(OrderingForm, AKitchenFailureWaitsForTheEntryInFrontThenShows)
+{
+    TPrinterListener refusing(TPrinterListener::Busy);
+    WriteSettingInt("KWComboBox_Hc", 1);
+    WriteSetting("KWComboBox_Hc_Dyj", refusing.Name());
+    Order([&](TOrderDishesForm &f) {
+        TypeInto(f.ed_Find, "GBJD");
+        PressKey(f.ed_Count, Qt::Key_Return);
+        db->prompts.Clear();
+        PressKey(&f, Qt::Key_PageDown);
+        EXPECT_FALSE(f.isVisible());
+    });
+    bool typed = false;
+    OnModal<TInputDialog>([&](TInputDialog &entry) {
+        typed = true;
+        TypeInto(entry.ed_String, "12");
+        AwaitPrintingAside();
+        QTest::qWait(500);
+        EXPECT_EQ(db->prompts.Texts(), QStringList());
+        EXPECT_EQ(entry.ed_String->text(), "12");
+        entry.accept();
+    });
+    TInputDialog entry;
+    entry.ed_String->show();
+    entry.exec();
+    EXPECT_TRUE(typed);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !db->prompts.Entries().isEmpty(); }, 2000));
+    ASSERT_EQ(db->prompts.Entries().size(), 1);
+    EXPECT_EQ(db->prompts.Entries()[0].kind, TPromptKind::ErrorBox);
+    const QString told = db->prompts.Texts().first();
+    for (const QString &part : {refusing.Name() + " 连接不上，没有送到：宫保鸡丁 1份", QStringLiteral("菜品已保存")})
+        EXPECT_TRUE(told.contains(part)) << told.toStdString();
 }
 
 TEST_F(OrderingForm, ADishTypedBeforeARestoreIsNamedAndNothingIsSent)

@@ -2,6 +2,7 @@
 #include "devices/posprint.h"
 #include "devices/printqueue.h"
 #include "devices/core/rawprinter.h"
+#include "service/foodnotes.h"
 #include "tests/devices/printingstation.h"
 
 #include <QDir>
@@ -125,6 +126,25 @@ TEST_F(KitchenTickets, NewOrderOnTheCommonPrinterWholeByTypeThenSplitWithoutFeed
     EXPECT_EQ(p1.Job(), whole + split);
     EXPECT_TRUE(prompts.Entries().isEmpty());
     EXPECT_EQ(PendingLines(), 4); // the lines are the caller's to commit
+}
+
+// A note and a custom dish's name holding the printer's commands (ESC @ resets it, GS V 1 cuts
+// the paper), pasted or sent by a keyboard that types control codes: the printer receives them
+// as text, and the ticket's only commands are the program's own.
+TEST_F(KitchenTickets, TextsOnATicketCannotCommandThePrinter)
+{
+    UseCommonPrinter();
+    WriteSettingBool("CheckBox_Hc_Zd", false); // one split ticket per dish
+    Exec("DELETE FROM BillDetail WHERE dID IN (1, 3, 4)");
+    Exec(QStringLiteral("UPDATE BillDetail SET dGoodsName = E'宫保\\x1b@鸡丁\\x7f' WHERE dID = 2"));
+    EXPECT_EQ(SetLineNote("K1", 2, QStringLiteral("宫保鸡丁"), QStringLiteral("少辣\x1b@多葱\x1dV1\t不要香菜\r\n先上"), {}),
+              QString());
+    PrintNewOrderTickets("K1");
+    const QByteArray job = p1.Job();
+    EXPECT_EQ(job, Head(kNormal) + Dish("宫保@鸡丁", "1/份") + Gbk("  菜品说明:少辣@多葱V1 不要香菜\r\n先上\n")
+                       + End());
+    EXPECT_FALSE(job.contains(HexBytes("1B 40")));
+    EXPECT_FALSE(job.contains(HexBytes("1D 56")));
 }
 
 TEST_F(KitchenTickets, CopiesRepeatWholeAndSplitTicketsEachCut)

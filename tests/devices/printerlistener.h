@@ -42,7 +42,10 @@ public:
         Busy,         // refuses connections until StartServing
         NeverReading, // takes the connection and never reads from it (out of paper, hung)
         Slow,         // takes the job 2 KB at a time, 10 ms apart
+        Holding,      // reads the job to its end and answers (closes) only kHoldMs later, as a
+                      // printer busy printing a long ticket
     };
+    static constexpr int kHoldMs = 1500;
 
     explicit TPrinterListener(TMode mode = Serving) : m_mode(mode)
     {
@@ -125,6 +128,8 @@ private:
                 m_jobs << job;
             }
             m_arrived.notify_all();
+            if (m_mode == Holding)
+                std::this_thread::sleep_for(std::chrono::milliseconds(kHoldMs));
             ::close(client);
         }
     }

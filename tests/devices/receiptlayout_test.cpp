@@ -67,3 +67,25 @@ TEST_F(ReceiptColumns, ReceiptTextGbkLacksPrintsAsItsClosestForm)
     EXPECT_EQ(PrinterText("abc 宫保鸡丁"), "abc 宫保鸡丁");
     EXPECT_EQ(PrinterText("\u00A5\U00020BB7\U0002A6D6"), "￥吉□");
 }
+
+// A member's name, a remark or a template's text holding control codes prints them as nothing
+// (a tab as a space), whether the rest is plain ASCII or not; line breaks stay, and the
+// receipt's own commands (title size, cut, drawer) are the same as for the clean texts.
+TEST_F(ReceiptColumns, ControlCodesInReceiptTextsNeverReachThePrinter)
+{
+    const struct {
+        QString text, printed;
+    } cases[] = {
+        {"VIP\x1b@8\x1dV1", "VIP@8V1"},
+        {"会员:张\x1b@三\x7f", "会员:张@三"},
+        {"备注:少\t冰\x07", "备注:少 冰"},
+        {"第一行\r\n第二行\n", "第一行\r\n第二行\n"},
+    };
+    QStringList texts, printed;
+    for (const auto &c : cases) {
+        EXPECT_EQ(PrinterText(c.text), c.printed) << qPrintable(c.printed);
+        texts << c.text;
+        printed << c.printed;
+    }
+    EXPECT_EQ(ReceiptBytes(texts, 1, -1, 2, StationReceiptLayout()), ReceiptBytes(printed, 1, -1, 2, StationReceiptLayout()));
+}

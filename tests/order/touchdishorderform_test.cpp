@@ -12,8 +12,10 @@
 #include "tests/support/keys.h"
 #include "tests/support/modal.h"
 #include "touch/kwtouchgrid.h"
+#include "touch/touchinputbox.h"
 #include "controls/kwcommon.h"
 
+#include "devices/core/rawprinter.h"
 #include "core/datamodule.h"
 #include "core/globals.h"
 #include "core/lookups.h"
@@ -22,6 +24,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -99,6 +105,23 @@ protected:
         // A2's lines are all sent unless a test leaves one pending.
         Exec("update BillDetail set dIsTemp = 0 where dBillID = '" + kA2Bill + "'");
         MarkLines();
+    }
+
+    // The kitchen tickets to a new printer of `mode`.
+    void KitchenPrinterOf(TPrinterListener::TMode mode)
+    {
+        printer = std::make_unique<TPrinterListener>(mode);
+        WriteSetting(QStringLiteral("KWComboBox_Hc_Dyj"), printer->Name());
+    }
+
+    // A2's screen shown, 水煮鱼 touched and sent with "先送", which keeps the screen open.
+    void FirstSendOfOneDish(TTouchDishOrderForm &f)
+    {
+        ASSERT_TRUE(f.Prepare(kA2Bill, 3));
+        f.show();
+        Touch(f.tv_MenuType, "热菜");
+        Touch(f.tv_MenuItem, "G005");
+        f.bt_FirstSend->Click();
     }
 };
 
@@ -243,15 +266,10 @@ TEST_F(DishOrdering, ExitAsksBeforeItDropsALineLeftUnsent)
 // printer serves again, prints it once and makes it final.
 TEST_F(DishOrdering, AFailedTicketLeavesTheDishUnsentOnTheScreenUntilASecondSendPrintsIt)
 {
-    printer = std::make_unique<TPrinterListener>(TPrinterListener::Busy);
-    WriteSetting(QStringLiteral("KWComboBox_Hc_Dyj"), printer->Name());
+    KitchenPrinterOf(TPrinterListener::Busy);
     {
         TTouchDishOrderForm f;
-        ASSERT_TRUE(f.Prepare(kA2Bill, 3));
-        f.show();
-        Touch(f.tv_MenuType, "热菜");
-        Touch(f.tv_MenuItem, "G005");
-        f.bt_FirstSend->Click();
+        FirstSendOfOneDish(f);
         EXPECT_EQ(db->prompts.Texts().size(), 0);
         AwaitPrintingAside();
         ASSERT_EQ(db->prompts.Texts().size(), 1);
@@ -285,6 +303,84 @@ TEST_F(DishOrdering, AFailedTicketLeavesTheDishUnsentOnTheScreenUntilASecondSend
     EXPECT_TRUE(jobs[0].contains(ToGbk("水煮鱼")));
 }
 
+// A kitchen printer that answers seconds after "先送": once it has, every other station hears of
+// the table, and what it reads of the dish then is what the kitchen got: final when the printer
+// took the ticket, unsent again when it could not be reached. The screen stays open meanwhile,
+// so nothing else tells the table.
+TEST_F(DishOrdering, OtherStationsHearOfTheTableOnceTheKitchenPrinterHasAnswered)
+{
+    QSqlDatabase other = db->database.open(QStringLiteral("other"));
+    // The test's dish as dIsTemp:dKitchenPrint, read on the other station's connection.
+    const auto dish = [&] {
+        QSqlQuery q(other);
+        const bool read = q.exec(QStringLiteral("select coalesce(string_agg(dIsTemp || ':' || dKitchenPrint, ' '), '') "
+                                                "from BillDetail where dBillID = '%1' and dID > %2")
+                                     .arg(kA2Bill)
+                                     .arg(m_lastLine))
+                          && q.next();
+        return read ? q.value(0).toString() : q.lastError().text();
+    };
+    // What the other station reads each time it hears of A2.
+    QStringList heard;
+    ASSERT_TRUE(other.driver()->subscribeToNotification(QStringLiteral("hall_tables")));
+    QObject::connect(other.driver(), &QSqlDriver::notification,
+                     [&](const QString &, QSqlDriver::NotificationSource, const QVariant &tables) {
+                         if (tables.toString().contains(QStringLiteral("'A2'")))
+                             heard << dish();
+                     });
+    const struct {
+        const char *what;
+        TPrinterListener::TMode mode;
+        int answersAfterMs; // the printer's answer, after the send
+        const char *told;
+    } cases[] = {
+        {"taken", TPrinterListener::Holding, TPrinterListener::kHoldMs, "0:2"},
+        {"never reached", TPrinterListener::Busy, RawPrinter::kOpenTimeoutMs, "1:0"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        KitchenPrinterOf(c.mode);
+        MarkLines();
+        heard.clear();
+        TTouchDishOrderForm f;
+        FirstSendOfOneDish(f);
+        EXPECT_EQ(dish(), "1:1"); // on its way
+        // Within two seconds of the answer.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return heard.contains(c.told); }, c.answersAfterMs + 2000))
+            << qPrintable(heard.join(' '));
+        EXPECT_TRUE(f.isVisible());
+        AwaitPrintingAside();
+    }
+}
+
+// The kitchen printer's failure arrives while the waiter types into a prompt opened after "先送":
+// it waits until the prompt is closed, never landing on the half-typed entry, then names the
+// printer and the dish in the box that stays until touched.
+TEST_F(DishOrdering, AKitchenFailureWaitsForThePromptInFrontThenStays)
+{
+    KitchenPrinterOf(TPrinterListener::Busy);
+    TTouchDishOrderForm f;
+    FirstSendOfOneDish(f);
+    bool typed = false;
+    OnModal<TTouchInputBox>([&](TTouchInputBox &box) {
+        typed = true;
+        box.bt_[2]->Click();
+        AwaitPrintingAside();
+        QTest::qWait(500);
+        EXPECT_TRUE(db->prompts.Texts().isEmpty()) << qPrintable(db->prompts.Texts().join('\n'));
+        EXPECT_EQ(box.ed_Input->text(), "2");
+        box.bt_OK->Click();
+    });
+    QString quantity;
+    EXPECT_TRUE(TouchInputBox(QStringLiteral("数量"), quantity, ikDecimal));
+    EXPECT_TRUE(typed);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !db->prompts.Entries().isEmpty(); }, 2000));
+    ASSERT_EQ(db->prompts.Entries().size(), 1);
+    EXPECT_EQ(db->prompts.Entries()[0].kind, TPromptKind::ErrorBox);
+    EXPECT_EQ(db->prompts.Texts()[0], "打印失败:打印机 " + printer->Name() + " 连接不上，没有送到：水煮鱼 1份"
+                                          "\n菜品已保存在账单上；没有送到厨房的菜品仍是未送单的菜品，再次送单时打印。");
+}
+
 // The waiter orders on A10 from the table's order screen while the kitchen printer is dead and
 // leaves: the dishes stay on the bill unsent and marked. The cashier's 付款 names them and asks;
 // refused both ways, nothing is paid; sent once the printer is back, they reach the kitchen and
@@ -299,7 +395,8 @@ TEST_F(DishOrdering, DishesADeadPrinterMissedAreMarkedAndNamedByTheCashierBefore
     const QString lines = "select string_agg(dGoodsID || ':' || dIsTemp, ' ' order by dID) from BillDetail "
                           "where dBillID = '" + bill + "'";
 
-    // The map hears of the table as the dish screen closes, so its tile says "未送单" at once.
+    // The map hears of the table as the dish screen closes, so its tile says "未送单" at once, and
+    // again once the printer has answered and the dishes are unsent for good.
     QWidget map;
     TNoticesHeard heard;
     map.installEventFilter(&heard);
@@ -317,7 +414,7 @@ TEST_F(DishOrdering, DishesADeadPrinterMissedAreMarkedAndNamedByTheCashierBefore
     screen.LoadBill(bill); // a bill without lines goes straight to ordering
     AwaitPrintingAside();
     gMainWindow = nullptr;
-    EXPECT_EQ(heard.tables, QStringList{"'A10',"});
+    EXPECT_EQ(heard.tables, QStringList({"'A10',", "'A10',"}));
     ASSERT_EQ(db->prompts.Texts().size(), 2);
     EXPECT_EQ(db->prompts.Texts()[0], "确认要送单吗?<br>[十号桌] 2 项菜品");
     EXPECT_TRUE(db->prompts.Texts()[1].contains(printer->Name()));

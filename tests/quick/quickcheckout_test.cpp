@@ -19,6 +19,7 @@
 #include "touchcontrols/kwtouchbutton.h"
 #include "touchpay/cardpayform.h"
 #include "touchpay/cashpadform.h"
+#include "touch/touchinputbox.h"
 
 #include <QDateTimeEdit>
 #include <QDir>
@@ -26,6 +27,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QSqlQuery>
+#include <QTest>
 
 namespace {
 
@@ -213,6 +215,44 @@ TEST_F(QuickForms, AReceiptPrinterThatNeverReadsHoldsNeitherTheCheckoutNorTheSal
     AwaitPrintingAside();
     EXPECT_EQ(prompts.Texts(), QStringList{"打印失败:打印机 " + silent.Name()
                                            + " 收完后没有在限时内结束\n销售已保存（单号 ZD01261214001），小票没有打印。"});
+}
+
+// The receipt printer answers, refusing, while the cashier is typing into a prompt opened after
+// the checkout: the failure waits until the prompt is closed, never landing on the half-typed
+// entry, then shows in the box that stays until the cashier closes it.
+TEST_F(QuickForms, AReceiptFailureWaitsForThePromptInFrontThenStays)
+{
+    TPrinterListener busy(TPrinterListener::Busy); // refuses: the answer comes after the open time-out
+    gPosPrint.PosPrint = busy.Name();
+    OnModal<TQuickCheckoutForm>([&](TQuickCheckoutForm &form) {
+        Click(form.findChild<TKWFloatEdit *>(QStringLiteral("KWFloatEdit_Xj")));
+        Press(form, QStringLiteral("20"));
+        prompts.Clear();
+        Press(form, "确认结账");
+        if (form.isVisible())
+            form.reject();
+    });
+    ASSERT_TRUE(ShowQuickCheckout({Line("G1", "汉堡", "10.35", "1"), Line("G2", "可乐", "2", "1")}));
+    bool typed = false;
+    OnModal<TTouchInputBox>([&](TTouchInputBox &box) {
+        typed = true;
+        Click(box.bt_[1]);
+        Click(box.bt_[2]);
+        AwaitPrintingAside();
+        QTest::qWait(500);
+        EXPECT_TRUE(prompts.Texts().isEmpty()) << qPrintable(prompts.Texts().join('\n'));
+        EXPECT_EQ(box.ed_Input->text(), "12");
+        Click(box.bt_OK);
+    });
+    QString quantity;
+    EXPECT_TRUE(TouchInputBox(QStringLiteral("数量"), quantity, ikDecimal));
+    EXPECT_TRUE(typed);
+    EXPECT_EQ(quantity, "12");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !prompts.Entries().isEmpty(); }, 2000));
+    ASSERT_EQ(prompts.Entries().size(), 1);
+    EXPECT_EQ(prompts.Entries()[0].kind, TPromptKind::ErrorBox);
+    EXPECT_EQ(prompts.Texts()[0], "打印失败:打印机 " + busy.Name()
+                                      + " 连接不上\n销售已保存（单号 ZD01261214001），小票没有打印。");
 }
 
 // A tender of twenty digits, beyond what any amount holds, stays in its edit as typed and counts

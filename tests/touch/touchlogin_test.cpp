@@ -166,8 +166,9 @@ TEST_F(TouchLogin, AKitchenTicketThatDidNotPrintShowsInTheTouchBox)
     WhenShown<TTouchMessageBox>([&shown](TTouchMessageBox &box) {
         for (const TMsgRun &run : box.Layout().runs)
             shown += run.text;
-        EXPECT_EQ(box.Kind(), 0);
-        EXPECT_EQ(box.width(), 389);
+        // The error box, as wide as the point of sale's or wider where the address needs it.
+        EXPECT_EQ(box.Kind(), 1);
+        EXPECT_GE(box.width(), 389);
         ClickAtPointer(box.bt_OK);
     });
     PrintHurryTicket("A2", "宫保鸡丁", "2", "份", "2", "");

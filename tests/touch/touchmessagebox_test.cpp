@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -302,6 +304,35 @@ TEST_F(TouchMessages, ThePromptsShowInTheTouchBoxes)
     EXPECT_EQ(kind, 1);
     EXPECT_EQ(shown, "第一行|第二行");
     SetPrompts(nullptr);
+}
+
+// A print failure stays until touched in both programs, whatever the station's countdown, and
+// names each printer on a line that holds its whole address.
+TEST_F(TouchMessages, APrintFailureStaysUntilTouchedAndKeepsEachAddressWhole)
+{
+    PosOptions().AutoCloseMsgBox = true;
+    PosOptions().AutoCloseTime = 3;
+    const QStringList addresses{"socket://127.0.0.1:45678", "socket://192.168.100.200:9100"};
+    const QString text = "打印失败:打印机 " + addresses[0] + " 连接不上，没有送到：宫保鸡丁 1份、米饭 2碗\n打印失败:打印机 "
+                         + addresses[1] + " 收完后没有在限时内结束，没有送到：啤酒 6瓶";
+    for (const TTouchFace face : {TTouchFace::Order, TTouchFace::Quick}) {
+        SCOPED_TRACE(int(face));
+        InstallTouchPrompts(face);
+        bool shown = false;
+        OnModal<TTouchMessageBox>([&](TTouchMessageBox &box) {
+            shown = true;
+            EXPECT_FALSE(box.tm_AutoExit->isActive());
+            EXPECT_EQ(box.bt_OK->Title(), "");
+            const QStringList runs = Texts(box.Layout());
+            for (const QString &address : addresses)
+                EXPECT_TRUE(std::any_of(runs.begin(), runs.end(), [&](const QString &run) { return run.contains(address); }))
+                    << qPrintable(runs.join('|'));
+            box.bt_OK->Click();
+        });
+        EXPECT_EQ(Prompts().Message(TPromptKind::ErrorBox, text, "沃岚餐饮管理系统"), prOK);
+        EXPECT_TRUE(shown);
+        SetPrompts(nullptr);
+    }
 }
 
 TEST_F(TouchMessages, ThePromptsChooseFilesInTheHouseFileDialog)
