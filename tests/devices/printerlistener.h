@@ -42,7 +42,11 @@ public:
         Busy,         // refuses connections until StartServing
         NeverReading, // takes the connection and never reads from it (out of paper, hung)
         Slow,         // takes the job 2 KB at a time, 10 ms apart
+        Holding,      // reads each job, then ends it only after kHoldSeconds (busy with a long ticket)
     };
+    // How long a holding printer keeps a job it has read before it ends it: well within the
+    // time the station waits for a printer to end a job.
+    static constexpr int kHoldSeconds = 3;
 
     explicit TPrinterListener(TMode mode = Serving) : m_mode(mode)
     {
@@ -125,6 +129,13 @@ private:
                 m_jobs << job;
             }
             m_arrived.notify_all();
+            if (m_mode == Holding) {
+                pollfd stop{m_stop[0], POLLIN, 0};
+                if (::poll(&stop, 1, kHoldSeconds * 1000) != 0) {
+                    ::close(client);
+                    return;
+                }
+            }
             ::close(client);
         }
     }
