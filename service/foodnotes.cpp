@@ -1,6 +1,7 @@
 #include "service/foodnotes.h"
 
 #include "service/billguard.h"
+#include "service/orderlines.h"
 #include "core/datamodule.h"
 
 #include <QJsonArray>
@@ -38,18 +39,23 @@ QString SetLineNote(const QString &billId, int lineId, const QString &dishName, 
 {
     try {
         RunBillTransaction(db, [&] {
+            // A note reaches the kitchen on the dish's ticket: a dish on its way has its ticket.
             const TQuery line = OpenSqlOn(db,
-                                            QStringLiteral("select dID from BillDetail where dID = :id and dBillID = :bill "
-                                                           "and dIsTemp = 1 for update"),
+                                            QStringLiteral("select ") + UnsentLineCondition()
+                                                + QStringLiteral(" from BillDetail where dID = :id and dBillID = :bill "
+                                                                 "and dIsTemp = 1 for update"),
                                             {{QStringLiteral("id"), lineId}, {QStringLiteral("bill"), billId}});
             if (line.IsEmpty())
                 throw EBillRefused(QStringLiteral("该项目已不在账单中!"));
+            if (!line.Fields(0).AsBoolean())
+                throw EBillRefused(LineOnItsWayText());
             if (!dishNames.isEmpty()) {
                 // The names travel as one JSON array value: whatever they hold stays data.
                 ExecSqlOn(db,
                             QStringLiteral("update BillDetail set dMemo = case when dMemo = '' then :note "
-                                           "else dMemo || ',' || :note end where dBillID = :bill and dIsTemp = 1 "
-                                           "and dID <> :id and dGoodsName in "
+                                           "else dMemo || ',' || :note end where dBillID = :bill and ")
+                                + UnsentLineCondition()
+                                + QStringLiteral(" and dID <> :id and dGoodsName in "
                                            "(select jsonb_array_elements_text(cast(:names as jsonb)))"),
                             {{QStringLiteral("note"), note},
                              {QStringLiteral("bill"), billId},

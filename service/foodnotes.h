@@ -17,8 +17,9 @@
 QStringList SplitLineNote(const QString &note);
 QString JoinLineNote(const QStringList &entries);
 
-// Sets the note of the pending line `lineId` of the bill and appends it to the notes of the
-// bill's pending lines named in `dishNames`, in one transaction; then the log row. Throws
+// Sets the note of the unsent line `lineId` of the bill and appends it to the notes of the
+// bill's unsent lines named in `dishNames`, in one transaction; then the log row. A line on its
+// way to the kitchen is refused (LineOnItsWayText). Throws
 // "更新 [" + dish + "] 的菜品备注时发生错误!原因:<br>" + reason; nothing is then written.
 // Returns "" when the log row was written, else the text to tell.
 QString SetLineNote(const QString &billId, int lineId, const QString &dishName, const QString &note,

@@ -8,12 +8,29 @@
 #include <QtGlobal>
 
 #include <memory>
+#include <mutex>
+#include <vector>
 
 TStepHook<TOrderTicketStep> gOrderTicketStepHook;
 
 namespace {
 
 TKitchenTickets gKitchenTickets;
+
+// The sends printing aside whose printers have not all answered, each under its bill and
+// database; one gone (its printing ended or torn down) drops out as it is read.
+struct TAsideSend {
+    QString Key;
+    std::weak_ptr<TOrderAside> Aside;
+};
+std::mutex gAsidesMutex;
+std::vector<TAsideSend> gAsides;
+
+QString AsideKey(const QSqlDatabase &db, const QString &billId)
+{
+    return db.hostName() + QLatin1Char(':') + QString::number(db.port()) + QLatin1Char('/') + db.databaseName()
+           + QLatin1Char('/') + billId;
+}
 
 // Writes the kitchen state of the bill's pending lines among `lines` (only of those in state
 // `onlyFrom`, -1 for any); the lines written.
@@ -140,11 +157,28 @@ bool NewOrdersPrintAside()
     return gKitchenTickets.NewOrderAside != nullptr;
 }
 
+QList<int> LinesOnTheirWay(const QString &billId, const QSqlDatabase &db)
+{
+    const QString key = AsideKey(ConnectionOrGlobal(db), billId);
+    QList<int> lines;
+    const std::lock_guard lock(gAsidesMutex);
+    std::erase_if(gAsides, [](const TAsideSend &send) { return send.Aside.expired(); });
+    for (const TAsideSend &send : gAsides)
+        if (send.Key == key)
+            if (const auto aside = send.Aside.lock())
+                lines << aside->OnTheirWay;
+    return lines;
+}
+
 std::shared_ptr<TOrderAside> PrintNewOrderAside(const QString &billId, const QList<int> &printed,
                                                 const QSqlDatabase &db)
 {
     const QSqlDatabase con = ConnectionOrGlobal(db);
     auto aside = std::make_shared<TOrderAside>();
+    {
+        const std::lock_guard lock(gAsidesMutex);
+        gAsides.push_back({AsideKey(con, billId), aside});
+    }
     // No other station orders on the bill, nor discards its pending lines, while they print.
     auto session = std::make_shared<TOrderingSession>(con, billId);
     // The lines this send marked as on their way: only those go back when their printer could

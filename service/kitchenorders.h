@@ -107,6 +107,9 @@ struct TOrderAside {
     QList<int> Unsent;     // those a printer did not take, once it has answered: still pending
     std::function<void()> Answered; // called once every printer has answered
 };
+// The bill's lines that a send of this program handed to a printer that has not answered yet:
+// another send on the bill leaves them out, as they are on their way already.
+QList<int> LinesOnTheirWay(const QString &billId, const QSqlDatabase &db = QSqlDatabase());
 // Prints the bill's pending lines but `printed` aside (NewOrderAside): the lines are marked on
 // their way before their printer gets them; as a printer answers, on the application's thread,
 // its lines are made final on `db` when it took them, or stay pending (unsent) when it did not,

@@ -51,7 +51,7 @@ void CheckRegistration(int guests, const QString &waiter, const QString &memo)
 // (each its own batch, in the room list's order): the CTEs of one statement, after the CTE `o`
 // (the bill, the room and the promotion running there; no row: nothing written) and before
 // `between`, which may read the order count the lines add to their bill as `(select n from
-// sent_count)`. What needs its rules goods by goods (a promotion on one of them, a pending line
+// sent_count)`. What needs its rules goods by goods (a promotion on one of them, an unsent line
 // it would merge into, the same goods twice, a quantity or price out of bounds) is left to them:
 // `one_by_one` says so, and no line is written. Sent at once (:sent 1), the lines are written
 // sent and the order count raised by the same statement: on a bill being opened they are its
@@ -68,8 +68,9 @@ QString DefaultLinesSql(const QString &between)
                             "one_by_one as (select exists (select 1 from d where qty <= 0 or qty > :maxQty "
                             "or (GoodsPrice <> -1 and (GoodsPrice < 0 or GoodsPrice > :maxPrice))) "
                             "or exists (select 1 from d group by GoodsID having count(*) > 1) "
-                            "or exists (select 1 from BillDetail where dBillID = (select bill from o) and dIsTemp = 1 "
-                            "and dGoodsID in (select GoodsID from d)) "
+                            "or exists (select 1 from BillDetail where dBillID = (select bill from o) and ")
+           + UnsentLineCondition()
+           + QStringLiteral(" and dGoodsID in (select GoodsID from d)) "
                             "or exists (select 1 from GoodsAgioTimeBillInfo where BillID = (select promotion from o) "
                             "and Gid in (select GoodsID from d)) as yes), "
                             "sent_count as (select case when cast(:sent as integer) = 1 and not (select yes from one_by_one) "

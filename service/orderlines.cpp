@@ -6,12 +6,32 @@
 #include "core/bounds.h"
 #include "core/textutil.h"
 
-QString UnsentLineCondition()
+QString UnsentLineCondition(const QString &alias)
 {
-    return QStringLiteral("dIsTemp = 1 and dKitchenPrint <> %1").arg(int(kpPrinted));
+    const QString a = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
+    return QStringLiteral("%1dIsTemp = 1 and %1dKitchenPrint = %2").arg(a).arg(int(kpNotPrinted));
+}
+
+QString LineOnItsWayText()
+{
+    return QStringLiteral("该菜品正在送往厨房，不能再修改或删除；厨房收到后可以退菜。");
 }
 
 namespace {
+
+// The first CTE `b` of a statement that sends a bill's lines: the bill's row, locked before any
+// of its lines. An add holds the row shared before it touches a line, so a send and an add on
+// one bill wait for each other at the bill and never hold what the other waits for.
+QString BillFirstSql()
+{
+    return QStringLiteral("b as (select bID from BillInfo where bID = :bill for no key update)");
+}
+
+// Why a send was not stored, for the person.
+QString SendFailureText(const QString &reason)
+{
+    return QStringLiteral("送单没有完成，请再送一次。<br>") + reason;
+}
 
 QString IdList(const QList<int> &ids)
 {
@@ -58,15 +78,17 @@ struct TNewLine {
     int Waiting = 0; // the column's default for a plain line
 };
 
-// A pending line of the very same dish, `alias` a row of BillDetail beside the new line's
-// values in row `values`: only such a line takes more (not a complimentary line, not a set-meal
-// item, not a custom dish of another name or a line at another price).
+// An unsent line of the very same dish, `alias` a row of BillDetail beside the new line's
+// values in row `values`: only such a line takes more (not a line on its way to the kitchen, not
+// a complimentary line, not a set-meal item, not a custom dish of another name or a line at
+// another price).
 QString SameDishCondition(const QString &alias, const QString &values = QStringLiteral("v"))
 {
-    return QStringLiteral("%1.dIsTemp = 1 and %1.dState <> 2 and %1.dIsSaleAgio = %2.agio and %1.dGoodsPrice = %2.price "
-                          "and %1.dAgioPrice = %2.agioPrice and %1.dGoodsName = %2.name and %1.dIsAttributeMeal = 0 "
-                          "and %1.dMealAutoID = 0")
-        .arg(alias, values);
+    return UnsentLineCondition(alias)
+           + QStringLiteral(" and %1.dState <> 2 and %1.dIsSaleAgio = %2.agio and %1.dGoodsPrice = %2.price "
+                            "and %1.dAgioPrice = %2.agioPrice and %1.dGoodsName = %2.name and %1.dIsAttributeMeal = 0 "
+                            "and %1.dMealAutoID = 0")
+                 .arg(alias, values);
 }
 
 // The new line of the one-row `v` (none: nothing is written) merged into the pending line
@@ -382,9 +404,11 @@ void MoveSaleQtyByLines(const QSqlDatabase &db, const QString &where, const TPar
               params);
 }
 
-QList<int> PendingLineIds(const QString &billId, const QSqlDatabase &db)
+QList<int> UnsentLineIds(const QString &billId, const QSqlDatabase &db)
 {
-    TQuery q = OpenSqlOn(db, QStringLiteral("select dID from BillDetail where dBillID = :bill and dIsTemp = 1 order by dID"),
+    TQuery q = OpenSqlOn(db,
+                         QStringLiteral("select dID from BillDetail where dBillID = :bill and ") + UnsentLineCondition()
+                             + QStringLiteral(" order by dID"),
                          {{QStringLiteral("bill"), billId}});
     QList<int> ids;
     for (q.First(); !q.Eof(); q.Next())
@@ -400,14 +424,17 @@ void CommitLines(const QString &billId, const QString &extraWhere, const TParame
     try {
         TParameterMaps params{{QStringLiteral("bill"), billId}};
         params.insert(params.end(), extra.begin(), extra.end());
-        // The bill's order count in the same statement (run after the lines' update, as it was).
+        // The bill's order count in the same statement, its row locked before the lines.
         ExecSqlOn(db,
-                  (count ? QStringLiteral("with counted as (update BillInfo set bCountAdd = bCountAdd + 1 where bID = :bill) ")
-                         : QString())
-                      + QStringLiteral("update BillDetail set dIsTemp = 0 where dBillID = :bill") + extraWhere,
+                  count ? QStringLiteral("with ") + BillFirstSql()
+                              + QStringLiteral(", counted as (update BillInfo set bCountAdd = bCountAdd + 1 "
+                                               "where bID = (select bID from b)) "
+                                               "update BillDetail set dIsTemp = 0 where dBillID = (select bID from b)")
+                              + extraWhere
+                        : QStringLiteral("update BillDetail set dIsTemp = 0 where dBillID = :bill") + extraWhere,
                   params);
     } catch (const EHallError &e) {
-        e.ThrowWithText(QStringLiteral("更新临时菜品标记时发生错误!原因:<br>") + e.Text());
+        e.ThrowWithText(SendFailureText(e.Text()));
     }
 }
 
@@ -446,9 +473,10 @@ bool CopyPendingItemsToBill(const QString &sourceBillId, const QString &targetBi
                                                      .AsString()));
         // SaleOut takes the copied quantities summed per goods, not the target's whole pending
         // quantity (an update joined to several lines of one goods would count only one).
+        // A line on its way from an earlier send went to the linked bills with that send.
         LockSaleOutRows(db,
-                        QStringLiteral("select dGoodsID from BillDetail where dBillID = :source and dIsTemp = 1 "
-                                       "and dAutoInsert = 0"),
+                        QStringLiteral("select dGoodsID from BillDetail where dBillID = :source and ") + UnsentLineCondition()
+                            + QStringLiteral(" and dAutoInsert = 0"),
                         {{QStringLiteral("source"), sourceBillId}});
         ExecSqlOn(
             db,
@@ -458,8 +486,9 @@ bool CopyPendingItemsToBill(const QString &sourceBillId, const QString &targetBi
                            "select :target, dBeginTime, dEndTime, dGoodsID, dGoodsJM, dGoodsName, dGoodsUnit, dGoodsNum, "
                            "dUseAgio, dGoodsState, dGoodsPrice, dRateAgio, dAgioPrice, dMoveTable, dState, dWhys, dMemo, "
                            "dAddMan, dUser, dIsTemp from BillInfo, BillDetail where bID = dBillID and bInRoom = 1 "
-                           "and bID = :source and dIsTemp = 1 and dAutoInsert = 0 order by dID "
-                           "returning dGoodsID, dGoodsNum) "
+                           "and bID = :source and ")
+                + UnsentLineCondition()
+                + QStringLiteral(" and dAutoInsert = 0 order by dID returning dGoodsID, dGoodsNum) "
                            "update SaleOut set SaleQty = SaleQty + x.n from (select dGoodsID, sum(dGoodsNum) as n "
                            "from copied group by dGoodsID) x where GoodsID = x.dGoodsID"),
             {{QStringLiteral("target"), targetBillId}, {QStringLiteral("source"), sourceBillId}});
@@ -496,15 +525,23 @@ void DiscardPendingLines(const QString &billId, const QList<int> &keepIds, const
 {
     const TParameterMaps params{{QStringLiteral("bill"), billId},
                                 {QStringLiteral("keep"), IdList(keepIds + unsentIds)}};
-    // A line whose ticket a printer took is the kitchen's: it stays, made final.
+    // A line a printer took or may be taking is the kitchen's: it stays.
     const QString discarded = QStringLiteral("dBillID = :bill and ") + UnsentLineCondition()
                               + QStringLiteral(" and not (dID = any(cast(:keep as integer[])))");
     try {
         RunBillTransaction(db, [&] {
             MoveSaleQtyByLines(db, discarded, params, -1);
             ExecSqlOn(db, QStringLiteral("delete from BillDetail where ") + discarded, params);
-            CommitLines(billId, QStringLiteral(" and not (dID = any(cast(:unsent as integer[])))"),
-                        {{QStringLiteral("unsent"), IdList(unsentIds)}}, false, db);
+            // Made final: the kept lines that reached the kitchen. A line still on its way is left
+            // to the send that handed it to its printer.
+            ExecSqlOn(db,
+                      QStringLiteral("update BillDetail set dIsTemp = 0 where dBillID = :bill and dIsTemp = 1 "
+                                     "and (dID = any(cast(:printed as integer[])) or dKitchenPrint = :taken) "
+                                     "and not (dID = any(cast(:unsent as integer[])))"),
+                      {{QStringLiteral("bill"), billId},
+                       {QStringLiteral("printed"), IdList(keepIds)},
+                       {QStringLiteral("taken"), int(kpPrinted)},
+                       {QStringLiteral("unsent"), IdList(unsentIds)}});
         });
     } catch (const EHallError &e) {
         e.ThrowWithText(QStringLiteral("清空临时菜时发生错误!原因:<br><RED>") + e.Text() + QStringLiteral("</C>"));
@@ -536,19 +573,22 @@ QList<int> CommitPrintedLines(const QSqlDatabase &db, const QString &billId, con
             unsent.clear();
             TQuery q = OpenSqlOn(
                 db,
-                QStringLiteral("with pending as (select dID from BillDetail where dBillID = :bill and dIsTemp = 1), "
-                               "counted as (update BillInfo set bCountAdd = bCountAdd + 1 where bID = :bill "
-                               "and exists (select 1 from pending)), "
-                               "made as (update BillDetail set dIsTemp = 0 where dBillID = :bill and dIsTemp = 1 "
-                               "and (dID = any(cast(:ids as integer[])) or dKitchenPrint = :taken) returning dID) "
-                               "select dID from pending where dID not in (select dID from made) order by dID"),
+                QStringLiteral("with ") + BillFirstSql()
+                    + QStringLiteral(", pending as (select dID from BillDetail where dBillID = (select bID from b) "
+                                     "and dIsTemp = 1), "
+                                     "counted as (update BillInfo set bCountAdd = bCountAdd + 1 where bID = (select bID from b) "
+                                     "and exists (select 1 from pending)), "
+                                     "made as (update BillDetail set dIsTemp = 0 where dBillID = (select bID from b) "
+                                     "and dIsTemp = 1 and (dID = any(cast(:ids as integer[])) or dKitchenPrint = :taken) "
+                                     "returning dID) "
+                                     "select dID from pending where dID not in (select dID from made) order by dID"),
                 {{QStringLiteral("bill"), billId}, {QStringLiteral("ids"), IdList(printed)},
                  {QStringLiteral("taken"), int(kpPrinted)}});
             for (q.First(); !q.Eof(); q.Next())
                 unsent << q.Fields(0).AsInteger();
         });
     } catch (const EHallError &e) {
-        e.ThrowWithText(QStringLiteral("更新临时菜品标记时发生错误!原因:<br>") + e.Text());
+        e.ThrowWithText(SendFailureText(e.Text()));
     }
     return unsent;
 }
@@ -561,35 +601,19 @@ void CommitAllPendingLines(const QSqlDatabase &db, const QString &billId)
     try {
         RunBillStatement(db, [&] {
             ExecSqlOn(db,
-                      QStringLiteral("with made as (update BillDetail set dIsTemp = 0 where dBillID = :bill and dIsTemp = 1 "
-                                     "returning dID) "
-                                     "update BillInfo set bCountAdd = bCountAdd + 1 where bID = :bill "
-                                     "and exists (select 1 from made)"),
+                      QStringLiteral("with ") + BillFirstSql()
+                          + QStringLiteral(", made as (update BillDetail set dIsTemp = 0 where dBillID = (select bID from b) "
+                                           "and dIsTemp = 1 returning dID) "
+                                           "update BillInfo set bCountAdd = bCountAdd + 1 where bID = (select bID from b) "
+                                           "and exists (select 1 from made)"),
                       {{QStringLiteral("bill"), billId}});
         });
     } catch (const EHallError &e) {
-        e.ThrowWithText(QStringLiteral("更新临时菜品标记时发生错误!原因:<br>") + e.Text());
+        e.ThrowWithText(SendFailureText(e.Text()));
     }
 }
 
 } // namespace
-
-namespace {
-
-QList<int> OnTheirWayOf(const std::vector<std::shared_ptr<TOrderAside>> &asides)
-{
-    QList<int> lines;
-    for (const auto &aside : asides)
-        lines << aside->OnTheirWay;
-    return lines;
-}
-
-} // namespace
-
-QList<int> TOrderConfirmation::OnTheirWay() const
-{
-    return OnTheirWayOf(m_asides);
-}
 
 QList<int> TOrderConfirmation::Unsent() const
 {
@@ -604,14 +628,17 @@ QList<int> TOrderConfirmation::SendBill(const QString &billId, QList<int> &print
         CommitAllPendingLines(m_db, billId);
         return {};
     }
+    // Lines still on their way from an earlier send (of this form or another on this station)
+    // are neither printed twice nor taken for unsent: their own send decides them.
+    const QList<int> earlier = LinesOnTheirWay(billId, m_db);
     if (awaitPrinters || !NewOrdersPrintAside()) {
-        printed << PrintNewOrderLines(billId, printed, m_db);
-        return CommitPrintedLines(m_db, billId, printed);
+        printed << PrintNewOrderLines(billId, printed + earlier, m_db);
+        QList<int> unsent = CommitPrintedLines(m_db, billId, printed);
+        unsent.removeIf([&](int id) { return earlier.contains(id); });
+        return unsent;
     }
     // The tickets print aside: the order is stored at once, the lines that print nowhere made
-    // final, and each printer's lines as it takes them; lines still on their way from an
-    // earlier send are not printed twice.
-    const QList<int> earlier = OnTheirWayOf(asides);
+    // final, and each printer's lines as it takes them.
     const std::shared_ptr<TOrderAside> aside = PrintNewOrderAside(billId, printed + earlier, m_db);
     if (&asides == &m_asides)
         aside->Answered = m_answered;
@@ -625,8 +652,8 @@ QList<int> TOrderConfirmation::SendBill(const QString &billId, QList<int> &print
 void TOrderConfirmation::Send(const QStringList &linkedBillIds, bool awaitPrinters)
 {
     m_skipped.clear();
-    // Nothing is copied to linked bills while nothing is pending here.
-    if (!linkedBillIds.isEmpty() && PendingLineIds(m_billId, m_db).isEmpty())
+    // Nothing is copied to linked bills while nothing is unsent here.
+    if (!linkedBillIds.isEmpty() && UnsentLineIds(m_billId, m_db).isEmpty())
         return;
     for (const QString &linked : linkedBillIds) {
         if (m_sentTo.contains(linked))
@@ -662,7 +689,5 @@ void SendOpeningLines(const QString &billId, const QSqlDatabase &db)
 
 void TOrderConfirmation::Discard()
 {
-    // Lines still on their way to a printer are neither dropped nor made final here: their
-    // printer's answer decides.
-    DiscardPendingLines(m_billId, m_printed, m_db, Unsent() + OnTheirWay());
+    DiscardPendingLines(m_billId, m_printed, m_db, Unsent());
 }

@@ -49,20 +49,21 @@ void LockSaleOutRows(const QSqlDatabase &db, const QString &goodsSql, const TPar
 // `where` selects (its parameters in `params`), added or (`sign` -1) taken off.
 void MoveSaleQtyByLines(const QSqlDatabase &db, const QString &where, const TParameterMaps &params, int sign);
 
-// The ids of the bill's pending lines.
-QList<int> PendingLineIds(const QString &billId, const QSqlDatabase &db = QSqlDatabase());
+// The ids of the bill's unsent lines (UnsentLineCondition).
+QList<int> UnsentLineIds(const QString &billId, const QSqlDatabase &db = QSqlDatabase());
 
-// Marks every line of the bill as sent and, with `count`, raises bCountAdd; inside the
-// caller's transaction. Throws "更新临时菜品标记时发生错误!原因:<br>" + reason.
 // What a new line copies of its goods row `g` (GoodsInfo), as the columns goods, jm, unit, spec,
 // cost, goodsState, timeGood and bell of a select: every road that writes a line reads them so.
 QString LineGoodsColumnsSql();
+// Marks every line of the bill as sent and, with `count`, raises bCountAdd (the bill's row locked
+// before its lines); inside the caller's transaction. Throws "送单没有完成，请再送一次。<br>" +
+// reason.
 void CommitBillItems(const QString &billId, bool count, const QSqlDatabase &db = QSqlDatabase());
 // The same for the listed lines of the bill only.
 void CommitBillLines(const QString &billId, const QList<int> &lineIds, bool count,
                      const QSqlDatabase &db = QSqlDatabase());
 
-// Copies the pending ordered lines of an open bill into another bill, still pending, with
+// Copies the unsent ordered lines of an open bill into another bill, still pending, with
 // their SaleQty and one more bCountAdd on the target; own transaction. Refused (EBillRefused)
 // when the target is closed or another station orders on it.
 bool CopyPendingItemsToBill(const QString &sourceBillId, const QString &targetBillId,
@@ -80,15 +81,23 @@ bool GoodsUsesCookRoom(const QString &goodsId, const QSqlDatabase &db = QSqlData
 // throws the commit's error.
 void SendOpeningLines(const QString &billId, const QSqlDatabase &db = QSqlDatabase());
 
-// Deletes the bill's pending lines except `keepIds`, `unsentIds` and those whose ticket a printer
-// took, and gives their quantities back to SaleOut; the lines kept are marked sent, but for
-// `unsentIds` (sent by the waiter, their tickets failed): they stay pending, unsent. Own
-// transaction. Throws "清空临时菜时发生错误!原因:<br><RED>" + reason + "</C>".
+// Deletes the bill's unsent lines except `keepIds` (printed by the caller's send) and `unsentIds`
+// (sent by the waiter, their tickets failed: they stay pending, unsent) and gives their
+// quantities back to SaleOut. The kept lines that reached the kitchen (`keepIds`, and those a
+// printer took) are made final; a line on its way stays as it is. Own transaction. Throws
+// "清空临时菜时发生错误!原因:<br><RED>" + reason + "</C>".
 void DiscardPendingLines(const QString &billId, const QList<int> &keepIds = {},
                          const QSqlDatabase &db = QSqlDatabase(), const QList<int> &unsentIds = {});
 
-// A pending line whose kitchen ticket no printer has taken: SQL over BillDetail's columns.
-QString UnsentLineCondition();
+// An unsent line: pending and never handed to a printer (BillDetail.dKitchenPrint kpNotPrinted),
+// as SQL over BillDetail's columns (of `alias` when given). Only such a line is the waiter's: it
+// is merged into, changed, deleted, dropped with the form and named before a settlement. A
+// pending line a printer has taken or may be taking is on its way, the kitchen's: the send that
+// handed it over makes it final as its printer answers, or unsent again when the printer surely
+// never got it; until then a change of it is refused (LineOnItsWayText) or goes as a return.
+QString UnsentLineCondition(const QString &alias = QString());
+// The refusal of a change to a line on its way to the kitchen.
+QString LineOnItsWayText();
 
 // The confirmation of an ordering form on one bill. It remembers what it has printed and
 // copied, so a retry after a failed commit neither prints nor copies again, and a close
@@ -111,19 +120,17 @@ public:
     // a second Send prints just those. Throws the error of a copy or a commit; the form then
     // stays open.
     // Where the installed tickets print aside (NewOrderAside), Send returns once the order is
-    // stored and the tickets handed over: the lines a printer has not answered for yet are
-    // OnTheirWay, made final as their printer takes them or left pending (unsent) when it did
-    // not, and the failure is told when it comes; Unsent then holds only the lines whose
-    // printer could not be tried at all. `awaitPrinters`: every printer's answer is awaited
+    // stored and the tickets handed over: the lines a printer has not answered for yet are on
+    // their way (LinesOnTheirWay; no other send prints them again), made final as their printer
+    // takes them or left pending when it did not, and the failure is told when it comes; Unsent
+    // then holds only the lines whose printer could not be tried at all. `awaitPrinters`: every printer's answer is awaited
     // (before a settlement, which must know what the kitchen got).
     void Send(const QStringList &linkedBillIds = {}, bool awaitPrinters = false);
-    // The close without confirmation; the lines whose tickets failed at the last Send stay
-    // pending (unsent), named before any settlement.
+    // The close without confirmation (DiscardPendingLines); the lines whose tickets failed at the
+    // last Send stay pending, and those on their way are left to their send.
     void Discard();
 
     const QList<int> &PrintedLines() const { return m_printed; }
-    // This bill's lines handed to a printer that has not answered yet.
-    QList<int> OnTheirWay() const;
     // This bill's lines the last Send left pending because their tickets failed (those printed
     // aside once their printer has answered).
     QList<int> Unsent() const;

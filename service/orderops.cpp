@@ -1,6 +1,7 @@
 #include "service/orderops.h"
 
 #include "service/billguard.h"
+#include "service/orderlines.h"
 #include "service/promotions.h"
 #include "service/saleout.h"
 #include "core/bounds.h"
@@ -8,13 +9,23 @@
 
 namespace {
 
-// The stored line, locked for the rest of the transaction; empty when it is gone.
+// The stored line, locked for the rest of the transaction; empty when it is gone. `unsent` tells
+// whether it is the waiter's (UnsentLineCondition), `onItsWay` whether it is pending but the
+// kitchen's.
 TQuery LockLine(const QSqlDatabase &db, int lineId)
 {
     return OpenSqlOn(db,
-                       QStringLiteral("select dGoodsID, dGoodsNum, dIsTemp, dIsSaleAgio, dSaleAgioBillID "
-                                      "from BillDetail where dID = :id for update"),
+                       QStringLiteral("select dGoodsID, dGoodsNum, dIsTemp, dIsSaleAgio, dSaleAgioBillID, ")
+                           + UnsentLineCondition() + QStringLiteral(" as unsent, dIsTemp = 1 and not (")
+                           + UnsentLineCondition() + QStringLiteral(") as onItsWay from BillDetail where dID = :id for update"),
                        {{QStringLiteral("id"), lineId}});
+}
+
+// Refuses a change to the stored line while it is on its way to the kitchen.
+void RefuseLineOnItsWay(const TQuery &stored)
+{
+    if (!stored.IsEmpty() && stored.FieldByName(QStringLiteral("onItsWay")).AsBoolean())
+        throw EBillRefused(LineOnItsWayText());
 }
 
 } // namespace
@@ -98,6 +109,7 @@ void OpenBillLines(TQuery &query, const QString &billId)
                         QStringLiteral("select dID, dGoodsID, dGoodsName, dGoodsJM, dGoodsUnit, dGspec, dGoodsPrice, dAgioPrice, "
                                        "dGoodsNum, dWaiting, dGoodsState, bTableID, dBeginTime, dEndTime, dWaiter, dUser, "
                                        "dAddMan, dIsTemp, dState, dMemo, dIsSaleAgio, dSaleAgioBillID, "
+                                       "cast(case when ") + UnsentLineCondition() + QStringLiteral(" then 1 else 0 end as smallint) as dUnsent, "
                                        "dAgioPrice * dGoodsNum as dAmount, dMealId, dMealName, dIsAttributeMeal, "
                                        "coalesce(gQtyNotSure, 0) as gQtyNotSure, gTypeID "
                                        "from BillInfo join BillDetail on dBillID = bID left join GoodsInfo on gID = dGoodsID "
@@ -119,7 +131,8 @@ void DeletePendingLine(const TOrderLine &line, const QSqlDatabase &db)
     try {
         RunBillTransaction(db, [&] {
             const TQuery stored = LockLine(db, line.Id);
-            if (stored.IsEmpty() || !stored.FieldByName(QStringLiteral("dIsTemp")).AsBoolean())
+            RefuseLineOnItsWay(stored);
+            if (stored.IsEmpty() || !stored.FieldByName(QStringLiteral("unsent")).AsBoolean())
                 return;
             MoveLineCounts(db, stored, Money() - stored.FieldByName(QStringLiteral("dGoodsNum")).AsMoney());
             ExecSqlOn(db, QStringLiteral("delete from BillDetail where dID = :id"), {{QStringLiteral("id"), line.Id}});
@@ -143,6 +156,7 @@ void SetLineQuantity(const TOrderLine &line, Money quantity, bool weighed, const
             const TQuery stored = LockLine(db, line.Id);
             if (stored.IsEmpty())
                 throw EBillRefused(QStringLiteral("该项目已不在账单中!"));
+            RefuseLineOnItsWay(stored);
             MoveLineCounts(db, stored, quantity - stored.FieldByName(QStringLiteral("dGoodsNum")).AsMoney());
             ExecSqlOn(db,
                         QStringLiteral("update BillDetail set dGoodsNum = :qty%1 where dID = :id")

@@ -40,7 +40,8 @@ void ReadGoodsListRow(TQuery &query, const QString &goodsId);
 // Set meals whose code contains `key`.
 void SearchSetMeals(TQuery &query, const QString &key);
 
-// The bill's lines, newest first, with the amount, gQtyNotSure and gTypeID.
+// The bill's lines, newest first, with dUnsent (1: UnsentLineCondition), the amount, gQtyNotSure
+// and gTypeID.
 void OpenBillLines(TQuery &query, const QString &billId);
 // The bill's returned quantities (BillCancel) with their amount, in the order they were returned.
 void OpenReturnedLines(TQuery &query, const QString &billId);
@@ -56,19 +57,21 @@ struct TOrderLine {
     QString TableId;
     QString Memo;
     int State = 0;  // dState
-    bool Pending = false;
+    bool Pending = false; // unsent (UnsentLineCondition): the waiter's to delete
     bool QtyNotSure = false;
 };
 
-// Deletes a pending line and gives its quantity back to SaleOut and to its promotion. A line
-// no longer pending or gone deletes nothing. Throws
+// Deletes an unsent line and gives its quantity back to SaleOut and to its promotion. A line
+// sent or gone deletes nothing; one on its way to the kitchen is refused (LineOnItsWayText).
+// Throws
 // "将项目 [" + goods + "]" + name + " 退单时发生错误!原因:<br>" + reason.
 void DeletePendingLine(const TOrderLine &line, const QSqlDatabase &db = QSqlDatabase());
 
 // Sets the line's quantity. The line is locked and the change is taken from its stored
 // quantity, since other stations (returns, weighing, the handheld terminals) change lines too;
 // SaleOut and the promotion's sold count move by it in the same transaction. `weighed` marks
-// the quantity as weighed. Refuses a quantity of 0 or less and a line that is gone. Throws
+// the quantity as weighed. Refuses a quantity of 0 or less, a line that is gone and one on its
+// way to the kitchen (LineOnItsWayText). Throws
 // "修改项目 [" + goods + "]<red>" + name + "</c> 数量时发生错误!原因:<br><RED>" + reason + "</C>"
 // ("称重项目 ..." when weighed).
 void SetLineQuantity(const TOrderLine &line, Money quantity, bool weighed = false,

@@ -4,7 +4,6 @@
 #include "core/textutil.h"
 #include "touchcore/postext.h"
 #include "service/billguard.h"
-#include "service/kitchenorders.h"
 #include "service/orderlines.h"
 #include "touchcore/order.h"
 #include "touchcore/resstr.h"
@@ -147,11 +146,14 @@ bool TDishOrder::Open(QString &refusal)
             m_answered();
     });
     // Every writer of pending lines holds the session: what is pending now was left by a
-    // station that stopped while ordering. It goes with this screen's send (or its close).
+    // station that stopped while ordering, or is on its way to the kitchen from an earlier send.
+    // An unsent one goes with this screen's send (or its close); one on its way is the kitchen's.
     const TQuery lines = OpenSqlOn(db,
                                      QStringLiteral("select dID, dGoodsID, dGoodsName, dGoodsUnit, dAgioPrice, dMemo, "
-                                                    "dGoodsNum, dWaiter, dGoodsState, dBeginTime, dKitchenPrint from BillDetail "
-                                                    "where dBillID = :bill and dIsTemp = 1 order by dID"),
+                                                    "dGoodsNum, dWaiter, dGoodsState, dBeginTime, ")
+                                         + UnsentLineCondition()
+                                         + QStringLiteral(" as unsent from BillDetail where dBillID = :bill and dIsTemp = 1 "
+                                                          "order by dID"),
                                      {{QStringLiteral("bill"), m_billId}});
     for (int r = 0; r < lines.RecordCount(); ++r) {
         auto dish = std::make_unique<TPickedDish>();
@@ -168,7 +170,7 @@ bool TDishOrder::Open(QString &refusal)
         dish->KitchenState = dish->StoredKitchenState = lines.Value(r, 8).toInt();
         dish->Time = lines.Value(r, 9).toString().right(5);
         dish->Sent = true;
-        dish->LeftUnsent = lines.Value(r, 10).toInt() != kpPrinted;
+        dish->LeftUnsent = lines.Value(r, 10).toBool();
         dish->BillLines = {dish->BillLineId};
         m_dishes.push_back(std::move(dish));
     }

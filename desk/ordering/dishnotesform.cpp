@@ -4,6 +4,7 @@
 
 #include "controls/kwedit.h"
 #include "service/billguard.h"
+#include "service/orderlines.h"
 #include "core/datamodule.h"
 #include "foundation/housegrid.h"
 #include "core/prompts.h"
@@ -124,7 +125,8 @@ void TDishNotesForm::Setup(const QString &billId, const QString &dishName, const
     try {
         const TQuery dishes = OpenSqlOn(QSqlDatabase(),
                                         QStringLiteral("select distinct dGoodsID, dGoodsName from BillDetail "
-                                                       "where dBillID = :bill and dIsTemp = 1 order by dGoodsID, dGoodsName"),
+                                                       "where dBillID = :bill and ")
+                                            + UnsentLineCondition() + QStringLiteral(" order by dGoodsID, dGoodsName"),
                                         {{QStringLiteral("bill"), billId}});
         for (int row = 0; row < dishes.RecordCount(); ++row) {
             auto *item = new QListWidgetItem(dishes.Value(row, 1).toString(), lbx_Dishes);

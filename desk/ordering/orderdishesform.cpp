@@ -116,11 +116,11 @@ protected:
             GetServingModeName(Field(m_lines, row, "dWaiting").toInt(), text);
             option->text = text;
         }
-        // Later rules win: weighed goods, pending, complimentary, then the states others write.
+        // Later rules win: weighed goods, unsent, complimentary, then the states others write.
         QColor colour;
         if (Field(m_lines, row, "gQtyNotSure").toInt() == 1)
             colour = QColor(128, 0, 0);
-        if (Field(m_lines, row, "dIsTemp").toInt() == 1)
+        if (Field(m_lines, row, "dUnsent").toInt() == 1)
             colour = Qt::red;
         switch (Field(m_lines, row, "dState").toInt()) {
         case 2: colour = Qt::gray; break;
@@ -536,7 +536,7 @@ bool TOrderDishesForm::CurrentLine(TOrderLine &line) const
     line.TableId = Field(m_lines, row, "bTableID").toString();
     line.Memo = Field(m_lines, row, "dMemo").toString();
     line.State = Field(m_lines, row, "dState").toInt();
-    line.Pending = Field(m_lines, row, "dIsTemp").toInt() == 1;
+    line.Pending = Field(m_lines, row, "dUnsent").toInt() == 1;
     line.QtyNotSure = Field(m_lines, row, "gQtyNotSure").toInt() == 1;
     return true;
 }
@@ -775,9 +775,11 @@ QStringList TOrderDishesForm::VanishedLines() const
     for (int r = 0; r < stored.RecordCount(); ++r)
         if (Field(stored, r, "dIsTemp").toInt() == 1)
             pending << Field(stored, r, "dID").toString() + QLatin1Char(':') + Field(stored, r, "dGoodsID").toString();
+    // Only a line the form showed unsent can have been lost: one on its way is the kitchen's,
+    // made final by its send as its printer answers.
     QStringList gone;
     for (int r = 0; r < m_lines.RecordCount(); ++r) {
-        if (Field(m_lines, r, "dIsTemp").toInt() != 1
+        if (Field(m_lines, r, "dUnsent").toInt() != 1
             || pending.contains(Field(m_lines, r, "dID").toString() + QLatin1Char(':')
                                 + Field(m_lines, r, "dGoodsID").toString()))
             continue;
@@ -804,7 +806,7 @@ void TOrderDishesForm::Confirm(bool checkout)
             return;
         }
         QStringList linked;
-        if (m_bill.LinkMark != QLatin1String("*") && !PendingLineIds(m_bill.BillId).isEmpty())
+        if (m_bill.LinkMark != QLatin1String("*") && !UnsentLineIds(m_bill.BillId).isEmpty())
             ChooseLinkedTablesToSend(m_bill.BillId, linked);
         // The checkout that follows must know what the kitchen got: it waits for the printers.
         m_confirmation->Send(linked, checkout);

@@ -17,6 +17,7 @@
 #include "tests/desk/deskwindow.h"
 #include "tests/desk/hurrytold.h"
 #include "tests/devices/printerlistener.h"
+#include "tests/devices/ticketdishes.h"
 #include "tests/support/firstlines.h"
 #include "tests/support/keys.h"
 #include "tests/support/modal.h"
@@ -381,6 +382,7 @@ TEST_F(OrderingForm, ADeadPrinterNeverHoldsTheSendAndItsDishesStayUnsentAsItAnsw
     Exec("update GType set tPrint_Hc_Dyj = '" + refusing.Name() + "'");
     Order([&](TOrderDishesForm &f) {
         EXPECT_TRUE(f.lb_Unsent->isVisible());
+        EXPECT_TRUE(f.lb_Unsent->text().startsWith("未送单")) << f.lb_Unsent->text().toStdString();
         PressKey(&f, Qt::Key_PageDown);
         EXPECT_FALSE(f.isVisible());
     });
@@ -467,17 +469,17 @@ TEST_F(OrderingForm, ADishTypedBeforeARestoreIsNamedAndNothingIsSent)
 }
 
 // The beer a station sent to the kitchen printer as it stopped (whether the printer took it is
-// not known): the form says the bill holds unsent dishes, and its confirmation prints the beer
-// again under "补打" with the new dish on a ticket of its own.
-TEST_F(OrderingForm, ADishLeftUnsentMarksTheFormAndGoesAgainMarkedWithTheConfirm)
+// not known): it may be in the kitchen, so the form does not call it unsent (nor would its Esc drop
+// it), and its confirmation prints the beer again under "补打" with the new dish on a ticket of its
+// own.
+TEST_F(OrderingForm, ADishLeftOnItsWayGoesAgainMarkedWithTheConfirm)
 {
     TPrinterListener printer;
     WriteSettingInt("KWComboBox_Hc", 1);
     WriteSetting("KWComboBox_Hc_Dyj", printer.Name());
     Exec("update BillDetail set dIsTemp = 1, dKitchenPrint = 1 where dBillID = '" + kA2Bill + "' and dGoodsID = 'G002'");
     Order([&](TOrderDishesForm &f) {
-        EXPECT_TRUE(f.lb_Unsent->isVisible());
-        EXPECT_TRUE(f.lb_Unsent->text().startsWith("未送单")) << f.lb_Unsent->text().toStdString();
+        EXPECT_FALSE(f.lb_Unsent->isVisible());
         TypeInto(f.ed_Find, "GBJD");
         PressKey(f.ed_Count, Qt::Key_Return);
         PressKey(&f, Qt::Key_PageDown);
@@ -490,6 +492,72 @@ TEST_F(OrderingForm, ADishLeftUnsentMarksTheFormAndGoesAgainMarkedWithTheConfirm
     EXPECT_TRUE(jobs[0].contains(ToGbk("宫保鸡丁")) && !jobs[0].contains(ToGbk("啤酒")) && !jobs[0].contains(ToGbk("补打")));
     EXPECT_TRUE(jobs[1].contains(ToGbk("啤酒")) && jobs[1].contains(ToGbk("补打")));
     Order([&](TOrderDishesForm &f) { EXPECT_FALSE(f.lb_Unsent->isVisible()); });
+}
+
+// A kitchen printer that takes seconds to end each ticket: the dish sent is on its way when 加单
+// opens again on the table. There it is the kitchen's: shown as sent (退菜, no 修改), never merged
+// into, printed again, dropped with Esc or named as lost once its ticket has printed; the tickets
+// the kitchen got add up, dish by dish, to what the bill holds.
+TEST_F(OrderingForm, ADishOnItsWayIsTheKitchensWhenTheFormOpensAgain)
+{
+    const auto addAgain = [](TOrderDishesForm &f) {
+        TypeInto(f.ed_Find, "GBJD");
+        PressKey(f.ed_Count, Qt::Key_Return);
+        EXPECT_EQ(Pending(), "G001:1,G001:1");
+    };
+    const struct {
+        const char *what;
+        std::function<void(TOrderDishesForm &)> steps;
+        double onBill;
+    } cases[] = {
+        {"the same dish again, sent while the first is on its way",
+         [&](TOrderDishesForm &f) {
+             addAgain(f);
+             PressKey(&f, Qt::Key_PageDown);
+             EXPECT_FALSE(f.isVisible());
+         },
+         2},
+        {"the same dish again, sent once the first has printed",
+         [&](TOrderDishesForm &f) {
+             addAgain(f);
+             AwaitPrintingAside();
+             db->prompts.Clear();
+             PressKey(&f, Qt::Key_PageDown);
+             EXPECT_FALSE(f.isVisible());
+             EXPECT_EQ(db->prompts.Texts(), QStringList());
+         },
+         2},
+        {"Esc",
+         [&](TOrderDishesForm &f) {
+             EXPECT_EQ(f.bt_Delete->text(), "退菜");
+             EXPECT_FALSE(f.bt_Modify->isEnabled());
+             EXPECT_FALSE(f.bt_Memo->isEnabled());
+             PressKey(&f, Qt::Key_Escape);
+         },
+         1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Exec("delete from BillDetail where dBillID = '" + kA2Bill + "'");
+        TPrinterListener printer(TPrinterListener::Holding);
+        WriteSettingInt("KWComboBox_Hc", 1);
+        WriteSetting("KWComboBox_Hc_Dyj", printer.Name());
+        Order([&](TOrderDishesForm &f) {
+            TypeInto(f.ed_Find, "GBJD");
+            PressKey(f.ed_Count, Qt::Key_Return);
+            PressKey(&f, Qt::Key_PageDown);
+        });
+        ASSERT_EQ(Text("select string_agg(dIsTemp || ':' || dKitchenPrint, ',') from BillDetail where dBillID = '" + kA2Bill
+                       + "'"),
+                  "1:1");
+        Order(c.steps);
+        AwaitPrintingAside();
+        EXPECT_EQ(Pending(), "");
+        EXPECT_EQ(Value("select sum(dGoodsNum) from BillDetail where dBillID = '" + kA2Bill + "' and dGoodsID = 'G001'")
+                      .toDouble(),
+                  c.onBill);
+        EXPECT_EQ(TicketedQuantities(printer.Jobs(), {"宫保鸡丁"}).value("宫保鸡丁"), c.onBill);
+    }
 }
 
 TEST_F(OrderingForm, AnotherStationOrderingOrAClosedBillKeepsTheFormShut)

@@ -1,7 +1,9 @@
 // Pending order lines: the merge rule, SaleOut moved with every quantity, the confirmation and
 // the close without it, timed promotions, and two stations at once.
 #include "service/billguard.h"
+#include "service/foodnotes.h"
 #include "service/openbill.h"
+#include "service/orderops.h"
 #include "service/orderlines.h"
 #include "service/promotions.h"
 #include "devices/posprint.h"
@@ -11,6 +13,8 @@
 #include "core/gbk.h"
 #include "tests/desk/tableservice.h"
 #include "tests/devices/printerlistener.h"
+
+#include <mutex>
 
 namespace {
 
@@ -221,6 +225,81 @@ TEST_F(OrderLines, AnOrderAnotherStationSentWhileTheSendWaitedIsCountedOnce)
     EXPECT_EQ(Int("select bCountAdd from BillInfo where bID = '" + kA2 + "'"), 1);
     EXPECT_EQ(Int("select count(*) from BillDetail where dBillID = '" + kA2 + "' and dIsTemp = 0"), 2);
     EXPECT_TRUE(unsent.isEmpty()) << unsent.size();
+}
+
+// Three stations add portions to one bill and send its order, round after round. An add holds
+// the bill's row shared before it touches a line, and a send takes the row before the lines:
+// the server finds no deadlock, nothing is refused, and every portion is on the bill, sent.
+TEST_F(OrderLines, ThreeStationsAddingAndSendingOnOneBillNeverDeadlock)
+{
+    const QString deadlocks = "select deadlocks from pg_stat_database where datname = current_database()";
+    const int before = Int(deadlocks);
+    std::mutex mutex;
+    QStringList refused;
+    Stations(3).Run([&](int, QSqlDatabase &con) {
+        for (int i = 0; i < 150; ++i) {
+            try {
+                AddGoodsToBill(kA2, "G001", QString(), true, Q(1), Q(-1), false, QString(), con, "[0000]admin");
+                TOrderConfirmation(kA2, con).Send();
+            } catch (const EHallError &e) {
+                const std::lock_guard lock(mutex);
+                refused << e.Text();
+            }
+        }
+        // The station's counts reach the server's statistics at its next statement's end.
+        OpenSqlOn(con, "select pg_stat_force_next_flush()");
+        OpenSqlOn(con, "select 1");
+    });
+    EXPECT_EQ(refused, QStringList());
+    EXPECT_EQ(Int(deadlocks), before);
+    EXPECT_EQ(Text("select sum(dGoodsNum) from BillDetail where dBillID = '" + kA2 + "'"), "450.0000");
+    EXPECT_EQ(Int("select count(*) from BillDetail where dBillID = '" + kA2 + "' and dIsTemp = 1"), 0);
+}
+
+// A line whose ticket a printer holds is on its way, the kitchen's: deleting it, changing its
+// quantity or its note is refused with words that say so and leaves it as it was. Once its
+// printer has ended the ticket, its send makes it final.
+TEST_F(OrderLines, ALineOnItsWayIsNeitherDeletedNorChanged)
+{
+    TPrinterListener printer(TPrinterListener::Holding);
+    WriteSettingInt("KWComboBox_Hc", 1);
+    WriteSetting("KWComboBox_Hc_Dyj", printer.Name());
+    Add(kB1, "G001", 2);
+    TOrderConfirmation(kB1).Send();
+    TOrderLine line;
+    line.Id = Int("select dID from BillDetail where dBillID = '" + kB1 + "'");
+    line.GoodsId = "G001";
+    line.GoodsName = "宫保鸡丁";
+    line.Quantity = Q(2);
+    line.Pending = true; // as a form read before the send would show it
+    const QString onItsWay = "该菜品正在送往厨房，不能再修改或删除；厨房收到后可以退菜。";
+    const struct {
+        const char *what;
+        std::function<void()> change;
+        QString refusal;
+    } cases[] = {
+        {"delete", [&] { DeletePendingLine(line); }, "将项目 [G001]宫保鸡丁 退单时发生错误!原因:<br>" + onItsWay},
+        {"quantity", [&] { SetLineQuantity(line, Q(1)); },
+         "修改项目 [G001]<red>宫保鸡丁</c> 数量时发生错误!原因:<br><RED>" + onItsWay + "</C>"},
+        {"weighed", [&] { SetLineQuantity(line, Q(3), true); },
+         "称重项目 [G001]<red>宫保鸡丁</c> 数量时发生错误!原因:<br><RED>" + onItsWay + "</C>"},
+        {"note", [&] { SetLineNote(kB1, line.Id, line.GoodsName, "少辣", {}); },
+         "更新 [宫保鸡丁] 的菜品备注时发生错误!原因:<br>" + onItsWay},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            c.change();
+            ADD_FAILURE() << "not refused";
+        } catch (const EBillRefused &e) {
+            EXPECT_EQ(e.Text(), c.refusal);
+        }
+        EXPECT_EQ(Lines(kB1), "G001:宫保鸡丁:2.0000:1:1:38.0000");
+        EXPECT_EQ(Text("select dMemo from BillDetail where dID = " + QString::number(line.Id)), "");
+        EXPECT_EQ(Sold("G001"), "2.0000");
+    }
+    AwaitPrintingAside();
+    EXPECT_EQ(Lines(kB1), "G001:宫保鸡丁:2.0000:0:1:38.0000");
 }
 
 class Promotions : public OrderLines {

@@ -42,10 +42,12 @@ public:
         Busy,         // refuses connections until StartServing
         NeverReading, // takes the connection and never reads from it (out of paper, hung)
         Slow,         // takes the job 2 KB at a time, 10 ms apart
-        Holding,      // reads the job to its end and answers (closes) only kHoldMs later, as a
-                      // printer busy printing a long ticket
+        Holding,      // reads each job to its end, then ends it only kHoldMs later, as a printer
+                      // busy printing a long ticket
     };
-    static constexpr int kHoldMs = 1500;
+    // How long a holding printer keeps a job it has read before it ends it: well within the
+    // time the station waits for a printer to end a job.
+    static constexpr int kHoldMs = 3000;
 
     explicit TPrinterListener(TMode mode = Serving) : m_mode(mode)
     {
@@ -128,8 +130,13 @@ private:
                 m_jobs << job;
             }
             m_arrived.notify_all();
-            if (m_mode == Holding)
-                std::this_thread::sleep_for(std::chrono::milliseconds(kHoldMs));
+            if (m_mode == Holding) {
+                pollfd stop{m_stop[0], POLLIN, 0};
+                if (::poll(&stop, 1, kHoldMs) != 0) {
+                    ::close(client);
+                    return;
+                }
+            }
             ::close(client);
         }
     }

@@ -8,6 +8,7 @@
 #include "touchcontrols/kwtouchbutton.h"
 #include "touchcontrols/kwtouchview.h"
 #include "service/billguard.h"
+#include "tests/devices/ticketdishes.h"
 #include "tests/order/dishscreen.h"
 #include "tests/support/keys.h"
 #include "tests/support/modal.h"
@@ -259,6 +260,69 @@ TEST_F(DishOrdering, ExitAsksBeforeItDropsALineLeftUnsent)
     EXPECT_EQ(Int(beer), 0);
 }
 
+// A kitchen printer that takes seconds to end each ticket: the dish sent is on its way when the
+// next dish screen opens on the table. There it is the kitchen's: listed as sent without the
+// unsent mark, never printed again nor dropped by "退出" (which then asks nothing); the tickets
+// the kitchen got add up, dish by dish, to what the bill holds.
+TEST_F(DishOrdering, ADishOnItsWayIsTheKitchensOnTheNextScreen)
+{
+    printer = std::make_unique<TPrinterListener>(TPrinterListener::Holding);
+    WriteSetting(QStringLiteral("KWComboBox_Hc_Dyj"), printer->Name());
+    const struct {
+        const char *what;
+        std::function<void(TTouchDishOrderForm &)> steps;
+        double onBill;
+    } cases[] = {
+        {"退出",
+         [&](TTouchDishOrderForm &f) {
+             Type(Keys(f), "0");
+             EXPECT_FALSE(f.isVisible());
+             EXPECT_EQ(db->prompts.Texts(), QStringList());
+         },
+         1},
+        {"the same dish again, 送单",
+         [&](TTouchDishOrderForm &f) {
+             Touch(f.tv_MenuType, "热菜");
+             Touch(f.tv_MenuItem, "G001");
+             db->prompts.QueueResult(prOK); // "确认要送单吗?"
+             f.bt_Send->Click();
+             EXPECT_FALSE(f.isVisible());
+             EXPECT_EQ(db->prompts.Texts(), QStringList({"确认要送单吗?<br>[二号桌] 1 项菜品"}));
+         },
+         2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        MarkLines();
+        const QString bill = "select sum(dGoodsNum) from BillDetail where dBillID = '" + kA2Bill
+                             + "' and dGoodsID = 'G001' and dID > " + QString::number(m_lastLine);
+        const qsizetype jobsBefore = printer->Jobs().size();
+        {
+            TTouchDishOrderForm f;
+            ASSERT_TRUE(f.Prepare(kA2Bill, 3));
+            f.show();
+            Touch(f.tv_MenuType, "热菜");
+            Touch(f.tv_MenuItem, "G001");
+            db->prompts.QueueResult(prOK);
+            f.bt_Send->Click();
+            ASSERT_FALSE(f.isVisible());
+        }
+        ASSERT_EQ(Text("select string_agg(dIsTemp || ':' || dKitchenPrint, ',') from BillDetail where dID > "
+                       + QString::number(m_lastLine)),
+                  "1:1");
+        db->prompts.Clear();
+        TTouchDishOrderForm f;
+        ASSERT_TRUE(f.Prepare(kA2Bill, 3));
+        f.show();
+        EXPECT_EQ(Rows(f), QStringList({"1 宫保鸡丁*"}));
+        c.steps(f);
+        AwaitPrintingAside();
+        EXPECT_EQ(Lines(true), "");
+        EXPECT_EQ(Value(bill).toDouble(), c.onBill);
+        EXPECT_EQ(TicketedQuantities(printer->Jobs().mid(jobsBefore), {"宫保鸡丁"}).value("宫保鸡丁"), c.onBill);
+    }
+}
+
 // A kitchen printer that refuses every connection: the dish is not made final (the bill would
 // charge what the kitchen never got). "先送" leaves the screen free at once; when the printer has
 // answered the dish is marked unsent on the screen and named. "送单" closes the screen at once
@@ -419,10 +483,13 @@ TEST_F(DishOrdering, DishesADeadPrinterMissedAreMarkedAndNamedByTheCashierBefore
     EXPECT_EQ(db->prompts.Texts()[0], "确认要送单吗?<br>[十号桌] 2 项菜品");
     EXPECT_TRUE(db->prompts.Texts()[1].contains(printer->Name()));
     EXPECT_EQ(Text(lines), "G005:1 G004:1");
-    screen.LoadBill(bill);
-    ASSERT_EQ(screen.grd_DishList->Items().Count(), 2);
-    EXPECT_EQ(screen.grd_DishList->Items()[0]->SubItems()[1], "水煮鱼 【未送单】");
-    EXPECT_EQ(screen.grd_DishList->Items()[1]->SubItems()[1], "麻婆豆腐 【未送单】");
+    // The order screen opened once the printer has answered (the dishes were on their way, not
+    // unsent, while it had not).
+    TTouchBillForm after;
+    after.LoadBill(bill);
+    ASSERT_EQ(after.grd_DishList->Items().Count(), 2);
+    EXPECT_EQ(after.grd_DishList->Items()[0]->SubItems()[1], "水煮鱼 【未送单】");
+    EXPECT_EQ(after.grd_DishList->Items()[1]->SubItems()[1], "麻婆豆腐 【未送单】");
 
     db->prompts.Clear();
     TCashierForm cashier;
