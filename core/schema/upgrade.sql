@@ -626,3 +626,10 @@ CREATE INDEX appendminfo_dayclose ON AppendMInfo (aDayClose);
 -- A table's number matched in any case (the settlement's lock of its tables) found by index.
 -- @group
 CREATE INDEX tableinfo_upper_id ON TableInfo (upper(tID));
+
+-- @step 30
+-- The cash-point summary keeps the deposits its settlements used, so its tenders add up to the
+-- takings; the days summed before are summed again.
+-- @group
+ALTER TABLE SumDayPos ADD sDeposit numeric(19,4) NOT NULL DEFAULT 0;
+INSERT INTO ReportDayMark (mDay) SELECT DISTINCT sDay FROM SumDayPos;

@@ -101,11 +101,11 @@ TEST(SchemaUpgrade, AnOlderDatabaseGetsTheShapeOfANewOne)
         bool inTransaction;
         QStringList versions; // id|ver after the upgrade
     } cases[] = {
-        {"at version 3", kBackToVersion3, false, {"1|0", "2|1", "3|2", "4|3", "32|4", "33|5", "34|6", "35|7", "36|8", "37|9", "38|10", "39|11", "40|12", "41|13", "42|14", "43|15", "44|16", "45|17", "46|18", "47|19", "48|20", "49|21", "50|22", "51|23", "52|24", "53|25", "54|26", "55|27", "56|28", "57|29", "58|30"}},
+        {"at version 3", kBackToVersion3, false, {"1|0", "2|1", "3|2", "4|3", "33|4", "34|5", "35|6", "36|7", "37|8", "38|9", "39|10", "40|11", "41|12", "42|13", "43|14", "44|15", "45|16", "46|17", "47|18", "48|19", "49|20", "50|21", "51|22", "52|23", "53|24", "54|25", "55|26", "56|27", "57|28", "58|29", "59|30", "60|31"}},
         {"at version 3, called inside a transaction", kBackToVersion3, true,
-         {"1|0", "2|1", "3|2", "4|3", "32|4", "33|5", "34|6", "35|7", "36|8", "37|9", "38|10", "39|11", "40|12", "41|13", "42|14", "43|15", "44|16", "45|17", "46|18", "47|19", "48|20", "49|21", "50|22", "51|23", "52|24", "53|25", "54|26", "55|27", "56|28", "57|29", "58|30"}},
+         {"1|0", "2|1", "3|2", "4|3", "33|4", "34|5", "35|6", "36|7", "37|8", "38|9", "39|10", "40|11", "41|12", "42|13", "43|14", "44|15", "45|16", "46|17", "47|18", "48|19", "49|20", "50|21", "51|22", "52|23", "53|24", "54|25", "55|26", "56|27", "57|28", "58|29", "59|30", "60|31"}},
         {"without Data_Ver", "drop table Data_Ver; alter table DestineInfo drop column dTableID; drop table MealImage;",
-         false, {"1|0", "2|1", "3|2", "4|3", "5|4", "6|5", "7|6", "8|7", "9|8", "10|9", "11|10", "12|11", "13|12", "14|13", "15|14", "16|15", "17|16", "18|17", "19|18", "20|19", "21|20", "22|21", "23|22", "24|23", "25|24", "26|25", "27|26", "28|27", "29|28", "30|29", "31|30"}},
+         false, {"1|0", "2|1", "3|2", "4|3", "5|4", "6|5", "7|6", "8|7", "9|8", "10|9", "11|10", "12|11", "13|12", "14|13", "15|14", "16|15", "17|16", "18|17", "19|18", "20|19", "21|20", "22|21", "23|22", "24|23", "25|24", "26|25", "27|26", "28|27", "29|28", "30|29", "31|30", "32|31"}},
         
     };
     for (const auto &c : cases) {
@@ -135,7 +135,7 @@ TEST(SchemaUpgrade, ACurrentDatabaseIsLeftAlone)
     QSqlDatabase con = db.dm.con_Global();
     execOrFail(con, "insert into GoodsInfo(gID, gName, gMobile) values('0101', '宫保鸡丁', 1)");
     UpgradeSchema();
-    EXPECT_EQ(Rows(con, "select count(*), max(Ver) from Data_Ver"), QStringList{"31|30"});
+    EXPECT_EQ(Rows(con, "select count(*), max(Ver) from Data_Ver"), QStringList{"32|31"});
     EXPECT_EQ(Rows(con, "select gMobile from GoodsInfo where gID = '0101'"), QStringList{"1"});
 }
 
@@ -156,6 +156,25 @@ TEST(SchemaUpgrade, TheTerminalsTakingsBecomeTheAmountDue)
     EXPECT_EQ(Rows(con, "select bDocNo || ' ' || trim_scale(bIncomeM) from ReckonBF where bDocNo like 'ZD_' order by 1"),
               (QStringList{"ZD1 150", "ZD2 10", "ZD3 40", "ZD4 597", "ZD5 12"}));
     EXPECT_EQ(Rows(con, "select count(*) from BillPayment"), QStringList{"0"});
+    EXPECT_EQ(Rows(con, "select max(Ver) from Data_Ver"), QStringList{QString::number(kSchemaVersion)});
+}
+
+// A cash-point summary stored without the deposits: the upgrade marks each day it holds to be
+// summed again, so its deposits come in; days it never summed stay unmarked.
+TEST(SchemaUpgrade, TheCashPointSummaryIsSummedAgainWithItsDeposits)
+{
+    GlobalDatabase db;
+    QSqlDatabase con = db.dm.con_Global();
+    execOrFail(con, "alter table SumDayPos drop column sDeposit; delete from Data_Ver where Ver > 30");
+    execOrFail(con, "insert into SumDayPos (sDay, sPosID, sConsumeM, sIncomeM, sCash, sICCard, sTicket, sSignDoc, "
+                    "sArrear, sBankCard, sOther, sZfb, sWx, sTruncM, sDeductM) values "
+                    "('2026-12-13', '01', 96, 96, -4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0), "
+                    "('2026-12-14', '01', 30, 30, 30, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0), "
+                    "('2026-12-14', '07', 20, 20, 20, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)");
+    UpgradeSchema();
+    EXPECT_EQ(Rows(con, "select distinct mDay from ReportDayMark order by 1"), (QStringList{"2026-12-13", "2026-12-14"}));
+    EXPECT_EQ(Rows(con, "select sDay || ' ' || trim_scale(sDeposit) from SumDayPos order by 1"),
+              (QStringList{"2026-12-13 0", "2026-12-14 0", "2026-12-14 0"}));
     EXPECT_EQ(Rows(con, "select max(Ver) from Data_Ver"), QStringList{QString::number(kSchemaVersion)});
 }
 
