@@ -346,7 +346,7 @@ TEST_F(Maintenance, UpgradeFormRerunsEveryStepAndKeepsOperatorsValues)
     EXPECT_EQ(desk.prompts.Entries()[0].text, "升级数据库完成！");
     EXPECT_EQ(desk.prompts.Entries()[0].caption, "系统信息");
     EXPECT_EQ(Rows("select id || ':' || Ver from Data_Ver order by id"),
-              QStringList({"32:0", "33:1", "34:2", "35:3", "36:4", "37:5", "38:6", "39:7", "40:8", "41:9", "42:10", "43:11", "44:12", "45:13", "46:14", "47:15", "48:16", "49:17", "50:18", "51:19", "52:20", "53:21", "54:22", "55:23", "56:24", "57:25", "58:26", "59:27", "60:28", "61:29", "62:30"}));
+              QStringList({"33:0", "34:1", "35:2", "36:3", "37:4", "38:5", "39:6", "40:7", "41:8", "42:9", "43:10", "44:11", "45:12", "46:13", "47:14", "48:15", "49:16", "50:17", "51:18", "52:19", "53:20", "54:21", "55:22", "56:23", "57:24", "58:25", "59:26", "60:27", "61:28", "62:29", "63:30", "64:31"}));
     EXPECT_EQ(Rows("select gMobile || ',' || gMobile_Ld from GoodsInfo where gID = '0101'"), QStringList{"1,2"});
     EXPECT_EQ(Rows("select count(*) from Mobile_Set"), QStringList{"1"});
 }
