@@ -159,8 +159,8 @@ TEST(SchemaUpgrade, TheTerminalsTakingsBecomeTheAmountDue)
     EXPECT_EQ(Rows(con, "select max(Ver) from Data_Ver"), QStringList{QString::number(kSchemaVersion)});
 }
 
-// A cash-point summary stored without the deposits: the upgrade marks each day it holds to be
-// summed again, so its deposits come in; days it never summed stay unmarked.
+// A cash-point summary stored without the deposits: the upgrade marks each day it holds (once)
+// to be summed again, so its deposits come in.
 TEST(SchemaUpgrade, TheCashPointSummaryIsSummedAgainWithItsDeposits)
 {
     GlobalDatabase db;

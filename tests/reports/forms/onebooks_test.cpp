@@ -1149,6 +1149,20 @@ TEST_F(OneSetOfBooks, ASettlementIsListedUnderTheStationThatTookTheMoney)
     EXPECT_EQ(Values(points, "bCashSum"), QStringList{"72.00"});
 }
 
+// The counter's cash sale of `quantity` of `goods` at `price`, at the station logged in.
+TQuickCommit CounterSale(const QString &goods, const QString &name, int price, int quantity)
+{
+    TQuickSale sale;
+    TSaleLine line;
+    line.GoodsID = goods;
+    line.GoodsName = name;
+    line.Price = Money::FromInt(price);
+    line.Quantity = Money::FromInt(quantity);
+    sale.Lines = {line};
+    sale.Total = sale.Receivable = sale.Tenders.Cash = Money::FromInt(price * quantity);
+    return CommitQuickSale(sale, TQuickStation::Current());
+}
+
 // HallQuick's hand-over stores what its screen shows. The counter sells two beers (20.00) and
 // hands over; then a bowl of rice (2.00), the open shift. The pickers moved back over both sales
 // and 查询 show 22.00; 开始交班 then shows the open shift again, 2.00, and asks before it goes on:
@@ -1156,19 +1170,8 @@ TEST_F(OneSetOfBooks, ASettlementIsListedUnderTheStationThatTookTheMoney)
 TEST_F(OneSetOfBooks, TheCounterHandsOverTheOpenShiftItShowsAfterTheWindowMoved)
 {
     CounterOperator();
-    const auto sell = [](const char *goods, const char *name, int price, int quantity) {
-        TQuickSale sale;
-        TSaleLine line;
-        line.GoodsID = QString::fromUtf8(goods);
-        line.GoodsName = QString::fromUtf8(name);
-        line.Price = Money::FromInt(price);
-        line.Quantity = Money::FromInt(quantity);
-        sale.Lines = {line};
-        sale.Total = sale.Receivable = sale.Tenders.Cash = Money::FromInt(price * quantity);
-        ASSERT_TRUE(CommitQuickSale(sale, TQuickStation::Current()).Outcome.IsDone());
-    };
     const QString t1 = At(1);
-    sell("G002", "啤酒", 10, 2);
+    ASSERT_TRUE(CounterSale("G002", "啤酒", 10, 2).Outcome.IsDone());
     At(2);
     {
         TQuickHandOverForm form;
@@ -1176,7 +1179,7 @@ TEST_F(OneSetOfBooks, TheCounterHandsOverTheOpenShiftItShowsAfterTheWindowMoved)
         Click(form.findChild<TKWTouchButton *>(QStringLiteral("开始交班")));
     }
     At(3);
-    sell("G003", "米饭", 2, 1);
+    ASSERT_TRUE(CounterSale("G003", "米饭", 2, 1).Outcome.IsDone());
     At(4);
 
     const auto income = [](const TQuickHandOverForm &form) {
@@ -1330,15 +1333,7 @@ TEST_F(OneSetOfBooks, TheListingsAndTheDesksSlipsAgree)
     group = SettleAtDesk("BI01261214004", Money());
     withDeposit = SettleAtDesk("BI01261214001", Money());
     ASSERT_EQ(withDeposit.Due, Money::FromInt(96));
-    TQuickSale sale;
-    TSaleLine beer;
-    beer.GoodsID = QStringLiteral("G002");
-    beer.GoodsName = QStringLiteral("啤酒");
-    beer.Price = Money::FromInt(10);
-    beer.Quantity = Money::FromInt(2);
-    sale.Lines = {beer};
-    sale.Total = sale.Receivable = sale.Tenders.Cash = Money::FromInt(20);
-    ASSERT_TRUE(CommitQuickSale(sale, TQuickStation::Current()).Outcome.IsDone());
+    ASSERT_TRUE(CounterSale("G002", "啤酒", 10, 2).Outcome.IsDone());
 
     {
         TGoodsSoldQuery form;
