@@ -82,7 +82,11 @@ QString ItemsSql(int mode)
 // The settlement's own row: its amounts, remark, member and time.
 void OpenSettlement(TQuery &bill, const QString &docNo)
 {
-    TSqlHelper().OpenQueryParams(bill, "select * from ReckonBF where bDocNo = :doc",
+    // The cashier as the bills store it: "[number] name".
+    TSqlHelper().OpenQueryParams(bill,
+                                 "select ReckonBF.*, trim(concat('[', ReckonBF.bUser, '] ', PersonnelInfo.pName)) as bCashier"
+                                 " from ReckonBF left join PersonnelInfo on PersonnelInfo.pID = ReckonBF.bUser"
+                                 " where bDocNo = :doc",
                                  {TParameterMap("doc", docNo)});
 }
 
@@ -232,7 +236,7 @@ TReceiptText BuildCheckoutTextReceipt(const QString &docNo, const QString &chang
 
     AddSwitched(lines, "CheckBox_Pos_Jzrq", "结账时间:" + bill.FieldByName("bDate").AsString());
     AddSwitched(lines, "CheckBox_Pos_Dyrq", "打印时间:" + NowText(0));
-    AddSwitched(lines, "CheckBox_Pos_Syy", "收银员:" + bill.FieldByName("bUser").AsString());
+    AddSwitched(lines, "CheckBox_Pos_Syy", "收银员:" + bill.FieldByName("bCashier").AsString());
     AddSwitched(lines, "CheckBox_Pos_Qz", "签字:");
     AddSwitched(lines, "CheckBox_Pos_Bz", "备注:" + bill.FieldByName("bMemo").AsString());
     AddReceiptRule(lines);
@@ -411,6 +415,7 @@ TReceiptText BuildHandOverTextReceipt(const QMap<QString, QString> &values)
     lines << QStringLiteral("交班明细");
     line("交 班 人", "jb");
     line("起始时间", "qssj");
+    line("终止时间", "zzsj");
     AddReceiptRule(lines);
     line("实收总额", "ssje");
     AddReceiptRule(lines);

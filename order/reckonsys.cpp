@@ -550,6 +550,10 @@ void TCashierForm::FindTable()
             m_findStart = i + 1;
             return;
         }
+    // Past the last row the next search starts over; a table with no row at all is told.
+    const bool listed = std::any_of(m_bills.begin(), m_bills.end(), [&](const TCashierBill &b) { return b.TableID == entry; });
+    if (!listed)
+        InfoResFmt(QStringLiteral("TableNotListed"), {entry});
     m_findStart = 0;
 }
 

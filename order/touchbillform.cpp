@@ -266,7 +266,7 @@ void TTouchBillForm::followBill()
     setColumnCaptions();
     const int row = grd_DishList->GetSelectedIndex();
     if (m_level != 0) {
-        reloadLines();
+        reloadLines(kFirstRow);
         grd_DishList->SelectItem(std::min(std::max(row, 0), grd_DishList->Items().Count() - 1));
     }
     // The same buttons as before: a follow never changes what lies under a finger.
@@ -313,7 +313,7 @@ void TTouchBillForm::LoadBill(const QString &billId)
     if (checked(order().GetBillAgio(billId, m_agioId, m_agioName, schemeUser, m_agioMoney, moneyUser, fee, feeUser)))
         m_head.ServiceFee = fee;
     setColumnCaptions();
-    reloadLines();
+    reloadLines(kFirstRow);
     setLevel(1);
     if (m_head.Found && !m_head.HasLines)
         dotClick();
@@ -335,7 +335,7 @@ void TTouchBillForm::setColumnCaptions()
                                                + QString(18, QLatin1Char(' ')) + ResText(QStringLiteral("l_Dish")));
 }
 
-void TTouchBillForm::reloadLines()
+void TTouchBillForm::reloadLines(int keepLine)
 {
     m_lines = LoadOrderLines(m_billId, PosOptions().NaturalOrder);
     grd_DishList->Items().BeginUpdate();
@@ -353,9 +353,30 @@ void TTouchBillForm::reloadLines()
     grd_DishList->Items().EndUpdate();
     fitColumns();
     grd_DishList->SetTopIndex(0);
-    grd_DishList->SelectItem(0);
+    int row = keepLine == kFirstRow ? 0 : -1;
+    for (int i = 0; row < 0 && i < int(m_lines.size()); ++i)
+        if (m_lines[i].Dish.LineNo == keepLine)
+            row = i;
+    if (row >= 0 && row < grd_DishList->Items().Count()) {
+        grd_DishList->SetPageIndex(row / std::max(1, grd_DishList->RowsPerPage()));
+        grd_DishList->SelectItem(row);
+    }
     if (m_level == 2)
         setCaptions();
+}
+
+int TTouchBillForm::selectedLine() const
+{
+    const TDish *d = selectedDish();
+    return d ? d->LineNo : kNoLine;
+}
+
+TDish *TTouchBillForm::chosenDish()
+{
+    TDish *d = selectedDish();
+    if (!d)
+        InfoRes(QStringLiteral("SelectDishFirst"));
+    return d;
 }
 
 void TTouchBillForm::fillPendingRows()
@@ -546,7 +567,7 @@ void TTouchBillForm::buttonClick(int n)
         bool ok = false;
         switch (n) {
         case 1:
-            if (!selectedDish())
+            if (!chosenDish())
                 return;
             ok = order().QuickDish(m_billId, QString::number(selectedDish()->LineNo), who);
             break;
@@ -556,7 +577,7 @@ void TTouchBillForm::buttonClick(int n)
         default: return;
         }
         if (checked(ok))
-            reloadLines();
+            reloadLines(selectedLine());
     }
 }
 
@@ -564,6 +585,7 @@ void TTouchBillForm::dotClick()
 {
     if (!CurrentOperator().CanOrderDish())
         return;
+    const int kept = m_lines.isEmpty() || selectedLine() == kNoLine ? kFirstRow : selectedLine();
     ShowFoodAdd(m_billId, m_head.Guests);
     if (PosOptions().DishOverLogout) {
         CurrentOperator().Logout();
@@ -572,7 +594,7 @@ void TTouchBillForm::dotClick()
             done(prCancel);
         return;
     }
-    reloadLines();
+    reloadLines(kept);
 }
 
 void TTouchBillForm::editGuestQty()
@@ -590,7 +612,7 @@ void TTouchBillForm::editGuestQty()
 
 void TTouchBillForm::returnOrGive(bool give)
 {
-    const TDish *d = selectedDish();
+    const TDish *d = chosenDish();
     if (!d)
         return;
     if (!(give ? CurrentOperator().CanFreeDish() : CurrentOperator().CanBackDish()))
@@ -611,6 +633,11 @@ void TTouchBillForm::returnOrGive(bool give)
             return;
         m_pendingQty = Money::FromInt(qty);
     }
+    // The money given away is the line's: the question names it and the quantity.
+    if (AskResFmt(give ? QStringLiteral("AskFreeDish") : QStringLiteral("AskBackDish"),
+                  {m_head.TableName, d->GoodsName, QVariant::fromValue(m_pendingQty), d->Unit}, 1)
+        != prOK)
+        return;
     if (give ? PosOptions().FreeDishNeedMemo : PosOptions().CancelDishNeedMemo)
         openChoice(ckReasons);
     else
@@ -622,12 +649,12 @@ void TTouchBillForm::runLineOperation(const QString &reason)
     const bool ok = m_giving ? order().FreeDish(m_billId, m_pendingLine, m_pendingQty, reason)
                              : order().BackDish(m_billId, m_pendingLine, m_pendingQty, reason);
     if (checked(ok))
-        reloadLines();
+        reloadLines(m_pendingLine);
 }
 
 void TTouchBillForm::editQty()
 {
-    const TDish *d = selectedDish();
+    const TDish *d = chosenDish();
     if (!d)
         return;
     if (!d->QtyNotSure) {
@@ -637,13 +664,14 @@ void TTouchBillForm::editQty()
     int qty = d->Quantity;
     if (!InputResInt(QStringLiteral("InputNewQty"), qty))
         return;
-    if (checked(order().EditDishQty(m_billId, d->LineNo, Money::FromInt(qty))))
-        reloadLines();
+    const int line = d->LineNo;
+    if (checked(order().EditDishQty(m_billId, line, Money::FromInt(qty))))
+        reloadLines(line);
 }
 
 void TTouchBillForm::editPrice()
 {
-    const TDish *d = selectedDish();
+    const TDish *d = chosenDish();
     if (!d)
         return;
     if (!d->ModPrice) {
@@ -655,8 +683,13 @@ void TTouchBillForm::editPrice()
     Money price = d->Price;
     if (!InputResMoney(QStringLiteral("InputNewPrice"), price, PriceRefusal))
         return;
-    if (checked(order().EditDishPrice(m_billId, d->LineNo, price)))
-        reloadLines();
+    if (AskResFmt(QStringLiteral("AskEditPrice"),
+                  {m_head.TableName, d->GoodsName, PosMoneyText(d->Price), PosMoneyText(price)}, 1)
+        != prOK)
+        return;
+    const int line = d->LineNo;
+    if (checked(order().EditDishPrice(m_billId, line, price)))
+        reloadLines(line);
 }
 
 void TTouchBillForm::agioScheme()
@@ -684,6 +717,8 @@ void TTouchBillForm::roundOff()
         InfoResFmt(QStringLiteral("MaxTruncError"), {QVariant::fromValue(highest)});
         amount = highest;
     }
+    if (AskResFmt(QStringLiteral("AskAgioMoney"), {m_head.TableName, PosMoneyText(amount)}, 1) != prOK)
+        return;
     checked(order().EditAgioMoney(m_billId, amount));
     readAgioCaptions();
 }
@@ -767,7 +802,7 @@ void TTouchBillForm::markPending(int mark, bool all)
     if (all) {
         for (TDish *d : m_pending)
             d->KitchenState = mark;
-    } else if (TDish *d = selectedDish()) {
+    } else if (TDish *d = chosenDish()) {
         d->KitchenState = d->KitchenState == mark ? 0 : mark;
     }
     grd_DishList->update();
@@ -807,10 +842,11 @@ void TTouchBillForm::takeChoice(int n)
     if (m_choiceKind == ckReasons) {
         runLineOperation(id);
     } else if (m_choiceKind == ckSchemes) {
-        if (CurrentOperator().CanSelectAgio())
+        if (CurrentOperator().CanSelectAgio()
+            && AskResFmt(QStringLiteral("AskAgio"), {m_head.TableName, page[n - 1].Name}, 1) == prOK)
             checked(order().EditAgio(m_billId, id));
     } else if (checked(order().MenuTypeQuick(m_billId, id, CurrentOperator().ID))) {
-        reloadLines();
+        reloadLines(selectedLine());
     }
     leaveChoice();
 }

@@ -72,10 +72,18 @@ private:
     void setLevel(int level);
     void setCaptions();
     bool readAgioCaptions();
-    void reloadLines();
     void fillPendingRows();
     void setColumnCaptions();
+    // Reads the lines again and selects the row of line `keepLine` (none when it is gone), or
+    // the first row for kFirstRow.
+    static constexpr int kFirstRow = -1;
+    static constexpr int kNoLine = 0;
+    void reloadLines(int keepLine);
     TDish *selectedDish() const;
+    // The selected row's line number, kNoLine without one.
+    int selectedLine() const;
+    // The selected row's dish; without one, asks the person to choose a line and answers null.
+    TDish *chosenDish();
     Money selectedQty() const;
     bool checked(bool done);
 

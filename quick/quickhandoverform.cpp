@@ -8,6 +8,7 @@
 #include "devices/receipts.h"
 #include "foundation/waitcursor.h"
 #include "quick/posloginform.h"
+#include "quick/posmessage.h"
 #include "quick/quickhandover.h"
 #include "touchcontrols/kwtouchbutton.h"
 #include "reports/dmreports.h"
@@ -104,8 +105,6 @@ TQuickHandOverForm::TQuickHandOverForm(QWidget *parent) : TTouchForm(parent)
         });
     }
 
-    const QDateTime now = CurrentDateTime();
-    EndPicker->setDateTime(QDateTime(now.date(), QTime(now.time().hour(), now.time().minute())));
     // The start picker's least value reads "无": no hand-over before and no sale yet.
     StartPicker->setMinimumDateTime(QDateTime(QDate(2000, 1, 1), QTime(0, 0)));
     StartPicker->setSpecialValueText(QStringLiteral("无"));
@@ -118,10 +117,21 @@ TQuickHandOverForm::TQuickHandOverForm(QWidget *parent) : TTouchForm(parent)
     } catch (const EHallError &e) {
         Prompts().Message(TPromptKind::Error, e.Text(), QString());
     }
-    Query();
-    m_shownEnd = End();
+    ShowOpenShift();
     for (QDateTimeEdit *picker : {StartPicker, EndPicker})
         connect(picker, &QDateTimeEdit::dateTimeChanged, this, [this] { m_ownStart = false; });
+}
+
+void TQuickHandOverForm::ShowOpenShift()
+{
+    m_ownStart = true;
+    const QDateTime now = CurrentDateTime();
+    {
+        const QSignalBlocker quiet(EndPicker);
+        EndPicker->setDateTime(QDateTime(now.date(), QTime(now.time().hour(), now.time().minute())));
+    }
+    Query();
+    m_shownEnd = End();
 }
 
 QString TQuickHandOverForm::Start() const
@@ -212,6 +222,13 @@ void TQuickHandOverForm::Print()
 
 void TQuickHandOverForm::StartHandOver()
 {
+    // What is handed over is the open shift: after the pickers queried another window the
+    // screen shows the open shift again, and the cashier confirms those figures first.
+    if (!m_ownStart) {
+        ShowOpenShift();
+        if (ShowPosMessage(kOpenShiftShownAgain, 3) != prOK)
+            return;
+    }
     // The shift of the operator logged in until now, from its own start whatever the pickers show.
     const THandOverShift shift{TSettlementSource::Quick, gOperatorId, gMachineNo};
     const bool loggedIn = gQuickReLogin ? gQuickReLogin() : TPosLoginForm(TPosLoginMode::HandOver, this).exec() == QDialog::Accepted;

@@ -3,7 +3,9 @@
 // The hand-over "交班": the operator's HallQuick figures of the open shift (from the operator's
 // previous hand-over here to now; the pickers may query any window of minutes),
 // printed as a text receipt or through the template "ChangeWork_Pos.fr3", and the station
-// handed to the next operator by a new login, which stores the hand-over.
+// handed to the next operator by a new login, which stores the hand-over. What is stored is
+// always the open shift: after a query of another window, "开始交班" shows the open shift again
+// and asks before it goes on.
 
 #include "touch/touchform.h"
 #include "touchcore/quickhandover.h"
@@ -13,6 +15,10 @@
 
 class QDateTimeEdit;
 class QLabel;
+
+// The question of "开始交班" once the open shift shows again after a query of another window.
+inline const QString kOpenShiftShownAgain =
+    QStringLiteral("交班按当前班次交接，屏幕已改为显示当前班次的数据。确认交班吗？");
 
 class TQuickHandOverForm : public TTouchForm {
     Q_OBJECT
@@ -29,6 +35,8 @@ public:
     void StartHandOver();
 
 private:
+    // The open shift on the screen: the pickers back at its start and the current minute.
+    void ShowOpenShift();
     QString Start() const;
     QString End() const;
     QString PrintedStart() const;

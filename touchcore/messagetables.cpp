@@ -71,7 +71,7 @@ const char kpOrderIntfString[] =
     "Pnt_AgioMoney=优惠金额:%S\r\n"
     "Pnt_SumMoney=总 价 格:%S\r\n";
 
-// 83 texts.
+// 89 texts.
 const char kpOrderString[] =
     "b_AllTable=全部:%d\r\n"
     "b_NullTable=空台:%d\r\n"
@@ -125,6 +125,12 @@ const char kpOrderString[] =
     "AskNotSendBill=确认不送单直接返回吗?<br>[%s] %d 项菜品未送单\r\n"
     "AskSendBill=确认要送单吗?<br>[%s] %d 项菜品\r\n"
     "AskCancelFreeDish=确认退赠该菜品?<br>[%s] %s %d%s\r\n"
+    "AskFreeDish=确认赠送该菜品?<br>[%s] %s %d%s\r\n"
+    "AskBackDish=确认取消该菜品?<br>[%s] %s %d%s\r\n"
+    "AskEditPrice=确认修改该菜品的价格?<br>[%s] %s 原价%s 新价%s\r\n"
+    "AskAgio=确认对该餐台打折?<br>[%s] %s\r\n"
+    "AskAgioMoney=确认对该餐台抹零?<br>[%s] %s\r\n"
+    "SelectDishFirst=请先选择菜品!\r\n"
     "AskRequestPay=确认埋单吗?\r\n"
     "AskDishSaleOut=[%s]<br>已经沽清!确认取消吗?\r\n"
     "MenuSumInfo=菜单: 共%d项 第%d/%d页\r\n"
@@ -182,7 +188,7 @@ const char kpSysString[] =
     "TestLinkError=连接数据库失败!原因:<br>%s\r\n"
     "TestLinkOK=连接数据库成功!\r\n";
 
-// 98 texts.
+// 99 texts.
 const char kpReckonString[] =
     "R001=编    号：\r\n"
     "R002=名    称：\r\n"
@@ -216,6 +222,7 @@ const char kpReckonString[] =
     "R034=该客户的最大挂账金额为 [%s]<br>当前已挂账 [%s]<br>不能再进行挂账！\r\n"
     "R035=当前客户还可挂账金额为[%s]<br>小于您输入的挂账金额[%s]<br>如果继续,您只能挂账[%s],您确定继续吗？\r\n"
     "R037=餐台 [%s] 已经结账！\r\n"
+    "TableNotListed=列表中没有餐台 [%s] 的账单！\r\n"
     "R038=餐台 [%s] 结账成功！\r\n"
     "R039=您确定消单吗？<br>账单 [%s]  餐台 [%s]  总计 %s\r\n"
     "R045=现金\r\n"

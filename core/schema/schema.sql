@@ -1531,7 +1531,8 @@ CREATE TABLE SumDayGift (
     sQty numeric(19,4) NOT NULL
 );
 CREATE INDEX sumdaygift_day ON SumDayGift (sDay);
--- The settlements per day and cash point (their first bill's): what each tender took.
+-- The settlements per day and the cash point that took them: what each tender took, the
+-- deposits they used among them.
 CREATE TABLE SumDayPos (
     sDay varchar(10) NOT NULL,
     sPosID varchar(10) NOT NULL,
@@ -1547,7 +1548,8 @@ CREATE TABLE SumDayPos (
     sZfb numeric(19,4) NOT NULL,
     sWx numeric(19,4) NOT NULL,
     sTruncM numeric(19,4) NOT NULL,
-    sDeductM numeric(19,4) NOT NULL
+    sDeductM numeric(19,4) NOT NULL,
+    sDeposit numeric(19,4) NOT NULL DEFAULT 0
 );
 CREATE INDEX sumdaypos_day ON SumDayPos (sDay);
 -- The settled bills per day and the operator who opened them: bills, guests, takings, credit.

@@ -657,3 +657,9 @@ CREATE TABLE ReckonUndo (
     bHandOver integer,
     bDayClose integer
 );
+
+-- The cash-point summary keeps the deposits its settlements used, so its tenders add up to the
+-- takings; the days summed before are summed again.
+-- @group
+ALTER TABLE SumDayPos ADD sDeposit numeric(19,4) NOT NULL DEFAULT 0;
+INSERT INTO ReportDayMark (mDay) SELECT DISTINCT sDay FROM SumDayPos;

@@ -5,6 +5,7 @@
 #include "service/billguard.h"
 #include "desk/deskregistry.h"
 #include "service/tablelink.h"
+#include "core/lookups.h"
 #include "core/prompts.h"
 
 #include <QGridLayout>
@@ -21,15 +22,20 @@ namespace {
 // Pixels from the top or bottom of a panel within which a drag scrolls it.
 constexpr int kDragScrollBand = 80;
 
-// Runs a write of the link dialog; a database error is shown as the program shows any.
+// Runs a write of the link dialog on `bills`; a database error is shown as the program shows
+// any. A link changed tells every program of the bills' tables at once: a cashier's list shows
+// a group's money on its master as soon as the group is made or taken apart.
 template <typename Work>
-void Try(Work work)
+void Try(Work work, const QStringList &bills)
 {
+    bool changed = false;
     try {
-        work();
+        changed = work();
     } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
     }
+    if (changed)
+        NotifyTablesChanged(LinkedTablesText(bills));
 }
 
 } // namespace
@@ -180,6 +186,15 @@ void TLinkTablesForm::MouseUp(TTilePanel &panel, QPoint point)
     ClearDropTargets();
 }
 
+QStringList TLinkTablesForm::GroupBills(const QString &master) const
+{
+    QStringList bills;
+    for (const TTableInfo &t : Linked.Tiles)
+        if (t.MasterBillNo == master)
+            bills << t.BillId;
+    return bills;
+}
+
 void TLinkTablesForm::Drop(TTilePanel &target, QPoint point)
 {
     const TTableInfo dragged = m_drag.From->Tiles.value(m_drag.Tile);
@@ -196,7 +211,7 @@ void TLinkTablesForm::Drop(TTilePanel &target, QPoint point)
                            + m.Fields(0).AsString() + QStringLiteral("] 吗?"))
             != prOK)
             return;
-        Try([&] { AttachBillToMaster(master, dragged.BillId); });
+        Try([&] { return AttachBillToMaster(master, dragged.BillId); }, GroupBills(master) << dragged.BillId);
         FillPanels();
         return;
     }
@@ -209,9 +224,9 @@ void TLinkTablesForm::Drop(TTilePanel &target, QPoint point)
                            + QStringLiteral("] 关联吗?"))
             != prOK)
             return;
-        Try([&] { LinkBills(onto.BillId, dragged.BillId); });
+        Try([&] { return LinkBills(onto.BillId, dragged.BillId); }, {onto.BillId, dragged.BillId});
     } else if (ShowConfirmDlg(QStringLiteral("确认取消餐台 [") + dragged.TableName + QStringLiteral("] 的关联吗?")) == prOK) {
-        Try([&] { UnlinkBill(dragged.BillId); });
+        Try([&] { return UnlinkBill(dragged.BillId); }, GroupBills(dragged.MasterBillNo));
     }
     FillPanels();
 }

@@ -43,6 +43,8 @@ private:
     TTilePanel *PanelAt(QPoint global, QPoint &local);
     void ClearDropTargets();
     void Drop(TTilePanel &target, QPoint point);
+    // The bills of the linked group of `master` as the left panel shows it.
+    QStringList GroupBills(const QString &master) const;
 
     TDrag m_drag;
 };

@@ -65,15 +65,16 @@ const QString kLineJoins = kLines + LineBillJoin() + kPlaces;
 const QString kBillNo = QStringLiteral("coalesce(BillInfo.bID, ReckonBF.bDocNo)");
 // The bill's waiter as "[number]name", whichever program opened the bill.
 const QString kBillWaiter = StaffTextSql(QStringLiteral("BillInfo.bWaiter"));
-// The bill's columns, or the settlement's own for a sale without a bill; a linked group's
-// consumption on its master bill, so the bills' footer counts it once; the member of the
-// settlement that was paid.
+// The bill's columns, or the settlement's own for a sale without a bill; the station that took
+// the money, as the takings list it; a linked group's consumption on its master bill, so the
+// bills' footer counts it once; the member of the settlement that was paid.
 const QString kBillFields = QStringLiteral(
-                                "coalesce(BillInfo.bPosID, ReckonBF.bPOSID) as bPosID, RoomInfo.rName, TableInfo.tName,"
+                                "%2 as bPosID, RoomInfo.rName, TableInfo.tName,"
                                 " coalesce(BillInfo.bManNum, 0) as bManNum, coalesce(BillInfo.bUser, ReckonBF.bUser) as bUser,"
-                                " coalesce(%2, '') as bWaiter, %1 as bConsumeM,"
+                                " coalesce(%3, '') as bWaiter, %1 as bConsumeM,"
                                 " ReckonBF.bMebID")
-                                .arg(OnFirstBill(QStringLiteral("ReckonBF.bConsumeM")), kBillWaiter);
+                                .arg(OnFirstBill(QStringLiteral("ReckonBF.bConsumeM")),
+                                     TakingStation(QStringLiteral("BillInfo.bPosID")), kBillWaiter);
 
 // The filter text equal to one of `columns`.
 TFilterUse Whole(const QStringList &columns)
@@ -100,7 +101,7 @@ TReportView BillsView()
     v.Select = QStringLiteral("select %1 as bID, ReckonBF.bDate, %2 from ReckonBF").arg(kBillNo, kBillFields) + kBills;
     v.DateColumn = QStringLiteral("ReckonBF.bDate");
     v.Filters << TFilterUse{kCondition,
-                            {kBillNo, QStringLiteral("BillInfo.bPosID"), QStringLiteral("RoomInfo.rName"),
+                            {kBillNo, TakingStation(QStringLiteral("BillInfo.bPosID")), QStringLiteral("RoomInfo.rName"),
                              QStringLiteral("TableInfo.tName"), kBillWaiter}};
     TGridColumn guests = NumberColumn(QStringLiteral("bManNum"), QStringLiteral("人数"));
     v.Columns = {TextColumn(QStringLiteral("bID"), QStringLiteral("单据号"), 120),

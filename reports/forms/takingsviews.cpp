@@ -4,16 +4,14 @@
 
 namespace {
 
-// The tenders of a settlement: field, caption, and whether only the rows of single settlements
-// show it. The deposit a settlement used stands beside the cash that moved (negative when the
-// deposit's rest went back), so a row's tenders add up to its takings; the cash-point summary
-// keeps no deposit sums, and the summed views leave it out alike.
+// The tenders of a settlement: field and caption. The deposit a settlement used stands beside
+// the cash that moved (negative when the deposit's rest went back), so the tenders of a row, and
+// of a sum of rows, add up to its takings.
 struct TTender {
     const char *Field;
     const char *Caption;
-    bool RowsOnly = false;
 };
-const TTender kTenders[] = {{"bConsumeM", "应收金额"}, {"bIncomeM", "实收金额"}, {"bDeposit", "押金", true},
+const TTender kTenders[] = {{"bConsumeM", "应收金额"}, {"bIncomeM", "实收金额"}, {"bDeposit", "押金"},
                             {"bCash", "现金"},         {"bICCard", "储值卡"},     {"bTicket", "代金券"},
                             {"bSignDoc", "经理签单"},  {"bArrear", "挂账"},       {"bBankCard", "银行卡"},
                             {"bOther", "其它付款"},    {"bZfb", "支付宝"},        {"bWx", "微信"},
@@ -32,7 +30,7 @@ QList<TGridColumn> TenderColumns(bool summed, const QString &arrear, bool ticket
     QList<TGridColumn> columns;
     for (const TTender &t : kTenders) {
         const QString field = QString::fromLatin1(t.Field);
-        if ((field == QLatin1String("bTicket") && !ticket) || (t.RowsOnly && summed))
+        if (field == QLatin1String("bTicket") && !ticket)
             continue;
         const QString caption = field == QLatin1String("bArrear") ? arrear : QString::fromUtf8(t.Caption);
         columns << MoneyColumn(summed ? SumField(field) : field, caption);
@@ -44,8 +42,6 @@ QString TenderSums(const QString &format)
 {
     QStringList sums;
     for (const TTender &t : kTenders) {
-        if (t.RowsOnly)
-            continue;
         const QString field = QString::fromLatin1(t.Field);
         sums << format.arg(field.mid(1)) + QStringLiteral(" as ") + SumField(field);
     }

@@ -160,6 +160,25 @@ TEST(SchemaUpgrade, TheTerminalsTakingsBecomeTheAmountDue)
     EXPECT_EQ(Rows(con, "select max(Ver) from Data_Ver"), QStringList{QString::number(kSchemaVersion)});
 }
 
+// A cash-point summary stored without the deposits: the upgrade marks each day it holds (once)
+// to be summed again, so its deposits come in.
+TEST(SchemaUpgrade, TheCashPointSummaryIsSummedAgainWithItsDeposits)
+{
+    GlobalDatabase db;
+    QSqlDatabase con = db.dm.con_Global();
+    execOrFail(con, "alter table SumDayPos drop column sDeposit; delete from Data_Ver where Ver > 30");
+    execOrFail(con, "insert into SumDayPos (sDay, sPosID, sConsumeM, sIncomeM, sCash, sICCard, sTicket, sSignDoc, "
+                    "sArrear, sBankCard, sOther, sZfb, sWx, sTruncM, sDeductM) values "
+                    "('2026-12-13', '01', 96, 96, -4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0), "
+                    "('2026-12-14', '01', 30, 30, 30, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0), "
+                    "('2026-12-14', '07', 20, 20, 20, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)");
+    UpgradeSchema();
+    EXPECT_EQ(Rows(con, "select distinct mDay from ReportDayMark order by 1"), (QStringList{"2026-12-13", "2026-12-14"}));
+    EXPECT_EQ(Rows(con, "select sDay || ' ' || trim_scale(sDeposit) from SumDayPos order by 1"),
+              (QStringList{"2026-12-13 0", "2026-12-14 0", "2026-12-14 0"}));
+    EXPECT_EQ(Rows(con, "select max(Ver) from Data_Ver"), QStringList{QString::number(kSchemaVersion)});
+}
+
 // Card passwords stored as their bare ten-character key: the upgrade hashes each key as it
 // stands, so every card takes the password it took, and nothing in the table gives a key or a
 // password back; the key of the empty password becomes the empty column. A password set

@@ -22,6 +22,7 @@
 #include "devices/core/rawprinter.h"
 #include "core/gbk.h"
 #include "tests/desk/deskwindow.h"
+#include "tests/desk/tiledrag.h"
 #include "tests/devices/printerlistener.h"
 #include "tests/support/firstlines.h"
 #include "tests/support/keys.h"
@@ -76,29 +77,6 @@ T *Modal()
 void WhenShown(const std::function<void()> &steps)
 {
     QTimer::singleShot(0, steps);
-}
-
-QPoint Centre(const TTilePanel &panel, const QString &tableName)
-{
-    for (const TTableInfo &t : panel.Tiles)
-        if (t.TableName == tableName)
-            return t.Rect.ToQRect().center();
-    ADD_FAILURE() << tableName.toStdString();
-    return {};
-}
-
-// A drag with the left button from a point of one panel to a point of another (or the same):
-// the press keeps the mouse, so the moves and the release reach the first panel's image.
-void Drag(TKWRoomView *from, QPoint start, TKWRoomView *to, QPoint end)
-{
-    QWidget *image = from->Image();
-    const QPoint there = image->mapFromGlobal(to->Image()->mapToGlobal(end));
-    QTest::mousePress(image, Qt::LeftButton, Qt::NoModifier, start);
-    for (const QPoint p : {start + QPoint(5, 5), there}) {
-        QMouseEvent move(QEvent::MouseMove, p, image->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(image, &move);
-    }
-    QTest::mouseRelease(image, Qt::LeftButton, Qt::NoModifier, there);
 }
 
 } // namespace

@@ -68,6 +68,7 @@ protected:
         Exec("INSERT INTO GoodsInfo (gID, gTypeID, gName) VALUES ('G1', 2, '宫保鸡丁'),"
              " ('G2', 2, '米饭'), ('G3', 3, '啤酒')");
         Exec("INSERT INTO Custom (cId, cName, cMoney) VALUES ('M01', '王五', 250.75)");
+        Exec("INSERT INTO PersonnelInfo (pID, pName) VALUES ('0001', '张三')");
         Exec("INSERT INTO BillInfo (bID, bTableID, bManNum, bWaiter, bDocNo) VALUES"
              " ('K2', 'B1', 2, '[0002]李四', 'D1'), ('K1', 'A2', 3, '[0001]张三', 'D1'),"
              " ('K3', 'A3', 4, '', 'D2')");
@@ -118,7 +119,7 @@ TEST_F(Receipts, CheckoutTextReceiptInFull)
         // The settlement keeps cash less change: 105 handed over, 5 back.
         "现金支付:105.00    找零:5.00", "储值卡付:10.00", kRule,
         "会员卡号:M01", "卡内余额:250.75", kRule,
-        "结账时间:2026-12-14 12:00", "打印时间:2026-12-14 12:34", "收银员:0001", "签字:", "备注:靠窗",
+        "结账时间:2026-12-14 12:00", "打印时间:2026-12-14 12:34", "收银员:[0001] 张三", "签字:", "备注:靠窗",
         kRule, "谢谢惠顾", "欢迎再来"};
     const QByteArray title = HexBytes("1B 21 00") + QByteArray(12, ' ') + Gbk("好味餐厅")
                              + QByteArray(13, ' ') + "\n" + HexBytes("1B 21 00");

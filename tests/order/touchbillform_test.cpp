@@ -240,18 +240,21 @@ TEST_F(OrderScreen, AReturnReasonIsPickedFromPagesOfNine)
               "原因10/1");
     EXPECT_EQ(Rows(form->grd_DishList)[0].section('|', 0, 2), "G001|宫保鸡丁|1");
 
-    // A line of one: no quantity asked; "0" leaves the list for the edit level, nothing returned.
+    // A line of one: no quantity asked, the line named; "0" leaves the list for the edit level,
+    // nothing returned.
+    const QString asked = QStringLiteral("确认取消该菜品?<br>[二号桌] 宫保鸡丁 1份");
     db.prompts.Clear();
     Tap(*form, "1");
     EXPECT_EQ(form->Level(), 0);
     Tap(*form, "0");
     EXPECT_EQ(form->Level(), 2);
-    EXPECT_TRUE(db.prompts.Entries().isEmpty());
+    EXPECT_EQ(db.prompts.Texts(), QStringList{asked});
 
     // Without return reasons, nothing is returned.
+    db.prompts.Clear();
     Exec("delete from FoodMemo where mType = 4");
     Tap(*form, "1");
-    EXPECT_EQ(db.prompts.Texts(), QStringList({"没有设置退菜原因！"}));
+    EXPECT_EQ(db.prompts.Texts(), QStringList({asked, "没有设置退菜原因！"}));
     EXPECT_EQ(form->Level(), 2);
     EXPECT_EQ(Text("select count(*) from BillCancel"), "1");
 }
@@ -309,8 +312,10 @@ TEST_F(OrderScreen, GuestsQuantitiesSchemesAndHurries)
         // However many digits are typed, the bound is named and the box asks again.
         {"a price past its bound", "+4", {tooLong}, {"请输入新价格:", "商品单价不能大于999999，请重新录入！", "请输入新价格:"},
          price, "10", 2},
-        {"a new price", "+4", {"12.5"}, {"请输入新价格:"}, price, "12.5", 2},
-        {"a scheme picked", "0311", {}, {}, "select bAgioFoodID from BillInfo where bID = '" + kA2 + "'", "01", 3},
+        {"a new price", "+4", {"12.5"}, {"请输入新价格:", "确认修改该菜品的价格?<br>[二号桌] 啤酒 原价10.00 新价12.50"}, price,
+         "12.5", 2},
+        {"a scheme picked", "0311", {}, {"确认对该餐台打折?<br>[二号桌] 九折"},
+         "select bAgioFoodID from BillInfo where bID = '" + kA2 + "'", "01", 3},
         {"the scheme taken off", "1", {}, {}, "select bAgioFoodID from BillInfo where bID = '" + kA2 + "'", "", 3},
         {"a round-off past its bound or below 0", "2", {tooLong, "-1"},
          {"请输入抹零金额:", "抹零金额不能大于99999999！", "请输入抹零金额:", "抹零金额不能小于0！", "请输入抹零金额:"}, roundOff,
@@ -412,7 +417,7 @@ TEST_F(OrderScreen, TheTemporaryBillAtTheReceiptPrinter)
     // A round-off of 6 is more than the operator may give: 5 instead.
     db.prompts.QueueInput("6");
     Tap(*form, "32");
-    EXPECT_EQ(db.prompts.Texts(), QStringList({"请输入抹零金额:", "您最大可折扣:5.00元!"}));
+    EXPECT_EQ(db.prompts.Texts(), QStringList({"请输入抹零金额:", "您最大可折扣:5.00元!", "确认对该餐台抹零?<br>[二号桌] 5.00"}));
     EXPECT_EQ(form->bt_[2]->Caption(), "5.00");
     Tap(*form, "04");
     QStringList panel;

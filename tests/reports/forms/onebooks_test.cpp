@@ -55,6 +55,10 @@
 #include "desk/checkout/settledbillsform.h"
 #include "foundation/operatorloginform.h"
 #include "order/reprintform.h"
+#include "touch/touchmessagebox.h"
+#include "tests/desk/tiledrag.h"
+#include "desk/tables/linktablesform.h"
+#include "order/touchbillform.h"
 #include "order/cashierform.h"
 #include "order/tableactions.h"
 #include "service/checkoutmember.h"
@@ -1416,6 +1420,241 @@ TEST_F(OneSetOfBooks, ABillReopenedAfterTheDayCloseIsPayableAtTheTerminalAgain)
         PressKey(&day, '4', Qt::NoModifier, QStringLiteral("4"));
     }
     EXPECT_EQ(Text("select trim_scale(sum(bIncomeM)) from ReckonBF"), "788");
+}
+
+// The counter's cash sale of `quantity` of `goods` at `price`, at the station logged in.
+TQuickCommit CounterSale(const QString &goods, const QString &name, int price, int quantity)
+{
+    TQuickSale sale;
+    TSaleLine line;
+    line.GoodsID = goods;
+    line.GoodsName = name;
+    line.Price = Money::FromInt(price);
+    line.Quantity = Money::FromInt(quantity);
+    sale.Lines = {line};
+    sale.Total = sale.Receivable = sale.Tenders.Cash = Money::FromInt(price * quantity);
+    return CommitQuickSale(sale, TQuickStation::Current());
+}
+
+// HallQuick's hand-over stores what its screen shows. The counter sells two beers (20.00) and
+// hands over; then a bowl of rice (2.00), the open shift. The pickers moved back over both sales
+// and 查询 show 22.00; 开始交班 then shows the open shift again, 2.00, and asks before it goes on:
+// declined, nothing is stored; agreed, the hand-over stores the 2.00 the screen shows.
+TEST_F(OneSetOfBooks, TheCounterHandsOverTheOpenShiftItShowsAfterTheWindowMoved)
+{
+    CounterOperator();
+    const QString t1 = At(1);
+    ASSERT_TRUE(CounterSale("G002", "啤酒", 10, 2).Outcome.IsDone());
+    At(2);
+    {
+        TQuickHandOverForm form;
+        form.show();
+        Click(form.findChild<TKWTouchButton *>(QStringLiteral("开始交班")));
+    }
+    At(3);
+    ASSERT_TRUE(CounterSale("G003", "米饭", 2, 1).Outcome.IsDone());
+    At(4);
+
+    const auto income = [](const TQuickHandOverForm &form) {
+        for (const auto &[caption, value] : form.Figures())
+            if (caption == "实收金额：")
+                return value;
+        return QStringLiteral("?");
+    };
+    const QString stored = "select string_agg(trim_scale(bIncomeM)::text, ',' order by bID) from HandOver where bZt = 3";
+    TQuickHandOverForm form;
+    form.show();
+    ASSERT_EQ(income(form), "2.00");
+    const struct {
+        bool agreed;
+        const char *stored; // the counter's hand-overs afterwards
+    } answers[] = {{false, "20"}, {true, "20,2"}};
+    for (const auto &a : answers) {
+        SCOPED_TRACE(a.agreed);
+        // Back to the minute before the first sale: the window holds both.
+        form.StartPicker->setDateTime(QDateTime::fromString(t1, "yyyy-MM-dd HH:mm").addSecs(-60));
+        Click(form.findChild<TKWTouchButton *>(QStringLiteral("查询")));
+        ASSERT_EQ(income(form), "22.00");
+        QString shownWhileAsked;
+        const auto asked = WhenModalOpens<TTouchMessageBox>([&](TTouchMessageBox &box) {
+            shownWhileAsked = income(form);
+            ClickAtPointer(a.agreed ? box.bt_OK : box.bt_Cancel);
+        });
+        Click(form.findChild<TKWTouchButton *>(QStringLiteral("开始交班")));
+        EXPECT_TRUE(asked->Ran);
+        EXPECT_EQ(shownWhileAsked, "2.00");
+        EXPECT_EQ(income(form), "2.00");
+        EXPECT_EQ(Text(stored), a.stored);
+        EXPECT_EQ(form.isVisible(), !a.agreed);
+    }
+}
+
+// At HallOrder's order screen A10 holds 宫保鸡丁 (38.00), 啤酒 (10.00) and 米饭 (2.00). The waiter
+// touches 啤酒 and gives it away: the question names it, and the selection stays on it, so the
+// next touch of the key offers to take that gift back, never to give 宫保鸡丁 in row 1. 米饭
+// returned leaves no line chosen: the gift key then asks for one and gives nothing.
+TEST_F(OneSetOfBooks, TheOrderScreenGivesOnlyTheLineChosen)
+{
+    TPrinterListener printer;
+    TerminalCashier(printer);
+    const QString a10 = TerminalBill("A10", "G001", 1);
+    TOrder &o = OrderService();
+    for (const char *goods : {"G002", "G003"})
+        ASSERT_TRUE(o.AddDish(a10, goods, "", "", Money::FromInt(1), Money::FromInt(-1), "", false, "", 0));
+    Exec("update BillDetail set dIsTemp = 0 where dBillID = '" + a10 + "'");
+    Exec("insert into FoodMemo (mID, mType, mMemo) values ('01', 4, '上错菜')"); // a return takes a reason
+    const QString lines = "select string_agg(dGoodsID || '/' || dState, ' ' order by dGoodsID) from BillDetail "
+                          "where dBillID = '" + a10 + "'";
+    TTouchBillForm form;
+    form.LoadBill(a10);
+    form.show();
+    const auto touchRow = [&](int row) { ClickAtPointer(form.grd_DishList, form.grd_DishList->RowRect(row).center()); };
+    const auto tap = [&](int button) { ClickAtPointer(form.bt_[button]); };
+    const auto selected = [&] {
+        const int row = form.grd_DishList->GetSelectedIndex();
+        return row < 0 ? QStringLiteral("none") : form.grd_DishList->Items()[row]->SubItems()[0];
+    };
+    ASSERT_EQ(form.grd_DishList->Items().Count(), 3);
+    touchRow(1);
+    tap(1); // 修改
+    ASSERT_EQ(selected(), "G002");
+    tap(2); // 赠菜
+    EXPECT_EQ(db->prompts.Texts(), QStringList{"确认赠送该菜品?<br>[十号桌] 啤酒 1瓶"});
+    EXPECT_EQ(Text(lines), "G001/0 G002/2 G003/0");
+    EXPECT_EQ(selected(), "G002");
+    EXPECT_EQ(form.bt_[2]->Caption(), "退赠");
+
+    // The second touch is about the beer, and declined changes nothing.
+    db->prompts.Clear();
+    db->prompts.QueueResult(prCancel);
+    tap(2);
+    EXPECT_EQ(db->prompts.Texts(), QStringList{"确认退赠该菜品?<br>[十号桌] *啤酒 1瓶"});
+    EXPECT_EQ(Text(lines), "G001/0 G002/2 G003/0");
+
+    // 米饭 returned: the question names it; its line gone, no line is chosen.
+    db->prompts.Clear();
+    touchRow(2);
+    tap(1); // 取消菜品
+    tap(1); // 上错菜
+    EXPECT_EQ(db->prompts.Texts(), QStringList{"确认取消该菜品?<br>[十号桌] 米饭 1碗"});
+    EXPECT_EQ(Text(lines), "G001/0 G002/2");
+    EXPECT_EQ(selected(), "none");
+    db->prompts.Clear();
+    tap(2);
+    EXPECT_EQ(db->prompts.Texts(), QStringList{"请先选择菜品!"});
+    EXPECT_EQ(Text(lines), "G001/0 G002/2");
+}
+
+// A1 (four beers, 40.00) and A10 (宫保鸡丁, 38.00) are HallOrder's bills; while its cashier list
+// is open the front desk links them in its link dialog, A10's tile dropped on A1's. The list
+// shows the group's 78.00 once, on A1, at once. Its 餐台查找 selects a listed table and says
+// so of one that is not listed.
+TEST_F(OneSetOfBooks, TheCashierListFollowsALinkMadeAtTheDesk)
+{
+    TPrinterListener printer;
+    TerminalCashier(printer);
+    const QString a1 = TerminalBill("A1", "G002", 4), a10 = TerminalBill("A10", "G001", 1);
+    QWidget map;
+    gMainWindow = &map;
+    TCashierForm f;
+    f.show();
+    ASSERT_EQ(CashierRow(f, a1), "40.00|0.00|0.00|未结账||");
+    ASSERT_EQ(CashierRow(f, a10), "38.00|0.00|0.00|未结账||");
+
+    {
+        TLinkTablesForm link;
+        link.show();
+        db->prompts.QueueResult(prOK);
+        Drag(link.sb_Table2, Centre(link.Unlinked, "十号桌"), link.sb_Table2, Centre(link.Unlinked, "一号桌"));
+    }
+    ASSERT_EQ(Text("select bMDocNo from BillInfo where bID = '" + a10 + "'"), a1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return CashierRow(f, a1) == "78.00|0.00|0.00|未结账||"; }, 3000))
+        << CashierRow(f, a1).toStdString();
+    EXPECT_EQ(CashierRow(f, a10), "0.00|0.00|0.00|未结账||");
+
+    const struct {
+        const char *typed;
+        QStringList prompts;
+        QString selected;
+    } finds[] = {
+        {"A10", {"请输入餐台号:"}, a10},
+        {"B3", {"请输入餐台号:", "列表中没有餐台 [B3] 的账单！"}, a10},
+    };
+    for (const auto &c : finds) {
+        SCOPED_TRACE(c.typed);
+        db->prompts.Clear();
+        db->prompts.QueueInput(QString::fromUtf8(c.typed));
+        Key(&f, '6');
+        EXPECT_EQ(db->prompts.Texts(), c.prompts);
+        ASSERT_TRUE(f.SelectedBill());
+        EXPECT_EQ(f.SelectedBill()->BillID, c.selected);
+    }
+}
+
+// The listings agree on the day. A10's bill, opened at the terminal's site 07 and paid at the
+// front desk (station 01), is in 销售单据表 under 01, as 收银明细 lists it. A2 paid 96.00 from its
+// 100.00 deposit (4.00 back in cash): the cash-point and day summaries show the deposit, so
+// their tenders add up to the takings. By hand, all at station 01: A1 42.00, the group 600.00,
+// A2 96.00, A10 30.00 and the counter's 20.00, 788.00 taken; cash 42 + 600 - 4 + 30 + 20 =
+// 688.00 and the deposit 100.00. The desk's hand-over slip prints the end it stored; its receipt
+// names the cashier as the bills store him, "[0000] admin".
+TEST_F(OneSetOfBooks, TheListingsAndTheDesksSlipsAgree)
+{
+    TOrder order(QStringLiteral("act_Order"));
+    const QString a10 = OrderOnA10(order, "G002", 3, QStringLiteral("07"), QStringLiteral("七号机")).BillID;
+    ASSERT_EQ(SettleAtDesk(a10, Money()).Due, Money::FromInt(30));
+    group = SettleAtDesk("BI01261214004", Money());
+    withDeposit = SettleAtDesk("BI01261214001", Money());
+    ASSERT_EQ(withDeposit.Due, Money::FromInt(96));
+    ASSERT_TRUE(CounterSale("G002", "啤酒", 10, 2).Outcome.IsDone());
+
+    {
+        TGoodsSoldQuery form;
+        form.show();
+        Click(form.BitBtn1);
+        TReportGrid *bills = form.BillMainGrid;
+        EXPECT_EQ(bills->Proxy()->index(RowOf(bills, "bID", a10), Field(bills, "bPosID")).data().toString(), "01");
+    }
+    const QStringList tenders{"bDepositSum", "bCashSum", "bICCardSum", "bSignDocSum", "bArrearSum",
+                              "bBankCardSum", "bOtherSum", "bZfb", "bWx"};
+    const auto adds = [&](TReportGrid *grid) {
+        ASSERT_EQ(grid->Proxy()->rowCount(), 1);
+        EXPECT_EQ(RowSum(grid, 0, {"bIncomeMSum"}), Money::FromInt(788));
+        EXPECT_EQ(RowSum(grid, 0, {"bDepositSum"}), Money::FromInt(100));
+        EXPECT_EQ(RowSum(grid, 0, {"bCashSum"}), Money::FromInt(688));
+        EXPECT_EQ(RowSum(grid, 0, tenders), Money::FromInt(788));
+    };
+    {
+        SCOPED_TRACE("按收银点汇总");
+        TCashierTakingsQuery form;
+        form.show();
+        QTabBar *bar = form.cxPageControl1->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(1).center());
+        Click(form.BitBtn1);
+        adds(static_cast<TReportGrid *>(form.cxPageControl1->widget(1)));
+    }
+    {
+        SCOPED_TRACE("收款查询-日汇总");
+        TTakingsByDayQuery days;
+        days.show();
+        Click(days.BitBtn1);
+        adds(days.findChild<TReportGrid *>());
+    }
+
+    // The desk's slips at a receipt printer on the loopback.
+    TPrinterListener printer;
+    gPosPrint.PosPrint = printer.Name();
+    gPosPrint.PosPrintStyle = 1;
+    WriteSettingBool(PosLayoutKey("KWCheckBox_Pos_Show"), false);
+    At(5);
+    DeskHandOver([](THandOverForm &) {});
+    const QString end = Text("select bDate from HandOver where bZt = 0");
+    ASSERT_FALSE(end.isEmpty());
+    const QString slip = FromGbk(printer.Job());
+    EXPECT_TRUE(slip.contains("终止时间: " + end + "\n")) << slip.toStdString();
+    PrintCheckoutReceipt(group.DocNo, QString(), QStringLiteral("结账单"));
+    const QString receipt = FromGbk(printer.Jobs(2).value(1));
+    EXPECT_TRUE(receipt.contains("收银员:[0000] admin\n")) << receipt.toStdString();
 }
 
 } // namespace
