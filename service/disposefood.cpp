@@ -1,6 +1,7 @@
 #include "service/disposefood.h"
 
 #include "service/billguard.h"
+#include "service/orderlines.h"
 #include "service/promotions.h"
 #include "core/datamodule.h"
 #include "core/lookups.h"
@@ -17,8 +18,10 @@ TQuery LockBillLine(const QSqlDatabase &db, const QString &billId, int lineId)
         throw EBillRefused(QStringLiteral("账单已不是未结账单!"));
     TQuery line = OpenSqlOn(db,
                               QStringLiteral("select BillDetail.*, bTableID, (select cast(gTypeID as text) from GoodsInfo "
-                                             "where gID = dGoodsID) as gTypeID from BillDetail join BillInfo on bID = dBillID "
-                                             "where dID = :id and dBillID = :bill for update of BillDetail"),
+                                             "where gID = dGoodsID) as gTypeID, dIsTemp = 1 and not (")
+                                  + UnsentLineCondition()
+                                  + QStringLiteral(") as onItsWay from BillDetail join BillInfo on bID = dBillID "
+                                                   "where dID = :id and dBillID = :bill for update of BillDetail"),
                               {{QStringLiteral("id"), lineId}, {QStringLiteral("bill"), billId}});
     if (line.IsEmpty())
         throw EBillRefused(QStringLiteral("该项目已不在账单中!"));
@@ -161,6 +164,10 @@ TDisposed GiftLine(const QString &billId, const TOrderLine &line, const TDisposa
                                 marks);
                 return;
             }
+            // A part split off a line on its way would be a line of its own that no ticket carried
+            // and no answer of the printer makes final: it waits until the kitchen has the line.
+            if (stored.FieldByName(QStringLiteral("onItsWay")).AsBoolean())
+                throw EBillRefused(LineOnItsWayText());
             TParameterMaps params = marks;
             params.push_back({QStringLiteral("qty"), MoneyParam(done.Quantity)});
             ExecSqlOn(db,

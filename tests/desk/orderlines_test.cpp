@@ -1,6 +1,7 @@
 // Pending order lines: the merge rule, SaleOut moved with every quantity, the confirmation and
 // the close without it, timed promotions, and two stations at once.
 #include "service/billguard.h"
+#include "service/disposefood.h"
 #include "service/foodnotes.h"
 #include "service/openbill.h"
 #include "service/orderops.h"
@@ -285,6 +286,8 @@ TEST_F(OrderLines, ALineOnItsWayIsNeitherDeletedNorChanged)
          "称重项目 [G001]<red>宫保鸡丁</c> 数量时发生错误!原因:<br><RED>" + onItsWay + "</C>"},
         {"note", [&] { SetLineNote(kB1, line.Id, line.GoodsName, "少辣", {}); },
          "更新 [宫保鸡丁] 的菜品备注时发生错误!原因:<br>" + onItsWay},
+        {"part given", [&] { GiftLine(kB1, line, TDisposal{Q(1), "老客户"}); },
+         "赠送 [G001]宫保鸡丁 时发生错误!原因:<br><RED>" + onItsWay + "</C>"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
