@@ -116,15 +116,15 @@ void SettleThirtyLines(benchmark::State &state)
     static int n = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        meter.Bare([&] { BareRows(s, QStringLiteral("ZB%1").arg(++n)); });
         const TCashierBill bill = ThirtyLineBill(s);
         TTenderSet t;
         t.Cash = bill.Due;
         state.ResumeTiming();
-        meter.Program([&] {
-            if (!SettleCashierBill(s.Order, bill, t).Outcome.IsDone())
-                state.SkipWithError("not settled");
-        });
+        meter.Pair([&] { BareRows(s, QStringLiteral("ZB%1").arg(++n)); },
+                   [&] {
+                       if (!SettleCashierBill(s.Order, bill, t).Outcome.IsDone())
+                           state.SkipWithError("not settled");
+                   });
     }
     meter.Report(state);
 }
