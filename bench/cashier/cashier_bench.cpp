@@ -112,7 +112,7 @@ void BareRows(TService &s, const QString &doc)
 void SettleThirtyLines(benchmark::State &state)
 {
     TService s;
-    TActionMeter meter;
+    TActionMeter meter(state);
     static int n = 0;
     for (auto _ : state) {
         state.PauseTiming();

@@ -136,12 +136,15 @@ public:
         // The lines with their cost: a recipe's ingredients at their stock price, a goods kept in
         // stock at its own.
         m_session.Prepare("lines",
-                          "insert into ReckonDT (dDocNo, dBillID, dGoodsID, dGoodsName, dGoodsUnit, dRateAgio, dGoodsNum,"
-                          " dGoodsPrice, dAgioPrice, dCostPrice, dWaiter, dUser) select $1, d.dBillID, d.dGoodsID, d.dGoodsName,"
-                          " d.dGoodsUnit, d.dRateAgio, d.dGoodsNum, d.dGoodsPrice, round(d.dGoodsPrice * d.dRateAgio, 4),"
-                          " coalesce((select sum(r.sNum * coalesce(rs.sPrice, 0)) from SetDosage r left join StockInfo rs"
-                          " on rs.sID = '01' and rs.sGoodsID = r.sDosage where r.sGoodsid = d.dGoodsID), coalesce(st.sPrice, 0)),"
-                          " d.dWaiter, d.dUser from BillDetail d left join StockInfo st on st.sID = '01' and st.sGoodsID = d.dGoodsID"
+                          "insert into ReckonDT (dDocNo, dBillID, dGoodsID, dGoodsName, dGoodsUnit, dRateAgio, dLineRate,"
+                          " dGoodsNum, dGoodsPrice, dAgioPrice, dCostPrice, dWaiter, dUser) select $1, d.dBillID, d.dGoodsID,"
+                          " d.dGoodsName, d.dGoodsUnit, d.dRateAgio, d.dRateAgio, d.dGoodsNum, d.dGoodsPrice,"
+                          " round(d.dGoodsPrice * d.dRateAgio, 2), coalesce((select sum(r.sNum * coalesce(nullif(rs.sPrice, 0),"
+                          " ri.gStockM, 0)) from SetDosage r left join GoodsInfo ri on ri.gID = r.sDosage left join StockInfo rs"
+                          " on rs.sID = '01' and rs.sGoodsID = r.sDosage where r.sGoodsid = d.dGoodsID), case when g.gUseStock = 1"
+                          " then coalesce(nullif(st.sPrice, 0), g.gStockM, 0) else coalesce(g.gStockM, 0) end),"
+                          " d.dWaiter, d.dUser from BillDetail d left join GoodsInfo g on g.gID = d.dGoodsID"
+                          " left join StockInfo st on st.sID = '01' and st.sGoodsID = d.dGoodsID"
                           " where d.dBillID = $2 order by d.dID");
         // The recipes' record, the stock rows made or changed in key order and their ledger.
         m_session.Prepare(
@@ -247,7 +250,7 @@ QByteArray NextBareDoc()
 const QByteArray kBareMoment = "2024-12-31 21:00";
 
 // The rows of the program's settlement `program` (of bill B1) and of the bare side's `bare` (of
-// BX), column by column but for their numbers, bills and tables: the head, the lines with their
+// BX), column by column but for their numbers, bills, tables and rooms: the head, the lines with their
 // cost, the recipes' record, the stock's ledger, the bill closed and its table.
 bool SameSettlement(benchmark::State &state, const QString &program, const QString &bare)
 {
@@ -264,7 +267,7 @@ bool SameSettlement(benchmark::State &state, const QString &program, const QStri
                        QStringLiteral("select to_jsonb(l) - 'id' - 'lbillid' from StockLedger l where lBillID = %1"),
                        program, bare)
            && SameRows(state, QStringLiteral("bill"),
-                       QStringLiteral("select (to_jsonb(b) - 'bid' - 'bdocno' - 'btableid' - 'btablename')"
+                       QStringLiteral("select (to_jsonb(b) - 'bid' - 'bdocno' - 'btableid' - 'btablename' - 'broomid')"
                                       " || jsonb_build_object('tstate', t.tState) from BillInfo b join TableInfo t"
                                       " on t.tID = b.bTableID where b.bDocNo = %1"),
                        program, bare);
@@ -284,7 +287,7 @@ void ReadyToSettle(TCheckoutModel &model)
 void SettleLines(benchmark::State &state)
 {
     const int lines = static_cast<int>(state.range(0));
-    TActionMeter meter;
+    TActionMeter meter(state);
     for (auto _ : state) {
         state.PauseTiming();
         StoreBills(1, lines);
@@ -310,7 +313,7 @@ void SettleLines(benchmark::State &state)
 // first, untimed.
 void UndoThirtyLines(benchmark::State &state)
 {
-    TActionMeter meter;
+    TActionMeter meter(state);
     for (auto _ : state) {
         state.PauseTiming();
         // Earlier rounds' settled lines are not the undo's to delete.
@@ -340,7 +343,7 @@ void LoadLines(benchmark::State &state)
 {
     const int lines = static_cast<int>(state.range(0));
     StoreBills(1, lines);
-    TActionMeter meter;
+    TActionMeter meter(state);
     for (auto _ : state) {
         meter.Pair([&] { Bare()->Load("B1"); },
                    [&] {

@@ -56,7 +56,7 @@ void ListAllGoodsInTheManager(benchmark::State &state)
     const QByteArray text = statement.SQL.join(QLatin1Char('\n')).toUtf8();
     const QVariant handle = QSqlDatabase::database(kGlobalConnectionName).driver()->handle();
     PGconn *conn = *static_cast<PGconn *const *>(handle.constData());
-    TActionMeter meter;
+    TActionMeter meter(state);
     for (auto _ : state) {
         meter.Pair(
             [&] {

@@ -15,6 +15,8 @@
 #include "bench/support/databasebench.h"
 #include "bench/support/windowstall.h"
 
+#include <QApplication>
+
 #include <algorithm>
 #include <vector>
 
@@ -67,6 +69,8 @@ void SearchKeystrokeBlock(benchmark::State &state)
     StoreGoods(static_cast<int>(state.range(0)));
     TOrderDishesForm form;
     form.Prepare(gBill);
+    form.show(); // as a person types into it
+    QApplication::processEvents();
     std::vector<qint64> blocks;
     int n = 0;
     for (auto _ : state) {

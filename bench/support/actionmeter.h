@@ -50,6 +50,15 @@ inline void StartProxy(int defaultDelayMicroseconds = 0)
 
 class TActionMeter {
 public:
+    // The meter's connection is made here, before the benchmark's clock runs; the counted
+    // actions stop `state`'s clock (it sizes its runs by their time).
+    explicit TActionMeter(benchmark::State &state)
+        : m_state(state), m_counter(std::make_unique<TBareSession>(DM->GlobalSettings()))
+    {
+        m_counter->Try("create extension if not exists pg_stat_statements");
+        m_countable = m_counter->Try("select 1 from pg_stat_statements limit 1");
+    }
+
     template <class F>
     void Program(F &&action)
     {
@@ -108,15 +117,10 @@ private:
     // connection; -1 without pg_stat_statements.
     double ServerStatements()
     {
-        if (!m_counter) {
-            m_counter = std::make_unique<TBareSession>(DM->GlobalSettings());
-            m_counter->Try("create extension if not exists pg_stat_statements");
-            m_countable = m_counter->Try("select 1 from pg_stat_statements limit 1");
-        }
         if (!m_countable)
             return -1;
         return m_counter
-            ->Value("select coalesce(sum(calls), 0) from pg_stat_statements "
+            ->Value("select coalesce(sum(calls), 0) from pg_stat_statements(false) "
                     "where dbid = (select oid from pg_database where datname = current_database())")
             .toDouble();
     }
@@ -126,11 +130,13 @@ private:
     {
         if (!totals.Counted) {
             totals.Counted = true;
+            m_state.PauseTiming();
             const double before = ServerStatements();
             action();
             // Less the count's own statement before the action.
             if (before >= 0)
                 totals.Statements = ServerStatements() - before - 1;
+            m_state.ResumeTiming();
             return;
         }
         TRoundTripProxy *proxy = BenchProxy().get();
@@ -152,6 +158,7 @@ private:
     TTotals m_program;
     TTotals m_bare;
     long m_rounds = 0;
+    benchmark::State &m_state;
     std::unique_ptr<TBareSession> m_counter;
     bool m_countable = false;
 };

@@ -148,7 +148,7 @@ const QString kLineRows = QStringLiteral("select to_jsonb(d) - 'did' - 'dbillid'
 void OpenTableWithFiveDefaults(benchmark::State &state)
 {
     ClearBills();
-    TActionMeter meter;
+    TActionMeter meter(state);
     int n = 0;
     for (auto _ : state) {
         if (++n > kTables) {
@@ -178,7 +178,7 @@ void AddOneLine(benchmark::State &state)
     Exec("insert into BillInfo (bID, bRoomID, bTableID, bTableName, bInRoom) values ('PROGRAM', '001', 'T1', 'T1', 1), "
          "('BARE', '001', 'U1', 'U1', 1)");
     const QString bill = QStringLiteral("PROGRAM");
-    TActionMeter meter;
+    TActionMeter meter(state);
     int n = 0;
     for (auto _ : state) {
         const QString goods = QStringLiteral("G%1").arg(n % 30 + 1, 3, 10, QLatin1Char('0'));
@@ -248,7 +248,7 @@ void ConfirmThirtyLines(benchmark::State &state)
     bare.Prepare("send", "with sent as (update BillDetail set dIsTemp = 0 where dBillID = $1 and dIsTemp = 1"
                          " returning dBillID) update BillInfo set bCountAdd = bCountAdd + 1"
                          " where bID = (select dBillID from sent limit 1)");
-    TActionMeter meter;
+    TActionMeter meter(state);
     for (auto _ : state) {
         state.PauseTiming();
         // The bill holds this order only: sent lines of earlier rounds would make it grow
