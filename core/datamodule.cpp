@@ -1,4 +1,5 @@
 #include "core/datamodule.h"
+#include "core/samesettings.h"
 #include "core/logrow.h"
 
 #include "core/globals.h"
@@ -40,6 +41,13 @@ QList<QPair<QString, QString>> ServerCheckOptions(const TConnectionSettings &set
         options.append({QStringLiteral("sslrootcert"), settings.serverCertificate});
     }
     return options;
+}
+
+bool SameSettings(const TConnectionSettings &a, const TConnectionSettings &b)
+{
+    return a.host == b.host && a.port == b.port && a.user == b.user && a.password == b.password
+           && a.database == b.database && a.serverCertificate == b.serverCertificate
+           && a.serverAccount == b.serverAccount;
 }
 
 QSqlDatabase OpenConnection(const TConnectionSettings &settings, const QString &connectionName)

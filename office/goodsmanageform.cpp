@@ -230,8 +230,17 @@ void TGoodsManageForm::ShowGoods(const TGoodsFilter &filter, const QString &posi
 {
     TWaitCursor wait;
     m_filter = filter;
+    // Read aside: a type found as its name is typed lists its goods while the window takes the
+    // next key, and the next key's list drops this one's.
     TQuery query;
-    OpenGoodsList(query, filter);
+    if (!m_list.Ask(
+            DM->GlobalSettings(),
+            [&](const QSqlDatabase &db) {
+                OpenGoodsList(query, filter, db);
+                query.SetConnection(QSqlDatabase()); // the rows stay; the reader's connection does not
+            },
+            isVisible()))
+        return;
     // Moved, not copied: 100,000 goods are some 3 million values.
     grdGoods->SetData(std::move(query));
     if (positionOn.isEmpty())

@@ -5,6 +5,7 @@
 // sellable filters, export, the workbook import). A tab of the back office.
 
 #include "foundation/baseform.h"
+#include "core/latestread.h"
 
 #include "office/core/goods.h"
 
@@ -68,6 +69,7 @@ private:
 
     bool m_loading = false;
     TGoodsFilter m_filter;
+    TLatestRead m_list; // the goods listed, read aside
 };
 
 void RegisterGoodsForms();

@@ -377,16 +377,29 @@ void TQuickSaleForm::reloadTiles()
     const TTouchItem *type = tv_Type->GetSelectedItem();
     const QString typeId = type ? type->ID : QString();
     const QString search = edt_Search->text().trimmed();
+    // The goods are read aside: the window takes the next key meanwhile, and the next key's read
+    // drops this one's answer; a key that reads nothing drops it too.
+    m_search.Supersede();
+    const auto readAside = [this, &typeId](QList<TSaleGoods> &goods) {
+        return m_search.Ask(
+            DM->GlobalSettings(), [&](const QSqlDatabase &db) { goods = ReadSaleGoods(typeId, db); }, isVisible());
+    };
     if (search.isEmpty()) {
+        QList<TSaleGoods> goods;
+        if (!readAside(goods))
+            return;
         m_searchGoods.reset();
-        m_tiles = LoadGoodsTiles(*tv_Goods, typeId, QString());
+        m_tiles = ShowGoodsTiles(*tv_Goods, goods, MatchSaleGoods(goods, nullptr, QString()));
         return;
     }
     // A search reads the goods at its first key and narrows them in memory at the next ones (a
     // keystroke costs no round trip); the next search reads them again, with the prices and
     // goods stored meanwhile.
     if (!m_searchGoods || m_searchType != typeId) {
-        m_searchGoods = ReadSaleGoods(typeId);
+        QList<TSaleGoods> goods;
+        if (!readAside(goods))
+            return;
+        m_searchGoods = std::move(goods);
         m_searchType = typeId;
         m_searched.clear();
     }

@@ -4,6 +4,7 @@
 // search box and ends with Enter), the sale list with its line panel, the total and the six
 // function keys.
 
+#include "core/latestread.h"
 #include "quick/salelist.h"
 #include <optional>
 #include <QWidget>
@@ -90,6 +91,7 @@ private:
     QList<TSaleGoods> m_tiles; // the goods of each tile, in the tiles' order
     // The goods a search narrows: read at its first key, for the type chosen then.
     std::optional<QList<TSaleGoods>> m_searchGoods;
+    TLatestRead m_search; // the goods a search reads, aside
     QString m_searchType;
     QString m_searched;       // the search the tiles show
     QList<int> m_searchFound; // its goods' places in m_searchGoods

@@ -51,14 +51,13 @@ void LoadGoodsTypeBar(TKWTouchView &view)
 
 namespace {
 
-// The goods on sale that `condition` (with its `params`) picks, by id.
-QList<TSaleGoods> ReadSaleGoodsWhere(const QString &condition, TParameterMaps params)
+// The goods on sale that `condition` (with its `params`) picks, by id, read on `db`.
+QList<TSaleGoods> ReadSaleGoodsWhere(const QString &condition, TParameterMaps params,
+                                     const QSqlDatabase &db = QSqlDatabase())
 {
     const QString sql = QStringLiteral("select gID, gName, gUnit, gSellM, gJM, gSpec from GoodsInfo where gIsSell <> 0")
                         + condition + QStringLiteral(" order by gID");
-    TSqlHelper helper;
-    TQuery q;
-    helper.OpenQueryParams(q, sql, std::move(params));
+    TQuery q = OpenSqlOn(db, sql, params);
     QList<TSaleGoods> goods;
     goods.reserve(q.RecordCount());
     // By position, in the order of the select list.
@@ -71,11 +70,11 @@ QList<TSaleGoods> ReadSaleGoodsWhere(const QString &condition, TParameterMaps pa
 
 } // namespace
 
-QList<TSaleGoods> ReadSaleGoods(const QString &typeId)
+QList<TSaleGoods> ReadSaleGoods(const QString &typeId, const QSqlDatabase &db)
 {
     if (typeId.isEmpty())
-        return ReadSaleGoodsWhere(QString(), {});
-    return ReadSaleGoodsWhere(QStringLiteral(" and gTypeID = :type"), {{QStringLiteral("type"), typeId.toInt()}});
+        return ReadSaleGoodsWhere(QString(), {}, db);
+    return ReadSaleGoodsWhere(QStringLiteral(" and gTypeID = :type"), {{QStringLiteral("type"), typeId.toInt()}}, db);
 }
 
 bool ReadSaleGoodsNow(const QString &id, TSaleGoods &goods)

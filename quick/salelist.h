@@ -8,6 +8,7 @@
 #include "touchcore/quicksalemodel.h"
 
 #include <QList>
+#include <QSqlDatabase>
 #include <QString>
 
 class TKWTouchView;
@@ -20,8 +21,9 @@ struct TSaleGoods {
     QString ID, Name, Unit, QuickCode, Spec;
     Money Price;
 };
-// The goods on sale, of `typeId` when it is not empty, by id.
-QList<TSaleGoods> ReadSaleGoods(const QString &typeId);
+// The goods on sale, of `typeId` when it is not empty, by id, read on `db` (con_Global by
+// default).
+QList<TSaleGoods> ReadSaleGoods(const QString &typeId, const QSqlDatabase &db = QSqlDatabase());
 // The goods `id` as stored now; false when it is gone or no longer on sale.
 bool ReadSaleGoodsNow(const QString &id, TSaleGoods &goods);
 // The places in `goods`, among `among` (every goods when null), of those whose id, name or

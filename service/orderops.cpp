@@ -81,7 +81,7 @@ void ReadGoodsListRow(TQuery &query, const QString &goodsId)
     query = OpenSqlOn(QSqlDatabase(), GoodsListSql() + QStringLiteral("gID = :id"), {{QStringLiteral("id"), goodsId}});
 }
 
-void SearchGoods(TQuery &query, const QString &key, const QString &typeId)
+void SearchGoods(TQuery &query, const QString &key, const QString &typeId, const QSqlDatabase &db)
 {
     QString sql = GoodsListSql();
     TParameterMaps params;
@@ -90,14 +90,14 @@ void SearchGoods(TQuery &query, const QString &key, const QString &typeId)
         sql += QStringLiteral(" and gTypeID = :pType");
         params.push_back({QStringLiteral("pType"), typeId.toInt()});
     }
-    query = OpenSqlOn(QSqlDatabase(), sql + QStringLiteral(" order by gTypeID, gID"), params);
+    query = OpenSqlOn(db, sql + QStringLiteral(" order by gTypeID, gID"), params);
 }
 
-void SearchSetMeals(TQuery &query, const QString &key)
+void SearchSetMeals(TQuery &query, const QString &key, const QSqlDatabase &db)
 {
     TParameterMaps params;
     const QString match = SearchCondition({{QStringLiteral("sMealID")}, {}}, key, params);
-    query = OpenSqlOn(QSqlDatabase(),
+    query = OpenSqlOn(db,
                         QStringLiteral("select sMealID, sMealName, sPrice, sPerNum, sMemo, sLimitedMeal from SetMeal "
                                        "where ") + match + QStringLiteral(" order by sMealID"),
                         params);

@@ -33,12 +33,14 @@ QString OrderFormCaption(const TOrderBill &bill);
 
 // Sellable goods whose code or quick code contains `key` (the search boxes' rule, bound),
 // of `typeId` when it is not empty, ordered by type and code, with the remaining limit
-// SaleOutQTY and the list's 沽清 value SaleOut (0 when marked sold out, null without a limit).
-void SearchGoods(TQuery &query, const QString &key, const QString &typeId = QString());
+// SaleOutQTY and the list's 沽清 value SaleOut (0 when marked sold out, null without a limit);
+// read on `db` (con_Global by default).
+void SearchGoods(TQuery &query, const QString &key, const QString &typeId = QString(),
+                 const QSqlDatabase &db = QSqlDatabase());
 // The row of SearchGoods's list for one goods (none when it is not for sale).
 void ReadGoodsListRow(TQuery &query, const QString &goodsId);
-// Set meals whose code contains `key`.
-void SearchSetMeals(TQuery &query, const QString &key);
+// Set meals whose code contains `key`, read on `db` (con_Global by default).
+void SearchSetMeals(TQuery &query, const QString &key, const QSqlDatabase &db = QSqlDatabase());
 
 // The bill's lines, newest first, with dUnsent (1: UnsentLineCondition), the amount, gQtyNotSure
 // and gTypeID.

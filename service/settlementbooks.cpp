@@ -145,34 +145,31 @@ QString SettlementPointsSql(const QString &amount)
 void BookMemberVisit(const QSqlDatabase &db, TSettlement &s)
 {
     // The rule read in the update that books the points; the points come back for the receipt.
+    // The card's debit rides on the same update of the member's row, its record (ReckonIC) with
+    // it: the balance it leaves is returned and checked, for a debit the balance no longer
+    // covers leaves less than nothing (two stations on one card cannot both pay from one
+    // balance: the second waits for the first's row).
+    const Money paid = s.Card.Rounded(2);
     const TQuery booked = OpenSqlOn(
         db,
-        QStringLiteral("update Custom set cDateLast = :date, cCount = cCount + 1, cIntegral = cIntegral + p.n, "
-                       "cLastInteg = cLastInteg + p.n, cSum = cSum + :due from (select ")
+        QStringLiteral("with v as (update Custom set cDateLast = :date, cCount = cCount + 1, cIntegral = cIntegral + p.n, "
+                       "cLastInteg = cLastInteg + p.n, cSum = cSum + :due, cMoney = cMoney - cast(:paid as numeric) "
+                       "from (select ")
             + SettlementPointsSql(QStringLiteral("cast(:amount as numeric)"))
-            + QStringLiteral(" as n) p where cId = :card returning p.n"),
+            + QStringLiteral(" as n) p where cId = :card returning p.n, cMoney), "
+                             "ic as (insert into ReckonIC (iDocNo, iDate, iCardNo, iAMT, iBAMT, iUser) "
+                             "select :doc, :date, :card, cast(:paid as numeric), 0, :user from v "
+                             "where cast(:paid as numeric) <> 0) "
+                             "select n, cMoney from v"),
         {{QStringLiteral("date"), s.When}, {QStringLiteral("card"), s.CardNo},
-         {QStringLiteral("amount"), MoneyParam(s.Due)}, {QStringLiteral("due"), MoneyParam(s.Due.Rounded(2))}});
+         {QStringLiteral("amount"), MoneyParam(s.Due)}, {QStringLiteral("due"), MoneyParam(s.Due.Rounded(2))},
+         {QStringLiteral("paid"), MoneyParam(paid)}, {QStringLiteral("doc"), s.DocNo},
+         {QStringLiteral("user"), s.CardOperator}});
     if (booked.IsEmpty())
         throw EBillRefused(QStringLiteral("储值卡号[%1]不存在！").arg(s.CardNo));
-    s.PointsEarned = booked.Fields(0).AsInteger();
-}
-
-void DebitMemberCard(const QSqlDatabase &db, const TSettlement &s)
-{
-    const TParameterMap card{QStringLiteral("card"), s.CardNo};
-    const TParameterMap date{QStringLiteral("date"), s.When};
-    const TParameterMap amount{QStringLiteral("amount"), MoneyParam(s.Card.Rounded(2))};
-    ExecSqlOn(db,
-              QStringLiteral("insert into ReckonIC (iDocNo, iDate, iCardNo, iAMT, iBAMT, iUser) "
-                             "values (:doc, :date, :card, :amount, 0, :user)"),
-              {{QStringLiteral("doc"), s.DocNo}, date, card, amount, {QStringLiteral("user"), s.CardOperator}});
-    if (ExecSqlOn(db,
-                  QStringLiteral("update Custom set cMoney = cMoney - :amount, cDateLast = :date "
-                                 "where cId = :card and cMoney >= :amount"),
-                  {amount, date, card})
-        == 0)
+    if (!paid.IsZero() && booked.Fields(1).AsMoney() < Money())
         throw EBillRefused(kCardShortText);
+    s.PointsEarned = booked.Fields(0).AsInteger();
 }
 
 void GiveBackSettlementMember(const QSqlDatabase &db, const TQuery &head)

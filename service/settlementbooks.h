@@ -40,15 +40,14 @@ void ReturnStock(const QSqlDatabase &db, const QStringList &billIds, const QStri
 // (none below 1 yuan); 2 sTimeInteg; else none; none without a settings row.
 QString SettlementPointsSql(const QString &amount);
 
-// The member's visit, spending and points on the amount due (s.PointsEarned set); a card that
-// no longer exists throws EBillRefused.
+// The member's visit, spending and points on the amount due (s.PointsEarned set), and the card's
+// debit to the cent (s.Card; a return paid back to the card is a negative debit) with its
+// record, in one statement: the debit is checked in it, so that two stations on one card cannot
+// both pay from one balance. A card that no longer exists, or a balance that no longer covers
+// the debit, throws EBillRefused.
 void BookMemberVisit(const QSqlDatabase &db, TSettlement &s);
-// The card's debit to the cent, checked in the update itself so that two stations on one card
-// cannot both pay from one balance (a return paid back to the card is a negative debit); a
-// balance that no longer covers it throws EBillRefused.
-void DebitMemberCard(const QSqlDatabase &db, const TSettlement &s);
 
-// The undo's side of BookMemberVisit and DebitMemberCard for the locked settlement head `head` (bICCard,
+// The undo's side of BookMemberVisit for the locked settlement head `head` (bICCard,
 // bMebID, bIncomeM): the card
 // paid back, the visit, spending and points taken back, in one statement (none for a settlement
 // without a card or member). The card's rows (ReckonIC) go with the settlement's other rows.

@@ -214,11 +214,10 @@ void WriteSettlement(const QSqlDatabase &db, TSettlement &s, const std::function
     step(TWriteStep::HeadAndLines);
     InsertHeadAndLines(db, s);
     step(TWriteStep::Visit);
+    step(TWriteStep::Card);
+    // The visit and the card's debit: one statement on the member's row.
     if (!s.CardNo.isEmpty())
         BookMemberVisit(db, s);
-    step(TWriteStep::Card);
-    if (!s.CardNo.isEmpty() && !s.Card.Rounded(2).IsZero())
-        DebitMemberCard(db, s);
     step(TWriteStep::Account);
     if (s.Account > Money())
         InsertAccount(db, s);

@@ -112,19 +112,19 @@ void BareRows(TService &s, const QString &doc)
 void SettleThirtyLines(benchmark::State &state)
 {
     TService s;
-    TActionMeter meter;
+    TActionMeter meter(state);
     static int n = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        meter.Bare([&] { BareRows(s, QStringLiteral("ZB%1").arg(++n)); });
         const TCashierBill bill = ThirtyLineBill(s);
         TTenderSet t;
         t.Cash = bill.Due;
         state.ResumeTiming();
-        meter.Program([&] {
-            if (!SettleCashierBill(s.Order, bill, t).Outcome.IsDone())
-                state.SkipWithError("not settled");
-        });
+        meter.Pair([&] { BareRows(s, QStringLiteral("ZB%1").arg(++n)); },
+                   [&] {
+                       if (!SettleCashierBill(s.Order, bill, t).Outcome.IsDone())
+                           state.SkipWithError("not settled");
+                   });
     }
     meter.Report(state);
 }

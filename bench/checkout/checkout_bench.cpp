@@ -4,7 +4,8 @@
 // thirty lines and undoing a settlement of thirty, each beside the bare SQL that writes the same
 // rows (the head, the lines with their cost, the recipes' record, the stock rows and their
 // ledger, the bill closed and its table freed; the undo the same back) through a plain libpq
-// connection whose statements are prepared once, as the program keeps its plans; loading the
+// connection whose statements are prepared once, as the program keeps its plans, in 6 round
+// trips each (the settlement's rows compared with the program's every round); loading the
 // bill against its bare reads, loading a linked group of five bills of fifty lines each, and
 // the checkout window shown (loaded, laid out and painted) on that group. HALL_BENCH_STOCK_ROWS
 // grows the stock table to that many rows (ingredients of dishes no bill here orders, one
@@ -23,6 +24,7 @@
 #include "bench/support/actionmeter.h"
 #include "bench/support/barelibpq.h"
 #include "bench/support/benchyear.h"
+#include "bench/support/samerows.h"
 
 #include <QApplication>
 #include <QSqlQuery>
@@ -123,17 +125,26 @@ public:
                           " (select count(*) from (select dID from BillDetail where dBillID = $1 order by dID for update) l),"
                           " (select sLast from drawn) from BillInfo b join TableInfo t on t.tID = b.bTableID"
                           " where b.bID = $1 for update of b, t");
-        m_session.Prepare("head", "insert into ReckonBF (bDocNo, bDate, bUser, bConsumeM, bIncomeM, bCash, bFkfs)"
-                                  " values ($1, $2, 'P01', 100, 90, 90, '现金')");
+        // The head from the bill's lines: what they cost before and after their discounts; the
+        // payment (its kinds, the cash taken, the remark and the payment orders) as the cashier
+        // gave it, the station and its operator.
+        m_session.Prepare("head", "insert into ReckonBF (bDocNo, bDate, bUser, bPOSID, bConsumeM, bIncomeM, bDeductM, bCash,"
+                                  " bFkfs, bMemo, bZfID) select $1, $2, $4, $5, c, i, c - i, $7, $6, $8, $9 from (select"
+                                  " sum(round(dGoodsPrice * dGoodsNum, 2)) as c,"
+                                  " sum(round(round(dGoodsPrice * dRateAgio, 2) * dGoodsNum, 2)) as i"
+                                  " from BillDetail where dBillID = $3) t");
         // The lines with their cost: a recipe's ingredients at their stock price, a goods kept in
         // stock at its own.
         m_session.Prepare("lines",
-                          "insert into ReckonDT (dDocNo, dBillID, dGoodsID, dGoodsName, dGoodsUnit, dRateAgio, dGoodsNum,"
-                          " dGoodsPrice, dAgioPrice, dCostPrice, dWaiter, dUser) select $1, d.dBillID, d.dGoodsID, d.dGoodsName,"
-                          " d.dGoodsUnit, d.dRateAgio, d.dGoodsNum, d.dGoodsPrice, round(d.dGoodsPrice * d.dRateAgio, 4),"
-                          " coalesce((select sum(r.sNum * coalesce(rs.sPrice, 0)) from SetDosage r left join StockInfo rs"
-                          " on rs.sID = '01' and rs.sGoodsID = r.sDosage where r.sGoodsid = d.dGoodsID), coalesce(st.sPrice, 0)),"
-                          " d.dWaiter, d.dUser from BillDetail d left join StockInfo st on st.sID = '01' and st.sGoodsID = d.dGoodsID"
+                          "insert into ReckonDT (dDocNo, dBillID, dGoodsID, dGoodsName, dGoodsUnit, dRateAgio, dLineRate,"
+                          " dGoodsNum, dGoodsPrice, dAgioPrice, dCostPrice, dWaiter, dUser) select $1, d.dBillID, d.dGoodsID,"
+                          " d.dGoodsName, d.dGoodsUnit, d.dRateAgio, d.dRateAgio, d.dGoodsNum, d.dGoodsPrice,"
+                          " round(d.dGoodsPrice * d.dRateAgio, 2), coalesce((select sum(r.sNum * coalesce(nullif(rs.sPrice, 0),"
+                          " ri.gStockM, 0)) from SetDosage r left join GoodsInfo ri on ri.gID = r.sDosage left join StockInfo rs"
+                          " on rs.sID = '01' and rs.sGoodsID = r.sDosage where r.sGoodsid = d.dGoodsID), case when g.gUseStock = 1"
+                          " then coalesce(nullif(st.sPrice, 0), g.gStockM, 0) else coalesce(g.gStockM, 0) end),"
+                          " d.dWaiter, d.dUser from BillDetail d left join GoodsInfo g on g.gID = d.dGoodsID"
+                          " left join StockInfo st on st.sID = '01' and st.sGoodsID = d.dGoodsID"
                           " where d.dBillID = $2 order by d.dID");
         // The recipes' record, the stock rows made or changed in key order and their ledger.
         m_session.Prepare(
@@ -153,9 +164,10 @@ public:
             " select $2, d, g, 9, $3, q from m where q <> 0 order by i)"
             " insert into StockInfo (sID, sGoodsID, sNum, sPrice) select d, g, q, 0 from m order by d, g"
             " on conflict (sID, sGoodsID) do update set sNum = StockInfo.sNum + excluded.sNum");
+        // The bill closed, its table freed and its lines deleted.
         m_session.Prepare("close", "with b as (update BillInfo set bInRoom = 0, bDocNo = $1, bOutTime = $2 where bID = $3"
-                                   " returning bTableID) update TableInfo set tState = 0 where tID in (select bTableID from b)");
-        m_session.Prepare("delete", "delete from BillDetail where dBillID = $1");
+                                   " returning bTableID), t as (update TableInfo set tState = 0 where tID in"
+                                   " (select bTableID from b)) delete from BillDetail where dBillID = $3");
         // The undo: the settlement and the tables locked, the bill reopened with its table, its
         // lines back, the stock its ledger rows took returned (the recipes' record deleted), the
         // settlement's rows deleted, the log row.
@@ -197,22 +209,21 @@ public:
         m_session.Exec("commit");
     }
 
+    // 6 round trips: the begin rides with the lock.
     void Settle(const QByteArray &doc, const QByteArray &at)
     {
-        m_session.Exec("begin");
-        m_session.Run("lock", {"BX", "SX", "SY"});
-        m_session.Run("head", {doc, at});
+        m_session.RunAfterBegin("lock", {"BX", "SX", "SY"});
+        m_session.Run("head", {doc, at, "BX", gOperatorId.toUtf8(), gMachineNo.toUtf8(), "现金", "0", " ", " "});
         m_session.Run("lines", {doc, "BX"});
         m_session.Run("stock", {"BX", at, doc});
         m_session.Run("close", {doc, at, "BX"});
-        m_session.Run("delete", {"BX"});
         m_session.Exec("commit");
     }
 
+    // 6 round trips: the begin rides with the lock.
     void Undo(const QByteArray &doc, const QByteArray &at)
     {
-        m_session.Exec("begin");
-        m_session.Run("undoLock", {doc, "BX"});
+        m_session.RunAfterBegin("undoLock", {doc, "BX"});
         m_session.Run("undoReopen", {"BX"});
         m_session.Run("undoLines", {"BX"});
         m_session.Run("undoStock", {doc, "BX", at});
@@ -236,7 +247,31 @@ QByteArray NextBareDoc()
     static int n = 0;
     return "SX" + QByteArray::number(++n);
 }
-const QByteArray kBareMoment = "2024-12-31 21:00:00";
+const QByteArray kBareMoment = "2024-12-31 21:00";
+
+// The rows of the program's settlement `program` (of bill B1) and of the bare side's `bare` (of
+// BX), column by column but for their numbers, bills, tables and rooms: the head, the lines with their
+// cost, the recipes' record, the stock's ledger, the bill closed and its table.
+bool SameSettlement(benchmark::State &state, const QString &program, const QString &bare)
+{
+    const QString bill = QStringLiteral("(select bID from BillInfo where bDocNo = %1)");
+    return SameRows(state, QStringLiteral("head"),
+                    QStringLiteral("select to_jsonb(r) - 'bdocno' from ReckonBF r where bDocNo = %1"), program, bare)
+           && SameRows(state, QStringLiteral("lines"),
+                       QStringLiteral("select to_jsonb(d) - 'did' - 'ddocno' - 'dbillid' from ReckonDT d where dDocNo = %1"),
+                       program, bare)
+           && SameRows(state, QStringLiteral("recipes"),
+                       QStringLiteral("select to_jsonb(x) - 'bbillid' from ReckonDTDosage x where BBillID = ") + bill,
+                       program, bare)
+           && SameRows(state, QStringLiteral("ledger"),
+                       QStringLiteral("select to_jsonb(l) - 'id' - 'lbillid' from StockLedger l where lBillID = %1"),
+                       program, bare)
+           && SameRows(state, QStringLiteral("bill"),
+                       QStringLiteral("select (to_jsonb(b) - 'bid' - 'bdocno' - 'btableid' - 'btablename' - 'broomid')"
+                                      " || jsonb_build_object('tstate', t.tState) from BillInfo b join TableInfo t"
+                                      " on t.tID = b.bTableID where b.bDocNo = %1"),
+                       program, bare);
+}
 
 // The program's bill B1 loaded and paid in cash, ready to settle.
 void ReadyToSettle(TCheckoutModel &model)
@@ -248,23 +283,28 @@ void ReadyToSettle(TCheckoutModel &model)
 }
 
 // Beside the bare settlement, each round on a fresh bill of the argument's lines; the bare SQL
-// and the program alternate (bench/support/actionmeter.h).
+// and the program take turns going first (bench/support/actionmeter.h).
 void SettleLines(benchmark::State &state)
 {
     const int lines = static_cast<int>(state.range(0));
-    TActionMeter meter;
+    TActionMeter meter(state);
     for (auto _ : state) {
         state.PauseTiming();
         StoreBills(1, lines);
         StoreBareCopy();
-        meter.Bare([&] { Bare()->Settle(NextBareDoc(), kBareMoment); });
         TCheckoutModel model;
         ReadyToSettle(model);
         state.ResumeTiming();
-        meter.Program([&] {
-            if (!SettleBillsOn(model).Outcome.IsDone())
-                state.SkipWithError("not settled");
-        });
+        const QByteArray doc = NextBareDoc();
+        meter.Pair([&] { Bare()->Settle(doc, kBareMoment); },
+                   [&] {
+                       if (!SettleBillsOn(model).Outcome.IsDone())
+                           state.SkipWithError("not settled");
+                   });
+        state.PauseTiming();
+        if (!SameSettlement(state, model.DocNo, QString::fromUtf8(doc)))
+            break;
+        state.ResumeTiming();
     }
     meter.Report(state);
 }
@@ -273,7 +313,7 @@ void SettleLines(benchmark::State &state)
 // first, untimed.
 void UndoThirtyLines(benchmark::State &state)
 {
-    TActionMeter meter;
+    TActionMeter meter(state);
     for (auto _ : state) {
         state.PauseTiming();
         // Earlier rounds' settled lines are not the undo's to delete.
@@ -283,16 +323,16 @@ void UndoThirtyLines(benchmark::State &state)
         StoreBareCopy();
         const QByteArray doc = NextBareDoc();
         Bare()->Settle(doc, kBareMoment);
-        meter.Bare([&] { Bare()->Undo(doc, kBareMoment); });
         TCheckoutModel model;
         ReadyToSettle(model);
         if (model.Lines.size() != 30 || !SettleBillsOn(model).Outcome.IsDone())
             state.SkipWithError("not settled");
         state.ResumeTiming();
-        meter.Program([&] {
-            if (!UndoReckonBillOn(model.DocNo, {QStringLiteral("B1")}, {QLatin1String(kTables[0])}).Outcome.IsDone())
-                state.SkipWithError("not undone");
-        });
+        meter.Pair([&] { Bare()->Undo(doc, kBareMoment); },
+                   [&] {
+                       if (!UndoReckonBillOn(model.DocNo, {QStringLiteral("B1")}, {QLatin1String(kTables[0])}).Outcome.IsDone())
+                           state.SkipWithError("not undone");
+                   });
     }
     meter.Report(state);
 }
@@ -303,17 +343,16 @@ void LoadLines(benchmark::State &state)
 {
     const int lines = static_cast<int>(state.range(0));
     StoreBills(1, lines);
-    TActionMeter meter;
+    TActionMeter meter(state);
     for (auto _ : state) {
-        state.PauseTiming();
-        meter.Bare([&] { Bare()->Load("B1"); });
-        state.ResumeTiming();
-        meter.Program([&] {
-            TCheckoutModel model;
-            QString error;
-            if (!LoadCheckoutBill(model, QStringLiteral("B1"), error) || model.Lines.size() != static_cast<size_t>(lines))
-                state.SkipWithError("not loaded");
-        });
+        meter.Pair([&] { Bare()->Load("B1"); },
+                   [&] {
+                       TCheckoutModel model;
+                       QString error;
+                       if (!LoadCheckoutBill(model, QStringLiteral("B1"), error)
+                           || model.Lines.size() != static_cast<size_t>(lines))
+                           state.SkipWithError("not loaded");
+                   });
     }
     meter.Report(state);
 }

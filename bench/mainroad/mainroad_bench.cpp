@@ -56,7 +56,7 @@ long RoundTrips()
 void OneBill(benchmark::State &state)
 {
     FreeTables();
-    TActionMeter meter;
+    TActionMeter meter(state);
     // Round trips per action, summed over the bills.
     double open = 0, lines = 0, send = 0, load = 0, settle = 0;
     long bills = 0;

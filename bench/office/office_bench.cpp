@@ -56,20 +56,19 @@ void ListAllGoodsInTheManager(benchmark::State &state)
     const QByteArray text = statement.SQL.join(QLatin1Char('\n')).toUtf8();
     const QVariant handle = QSqlDatabase::database(kGlobalConnectionName).driver()->handle();
     PGconn *conn = *static_cast<PGconn *const *>(handle.constData());
-    TActionMeter meter;
+    TActionMeter meter(state);
     for (auto _ : state) {
-        state.PauseTiming();
-        meter.Bare([&] {
-            PGresult *result = PQexec(conn, text.constData());
-            if (PQresultStatus(result) != PGRES_TUPLES_OK)
-                state.SkipWithError("the bare statement failed");
-            PQclear(result);
-        });
-        state.ResumeTiming();
-        meter.Program([&] {
-            manager.ListByTree();
-            QApplication::processEvents();
-        });
+        meter.Pair(
+            [&] {
+                PGresult *result = PQexec(conn, text.constData());
+                if (PQresultStatus(result) != PGRES_TUPLES_OK)
+                    state.SkipWithError("the bare statement failed");
+                PQclear(result);
+            },
+            [&] {
+                manager.ListByTree();
+                QApplication::processEvents();
+            });
     }
     meter.Report(state);
     state.counters["rows"] = manager.grdGoods->Model()->rowCount();
@@ -78,7 +77,7 @@ void ListAllGoodsInTheManager(benchmark::State &state)
 } // namespace
 
 BENCHMARK(OpenGoodsQuery)->Unit(benchmark::kMillisecond);
-BENCHMARK(ListAllGoodsInTheManager)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListAllGoodsInTheManager)->Iterations(6)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

@@ -1,5 +1,7 @@
 // The ordering form on the database: one keystroke of the goods search (the query and the
-// grid taking its rows) over 5,000 and 100,000 goods, and a refresh of a bill of 200 lines.
+// grid taking its rows) over 5,000 and 100,000 goods, the longest the window's thread went
+// without running its events during each keystroke ("block_ms": min, median and max over the
+// keystrokes), and a refresh of a bill of 200 lines.
 // Runs against the server named by PGHOST/PGPORT/PGUSER/PGPASSWORD on a fresh database made
 // from the shipped one, with the form offscreen.
 #include "controls/kwedit.h"
@@ -11,6 +13,12 @@
 #include "foundation/housegrid.h"
 #include "core/sqlhelper.h"
 #include "bench/support/databasebench.h"
+#include "bench/support/windowstall.h"
+
+#include <QApplication>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -55,6 +63,29 @@ void SearchKeystroke(benchmark::State &state)
     state.counters["rows"] = form.grd_Goods->Model()->rowCount();
 }
 
+// The keystrokes of SearchKeystroke, each under a meter of the window's events (a 1 ms timer).
+void SearchKeystrokeBlock(benchmark::State &state)
+{
+    StoreGoods(static_cast<int>(state.range(0)));
+    TOrderDishesForm form;
+    form.Prepare(gBill);
+    form.show(); // as a person types into it
+    QApplication::processEvents();
+    std::vector<qint64> blocks;
+    int n = 0;
+    for (auto _ : state) {
+        TWindowStall stall;
+        form.ed_Find->setText(QStringLiteral("%1%2").arg(n % 9 + 1).arg(n / 9 % 10));
+        blocks.push_back(stall.WorstMs());
+        ++n;
+    }
+    std::sort(blocks.begin(), blocks.end());
+    state.counters["block_min_ms"] = double(blocks.front());
+    state.counters["block_median_ms"] = double(blocks[blocks.size() / 2]);
+    state.counters["block_max_ms"] = double(blocks.back());
+    state.counters["rows"] = form.grd_Goods->Model()->rowCount();
+}
+
 void RefreshTwoHundredLines(benchmark::State &state)
 {
     Exec(QStringLiteral("delete from BillDetail"));
@@ -75,6 +106,7 @@ void RefreshTwoHundredLines(benchmark::State &state)
 } // namespace
 
 BENCHMARK(SearchKeystroke)->Arg(5000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(SearchKeystrokeBlock)->Arg(100000)->Iterations(40)->Unit(benchmark::kMillisecond);
 BENCHMARK(RefreshTwoHundredLines)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)

@@ -1,12 +1,13 @@
 // The stock's list forms, "查询" to the first rows and footers: the stock query over 600 goods
-// held in 5 depots, the movement ledger of one goods over a year (5,000,000 consumption rows of
-// 600 ingredients and a year of purchase-ins beside them) and the alarm over 5,000 goods kept
+// held in 5 depots, the movement ledger of one goods over a year (a ledger of 5,000,000
+// consumption rows of 600 ingredients and a year of purchase-ins beside them) and the alarm over 5,000 goods kept
 // in stock (run with --benchmark_repetitions=3 for min/median/max). Runs against the server
 // named by PGHOST/PGPORT/PGUSER/PGPASSWORD on a fresh database made from the shipped one.
 #include "bench/support/databasebench.h"
 #include "controls/kwcombobox.h"
 #include "controls/kwdateedit.h"
 #include "core/sqlhelper.h"
+#include "service/stockmoves.h"
 #include "stock/stockalarmform.h"
 #include "stock/stocklevelsquery.h"
 
@@ -61,6 +62,14 @@ void StoreStock()
                        "select h.DID, lpad((mod(abs(hashtext(h.DID)) + j, %1) + 1)::text, 6, '0'), 5.5, 1, 5.5 "
                        "from DepotInto h, generate_series(0, 9) j")
             .arg(kHeld));
+    // The ledger the movement list reads: the consumption and the purchase-ins as the stock
+    // routine records them.
+    Run(QStringLiteral("insert into StockLedger (lDate, lDepotID, lGoodsID, lKind, lBillID, lNum) select BDate, BDepotID, "
+                       "BDosageID, %1, BBillID, -BDosNum from ReckonDTDosage")
+            .arg(static_cast<int>(TStockSource::DeskSale)));
+    Run(QStringLiteral("insert into StockLedger (lDate, lDepotID, lGoodsID, lKind, lBillID, lNum) select h.dDate, h.dDepotId, "
+                       "d.gGoodsID, %1, h.DID, d.gGoodsNum from DepotInto h join DepotDetailInto d on d.GDepotBInId = h.DID")
+            .arg(static_cast<int>(TStockSource::PurchaseIn)));
     Run("analyze");
 }
 
@@ -95,6 +104,9 @@ void LedgerOverAYear(benchmark::State &state)
     form.dtpBegin->SetDate(QDateTime(kYearEnd.addDays(-364), QTime()));
     form.dtpEnd->SetDate(QDateTime(kYearEnd, QTime()));
     Query(state, form, form.cxGrid1);
+    // The goods's year: its share of the consumption and of the purchase-ins' lines.
+    if (form.cxGrid1->ReportModel()->TotalCount() < kConsumption / kHeld)
+        state.SkipWithError("the ledger read less than the goods's year");
 }
 
 void Alarm(benchmark::State &state)

@@ -1,19 +1,22 @@
 #pragma once
 
 // An action of the program and the bare SQL it needs, measured side by side in one benchmark:
-// each iteration runs the bare SQL while the benchmark's clock is paused and the program's
-// action while it runs, both timed here, their round trips counted at the loopback proxy every
-// connection of the benchmark goes through and their statements by the server
-// (pg_stat_statements, when the server loads it: the connections are encrypted, the proxy sees
-// their flights but not their statements). Reported per iteration: "ms" and "bare_ms" (the
-// mean times), "cpu_ms" and "bare_cpu_ms" (the processor time of the thread that ran them: the
-// client's own work, its sends and reads included), "ratio" (program / bare), "round_trips",
-// "bare_round_trips", "statements", "bare_statements".
+// each round runs both (Pair: the bare side first in one round, the program first in the next),
+// each timed here, their round trips counted at the loopback proxy every connection of the
+// benchmark goes through. Nothing else touches either side's connection between timed actions:
+// statements are counted by the server (pg_stat_statements, when the server loads it: the
+// connections are encrypted, the proxy sees their flights but not their statements) on the
+// meter's own connection, around the first action of each side only, which is not timed.
+// Reported per timed action: "ms" and "bare_ms" (the mean times), "cpu_ms" and "bare_cpu_ms"
+// (the processor time of the thread that ran them: the client's own work, its sends and reads
+// included), "ratio" (program / bare), "round_trips", "bare_round_trips", "statements",
+// "bare_statements".
 //
 // StartProxy() in main, before the database is opened, points PGHOST/PGPORT at the proxy (it
 // delays each round trip by HALL_BENCH_RTT_US microseconds, 0 by default).
 
 #include "bench/mainroad/roundtripproxy.h"
+#include "bench/support/barelibpq.h"
 
 #include "core/sqlhelper.h"
 
@@ -47,6 +50,15 @@ inline void StartProxy(int defaultDelayMicroseconds = 0)
 
 class TActionMeter {
 public:
+    // The meter's connection is made here, before the benchmark's clock runs; the counted
+    // actions stop `state`'s clock (it sizes its runs by their time).
+    explicit TActionMeter(benchmark::State &state)
+        : m_state(state), m_counter(std::make_unique<TBareSession>(DM->GlobalSettings()))
+    {
+        m_counter->Try("create extension if not exists pg_stat_statements");
+        m_countable = m_counter->Try("select 1 from pg_stat_statements limit 1");
+    }
+
     template <class F>
     void Program(F &&action)
     {
@@ -57,6 +69,19 @@ public:
     {
         Measure(m_bare, action);
     }
+    // One round of both sides, which goes first turning each round: neither side always starts
+    // right after the other's work.
+    template <class B, class P>
+    void Pair(B &&bare, P &&program)
+    {
+        if (m_rounds++ % 2 == 0) {
+            Bare(bare);
+            Program(program);
+        } else {
+            Program(program);
+            Bare(bare);
+        }
+    }
 
     void Report(benchmark::State &state) const
     {
@@ -66,15 +91,15 @@ public:
         state.counters["ms"] = ms;
         state.counters["cpu_ms"] = per(m_program.CpuNs / 1e6, m_program.Runs);
         state.counters["round_trips"] = per(m_program.RoundTrips, m_program.Runs);
-        if (ServerStatements() >= 0)
-            state.counters["statements"] = per(m_program.Statements, m_program.Runs);
+        if (m_program.Statements >= 0)
+            state.counters["statements"] = m_program.Statements;
         if (m_bare.Runs > 0) {
             state.counters["bare_ms"] = bareMs;
             state.counters["ratio"] = bareMs > 0 ? ms / bareMs : 0.0;
             state.counters["bare_cpu_ms"] = per(m_bare.CpuNs / 1e6, m_bare.Runs);
             state.counters["bare_round_trips"] = per(m_bare.RoundTrips, m_bare.Runs);
-            if (ServerStatements() >= 0)
-                state.counters["bare_statements"] = per(m_bare.Statements, m_bare.Runs);
+            if (m_bare.Statements >= 0)
+                state.counters["bare_statements"] = m_bare.Statements;
         }
     }
 
@@ -82,32 +107,39 @@ private:
     struct TTotals {
         double Ns = 0;
         double CpuNs = 0; // the calling thread's processor time: the client's own work
-        double Statements = 0;
         double RoundTrips = 0;
         long Runs = 0;
+        bool Counted = false;   // the first action, counted and not timed, has run
+        double Statements = -1; // of that action; -1 without pg_stat_statements
     };
 
-    // The statements the server has run on this database so far; -1 without pg_stat_statements.
-    static double ServerStatements()
+    // The statements the server has run on this database so far, read on the meter's own
+    // connection; -1 without pg_stat_statements.
+    double ServerStatements()
     {
-        static int available = -1; // not yet asked
-        QSqlQuery q(QSqlDatabase::database(kGlobalConnectionName));
-        if (available < 0) {
-            q.exec(QStringLiteral("create extension if not exists pg_stat_statements"));
-            available = q.exec(QStringLiteral("select 1 from pg_stat_statements limit 1")) ? 1 : 0;
-        }
-        if (available == 0 || !q.exec(QStringLiteral("select coalesce(sum(calls), 0) from pg_stat_statements "
-                                                      "where dbid = (select oid from pg_database where datname = current_database())"))
-            || !q.next())
+        if (!m_countable)
             return -1;
-        return q.value(0).toDouble();
+        return m_counter
+            ->Value("select coalesce(sum(calls), 0) from pg_stat_statements(false) "
+                    "where dbid = (select oid from pg_database where datname = current_database())")
+            .toDouble();
     }
 
     template <class F>
-    static void Measure(TTotals &totals, F &action)
+    void Measure(TTotals &totals, F &action)
     {
+        if (!totals.Counted) {
+            totals.Counted = true;
+            m_state.PauseTiming();
+            const double before = ServerStatements();
+            action();
+            // Less the count's own statement before the action.
+            if (before >= 0)
+                totals.Statements = ServerStatements() - before - 1;
+            m_state.ResumeTiming();
+            return;
+        }
         TRoundTripProxy *proxy = BenchProxy().get();
-        const double statements = ServerStatements();
         const TRoundTripProxy::TCounts before = proxy ? proxy->Counts() : TRoundTripProxy::TCounts{};
         QElapsedTimer timer;
         timespec cpuBefore{}, cpuAfter{};
@@ -120,12 +152,13 @@ private:
                         + static_cast<double>(cpuAfter.tv_nsec - cpuBefore.tv_nsec);
         if (proxy)
             totals.RoundTrips += static_cast<double>(proxy->Counts().roundTrips - before.roundTrips);
-        // Less the count's own statement before the action.
-        if (statements >= 0)
-            totals.Statements += ServerStatements() - statements - 1;
         ++totals.Runs;
     }
 
     TTotals m_program;
     TTotals m_bare;
+    long m_rounds = 0;
+    benchmark::State &m_state;
+    std::unique_ptr<TBareSession> m_counter;
+    bool m_countable = false;
 };

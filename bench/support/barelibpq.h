@@ -46,6 +46,27 @@ public:
     }
     // A statement without parameters (begin, commit).
     void Exec(const char *sql) { Check(sql, PQexec(m_conn, sql)); }
+    // A statement without parameters that may fail: whether it ran.
+    bool Try(const char *sql)
+    {
+        PGresult *result = PQexec(m_conn, sql);
+        const ExecStatusType status = PQresultStatus(result);
+        PQclear(result);
+        return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+    }
+    // The first value of the first row of a statement without parameters.
+    QByteArray Value(const char *sql)
+    {
+        PGresult *result = PQexec(m_conn, sql);
+        if (PQresultStatus(result) != PGRES_TUPLES_OK || PQntuples(result) < 1) {
+            const QByteArray message = PQresultErrorMessage(result);
+            PQclear(result);
+            Fail(sql, message.constData());
+        }
+        const QByteArray value = PQgetvalue(result, 0, 0);
+        PQclear(result);
+        return value;
+    }
     // BEGIN and the prepared statement in one round trip (libpq's pipeline), as the program
     // sends a transaction's begin with its first statement; the statement's rows.
     int RunAfterBegin(const char *name, std::initializer_list<QByteArray> values)

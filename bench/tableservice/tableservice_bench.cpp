@@ -1,8 +1,8 @@
 // Table service on the database, each action beside the bare SQL it needs (bench/support/
 // actionmeter.h): opening a table whose room has five default goods, adding one order line, and
 // confirming an order of thirty lines (kitchen print mode 0). Each bare side is the least SQL
-// writing the same rows on a plain libpq connection, its statements prepared once; the opening's
-// and the line's rows are compared with the program's column by column. Runs against the server named by
+// writing the same rows on a plain libpq connection, its statements prepared once; its rows are
+// compared with the program's column by column (the send's every round). Runs against the server named by
 // PGHOST/PGPORT/PGUSER/PGPASSWORD on a fresh database made from the shipped one, through the
 // counting proxy (HALL_BENCH_RTT_US adds a delay per round trip). "--busy": the send on a copy
 // of the busy year instead (109,800 settlements of eight lines, 500 tables, 50,000 members;
@@ -11,6 +11,7 @@
 #include "bench/support/barelibpq.h"
 #include "bench/support/benchyear.h"
 #include "bench/support/databasebench.h"
+#include "bench/support/samerows.h"
 #include "service/billguard.h"
 #include "service/openbill.h"
 #include "service/orderlines.h"
@@ -137,27 +138,6 @@ std::unique_ptr<TBareTableService> &Bare()
     return bare;
 }
 
-// The rows of `select` (each a jsonb of its columns, some keys left out; %1 the program's table
-// or the bare side's) for the program beside the bare side: the benchmark fails when they differ.
-bool SameRows(benchmark::State &state, const QString &what, const QString &select, const QString &program,
-              const QString &bare)
-{
-    TQuery q;
-    TSqlHelper helper;
-    helper.OpenQueryParams(q,
-                           QStringLiteral("with p as (") + select.arg(QStringLiteral(":program"))
-                               + QStringLiteral("), b as (") + select.arg(QStringLiteral(":bare"))
-                               + QStringLiteral(") select (select count(*) from p), (select count(*) from ((select * from p "
-                                                "except all select * from b) union all (select * from b except all "
-                                                "select * from p)) x)"),
-                           {{QStringLiteral("program"), program}, {QStringLiteral("bare"), bare}});
-    if (q.Fields(0).AsInteger() == 0 || q.Fields(1).AsInteger() != 0) {
-        state.SkipWithError(qPrintable(what + QStringLiteral(": the bare side's rows differ from the program's")));
-        return false;
-    }
-    return true;
-}
-
 // The open bill of a table and its lines, but for the bill's number, table and time and the
 // lines' ids and times.
 const QString kBillRow = QStringLiteral("select to_jsonb(b) - 'bid' - 'btableid' - 'btablename' - 'bintime' as r "
@@ -168,7 +148,7 @@ const QString kLineRows = QStringLiteral("select to_jsonb(d) - 'did' - 'dbillid'
 void OpenTableWithFiveDefaults(benchmark::State &state)
 {
     ClearBills();
-    TActionMeter meter;
+    TActionMeter meter(state);
     int n = 0;
     for (auto _ : state) {
         if (++n > kTables) {
@@ -177,14 +157,12 @@ void OpenTableWithFiveDefaults(benchmark::State &state)
             n = 1;
             state.ResumeTiming();
         }
-        state.PauseTiming();
         const QByteArray now = NowText(0).toUtf8();
-        meter.Bare([&] { Bare()->Open("U" + QByteArray::number(n), now); });
-        state.ResumeTiming();
-        meter.Program([&] {
-            QString bill;
-            CreateBill(QStringLiteral("T%1").arg(n), 0, 4, QString(), QString(), bill, QString(), false);
-        });
+        meter.Pair([&] { Bare()->Open("U" + QByteArray::number(n), now); },
+                   [&] {
+                       QString bill;
+                       CreateBill(QStringLiteral("T%1").arg(n), 0, 4, QString(), QString(), bill, QString(), false);
+                   });
     }
     meter.Report(state);
     if (SameRows(state, QStringLiteral("bill"), kBillRow, QStringLiteral("T1"), QStringLiteral("U1")))
@@ -200,17 +178,13 @@ void AddOneLine(benchmark::State &state)
     Exec("insert into BillInfo (bID, bRoomID, bTableID, bTableName, bInRoom) values ('PROGRAM', '001', 'T1', 'T1', 1), "
          "('BARE', '001', 'U1', 'U1', 1)");
     const QString bill = QStringLiteral("PROGRAM");
-    TActionMeter meter;
+    TActionMeter meter(state);
     int n = 0;
     for (auto _ : state) {
         const QString goods = QStringLiteral("G%1").arg(n % 30 + 1, 3, 10, QLatin1Char('0'));
-        state.PauseTiming();
         const QByteArray now = NowText(0).toUtf8();
-        meter.Bare([&] { Bare()->Add("BARE", goods.toUtf8(), now); });
-        state.ResumeTiming();
-        meter.Program([&] {
-            AddGoodsToBill(bill, goods, QString(), true, Money::FromInt(1), Money::FromInt(-1), false, QString());
-        });
+        meter.Pair([&] { Bare()->Add("BARE", goods.toUtf8(), now); },
+                   [&] { AddGoodsToBill(bill, goods, QString(), true, Money::FromInt(1), Money::FromInt(-1), false, QString()); });
         if (++n % 30 == 0) {
             state.PauseTiming();
             const bool same = SameRows(state, QStringLiteral("lines"), kLineRows, QStringLiteral("T1"), QStringLiteral("U1"));
@@ -245,32 +219,54 @@ void ClearSendTables()
     Exec("update TableInfo set tState = 0 where tID in " + in);
 }
 
+// The columns of `table` but `left` (lower case), as a list for an insert and its select.
+QString ColumnsBut(const QString &table, const QStringList &left)
+{
+    TQuery q;
+    TSqlHelper().OpenQueryParams(q,
+                                 QStringLiteral("select string_agg(column_name, ', ' order by ordinal_position) from "
+                                                "information_schema.columns where table_name = :table and "
+                                                "column_name <> all(string_to_array(:left, ','))"),
+                                 {{QStringLiteral("table"), table}, {QStringLiteral("left"), left.join(QLatin1Char(','))}});
+    return q.Fields(0).AsString();
+}
+
 void ConfirmThirtyLines(benchmark::State &state)
 {
     ClearSendTables();
     QString bill;
     CreateBill(SendTables()[0], 0, 4, QString(), QString(), bill, QString(), false);
-    Exec(QStringLiteral("insert into BillInfo (bID, bRoomID, bTableID, bTableName, bInRoom) values ('BARE', '001', '%1', '%1', 1)")
-             .arg(SendTables()[1]));
-    // The least the send needs: one autocommitted statement, prepared once, that raises the
-    // order count and makes the pending lines final.
+    // The bare side's bill is the program's bill as opened, on the other table.
+    const QString billColumns = ColumnsBut(QStringLiteral("billinfo"), {"bid", "btableid", "btablename"});
+    const QString lineColumns = ColumnsBut(QStringLiteral("billdetail"), {"did", "dbillid"});
+    Exec(QStringLiteral("insert into BillInfo (bID, bTableID, bTableName, %1) select 'BARE', '%2', '%2', %1 from BillInfo"
+                        " where bID = '%3'")
+             .arg(billColumns, SendTables()[1], bill));
+    // The least the send needs, written on its own: one autocommitted statement, prepared once,
+    // that makes the bill's pending lines final and counts the order on the bill they belong to.
     TBareSession bare(DM->GlobalSettings());
-    bare.Prepare("send", "with made as (update BillDetail set dIsTemp = 0 where dBillID = $1 and dIsTemp = 1 returning dID)"
-                         " update BillInfo set bCountAdd = bCountAdd + 1 where bID = $1 and exists (select 1 from made)");
-    TActionMeter meter;
+    bare.Prepare("send", "with sent as (update BillDetail set dIsTemp = 0 where dBillID = $1 and dIsTemp = 1"
+                         " returning dBillID) update BillInfo set bCountAdd = bCountAdd + 1"
+                         " where bID = (select dBillID from sent limit 1)");
+    TActionMeter meter(state);
     for (auto _ : state) {
         state.PauseTiming();
         // The bill holds this order only: sent lines of earlier rounds would make it grow
-        // without bound.
+        // without bound. The bare side's pending lines are the program's, copied.
         Exec("delete from BillDetail where dBillID in ('" + bill + "', 'BARE')");
         for (int g = 1; g <= 30; ++g)
             AddGoodsToBill(bill, QStringLiteral("G%1").arg(g, 3, 10, QLatin1Char('0')), QString(), true,
                            Money::FromInt(1), Money::FromInt(-1), false, QString());
-        Exec("insert into BillDetail (dBillID, dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, dAgioPrice, dGoodsNum, dIsTemp)"
-             " select 'BARE', 'G' || lpad(g::text, 3, '0'), '菜', '份', 12, 12, 1, 1 from generate_series(1, 30) g");
-        meter.Bare([&] { bare.Run("send", {"BARE"}); });
+        Exec(QStringLiteral("insert into BillDetail (dBillID, %1) select 'BARE', %1 from BillDetail where dBillID = '%2'"
+                            " order by dID")
+                 .arg(lineColumns, bill));
         state.ResumeTiming();
-        meter.Program([&] { TOrderConfirmation(bill).Send(); });
+        meter.Pair([&] { bare.Run("send", {"BARE"}); }, [&] { TOrderConfirmation(bill).Send(); });
+        state.PauseTiming();
+        if (!SameRows(state, QStringLiteral("bill"), kBillRow, SendTables()[0], SendTables()[1])
+            || !SameRows(state, QStringLiteral("lines"), kLineRows, SendTables()[0], SendTables()[1]))
+            break;
+        state.ResumeTiming();
     }
     meter.Report(state);
     ClearSendTables();

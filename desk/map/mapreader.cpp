@@ -1,5 +1,6 @@
 #include "desk/map/mapreader.h"
 
+#include "core/samesettings.h"
 #include "core/sqlhelper.h"
 
 #include <QAtomicInt>
@@ -24,13 +25,6 @@ bool ReadOnOwnConnection(const TConnectionSettings &settings, const QString &pre
 }
 
 namespace {
-
-bool SameSettings(const TConnectionSettings &a, const TConnectionSettings &b)
-{
-    return a.host == b.host && a.port == b.port && a.user == b.user && a.password == b.password
-           && a.database == b.database && a.serverCertificate == b.serverCertificate
-           && a.serverAccount == b.serverAccount;
-}
 
 // The map's reads, one after the other on one connection of their own that a thread of its own
 // keeps open between them (a connection serves only the thread that opened it): a refresh or a

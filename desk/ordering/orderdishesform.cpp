@@ -468,12 +468,28 @@ int TOrderDishesForm::CurrentGoodsRow() const
 
 void TOrderDishesForm::SearchGoodsList()
 {
+    // Whatever this keystroke shows, an earlier one's read still under way is not shown over it.
+    m_search.Supersede();
     const QString key = ed_Find->text().trimmed();
     if (key.size() == 1)
         return;
+    // The search runs aside: the window takes the next key meanwhile, and the next key's
+    // search drops this one's answer. The form being prepared, not shown yet, waits for it.
+    const auto readAside = [this](TQuery &into, const std::function<void(TQuery &, const QSqlDatabase &)> &search) {
+        return m_search.Ask(
+            DM->GlobalSettings(),
+            [&](const QSqlDatabase &db) {
+                search(into, db);
+                into.SetConnection(QSqlDatabase()); // the rows stay; the reader's connection does not
+            },
+            isVisible());
+    };
     Guarded([&] {
         if (pc_Goods->currentIndex() == 1) {
-            SearchSetMeals(m_meals, key);
+            TQuery meals;
+            if (!readAside(meals, [&](TQuery &q, const QSqlDatabase &db) { SearchSetMeals(q, key, db); }))
+                return;
+            m_meals = std::move(meals);
             grd_Meal->SetData(m_meals);
             return;
         }
@@ -483,10 +499,14 @@ void TOrderDishesForm::SearchGoodsList()
             m_goods = m_wholeList;
             static_cast<TGoodsListModel *>(grd_Goods->Model())->SetRows(m_wholeList, m_freshGoodsRows);
         } else {
-            SearchGoods(m_goods, key, m_typeId);
+            const QString typeId = m_typeId;
+            TQuery goods;
+            if (!readAside(goods, [&](TQuery &q, const QSqlDatabase &db) { SearchGoods(q, key, typeId, db); }))
+                return;
+            m_goods = std::move(goods);
             if (key.isEmpty()) {
                 m_wholeList = m_goods;
-                m_wholeListType = m_typeId;
+                m_wholeListType = typeId;
                 m_hasWholeList = true;
                 m_freshGoodsRows.clear();
             }

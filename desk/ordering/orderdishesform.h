@@ -8,6 +8,7 @@
 #include "service/orderops.h"
 #include "service/orderlinesunsent.h"
 #include "foundation/baseform.h"
+#include "core/latestread.h"
 
 #include <QHash>
 #include <QList>
@@ -131,6 +132,8 @@ private:
     QHash<QString, QList<QVariant>> m_freshGoodsRows;
     void RefreshGoodsRow(const QString &goodsId);
     TQuery m_meals;
+    // The goods and set meals searched for as the key is typed, read aside.
+    TLatestRead m_search;
     TQuery m_lines;
     TQuery m_returned;
     std::unique_ptr<TOrderConfirmation> m_confirmation;

@@ -351,7 +351,7 @@ QString DeleteGoods(const QString &id, const QString &name)
     return deleted ? QString() : GoodsStockUseRefusal(id, name);
 }
 
-void OpenGoodsList(TQuery &query, const TGoodsFilter &filter)
+void OpenGoodsList(TQuery &query, const TGoodsFilter &filter, const QSqlDatabase &db)
 {
     QStringList where;
     TParameterMaps maps;
@@ -376,5 +376,5 @@ void OpenGoodsList(TQuery &query, const TGoodsFilter &filter)
                        "g.gQtyNotSure, g.gManufact, g.gMemo, g.gIsSell, g.gSpecNum, g.gTypeID "
                        "from GoodsInfo g join GType t on g.gTypeID = t.tID%1 order by g.gID")
             .arg(where.isEmpty() ? QString() : QStringLiteral(" where ") + where.join(QStringLiteral(" and ")));
-    TSqlHelper().OpenQueryParams(query, sql, maps);
+    query = OpenSqlOn(db, sql, maps);
 }

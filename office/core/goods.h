@@ -97,10 +97,11 @@ QString DeleteGoods(const QString &id, const QString &name);
 // The goods grid's query: goods joined to their type; `typeIds` empty lists every type.
 // `search` (over all types) lists goods whose number, name, quick code, unit, size,
 // manufacturer or remark contains it; `sellable` -1 any, 0 only unsellable, 1 only sellable.
+// Read on `db` (con_Global by default).
 struct TGoodsFilter {
     QList<int> TypeIds;
     QString Search;
     int Sellable = -1;
 };
 class TQuery;
-void OpenGoodsList(TQuery &query, const TGoodsFilter &filter);
+void OpenGoodsList(TQuery &query, const TGoodsFilter &filter, const QSqlDatabase &db = QSqlDatabase());

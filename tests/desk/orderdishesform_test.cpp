@@ -34,10 +34,15 @@
 #include <QTabBar>
 #include <QTableWidget>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QSortFilterProxyModel>
 #include <QSqlQuery>
 #include <QTimer>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -151,6 +156,62 @@ TEST_F(OrderingForm, AQuantityBeyondTheBoundIsRefusedWhereItIsTyped)
         EXPECT_EQ(f.focusWidget(), f.ed_Count);
     });
     EXPECT_EQ(Text("select count(*) from BillDetail where dBillID = '" + kA2Bill + "' and dGoodsNum > 99999"), "0");
+}
+
+// While the server is slow to answer a keystroke's search, the window goes on taking keys and
+// painting, and the next keystroke's answer is the only one shown: the slower, older answer is
+// dropped.
+TEST_F(OrderingForm, ASlowSearchHoldsNoKeyAndItsOlderAnswerIsNeverShown)
+{
+    Order([&](TOrderDishesForm &f) {
+        TypeInto(f.ed_Find, "G0");
+        ASSERT_EQ(GoodsIds(f), QStringList({"G001", "G002", "G003"}));
+        f.ed_Find->end(false); // typing goes on after the text, whatever the focus selected
+        // Another session holds the goods table for 600 ms: a search of it waits that long.
+        std::atomic<bool> locked{false};
+        std::thread holder([&] {
+            {
+                QSqlDatabase other = QSqlDatabase::cloneDatabase(kGlobalConnectionName, QStringLiteral("holder"));
+                if (other.open()) {
+                    QSqlQuery q(other);
+                    locked = q.exec("begin") && q.exec("lock table GoodsInfo in access exclusive mode");
+                    std::this_thread::sleep_for(std::chrono::milliseconds(locked ? 600 : 0));
+                    q.exec("commit");
+                }
+                locked = true; // the wait ends either way
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+        });
+        while (!locked)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        QList<QStringList> shown;
+        // Each list the grid takes: its rows go in (or it is reset).
+        QObject::connect(f.grd_Goods->Model(), &QAbstractItemModel::modelReset, &f, [&] { shown << GoodsIds(f); });
+        QObject::connect(f.grd_Goods->Model(), &QAbstractItemModel::rowsInserted, &f, [&] { shown << GoodsIds(f); });
+        // The window's longest stretch without running its events, from here on.
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = 0, longest = 0;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            longest = std::max(longest, clock.elapsed() - last);
+            last = clock.elapsed();
+        });
+        tick.start(5);
+        // "G00" waits on the server; "G002" is typed 100 ms later, while it still does.
+        QTimer::singleShot(100, &f, [&] {
+            f.ed_Find->end(false);
+            TypeInto(f.ed_Find, "2");
+        });
+        TypeInto(f.ed_Find, "0");
+        longest = std::max(longest, clock.elapsed() - last);
+        tick.stop();
+        holder.join();
+        EXPECT_EQ(shown, QList<QStringList>({{"G002"}}));
+        EXPECT_EQ(GoodsIds(f), QStringList({"G002"}));
+        EXPECT_EQ(f.ed_Find->text(), "G002");
+        EXPECT_LT(longest, 300) << "the window was held while the server worked";
+    });
 }
 
 TEST_F(OrderingForm, TypingAQuickCodeNarrowsTheListAndOneMatchIsAddedWithEnter)

@@ -318,6 +318,46 @@ TEST_F(Settle, TwoStationsSettleOneBill)
     EXPECT_EQ(Int("select count(distinct dDocNo) from " + kNewSettledLines), 200);
 }
 
+// A member's row is written once by the settlement, paying cash or from the card: the visit,
+// the points and the card's debit with its record are one statement.
+TEST_F(Settle, AMembersRowIsWrittenOnceWhetherPayingCashOrFromTheCard)
+{
+    const struct {
+        int type;
+        const char *bill, *balance, *cardRecords;
+    } cases[] = {{ptCash, "BI01261214002", "100.0000", ""}, {ptCard, "BI01261214003", "70.0000", "30"}}; // 50 and 30
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.type);
+        Exec("update Custom set cMoney = 100, cCount = 0");
+        TCheckoutModel model = Load(c.bill);
+        model.Member.CardNo = "C1";
+        model.Member.Balance = Money::FromInt(100);
+        if (c.type == ptCash) {
+            PayCash(model);
+        } else {
+            ChoosePaymentType(model, c.type);
+            CollectTenders(model);
+        }
+        // The updates of the member's table by the settlement's member part, counted by the
+        // server within the settlement's own transaction.
+        const QString counted = "select n_tup_upd from pg_stat_xact_user_tables where relname = 'custom'";
+        int updates = -1;
+        auto hook = gSettleStepHook.Set([&](TSettleStep at) {
+            if (at == TSettleStep::Visit)
+                updates = -Int(counted);
+            if (at == TSettleStep::Account)
+                updates += Int(counted);
+        });
+        const TSettleResult result = SettleBillsOn(model);
+        hook.Reset();
+        ASSERT_TRUE(result.Outcome.IsDone()) << result.Outcome.Texts.join(" ").toStdString();
+        EXPECT_EQ(updates, 1);
+        EXPECT_EQ(Text("select cMoney || '/' || cCount from Custom where cId = 'C1'"), QString(c.balance) + "/1");
+        EXPECT_EQ(Text("select coalesce(string_agg(trim_scale(iAMT)::text, ','), '') from ReckonIC where iCardNo = 'C1'"),
+                  c.cardRecords);
+    }
+}
+
 TEST_F(Settle, TwoStationsOnOneCard)
 {
     Exec("update Custom set cMoney = 60");
