@@ -83,16 +83,22 @@ TUndoResult UndoReckonBillOn(const QString &docNo, const QStringList &billIds, c
             if (head.IsEmpty() || ids.isEmpty())
                 throw EBillRefused(kNothingText);
             gUndoStepHook(TUndoStep::Tables);
-            // The callers tested the tables; one may have been opened since.
+            // The callers tested the tables; one may have been opened since. The same read finds
+            // the bills of the terminal that a day close took off its cashier's list.
             TQuery busy = OpenSqlOn(con,
-                                            QStringLiteral("select b.bRoomName, b.bTableName, t.tState from BillInfo b "
+                                            QStringLiteral("select b.bRoomName, b.bTableName, t.tState, b.bID, b.bPosID, "
+                                                           "b.SufNo = '.' and b.PreNo <> '' from BillInfo b "
                                                            "join TableInfo t on t.tID = b.bTableID and t.tRoomID = b.bRoomID "
                                                            "where b.bID = any(cast(:ids as varchar[])) order by b.bID for update of t"),
                                             {idsParam});
             QStringList names;
-            for (busy.First(); !busy.Eof(); busy.Next())
+            QList<std::pair<QString, QString>> dayClosed; // bill, its site
+            for (busy.First(); !busy.Eof(); busy.Next()) {
                 if (busy.Fields(2).AsInteger() != 0)
                     names << busy.Fields(0).AsString().trimmed() + QStringLiteral("--") + busy.Fields(1).AsString().trimmed();
+                if (busy.Fields(5).AsBoolean())
+                    dayClosed.append({busy.Fields(3).AsString(), busy.Fields(4).AsString().trimmed()});
+            }
             if (!names.isEmpty())
                 throw EBillRefused(TablesBusyText(names));
             gUndoStepHook(TUndoStep::ReopenBills);
@@ -111,14 +117,9 @@ TUndoResult UndoReckonBillOn(const QString &docNo, const QStringList &billIds, c
             // A bill of the terminal that a day close took off its cashier's list goes back on it,
             // under the site's next number: the numbers start again after a day close, so its
             // own may belong to a bill of the new day.
-            TQuery closed = OpenSqlOn(con,
-                                      QStringLiteral("select bID, bPosID from BillInfo where bID = any(cast(:ids as varchar[])) "
-                                                     "and SufNo = '.' and PreNo <> '' order by bID"),
-                                      {idsParam});
-            for (closed.First(); !closed.Eof(); closed.Next())
+            for (const auto &[bill, site] : dayClosed)
                 ExecSqlOn(con, QStringLiteral("update BillInfo set SufNo = :serial where bID = :bill"),
-                          {{QStringLiteral("serial"), NextSerialNumberOn(con, closed.Fields(1).AsString().trimmed())},
-                           {QStringLiteral("bill"), closed.Fields(0).AsString()}});
+                          {{QStringLiteral("serial"), NextSerialNumberOn(con, site)}, {QStringLiteral("bill"), bill}});
             gUndoStepHook(TUndoStep::MemberCard);
             // The member card before the stock rows, the order of the settlement's locks.
             GiveBackSettlementMember(con, head);

@@ -4,7 +4,7 @@
 # into one binary, and the linker merges a type's inline members (constructors, container
 # code) by name: one type's constructor would then serve the other; and two functions taking
 # two enums of one name get one mangled name. Types inside a namespace (named or anonymous)
-# are left out.
+# are left out, and so are the definitions of nested types (`struct TOuter::TInner {`).
 set -euo pipefail
 cd "$1"
 shift
@@ -12,7 +12,7 @@ find "$@" -name '*.h' -o -name '*.cpp' | sort | xargs awk '
   FNR == 1 { inside = 0 }
   /^namespace[ A-Za-z0-9_]*\{/ { inside++ }
   /^\} *\/\/ *namespace/ { if (inside > 0) inside-- }
-  inside == 0 && match($0, /^(struct|class) [A-Z][A-Za-z0-9_]+ *(:|\{|final)/) {
+  inside == 0 && match($0, /^(struct|class) [A-Z][A-Za-z0-9_]+ *(:[^:]|:$|\{|final)/) {
     split(substr($0, RSTART, RLENGTH), w, /[ :{]+/)
     print w[2] "\t" FILENAME ":" FNR
   }
