@@ -60,15 +60,33 @@ QString CleanMessage(QString text)
     return text;
 }
 
+// Whether a cut before `run[k]` falls inside a word of letters and digits, a number
+// ("99,999,999.00", "-12.50") or an address ("192.168.1.5:7799", "a@b.cn"): between two
+// letters or digits, at a separator that has a letter or digit on both sides, or after a sign.
+bool InsideToken(const QString &run, int k)
+{
+    static const QString kJoiners = QStringLiteral(".,:/@-_");
+    const auto word = [&](int i) { return i >= 0 && i < run.size() && run.at(i).unicode() < 0x80 && run.at(i).isLetterOrNumber(); };
+    const auto joiner = [&](int i) { return i >= 0 && i < run.size() && kJoiners.contains(run.at(i)); };
+    const bool sign = k > 0 && k < run.size() && run.at(k - 1) == QLatin1Char('-') && run.at(k).isDigit();
+    return (word(k - 1) && word(k)) || (joiner(k - 1) && word(k - 2) && word(k)) || (word(k - 1) && joiner(k) && word(k + 1))
+           || sign;
+}
+
 // Where a cut line ends best: after the last space or punctuation mark of the first `take`
 // characters, or before an opening bracket, so that no word ("支付") or bracketed code is cut
-// in two; at `take` when there is none.
+// in two; else at the last place within them that is not inside a word, a number or an
+// address; at `take` when the whole of it is one such.
 int LastBreakWithin(const QString &run, int take)
 {
     static const QString kBreaksAfter = QStringLiteral(" ,;:!?)]，。；：、！？）】”");
     static const QString kBreaksBefore = QStringLiteral("([（【“");
     for (int k = take; k > 0; --k)
-        if (kBreaksAfter.contains(run.at(k - 1)) || (k < run.size() && kBreaksBefore.contains(run.at(k))))
+        if ((kBreaksAfter.contains(run.at(k - 1)) || (k < run.size() && kBreaksBefore.contains(run.at(k))))
+            && !InsideToken(run, k))
+            return k;
+    for (int k = take; k > 0; --k)
+        if (!InsideToken(run, k))
             return k;
     return take;
 }

@@ -2,6 +2,7 @@
 // the search, the bottom bar and leaving the program.
 #include "core/bounds.h"
 #include "core/inifile.h"
+#include "core/linktexts.h"
 #include "core/lookups.h"
 #include "core/reconnect.h"
 #include "order/touchbillform.h"
@@ -239,6 +240,33 @@ TEST_F(TableMap, AnOpenOrderScreenFollowsTheFrontDesksMoveAndSettlement)
     ResetOrderService();
 }
 
+// A2's order screen is open at this terminal while the front desk changes the bill's guests
+// from 3 to 5 (修改登记): the screen shows 5 as soon as the change is heard, and stays open.
+TEST_F(TableMap, AnOpenOrderScreenFollowsTheFrontDesksGuestCount)
+{
+    gMainWindow = &window;
+    const TTablesListener listener;
+    ASSERT_TRUE(listener.Listening());
+    ConnectOrderService();
+    LoginAs(QStringLiteral("0000"));
+    TTouchBillForm screen;
+    screen.LoadBill(QStringLiteral("BI01261214001"));
+    const auto guests = [&] { return screen.grd_DishList->Columns()[1]->Caption().section(QLatin1Char(' '), 0, 0); };
+    ASSERT_EQ(guests(), "3人");
+    bool followed = false;
+    OnModal<TTouchBillForm>([&](TTouchBillForm &shown) {
+        RunDeskStation(db, "guests");
+        followed = QTest::qWaitFor([&] { return guests() == "5人"; }, 5000);
+        EXPECT_TRUE(shown.isVisible());
+        shown.reject();
+    });
+    screen.exec();
+    EXPECT_TRUE(followed) << qPrintable(guests());
+    EXPECT_TRUE(db.prompts.Texts().isEmpty()) << qPrintable(db.prompts.Texts().join(' '));
+    CurrentOperator().Logout();
+    ResetOrderService();
+}
+
 // The station AnotherProgramsOpeningMoveAndSettlementShowWithTheirCounts starts: one change of
 // the front desk's, through the routines it uses, and nothing told to any map.
 TEST(DeskStation, ChangesATable)
@@ -254,6 +282,8 @@ TEST(DeskStation, ChangesATable)
     if (action == "open") {
         QString bill;
         ASSERT_TRUE(CreateBill(QStringLiteral("A1"), 0, 2, QString(), QString(), bill, QString(), false));
+    } else if (action == "guests") {
+        SaveRegistration(moved, 5, QString(), QString(), 3, false);
     } else if (action == "transfer") {
         TTransferredBill result;
         ASSERT_TRUE(TransferBillTo(moved, QStringLiteral("A10"), result));
@@ -579,7 +609,8 @@ TEST_F(TableMap, ATouchThatOpensNothingNamesTheReason)
     TouchTable(QStringLiteral("A1"));
     // The touch reads the table again before it asks anything: the lost server is told at once.
     ASSERT_EQ(db.prompts.Texts().size(), 1);
-    EXPECT_TRUE(db.prompts.Texts()[0].contains(kConnectionLostText)) << db.prompts.Texts()[0].toStdString();
+    EXPECT_TRUE(db.prompts.Texts()[0].contains(ConnectionLostText(ServerAddressText(through.host, through.port))))
+        << db.prompts.Texts()[0].toStdString();
     db.dm.ConnectGlobal(db.Settings());
 }
 
