@@ -56,7 +56,7 @@ void StartStation(QProcess &station, const QString &filter, const QList<QPair<QS
 }
 
 // The front desk as a program of its own on the test's database: one change of a table through
-// its own routines (DeskStation.ChangesATable, "open", "transfer" or "settle"), telling no map
+// its own routines (DeskStation.ChangesATable, "open", "transfer", "guests" or "settle"), telling no map
 // but through the database's notices.
 void RunDeskStation(DeskDatabase &db, const char *action)
 {
@@ -204,8 +204,9 @@ TEST_F(TableMap, AnotherProgramsOpeningMoveAndSettlementShowWithTheirCounts)
 }
 
 // A2's order screen is open at this terminal while the front desk, another program, moves its
-// bill to A10 and then settles it there: the screen names A10 as soon as the move is heard, and
-// the settlement closes it with the word that the table was settled elsewhere.
+// bill to A10, changes its guests from 3 to 5 (修改登记) and then settles it there: the screen
+// names A10 and shows 5 guests as soon as each change is heard, and the settlement closes it
+// with the word that the table was settled elsewhere.
 TEST_F(TableMap, AnOpenOrderScreenFollowsTheFrontDesksMoveAndSettlement)
 {
     gMainWindow = &window;
@@ -225,6 +226,11 @@ TEST_F(TableMap, AnOpenOrderScreenFollowsTheFrontDesksMoveAndSettlement)
         EXPECT_EQ(shown.grd_DishList->Items().Count(), rows);
         EXPECT_TRUE(shown.isVisible());
         EXPECT_TRUE(db.prompts.Texts().isEmpty()) << qPrintable(db.prompts.Texts().join(' '));
+        const auto guests = [&] { return shown.grd_DishList->Columns()[1]->Caption().section(QLatin1Char(' '), 0, 0); };
+        ASSERT_EQ(guests(), "3人");
+        RunDeskStation(db, "guests");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return guests() == "5人"; }, 5000)) << qPrintable(guests());
+        EXPECT_TRUE(shown.isVisible());
         RunDeskStation(db, "settle");
         // The screen's own loop ends when the settlement is heard; nothing more runs here.
     });
@@ -236,33 +242,6 @@ TEST_F(TableMap, AnOpenOrderScreenFollowsTheFrontDesksMoveAndSettlement)
     EXPECT_TRUE(guard.isActive()) << "the settlement never closed the screen";
     EXPECT_TRUE(moved) << qPrintable(screen.grd_DishList->Columns()[0]->Caption());
     EXPECT_EQ(db.prompts.Texts(), QStringList({"餐台 [A10] 已经结账！"}));
-    CurrentOperator().Logout();
-    ResetOrderService();
-}
-
-// A2's order screen is open at this terminal while the front desk changes the bill's guests
-// from 3 to 5 (修改登记): the screen shows 5 as soon as the change is heard, and stays open.
-TEST_F(TableMap, AnOpenOrderScreenFollowsTheFrontDesksGuestCount)
-{
-    gMainWindow = &window;
-    const TTablesListener listener;
-    ASSERT_TRUE(listener.Listening());
-    ConnectOrderService();
-    LoginAs(QStringLiteral("0000"));
-    TTouchBillForm screen;
-    screen.LoadBill(QStringLiteral("BI01261214001"));
-    const auto guests = [&] { return screen.grd_DishList->Columns()[1]->Caption().section(QLatin1Char(' '), 0, 0); };
-    ASSERT_EQ(guests(), "3人");
-    bool followed = false;
-    OnModal<TTouchBillForm>([&](TTouchBillForm &shown) {
-        RunDeskStation(db, "guests");
-        followed = QTest::qWaitFor([&] { return guests() == "5人"; }, 5000);
-        EXPECT_TRUE(shown.isVisible());
-        shown.reject();
-    });
-    screen.exec();
-    EXPECT_TRUE(followed) << qPrintable(guests());
-    EXPECT_TRUE(db.prompts.Texts().isEmpty()) << qPrintable(db.prompts.Texts().join(' '));
     CurrentOperator().Logout();
     ResetOrderService();
 }
