@@ -17,6 +17,8 @@
 #include <QThread>
 #include <QUuid>
 
+#include <algorithm>
+
 namespace {
 
 const QString kDbLink = QStringLiteral("DBLINK");
@@ -217,12 +219,16 @@ TConnectionSettings SettingsFromConnectionString(const QString &connectionString
     return s;
 }
 
-QString LocalEngineConnectionString()
+QString LocalEngineSource()
 {
     const QString instance = LocalEngineInstance(gAppPath).name;
+    return instance.isEmpty() ? QStringLiteral("(LOCAL)") : QStringLiteral("(LOCAL)\\") + instance;
+}
+
+QString LocalEngineConnectionString()
+{
     return BuildConnectionString(LocalEnginePassword(gAppPath), QString::fromLatin1(kLocalEngineUser),
-                                 QStringLiteral("master"),
-                                 instance.isEmpty() ? QStringLiteral("(LOCAL)") : QStringLiteral("(LOCAL)\\") + instance);
+                                 QStringLiteral("master"), LocalEngineSource());
 }
 
 bool TestLocalEngine()
@@ -266,14 +272,37 @@ TDbLink ReadDbLink()
     link.sevPort = ini.ReadString(kDbLink, QStringLiteral("sevPort"), QStringLiteral("sevPort"));
     link.sevName = ini.ReadString(kDbLink, QStringLiteral("sevName"), QStringLiteral("sevName"));
     const QString stored = ini.ReadString(kDbLink, QStringLiteral("sevPwd"), QStringLiteral("sevPwd"));
-    try {
-        link.sevPwd = UnprotectSetting(stored);
-    } catch (const ProtectedSettingError &e) {
-        qWarning("system.ini [DBLINK] sevPwd cannot be read: %s", e.what());
-        link.PasswordDamaged = true;
+    const QList<QPair<const char *, QString>> values{
+        {"sevIP", link.sevIP}, {"sevPort", link.sevPort}, {"sevName", link.sevName}, {"sevPwd", stored}};
+    for (const auto &[key, value] : values)
+        if (link.DamagedKey.isEmpty()
+            && std::any_of(value.cbegin(), value.cend(), [](QChar c) { return c.category() == QChar::Other_Control; }))
+            link.DamagedKey = QString::fromLatin1(key);
+    if (IsProtectedSetting(stored) && !QFileInfo::exists(ProtectedSettingsKeyFile())) {
+        qWarning("system.ini [DBLINK] sevPwd cannot be read: the key file %s is missing",
+                 qUtf8Printable(ProtectedSettingsKeyFile()));
+        link.KeyMissing = link.PasswordDamaged = true;
+    } else {
+        try {
+            link.sevPwd = UnprotectSetting(stored);
+        } catch (const ProtectedSettingError &e) {
+            qWarning("system.ini [DBLINK] sevPwd cannot be read: %s", e.what());
+            link.PasswordDamaged = true;
+        }
     }
     link.SoftVer = ini.ReadInteger(kDbLink, QStringLiteral("SoftVer"), 0);
     return link;
+}
+
+QString DbLinkProblem(const TDbLink &link)
+{
+    if (!link.DamagedKey.isEmpty())
+        return DamagedSettingsText(gAppPath + QStringLiteral("system.ini"), kDbLink, link.DamagedKey);
+    if (link.KeyMissing)
+        return MissingKeyText(ProtectedSettingsKeyFile());
+    if (link.PasswordDamaged)
+        return kDamagedPasswordText;
+    return QString();
 }
 
 void WriteDbLink(const TDbLink &link)
@@ -309,10 +338,8 @@ bool ConnectDatabase(TDM &dm, const std::function<bool(const QString &reason)> &
         const TDbLink link = ReadDbLink();
         const bool configured = !(link.sevIP == QLatin1String("sevIP") && link.sevName == QLatin1String("sevName")
                                   && link.sevPwd == QLatin1String("sevPwd"));
-        QString reason;
-        if (link.PasswordDamaged) {
-            reason = kDamagedPasswordText;
-        } else if (configured) {
+        QString reason = DbLinkProblem(link);
+        if (reason.isEmpty() && configured) {
             try {
                 dm.ConnectGlobal(SettingsFromConnectionString(
                     BuildConnectionString(link.sevPwd, link.sevName, gDbName, link.sevIP)));

@@ -5,6 +5,7 @@
 // installation from the shipped backup.
 
 #include "core/datamodule.h"
+#include "core/linktexts.h"
 
 #include <QString>
 
@@ -19,6 +20,9 @@ QString BuildConnectionString(const QString &password, const QString &user,
 // instance.
 TConnectionSettings SettingsFromConnectionString(const QString &connectionString);
 
+// The "Data Source" of this machine's engine: the instance the program folder's engine manager
+// runs, "(LOCAL)\name".
+QString LocalEngineSource();
 // The connection string of the local engine's maintenance database.
 QString LocalEngineConnectionString();
 
@@ -40,12 +44,19 @@ struct TDbLink {
     // The stored password could not be decrypted (altered, cut, or protected under another
     // installation's key); sevPwd is then empty.
     bool PasswordDamaged = false;
+    // The stored password is protected and the installation's key file is gone: it is not
+    // read (no new key is made for it), and PasswordDamaged is set too.
+    bool KeyMissing = false;
+    // The first key of the four whose value holds a control character (a NUL byte of a damaged
+    // disk block): no program writes one, so the file is damaged there.
+    QString DamagedKey;
 };
-// What the link dialog says when the stored password is damaged.
-inline const QString kDamagedPasswordText =
-    QStringLiteral("保存的数据库密码已损坏，无法读取，请重新输入密码，测试连接后保存连接。");
 // Reads [DBLINK]; each key missing (or the file missing) reads as its own name.
 TDbLink ReadDbLink();
+// What keeps `link` from being tried at all, in the words every program's start-up shows: a
+// damaged settings file (DamagedSettingsText), a missing key file (MissingKeyText) or a damaged
+// stored password (kDamagedPasswordText); "" when it can be tried.
+QString DbLinkProblem(const TDbLink &link);
 void WriteDbLink(const TDbLink &link);
 
 // The start-up connect loop: connects con_Global of `dm` from system.ini, showing the link

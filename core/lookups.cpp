@@ -1,4 +1,5 @@
 #include "core/lookups.h"
+#include "core/tablenotices.h"
 #include "core/searchtext.h"
 
 #include "core/globals.h"
@@ -613,6 +614,12 @@ bool TTablesListener::Listening() const
 int TTablesListener::Reconnects() const
 {
     return m_worker ? m_worker->reconnects.load() : 0;
+}
+
+void AnnounceTableOn(const QSqlDatabase &db, const QString &tableId)
+{
+    ExecSqlOn(db, QStringLiteral("select pg_notify(:channel, quote_literal(trim(:table)) || ',')"),
+              {{QStringLiteral("channel"), kTablesChannel}, {QStringLiteral("table"), tableId}});
 }
 
 void NotifyTableStatesChanged(const QString &tables)

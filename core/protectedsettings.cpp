@@ -64,11 +64,17 @@ void CreateKeyFile(const QString &path)
         throw ProtectedSettingError("cannot write the key file " + path.toStdString());
 }
 
+// The key file in use; keyMutex held.
+QString KeyFileLocked()
+{
+    return keyPathOverride.isEmpty() ? ProtectedSettingsKeyPath() : keyPathOverride;
+}
+
 QByteArray InstallationKey()
 {
     EnsureSodium();
     QMutexLocker locker(&keyMutex);
-    const QString path = keyPathOverride.isEmpty() ? ProtectedSettingsKeyPath() : keyPathOverride;
+    const QString path = KeyFileLocked();
     QByteArray key = ReadKeyFile(path);
     if (key.isEmpty() && !QFile::exists(path)) {
         CreateKeyFile(path);
@@ -100,6 +106,12 @@ void SetProtectedSettingsKeyPath(const QString &path)
 {
     QMutexLocker locker(&keyMutex);
     keyPathOverride = path;
+}
+
+QString ProtectedSettingsKeyFile()
+{
+    QMutexLocker locker(&keyMutex);
+    return KeyFileLocked();
 }
 
 bool IsProtectedSetting(const QString &stored)

@@ -30,3 +30,5 @@ QString ProtectedSettingsKeyPath(const QString &programFile = QString());
 
 // Points the key file elsewhere (tests, and tools that work on another program folder).
 void SetProtectedSettingsKeyPath(const QString &path);
+// The key file in use: the one set above, else this program's.
+QString ProtectedSettingsKeyFile();

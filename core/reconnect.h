@@ -7,12 +7,9 @@
 #include <QSqlDatabase>
 #include <QString>
 
-// What the person reads when opening the connection again fails too.
-inline const QString kConnectionLostText =
-    QStringLiteral("与数据库服务器的连接已断开，重新连接没有成功，请确认数据库服务器正在运行后再试。");
 // True when `db` was set up but its connection is gone: the server closed it (seen without
 // sending anything) or an earlier reopen failed.
 bool ConnectionLost(const QSqlDatabase &db);
-// Opens `db` again with its own settings; throws EDatabaseError(kConnectionLostText) when
-// the server cannot be reached.
+// Opens `db` again with its own settings; throws EDatabaseError(ConnectionLostText of
+// core/linktexts.h, naming the server) when the server cannot be reached.
 void ReopenConnection(QSqlDatabase db);

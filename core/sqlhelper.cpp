@@ -3,6 +3,7 @@
 
 #include <libpq-fe.h>
 
+#include "core/linktexts.h"
 #include "core/reconnect.h"
 
 #include <QMutex>
@@ -351,11 +352,17 @@ static PGconn *PgConnection(const QSqlDatabase &db)
     return *static_cast<PGconn *const *>(handle.constData());
 }
 
+// The server `db` leads to, as the sentences of a lost connection name it.
+static QString ServerOf(const QSqlDatabase &db)
+{
+    return ServerAddressText(db.hostName(), db.port());
+}
+
 // The text of a failure the driver reports on `db`, as FailureText gives it.
 static QString DriverFailureText(const QSqlDatabase &db, const QSqlError &error)
 {
     const PGconn *conn = PgConnection(db);
-    return FailureText(error.nativeErrorCode(), ServerText(error), conn && PQstatus(conn) == CONNECTION_BAD);
+    return FailureText(error.nativeErrorCode(), ServerText(error), conn && PQstatus(conn) == CONNECTION_BAD, ServerOf(db));
 }
 
 QString TakeFailedState(const QSqlDatabase &db)
@@ -911,7 +918,7 @@ std::shared_ptr<PGresult> BeginWithStatement(PGconn *&conn, QSqlDatabase db, con
         }
         const QString message = QString::fromUtf8(failed ? PQresultErrorMessage(failed.get()) : PQerrorMessage(conn)).trimmed();
         NoteFailedState(db, code);
-        throw EDatabaseError(FailureText(code, message, !conn || PQstatus(conn) == CONNECTION_BAD));
+        throw EDatabaseError(FailureText(code, message, !conn || PQstatus(conn) == CONNECTION_BAD, ServerOf(db)));
     }
 }
 
@@ -950,7 +957,7 @@ void RunDirect(PGconn *conn, const QSqlDatabase &db, const QByteArray &sql, TPar
         const QString message = QString::fromUtf8(result ? PQresultErrorMessage(result.get()) : PQerrorMessage(conn));
         const char *state = result ? PQresultErrorField(result.get(), PG_DIAG_SQLSTATE) : nullptr;
         const QString code = state ? QString::fromLatin1(state) : QString();
-        const QString text = FailureText(code, message.trimmed(), PQstatus(conn) == CONNECTION_BAD);
+        const QString text = FailureText(code, message.trimmed(), PQstatus(conn) == CONNECTION_BAD, ServerOf(db));
         // Prepared again the next time: the server has lost the plan, or it no longer fits.
         if (keepPlan && IsStalePlanState(code))
             ForgetKeptPlan(db, sql);
@@ -1105,7 +1112,7 @@ void ReopenConnection(QSqlDatabase db)
 {
     db.close();
     if (!db.open())
-        throw EDatabaseError(kConnectionLostText);
+        throw EDatabaseError(ConnectionLostText(ServerOf(db)));
 }
 
 bool InTransaction(const QSqlDatabase &db)
@@ -1135,7 +1142,7 @@ EDatabaseError SimpleFailure(const QSqlDatabase &db, PGconn *conn, const std::sh
     const char *state = result ? PQresultErrorField(result.get(), PG_DIAG_SQLSTATE) : nullptr;
     const QString code = state ? QString::fromLatin1(state) : QString();
     NoteFailedState(db, code);
-    return EDatabaseError(FailureText(code, message, PQstatus(conn) == CONNECTION_BAD));
+    return EDatabaseError(FailureText(code, message, PQstatus(conn) == CONNECTION_BAD, ServerOf(db)));
 }
 
 void SendPendingBegin(QSqlDatabase db)

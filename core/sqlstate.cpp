@@ -1,11 +1,12 @@
 #include "core/sqlstate.h"
 
+#include "core/linktexts.h"
+
 #include <QtGlobal>
 
 namespace {
 
 // The sentences, one per kind of failure.
-const QString kLost = QStringLiteral("与数据库服务器的连接中断，请确认数据库服务器正在运行后重试。");
 const QString kDiskFull = QStringLiteral("数据库服务器的磁盘已满，数据没有保存，请通知管理员清理磁盘后重试。");
 const QString kTooManyConnections = QStringLiteral("数据库服务器的连接数已满，请关闭不用的站点程序后重试。");
 const QString kResources = QStringLiteral("数据库服务器资源不足，这次操作没有完成，请稍后重试或通知管理员。");
@@ -17,14 +18,14 @@ const QString kStorage = QStringLiteral("数据库服务器读写数据出错，
 
 } // namespace
 
-QString OperatorSentence(const QString &state, bool connectionLost)
+QString OperatorSentence(const QString &state, bool connectionLost, const QString &server)
 {
     const QString kind = state.left(2);
     // The server going away (a restart, a failover, an idle cut) ends the statement and with it
     // any transaction (a commit's own loss is settled by asking the server afterwards).
     if (connectionLost || kind == QLatin1String("08") || state == QLatin1String("57P01")
         || state == QLatin1String("57P02") || state == QLatin1String("57P03"))
-        return kLost;
+        return ConnectionBrokenText(server);
     if (state == QLatin1String("53100"))
         return kDiskFull;
     if (state == QLatin1String("53300"))
@@ -49,9 +50,9 @@ bool IsStalePlanState(const QString &state)
     return state == QLatin1String("26000") || state == QLatin1String("0A000");
 }
 
-QString FailureText(const QString &state, const QString &serverText, bool connectionLost)
+QString FailureText(const QString &state, const QString &serverText, bool connectionLost, const QString &server)
 {
-    const QString sentence = OperatorSentence(state, connectionLost);
+    const QString sentence = OperatorSentence(state, connectionLost, server);
     if (sentence.isEmpty())
         return serverText;
     qWarning("Database failure %s: %s", qUtf8Printable(state.isEmpty() ? QStringLiteral("(connection)") : state),
@@ -61,7 +62,11 @@ QString FailureText(const QString &state, const QString &serverText, bool connec
 
 bool IsFailureSentence(const QString &text)
 {
-    for (const QString *sentence : {&kLost, &kDiskFull, &kTooManyConnections, &kResources, &kLockTimeout, &kCancelled,
+    // The broken connection's sentence, whichever server it names.
+    const QStringList broken = ConnectionBrokenText(QStringLiteral("\n")).split(QLatin1Char('\n'));
+    if (text.startsWith(broken[0]) && text.endsWith(broken[1]))
+        return true;
+    for (const QString *sentence : {&kDiskFull, &kTooManyConnections, &kResources, &kLockTimeout, &kCancelled,
                                     &kConflict, &kReadOnly, &kStorage, &kCommitUnknownText, &kCommitNotStoredText})
         if (text == *sentence)
             return true;

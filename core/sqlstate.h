@@ -14,11 +14,13 @@ QString TakeFailedState(const QSqlDatabase &db);
 // What a person reads for a failure of this SQLSTATE: one sentence in the program's words
 // saying what happened and what to do; "" when the server's own text is meant for a person (a
 // rule's refusal raised by a function, a constraint a caller recognises). `connectionLost`:
-// the connection was gone when the statement failed, whatever the state.
-QString OperatorSentence(const QString &state, bool connectionLost);
+// the connection was gone when the statement failed, whatever the state; the sentence then names
+// `server` ("host:port", ServerAddressText of core/linktexts.h).
+QString OperatorSentence(const QString &state, bool connectionLost, const QString &server = QString());
 // The text a failure carries: the sentence for its kind, or the server's text when there is
 // none. A replaced server text is written to the program's log.
-QString FailureText(const QString &state, const QString &serverText, bool connectionLost);
+QString FailureText(const QString &state, const QString &serverText, bool connectionLost,
+                    const QString &server = QString());
 
 // Whether a failure of this SQLSTATE met a statement's plan kept on the session that the session
 // has lost (26000) or that no longer fits its table (0A000: another station's upgrade changed the

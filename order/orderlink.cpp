@@ -15,7 +15,7 @@ QString LinkConnectionString(const QString &server, const QString &user, const Q
 {
     QString source = server.trimmed();
     if (source == QStringLiteral("."))
-        source = QStringLiteral("(LOCAL)\\Tavrin");
+        source = LocalEngineSource();
     return BuildConnectionString(password.trimmed(), user.trimmed(), QStringLiteral("Tavrin_Cy"), source);
 }
 
@@ -33,12 +33,17 @@ QString TestLinkSql(TDM &dm, const QString &server, const QString &user, const Q
 
 bool ConnectOrderDatabase(TDM &dm, const std::function<void()> &linkForm)
 {
-    try {
-        dm.ConnectGlobal(SettingsFromConnectionString(PosOptions().GetConnectionString()));
-    } catch (const std::exception &) {
-        if (AskRes(QStringLiteral("DBLinkError"), 1) == prOK)
-            linkForm();
+    // What keeps the stored link from being tried, else why the server refused it.
+    QString reason = DbLinkProblem(ReadDbLink());
+    if (reason.isEmpty()) {
+        try {
+            dm.ConnectGlobal(SettingsFromConnectionString(PosOptions().GetConnectionString()));
+        } catch (const EHallError &e) {
+            reason = ServerErrorText(e.Text());
+        }
     }
+    if (!reason.isEmpty() && AskResFmt(QStringLiteral("DBLinkError"), {reason}, 1) == prOK)
+        linkForm();
     if (!dm.con_Global().isOpen())
         return false;
     try {

@@ -10,16 +10,17 @@
 class TDM;
 class TPosOptions;
 
-// The connection string of the link form's test. "." is this machine's engine, the manager's
-// instance "Tavrin".
+// The connection string of the link form's test. "." is this machine's engine: the instance
+// its engine manager runs (MSDE/Config.ini), whatever its name.
 QString LinkConnectionString(const QString &server, const QString &user, const QString &password);
 
 // Connects con_Global of `dm` with what the link form typed; "" on success, else the server's
 // reason (the earlier connection is gone either way).
 QString TestLinkSql(TDM &dm, const QString &server, const QString &user, const QString &password);
 
-// Start-up: connects con_Global from [DBLINK]; on failure asks whether to open the link form
-// and runs `linkForm`. Then, connected, sets the clock and finds the site; false when still
+// Start-up: connects con_Global from [DBLINK]; on failure asks whether to open the link form,
+// naming why (the server "host:port" and the cause, or the damaged settings or key file), and
+// runs `linkForm`. Then, connected, sets the clock and finds the site; false when still
 // not connected (the program ends without a word).
 bool ConnectOrderDatabase(TDM &dm, const std::function<void()> &linkForm);
 

@@ -602,8 +602,9 @@ void TTouchBillForm::editGuestQty()
     int guests = m_head.Guests;
     if (!InputResGuests(QStringLiteral("InputNewGuestQty"), guests) || guests == m_head.Guests)
         return;
+    // The order's text says what failed already ("修改餐台人数失败!原因:"): shown as it stands.
     if (!order().EditGuestQty(m_billId, m_head.Guests, guests)) {
-        ErrorResFmt(QStringLiteral("EditGuestQtyError"), {order().GetLastError()});
+        ErrorResFmt(QStringLiteral("Info"), {order().GetLastError()});
         return;
     }
     m_head.Guests = guests;
@@ -783,7 +784,7 @@ void TTouchBillForm::changeTable()
     if (AskResFmt(QStringLiteral("AskChangTable"), {m_head.TableName, target.trimmed().toUpper()}, 1) != prOK)
         return;
     if (!order().ChangeTable(m_billId, target)) {
-        ErrorResFmt(QStringLiteral("ChangTableError"), {order().GetLastError()});
+        ErrorResFmt(QStringLiteral("Info"), {order().GetLastError()}); // "调换餐台失败!原因:" and why
         return;
     }
     TQuery table;

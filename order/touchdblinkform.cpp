@@ -1,8 +1,10 @@
 #include "order/touchdblinkform.h"
 
 #include "core/datamodule.h"
+#include "core/localengine.h"
 #include "order/orderlink.h"
 #include "order/pfunction.h"
+#include "touch/touchkeyboardform.h"
 #include "touchcontrols/kwtouchbutton.h"
 #include "touchcore/posoptions.h"
 
@@ -61,6 +63,8 @@ TTouchDbLinkForm::TTouchDbLinkForm(TDM &dm, QWidget *parent) : TTouchForm(parent
         edit->setFont(big);
         edit->setGeometry(130, 60 + i * 60, 380, 48);
         *edits[i] = edit;
+        // Typed on the keys below: a touch on the field opens no keyboard over them.
+        MarkOwnKeypad(edit);
         auto *select = MakeButton(pn_Fields, QStringLiteral("bt_Select%1").arg(i + 1), QStringLiteral("<-选中"),
                                   QRect(520, 60 + i * 60, 160, 48), kActionColor);
         connect(select, &TKWTouchButton::OnClick, this, [this, edit] {
@@ -70,7 +74,8 @@ TTouchDbLinkForm::TTouchDbLinkForm(TDM &dm, QWidget *parent) : TTouchForm(parent
         });
     }
     Edit1->setText(QStringLiteral("."));
-    Edit2->setText(QStringLiteral("SA"));
+    // The engine's own account, as its manager names it (names are case-sensitive).
+    Edit2->setText(QString::fromLatin1(kLocalEngineUser));
     Edit3->setEchoMode(QLineEdit::Password);
     bt_Test = MakeButton(pn_Fields, QStringLiteral("bt_Test"), QStringLiteral("测试链接"), QRect(130, 240, 170, 52),
                          kActionColor);

@@ -315,8 +315,11 @@ void TQuickSaleForm::layOut()
     tv_Sale->SetRowCount(std::max(1, listHeight / 80));
     const int totalTop = kTopBar + 4 + listHeight + 4;
     m_totalCaption->setGeometry(10, totalTop, 70, kTotalRow - 8);
-    Label4->setGeometry(80, totalTop, listWidth - 220, kTotalRow - 8);
-    btn_ClearAll->setGeometry(listWidth - 128, totalTop, 134, kTotalRow - 8);
+    // "整单删除" as wide as its caption needs: the rest of the row is the total's.
+    const int clearWidth = QFontMetrics(btn_ClearAll->font()).horizontalAdvance(btn_ClearAll->Caption()) + 24;
+    btn_ClearAll->setGeometry(listWidth + 6 - clearWidth, totalTop, clearWidth, kTotalRow - 8);
+    Label4->setGeometry(80, totalTop, btn_ClearAll->x() - 6 - 80, kTotalRow - 8);
+    showTotal();
 
     const int goodsHeight = bottom - kTopBar - 6 - kSearchRow;
     tv_Goods->setGeometry(goodsLeft, kTopBar + 4, goodsWidth, goodsHeight);
@@ -343,6 +346,17 @@ void TQuickSaleForm::layOut()
     TKWTouchButton *lineKeys[] = {btn_Plus, btn_Minus, btn_Edit, btn_Delete, btn_Return, btn_Close};
     for (int i = 0; i < 6; ++i)
         lineKeys[i]->setGeometry(4 + i % 3 * keyW, 4 + i / 3 * 39, keyW - 3, 37);
+}
+
+void TQuickSaleForm::showTotal()
+{
+    // Up to the bound of an amount and below zero: the font gives way, the figure never does.
+    const QString text = MoneyText(m_sale.Total());
+    QFont font = PixelFont(30, true);
+    while (font.pixelSize() > 10 && QFontMetrics(font).horizontalAdvance(text) > Label4->contentsRect().width())
+        font.setPixelSize(font.pixelSize() - 1);
+    Label4->setFont(font);
+    Label4->setText(text);
 }
 
 void TQuickSaleForm::resizeEvent(QResizeEvent *event)
@@ -452,7 +466,7 @@ void TQuickSaleForm::tileClicked(TTouchItem *tile)
     }
     AppendSaleLineItem(*tv_Sale, m_sale);
     pnl_Line->hide();
-    Label4->setText(MoneyText(m_sale.Total()));
+    showTotal();
 }
 
 void TQuickSaleForm::lineClicked(int index)
@@ -468,7 +482,7 @@ void TQuickSaleForm::lineClicked(int index)
 void TQuickSaleForm::lineChanged()
 {
     RefreshSaleLineTexts(*tv_Sale, m_sale);
-    Label4->setText(MoneyText(m_sale.Total()));
+    showTotal();
 }
 
 void TQuickSaleForm::editLine()
@@ -495,7 +509,7 @@ void TQuickSaleForm::ClearSale()
     m_sale.Clear();
     tv_Sale->Clear();
     pnl_Line->hide();
-    Label4->setText(MoneyText(m_sale.Total()));
+    showTotal();
 }
 
 void TQuickSaleForm::CheckoutClick()

@@ -73,6 +73,8 @@ private:
     void buildLinePanel();
 
     void layOut();
+    // The sale's total in Label4, in a font that fits it whole between "合计：" and "整单删除".
+    void showTotal();
     void reloadTiles();
     void searchEntered();
     void tileClicked(TTouchItem *tile);

@@ -8,6 +8,7 @@
 #include "core/docnumber.h"
 #include "core/textutil.h"
 #include "core/lookups.h"
+#include "core/tablenotices.h"
 
 std::optional<int> FindTableState(const QString &tableId, const QSqlDatabase &db)
 {
@@ -290,6 +291,8 @@ void SaveRegistration(const QString &billId, int guests, const QString &waiter, 
                    {QStringLiteral("Waiter"), waiter},
                    {QStringLiteral("pMemo"), memo},
                    {QStringLiteral("pBillNo"), billId}});
+        // The other stations' maps and open order screens show the bill as stored now.
+        AnnounceTableOn(db, bill.FieldByName(QStringLiteral("bTableID")).AsString());
         if (guests == oldGuests)
             return;
         const TParameterMaps params{{QStringLiteral("bill"), billId}};

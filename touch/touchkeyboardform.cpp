@@ -5,6 +5,7 @@
 #include "touch/touchface.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -826,6 +827,12 @@ protected:
             // A touch on a blank part of the keyboard's form: the person is done typing.
             if (gKeyboard && gKeyboard->isVisible() && gOpenedByTap && w->window() == gKeyboard->parentWidget() && Blank(w))
                 gKeyboard->close();
+            break;
+        case QEvent::FocusIn:
+            // A drop-down takes no typing, and the keyboard's space key would open its list.
+            if (gKeyboard && gKeyboard->isVisible())
+                if (auto *combo = qobject_cast<QComboBox *>(w); combo && !combo->isEditable())
+                    gKeyboard->close();
             break;
         case QEvent::Hide:
             // The form closing, or the entry no longer shown (another page of its tabs): the

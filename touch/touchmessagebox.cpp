@@ -62,7 +62,8 @@ QString CleanMessage(QString text)
 }
 
 // True when the place before character `k` is inside a word of Latin letters, digits and marks
-// (a printer's address "socket://192.168.1.20:9100", a figure "1,234.50"): no place to break.
+// (a printer's address "socket://192.168.1.20:9100", a figure "1,234.50" or "-12.50", a name
+// "PrinterName"): no place to break.
 bool InsideLatinWord(const QString &run, int k)
 {
     const auto latin = [](QChar c) { return c.unicode() > 0x20 && c.unicode() < 0x7F; };
@@ -71,16 +72,24 @@ bool InsideLatinWord(const QString &run, int k)
 
 // Where a cut line ends best: after the last space or punctuation mark of the first `take`
 // characters, or before an opening bracket, so that no word ("支付") or bracketed code is cut
-// in two, and no address either while there is another place; at `take` when there is none.
+// in two, nor a Latin word (an address, a number); else at the last place within them that is
+// not inside such a word; else after the last mark even inside one; at `take` when there is none.
 int LastBreakWithin(const QString &run, int take)
 {
     static const QString kBreaksAfter = QStringLiteral(" ,;:!?)]，。；：、！？）】”");
     static const QString kBreaksBefore = QStringLiteral("([（【“");
-    for (const bool keepLatinWords : {true, false})
-        for (int k = take; k > 0; --k)
-            if (!(keepLatinWords && InsideLatinWord(run, k))
-                && (kBreaksAfter.contains(run.at(k - 1)) || (k < run.size() && kBreaksBefore.contains(run.at(k)))))
-                return k;
+    const auto markedBreak = [&](int k) {
+        return kBreaksAfter.contains(run.at(k - 1)) || (k < run.size() && kBreaksBefore.contains(run.at(k)));
+    };
+    for (int k = take; k > 0; --k)
+        if (markedBreak(k) && !InsideLatinWord(run, k))
+            return k;
+    for (int k = take; k > 0; --k)
+        if (!InsideLatinWord(run, k))
+            return k;
+    for (int k = take; k > 0; --k)
+        if (markedBreak(k))
+            return k;
     return take;
 }
 

@@ -184,7 +184,7 @@ const char kpSysString[] =
     "Info=%s\r\n"
     "TOperator.Logout=注销\r\n"
     "Exit=退出\r\n"
-    "DBLinkError=连接数据库失败!进入数据库连接配置界面吗?\r\n"
+    "DBLinkError=连接数据库失败!原因:<br>%s<br>进入数据库连接配置界面吗?\r\n"
     "TestLinkError=连接数据库失败!原因:<br>%s\r\n"
     "TestLinkOK=连接数据库成功!\r\n";
 

@@ -91,7 +91,7 @@ public:
     // Runs a statement without rows on this connection; throws EDatabaseError.
     void Exec(const QString &sql);
     // Opens the connection again when the server has closed it (outside a snapshot); every
-    // statement of this class does it first. Throws EDatabaseError(kConnectionLostText).
+    // statement of this class does it first. Throws EDatabaseError(ConnectionLostText, core/linktexts.h).
     void ReopenIfClosed();
 
     // See TReportSessionState.

@@ -2,6 +2,8 @@
 // as the cashier does: the map's F6, the window's keys and buttons, keys in each dialog;
 // what the settlement then holds.
 #include "controls/kwcheckbox.h"
+#include "core/datamodule.h"
+#include "core/linktexts.h"
 #include "controls/kwedit.h"
 #include "controls/kwnumericedit.h"
 #include "desk/checkout/authorisedamountdialog.h"
@@ -519,7 +521,7 @@ TEST_F(CheckoutPay, ARetryAfterAFailedSettlementAsksForNoCode)
         EXPECT_TRUE(killed);
         EXPECT_EQ(db->prompts.Texts(),
                   (QStringList{"微信已收款[280.00]（订单号 " + orderNo + "），已记在本账单上，再次结账不会重复收款。",
-                               "结账失败：" + OperatorSentence(QString(), true)}));
+                               "结账失败：" + ConnectionBrokenText(ServerAddressText(DM->GlobalSettings().host, DM->GlobalSettings().port))}));
         db->prompts.Clear();
         ASSERT_TRUE(f.isVisible());
         // The retry: no code box, the payment named.
@@ -558,7 +560,7 @@ TEST_F(CheckoutPay, ASplitRetryAfterAFailedSettlementAsksForNoCode)
         EXPECT_TRUE(killed);
         EXPECT_EQ(db->prompts.Texts(),
                   (QStringList{"微信已收款[280.00]（订单号 " + orderNo + "），已记在本账单上，再次结账不会重复收款。",
-                               "结账失败：" + OperatorSentence(QString(), true)}));
+                               "结账失败：" + ConnectionBrokenText(ServerAddressText(DM->GlobalSettings().host, DM->GlobalSettings().port))}));
         db->prompts.Clear();
         ASSERT_TRUE(f.isVisible());
         InModal<TUnionCheckoutForm>([&] { Click(f.UnionSettleButton); }, [&](TUnionCheckoutForm &d) {

@@ -12,6 +12,7 @@
 #include "core/protectedsettings.h"
 #include "core/sqlhelper.h"
 #include "tests/support/loopbacksockets.h"
+#include "tests/support/ownserver.h"
 #include "tests/support/testdatabase.h"
 #include "tests/support/threads.h"
 
@@ -403,11 +404,13 @@ TEST_F(DatabaseLink, LinkDialogSavesOnlyAfterASuccessfulTest)
     EXPECT_EQ(prompts.Texts().last(), "数据库文件未找到，请重新安装本软件！");
 }
 
-// Start-up and the link dialog's test tell a closed port and a server that drops the
-// connection in the same plain sentences, naming the address: nothing of the client library's
-// English reaches the person.
+// Start-up and the link dialog's test tell a closed port, a server that drops the connection
+// and one that offers no encryption in the same plain sentences, naming the address: nothing of
+// the client library's English reaches the person.
 TEST_F(DatabaseLink, StartUpAndTheLinkDialogTellAnUnreachableServerInTheSameWords)
 {
+    TOwnServer plain(false);
+    ASSERT_TRUE(plain.ready());
     int closedPort = 0;
     close(ListenOnLoopback(closedPort));
     int droppingPort = 0;
@@ -425,6 +428,7 @@ TEST_F(DatabaseLink, StartUpAndTheLinkDialogTellAnUnreachableServerInTheSameWord
     } cases[] = {
         {closedPort, "无法连接数据库服务器127.0.0.1:%1：服务器没有运行，或这个端口没有开放。"},
         {droppingPort, "数据库服务器127.0.0.1:%1中断了连接，请确认数据库服务器正在运行后重试。"},
+        {plain.server().port, "数据库服务器127.0.0.1:%1没有开启加密连接（SSL），本系统只通过加密连接登录，请在服务器上开启SSL后重试。"},
     };
     for (const auto &c : cases) {
         const QString sentence = QString::fromUtf8(c.sentence).arg(c.port);

@@ -5,10 +5,18 @@
 #include "core/dblink.h"
 #include "core/globals.h"
 #include "core/prompts.h"
+#include "core/protectedsettings.h"
 #include "tests/support/globaldatabase.h"
+#include "tests/support/loopbacksockets.h"
+#include "tests/support/ownserver.h"
 #include "touchcore/posoptions.h"
 
+#include <QFile>
 #include <QTemporaryDir>
+
+#include <functional>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -115,7 +123,74 @@ TEST_F(BrokenLink, DeclinedQuestionEndsWithoutTheForm)
     int forms = 0;
     EXPECT_FALSE(ConnectOrderDatabase(dm, [&] { ++forms; }));
     EXPECT_EQ(forms, 0);
-    EXPECT_EQ(prompts.Texts(), QStringList{QStringLiteral("连接数据库失败!进入数据库连接配置界面吗?")});
+    EXPECT_EQ(prompts.Texts(), QStringList{QStringLiteral("连接数据库失败!原因:<br>无法连接数据库服务器127.0.0.1:1："
+                                                          "服务器没有运行，或这个端口没有开放。<br>进入数据库连接配置界面吗?")});
+}
+
+// Whatever keeps the stored link from working, every program's start-up names it: HallOrder's
+// question and the link dialog's reason at HallDesk and HallQuick say the server (host:port)
+// and the cause, or the damaged settings file or the missing key file, in the same sentence.
+TEST_F(BrokenLink, EveryStartUpNamesTheServerAndWhyOrTheDamagedFile)
+{
+    const QString keyFile = folder.filePath(QStringLiteral("protected.key"));
+    SetProtectedSettingsKeyPath(keyFile);
+    int closedPort = 0;
+    close(ListenOnLoopback(closedPort));
+    TOwnServer plain(false); // a server that offers no encryption
+    ASSERT_TRUE(plain.ready());
+    const QString system = folder.filePath(QStringLiteral("system.ini"));
+    const auto store = [&](const QString &source) {
+        QFile::remove(system);
+        TDbLink link;
+        link.sevIP = source;
+        link.sevName = plain.server().user;
+        link.sevPwd = plain.server().password;
+        WriteDbLink(link);
+    };
+    const struct {
+        const char *what;
+        std::function<void()> setUp;
+        QString sentence; // the cause as the question and the dialog name it
+        bool fromServer;  // the server's refusal: the dialog puts "连接数据库时发生错误!原因:" first
+    } cases[] = {
+        {"a closed port", [&] { store(QStringLiteral("127.0.0.1,%1").arg(closedPort)); },
+         QStringLiteral("无法连接数据库服务器127.0.0.1:%1：服务器没有运行，或这个端口没有开放。").arg(closedPort), true},
+        {"a server without TLS", [&] { store(QStringLiteral("127.0.0.1,%1").arg(plain.server().port)); },
+         QStringLiteral("数据库服务器127.0.0.1:%1没有开启加密连接（SSL），本系统只通过加密连接登录，请在服务器上开启SSL后重试。")
+             .arg(plain.server().port),
+         true},
+        {"a NUL byte in system.ini",
+         [&] {
+             QFile file(system);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write(QByteArray("[DBLINK]\r\nsevIP=127.0.0.1") + '\0' + QByteArray(",5432\r\nsevName=sa\r\nsevPwd=x\r\n"));
+         },
+         QStringLiteral("设置文件%1已损坏：[DBLINK] sevIP 含有无法识别的字符，无法据此连接数据库。").arg(system), false},
+        {"a missing protected.key",
+         [&] {
+             store(QStringLiteral("127.0.0.1,%1").arg(plain.server().port));
+             ASSERT_TRUE(QFile::remove(keyFile));
+         },
+         QStringLiteral("找不到密钥文件%1，保存的数据库密码无法读取，请重新输入密码，测试连接后保存连接。").arg(keyFile), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.setUp();
+        prompts.Clear();
+        prompts.QueueResult(prCancel);
+        TDM dm;
+        EXPECT_FALSE(ConnectOrderDatabase(dm, [] {}));
+        EXPECT_EQ(prompts.Texts(), QStringList{"连接数据库失败!原因:<br>" + c.sentence + "<br>进入数据库连接配置界面吗?"});
+
+        QStringList reasons;
+        EXPECT_FALSE(ConnectDatabase(dm, [&](const QString &reason) {
+            reasons << reason;
+            return false;
+        }));
+        gStartupAbort = 0;
+        EXPECT_EQ(reasons, QStringList{(c.fromServer ? "连接数据库时发生错误!原因:" : "") + c.sentence});
+    }
+    SetProtectedSettingsKeyPath(QString());
 }
 
 TEST_F(BrokenLink, FormLeftUnconnectedEndsSilently)
@@ -152,9 +227,9 @@ TEST_F(BrokenLink, TheLinkTestTellsWhyAndLeavesNoConnection)
     const QString reason = TestLinkSql(dm, QStringLiteral("127.0.0.1,1"), QStringLiteral("sa"), QStringLiteral("x"));
     EXPECT_FALSE(reason.isEmpty());
     EXPECT_FALSE(dm.con_Global().isOpen());
-    // "." is this machine's engine, the manager's instance.
-    EXPECT_TRUE(LinkConnectionString(QStringLiteral(" . "), QStringLiteral("SA"), QString())
-                    .contains(QStringLiteral("Data Source=(LOCAL)\\Tavrin")));
+    // "." is this machine's engine, the manager's instance (none installed here).
+    EXPECT_TRUE(LinkConnectionString(QStringLiteral(" . "), QStringLiteral("sa"), QString())
+                    .endsWith(QStringLiteral("Data Source=(LOCAL)\\Tavrin")));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // the search, the bottom bar and leaving the program.
 #include "core/bounds.h"
 #include "core/inifile.h"
+#include "core/linktexts.h"
 #include "core/lookups.h"
 #include "core/reconnect.h"
 #include "order/touchbillform.h"
@@ -55,7 +56,7 @@ void StartStation(QProcess &station, const QString &filter, const QList<QPair<QS
 }
 
 // The front desk as a program of its own on the test's database: one change of a table through
-// its own routines (DeskStation.ChangesATable, "open", "transfer" or "settle"), telling no map
+// its own routines (DeskStation.ChangesATable, "open", "transfer", "guests" or "settle"), telling no map
 // but through the database's notices.
 void RunDeskStation(DeskDatabase &db, const char *action)
 {
@@ -203,8 +204,9 @@ TEST_F(TableMap, AnotherProgramsOpeningMoveAndSettlementShowWithTheirCounts)
 }
 
 // A2's order screen is open at this terminal while the front desk, another program, moves its
-// bill to A10 and then settles it there: the screen names A10 as soon as the move is heard, and
-// the settlement closes it with the word that the table was settled elsewhere.
+// bill to A10, changes its guests from 3 to 5 (修改登记) and then settles it there: the screen
+// names A10 and shows 5 guests as soon as each change is heard, and the settlement closes it
+// with the word that the table was settled elsewhere.
 TEST_F(TableMap, AnOpenOrderScreenFollowsTheFrontDesksMoveAndSettlement)
 {
     gMainWindow = &window;
@@ -224,6 +226,11 @@ TEST_F(TableMap, AnOpenOrderScreenFollowsTheFrontDesksMoveAndSettlement)
         EXPECT_EQ(shown.grd_DishList->Items().Count(), rows);
         EXPECT_TRUE(shown.isVisible());
         EXPECT_TRUE(db.prompts.Texts().isEmpty()) << qPrintable(db.prompts.Texts().join(' '));
+        const auto guests = [&] { return shown.grd_DishList->Columns()[1]->Caption().section(QLatin1Char(' '), 0, 0); };
+        ASSERT_EQ(guests(), "3人");
+        RunDeskStation(db, "guests");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return guests() == "5人"; }, 5000)) << qPrintable(guests());
+        EXPECT_TRUE(shown.isVisible());
         RunDeskStation(db, "settle");
         // The screen's own loop ends when the settlement is heard; nothing more runs here.
     });
@@ -254,6 +261,8 @@ TEST(DeskStation, ChangesATable)
     if (action == "open") {
         QString bill;
         ASSERT_TRUE(CreateBill(QStringLiteral("A1"), 0, 2, QString(), QString(), bill, QString(), false));
+    } else if (action == "guests") {
+        SaveRegistration(moved, 5, QString(), QString(), 3, false);
     } else if (action == "transfer") {
         TTransferredBill result;
         ASSERT_TRUE(TransferBillTo(moved, QStringLiteral("A10"), result));
@@ -579,7 +588,8 @@ TEST_F(TableMap, ATouchThatOpensNothingNamesTheReason)
     TouchTable(QStringLiteral("A1"));
     // The touch reads the table again before it asks anything: the lost server is told at once.
     ASSERT_EQ(db.prompts.Texts().size(), 1);
-    EXPECT_TRUE(db.prompts.Texts()[0].contains(kConnectionLostText)) << db.prompts.Texts()[0].toStdString();
+    EXPECT_TRUE(db.prompts.Texts()[0].contains(ConnectionLostText(ServerAddressText(through.host, through.port))))
+        << db.prompts.Texts()[0].toStdString();
     db.dm.ConnectGlobal(db.Settings());
 }
 

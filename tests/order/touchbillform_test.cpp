@@ -355,7 +355,7 @@ TEST_F(OrderScreen, ChangingTheTable)
         {"an occupied table", "B1", false, {"请输入新餐台号:", "餐台处于[占用]状态!<BR>不能进行[转台]!"}, "A2"},
         {"no such table", "Z9", false, {"请输入新餐台号:", "餐台[Z9]不存在!"}, "A2"},
         {"ordering elsewhere", "B3", true,
-         {"请输入新餐台号:", "确认将 [二号桌] 换到 [B3] 吗?", "换台失败:<br>调换餐台失败!原因:<br>" + BillInSessionText("二号桌")}, "A2"},
+         {"请输入新餐台号:", "确认将 [二号桌] 换到 [B3] 吗?", "调换餐台失败!原因:<br>" + BillInSessionText("二号桌")}, "A2"},
         {"a free table", "B3", false, {"请输入新餐台号:", "确认将 [二号桌] 换到 [B3] 吗?"}, "B3"},
     };
     auto form = Open(kA2);

@@ -3,12 +3,20 @@
 
 #include "core/datamodule.h"
 #include "core/globals.h"
+#include "core/inifile.h"
 #include "core/prompts.h"
+#include "tests/order/formpictures.h"
+#include "tests/support/ownserver.h"
+#include "tests/support/pointer.h"
+#include "touch/touchkeyboardform.h"
 #include "touchcontrols/kwtouchbutton.h"
 #include "touchcore/posoptions.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -54,7 +62,7 @@ protected:
 TEST_F(LinkForm, KeysTypeIntoTheChosenFieldReplacingASelectedText)
 {
     EXPECT_EQ(form.Edit1->text(), QStringLiteral("."));
-    EXPECT_EQ(form.Edit2->text(), QStringLiteral("SA"));
+    EXPECT_EQ(form.Edit2->text(), QStringLiteral("sa"));
     EXPECT_EQ(form.Letters.size(), 26);
     // "<-选中" of the server selects it all: the first key replaces it.
     Key(QStringLiteral("bt_Select1"))->Click();
@@ -85,6 +93,55 @@ TEST_F(LinkForm, AFailedTestTellsWhyAndKeepsTheFormAndDefaultIni)
     EXPECT_TRUE(form.isVisible());
     EXPECT_TRUE(PosOptions().IniFile->ReadString(QStringLiteral("Connection"), QStringLiteral("DATA SOURCE"), QString()).isEmpty());
     EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("system.ini"))));
+}
+
+// The form as it opens on a station whose engine manager runs its instance under a name of its
+// own: "." and the account it offers reach that engine, with nothing typed but the password.
+TEST_F(LinkForm, TheOfferedServerAndAccountReachThisStationsEngine)
+{
+    TOwnServer engine;
+    ASSERT_TRUE(engine.ready());
+    {
+        QSqlDatabase admin = engine.server().open(QStringLiteral("postgres"));
+        execOrFail(admin, QStringLiteral("create role sa login password 'engine7'"));
+        execOrFail(admin, QStringLiteral("create database tavrin_cy owner sa"));
+    }
+    QDir(folder.path()).mkpath(QStringLiteral("MSDE"));
+    TIniFile config(folder.filePath(QStringLiteral("MSDE/Config.ini")));
+    config.WriteString(QStringLiteral("SQLServerConfig"), QStringLiteral("Name"), QStringLiteral("Shop"));
+    config.WriteInteger(QStringLiteral("SQLServerConfig"), QStringLiteral("Port"), engine.server().port);
+
+    Key(QStringLiteral("bt_Select3"))->Click();
+    Type(QStringLiteral("engine7"));
+    form.bt_Test->Click();
+    EXPECT_EQ(prompts.Texts(), QStringList{QStringLiteral("连接数据库成功!")});
+    EXPECT_TRUE(dm.con_Global().isOpen());
+    CloseConnection(dm.con_Global().connectionName());
+}
+
+// A touch on a field of the form types on the form's own keys: no second keyboard opens over
+// them, and the one there is leaves "测试链接" and "确定" free.
+TEST_F(LinkForm, ATouchOnAFieldOpensNoSecondKeyboard)
+{
+    InstallTouchEntries();
+    const auto keyboards = [] {
+        int shown = 0;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            shown += qobject_cast<TTouchKeyboardForm *>(top) && top->isVisible();
+        return shown;
+    };
+    for (QLineEdit *edit : {form.Edit1, form.Edit2, form.Edit3}) {
+        SCOPED_TRACE(edit->objectName().toStdString());
+        ClickAtPointer(edit);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        EXPECT_EQ(keyboards(), 0);
+        EXPECT_EQ(QApplication::focusWidget(), edit);
+    }
+    const QRect keys(form.pn_Keys->mapToGlobal(QPoint(0, 0)), form.pn_Keys->size());
+    for (TKWTouchButton *button : {form.bt_Test, form.bt_OK})
+        EXPECT_FALSE(keys.intersects(QRect(button->mapToGlobal(QPoint(0, 0)), button->size())));
+    KeepFormPictures(form, "order-link");
 }
 
 } // namespace

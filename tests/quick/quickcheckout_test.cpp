@@ -2,6 +2,8 @@
 // the refusals that keep the form open, the sale written, and the receipts' bytes at a printer
 // on the loopback.
 #include "quick/quickcheckout.h"
+#include "core/datamodule.h"
+#include "core/linktexts.h"
 #include "quick/quickcheckoutform.h"
 #include "quick/posloginform.h"
 #include "quick/quickhandover.h"
@@ -355,7 +357,7 @@ TEST_F(QuickForms, AServerFailureReadsAsOneSentenceAndTheSaleIsStoredOnTheRetry)
         PressKeys(form, "20");
         Press(form, "确认结账");
         EXPECT_TRUE(killed);
-        EXPECT_EQ(prompts.Texts(), QStringList{OperatorSentence(QString(), true)});
+        EXPECT_EQ(prompts.Texts(), QStringList{ConnectionBrokenText(ServerAddressText(DM->GlobalSettings().host, DM->GlobalSettings().port))});
         prompts.Clear();
         ASSERT_TRUE(form.isVisible());
         Press(form, "确认结账");

@@ -256,6 +256,45 @@ TEST_F(SaleScreen, ATileSellsAtThePriceStoredWhenPressed)
     EXPECT_FALSE(TileIds().contains("1002"));
 }
 
+// 合计 shows the whole total between "合计：" and "整单删除", up to the bound of an amount and
+// below zero: 101 of a goods at 990,099.00 (99,999,999.00), then taken back.
+TEST_F(SaleScreen, TheTotalShowsWholeUpToItsBoundBesideTheClearKey)
+{
+    Exec("update GoodsInfo set gSellM = 990099 where gID = '1001'");
+    const auto uncut = [&](const char *total) {
+        SCOPED_TRACE(total);
+        EXPECT_EQ(form.Label4->text(), total);
+        const QRect shown = form.Label4->geometry();
+        EXPECT_LE(form.Label4->fontMetrics().horizontalAdvance(form.Label4->text()), form.Label4->contentsRect().width());
+        EXPECT_FALSE(shown.intersects(form.btn_ClearAll->geometry()));
+        EXPECT_TRUE(form.rect().contains(shown));
+    };
+    PressTile("1001");
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('|').toStdString();
+    uncut("990099.00");
+    PressLine(0);
+    OnModal<TSaleLineEditForm>([](TSaleLineEditForm &dialog) {
+        WaitActive(&dialog);
+        ClickAtPointer(dialog.Edit_Sl);
+        ClickAtPointer(dialog.btn_Clear);
+        for (TKWTouchButton *key : {dialog.Digit[1], dialog.Digit[0], dialog.Digit[1]})
+            ClickAtPointer(key);
+        PressKey(dialog.Edit_Sl, Qt::Key_Return); // on to the price
+        PressKey(dialog.Edit_Dj, Qt::Key_Return); // "保存"
+    });
+    PanelKey(form.btn_Edit);
+    uncut("99999999.00");
+    if (const QString folder = qEnvironmentVariable("DESK_PICTURES"); !folder.isEmpty())
+        form.grab().save(folder + "/quick-total-bound.png");
+    PressLine(0);
+    PanelKey(form.btn_Return);
+    uncut("-99999999.00");
+    PanelKey(form.btn_Close);
+    ClickAtPointer(form.btn_ClearAll);
+    uncut("0.00");
+    EXPECT_EQ(form.Label4->font().pixelSize(), 30);
+}
+
 TEST_F(SaleScreen, TheDrawerKeyKicksTheDrawerOnTheReceiptPrinter)
 {
     TPrinterListener printer;

@@ -220,6 +220,24 @@ TEST_F(PosSettings, TheKeyboardLeavesOnATabChangeOrABlankTouch)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !shown(); }, 1000));
 }
 
+// A touch on a drop-down after typing closes the keyboard: the list takes no typing, and the
+// keyboard's space key would open it.
+TEST_F(PosSettings, TheKeyboardLeavesWhenTheFocusMovesToADropDown)
+{
+    InstallTouchEntries();
+    TQuickSettingsForm form;
+    form.show();
+    Choose(form.cbb_Pos_PrintStyle, 1);
+    auto *title = static_cast<QPlainTextEdit *>(form.Layout.value("mm_PosTitle"));
+    const auto shown = [] { return TouchKeyboard() && TouchKeyboard()->isVisible(); };
+    ClickAtPointer(title);
+    ASSERT_TRUE(QTest::qWaitFor(shown, 2000));
+    ASSERT_FALSE(form.cbb_Pos_PrintWidth->isEditable());
+    ClickAtPointer(form.cbb_Pos_PrintWidth);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !shown(); }, 1000));
+    form.cbb_Pos_PrintWidth->hidePopup();
+}
+
 TEST_F(PosSettings, StationKeysAndTheReaderAreWrittenWhereTheyAreRead)
 {
     TQuickSettingsForm form;

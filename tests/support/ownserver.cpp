@@ -68,14 +68,14 @@ bool WriteFile(const QString &path, const QByteArray &bytes, QIODevice::OpenMode
 
 } // namespace
 
-TOwnServer::TOwnServer()
+TOwnServer::TOwnServer(bool tls)
 {
     for (const char *name : kNames)
         m_namedBefore[name] = qgetenv(name);
-    Make();
+    Make(tls);
 }
 
-void TOwnServer::Make()
+void TOwnServer::Make(bool tls)
 {
     const QString data = m_folder.filePath(QStringLiteral("data"));
     const QString pwfile = m_folder.filePath(QStringLiteral("pwfile"));
@@ -92,21 +92,24 @@ void TOwnServer::Make()
     QFile::remove(pwfile);
     ASSERT_TRUE(made);
 
-    // The programs connect over TLS only.
-    TestCa ca;
-    const TestCa::Server issued = ca.issue(QStringLiteral("server"), QStringLiteral("IP:127.0.0.1"));
-    const QString certificate = m_folder.filePath(QStringLiteral("server.crt"));
-    const QString key = m_folder.filePath(QStringLiteral("server.key"));
-    ASSERT_TRUE(QFile::copy(issued.certificate, certificate) && QFile::copy(issued.key, key));
-    ASSERT_TRUE(QFile::setPermissions(key, QFile::ReadOwner | QFile::WriteOwner));
-    ASSERT_TRUE(GiveToServer(certificate) && GiveToServer(key));
-
-    const QString settings = QStringLiteral("\nport = %1\nlisten_addresses = '127.0.0.1'\n"
-                                            "unix_socket_directories = '%2'\nssl = on\n"
-                                            "ssl_cert_file = '%3'\nssl_key_file = '%4'\n"
-                                            "fsync = off\nsynchronous_commit = off\nfull_page_writes = off\n")
-                                 .arg(m_server.port)
-                                 .arg(m_folder.path(), certificate, key);
+    QString settings = QStringLiteral("\nport = %1\nlisten_addresses = '127.0.0.1'\n"
+                                      "unix_socket_directories = '%2'\n"
+                                      "fsync = off\nsynchronous_commit = off\nfull_page_writes = off\n")
+                           .arg(m_server.port)
+                           .arg(m_folder.path());
+    if (tls) {
+        // The programs connect over TLS only.
+        TestCa ca;
+        const TestCa::Server issued = ca.issue(QStringLiteral("server"), QStringLiteral("IP:127.0.0.1"));
+        const QString certificate = m_folder.filePath(QStringLiteral("server.crt"));
+        const QString key = m_folder.filePath(QStringLiteral("server.key"));
+        ASSERT_TRUE(QFile::copy(issued.certificate, certificate) && QFile::copy(issued.key, key));
+        ASSERT_TRUE(QFile::setPermissions(key, QFile::ReadOwner | QFile::WriteOwner));
+        ASSERT_TRUE(GiveToServer(certificate) && GiveToServer(key));
+        settings += QStringLiteral("ssl = on\nssl_cert_file = '%1'\nssl_key_file = '%2'\n").arg(certificate, key);
+    } else {
+        settings += QStringLiteral("ssl = off\n");
+    }
     ASSERT_TRUE(WriteFile(data + QStringLiteral("/postgresql.conf"), settings.toUtf8(), QIODevice::Append));
     ASSERT_TRUE(Start());
 

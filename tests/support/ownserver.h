@@ -1,9 +1,9 @@
 #pragma once
 
 // A PostgreSQL server of a case's own, for what happens to the programs when their server goes
-// away and comes back (the engine manager's stop and start): a cluster made in a temporary
-// folder and run with pg_ctl on a free loopback port, over TLS with a password as the suite's
-// server is. While it lives the environment names it as scripts/test names the suite's server
+// away and comes back (the engine manager's stop and start), or that is set up otherwise than
+// the suite's: a cluster made in a temporary folder and run with pg_ctl on a free loopback port,
+// over TLS (unless asked otherwise) with a password as the suite's server is. While it lives the environment names it as scripts/test names the suite's server
 // (PGHOST, PGPORT, PGUSER, PGPASSWORD), so the throwaway databases made meanwhile and the
 // stations started meanwhile use it; the suite's server is named again when it goes.
 
@@ -18,7 +18,8 @@
 class TOwnServer {
 public:
     // Makes the cluster and starts it; fails the case (and ready() is false) when it cannot.
-    TOwnServer();
+    // Without `tls` the server offers no encrypted connection (as one set up by hand may).
+    explicit TOwnServer(bool tls = true);
     // Stops the server at once and removes the cluster.
     ~TOwnServer();
     TOwnServer(const TOwnServer &) = delete;
@@ -37,7 +38,7 @@ public:
     bool Restart(const std::function<bool()> &noticed, int awayMs);
 
 private:
-    void Make();
+    void Make(bool tls);
     // Runs a PostgreSQL program as the account that owns the cluster; false (and the case
     // failed with its output) when it fails.
     bool Run(const QString &program, const QStringList &arguments) const;

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 class TouchMessages : public ::testing::Test {
@@ -143,6 +145,32 @@ TEST_F(TouchMessages, ALineIsCutAfterAPunctuationMarkNotInsideAWord)
         // Without a mark to cut after, the cut stays where the width ends.
         const TMsgLayout plain = LayoutTouchMessage(QString(40, QChar(0x83DC)), 344);
         EXPECT_EQ(Texts(plain).join(""), QString(40, QChar(0x83DC)));
+    }
+}
+
+// A line that ends inside an address or a number breaks before it: the server's address and
+// port, an amount with its separators and a word of letters each stay whole on one line.
+TEST_F(TouchMessages, ALineIsNeverCutInsideAnAddressANumberOrAWord)
+{
+    const struct {
+        const char *text, *whole;
+    } cases[] = {
+        {"无法连接数据库服务器127.0.0.1:5432：服务器没有运行，或这个端口没有开放。", "127.0.0.1:5432"},
+        {"本单合计金额为99,999,999.00元，请确认后再结账。", "99,999,999.00"},
+        {"本单合计金额为-99999999.00元，请确认后再结账。", "-99999999.00"},
+        {"请检查小票打印机连接设置PrinterName后重试。", "PrinterName"},
+    };
+    for (const TTouchFace face : {TTouchFace::Order, TTouchFace::Quick}) {
+        SetTouchFace(face);
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.text);
+            const QString text = QString::fromUtf8(c.text);
+            const QStringList lines = Texts(LayoutTouchMessage(text, 344));
+            ASSERT_GT(lines.size(), 1);
+            EXPECT_EQ(lines.join(""), text);
+            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString &l) { return l.contains(QString::fromUtf8(c.whole)); }))
+                << qPrintable(lines.join('|'));
+        }
     }
 }
 

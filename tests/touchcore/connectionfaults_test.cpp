@@ -4,6 +4,9 @@
 // connection succeeding on its first try; a sale cut in the middle told in one sentence.
 #include "tests/touchcore/connectionfaults.h"
 
+#include "core/datamodule.h"
+#include "core/linktexts.h"
+
 // The answer to the commit is lost: the station asks the server and reports the truth, stored,
 // and what is stored is what one run without a fault stores.
 TEST_F(ConnectionFaults, EachKindOfCommitWithItsAnswerLostIsReportedStoredOnce)
@@ -115,7 +118,7 @@ TEST_F(ConnectionFaults, AConnectionEndedMidSaleReadsAsOneSentence)
     const QList<long long> before = Stored();
     const QString said = QuickSale();
     hook.Reset();
-    EXPECT_EQ(said, OperatorSentence(QString(), true));
+    EXPECT_EQ(said, ConnectionBrokenText(ServerAddressText(DM->GlobalSettings().host, DM->GlobalSettings().port)));
     EXPECT_EQ(Stored(), before);
     // The next try runs on a new connection.
     EXPECT_EQ(QuickSale(), "");

@@ -6,6 +6,8 @@
 #include "controls/kwcombobox.h"
 #include "controls/kwdateedit.h"
 #include "controls/kwedit.h"
+#include "core/datamodule.h"
+#include "core/linktexts.h"
 #include "core/reconnect.h"
 #include "core/xlsxreader.h"
 #include "reports/forms/settledbillquery.h"
@@ -313,7 +315,7 @@ TEST_F(ReportFrame, AConnectionTheServerClosedIsOpenedAgainBeforeTheNextQuery)
     execOrFail(admin, QString("alter database %1 allow_connections false").arg(db.database.name()));
     EndSessions(db);
     Click(form->BitBtn1);
-    EXPECT_EQ(db.prompts.Texts(), QStringList{kConnectionLostText});
+    EXPECT_EQ(db.prompts.Texts(), QStringList{ConnectionLostText(ServerAddressText(DM->GlobalSettings().host, DM->GlobalSettings().port))});
     EXPECT_EQ(form->cxGrid1->Model()->TotalCount(), 0);
     execOrFail(admin, QString("alter database %1 allow_connections true").arg(db.database.name()));
     db.prompts.Clear();
