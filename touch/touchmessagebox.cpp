@@ -63,11 +63,19 @@ QString CleanMessage(QString text)
 
 // True when the place before character `k` is inside a word of Latin letters, digits and marks
 // (a printer's address "socket://192.168.1.20:9100", a figure "1,234.50" or "-12.50", a name
-// "PrinterName"): no place to break.
+// "PrinterName"): no place to break. Marks that only lead such a word (the ":" of "余额:100")
+// may end a line; a sign stays with its number.
 bool InsideLatinWord(const QString &run, int k)
 {
     const auto latin = [](QChar c) { return c.unicode() > 0x20 && c.unicode() < 0x7F; };
-    return k > 0 && k < run.size() && latin(run.at(k - 1)) && latin(run.at(k));
+    if (k <= 0 || k >= run.size() || !latin(run.at(k - 1)) || !latin(run.at(k)))
+        return false;
+    if (run.at(k - 1) == QLatin1Char('-') && run.at(k).isDigit())
+        return true;
+    for (int i = k - 1; i >= 0 && latin(run.at(i)); --i)
+        if (run.at(i).isLetterOrNumber())
+            return true;
+    return false;
 }
 
 // Where a cut line ends best: after the last space or punctuation mark of the first `take`
