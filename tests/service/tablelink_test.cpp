@@ -67,6 +67,9 @@ TEST_F(TableLink, TheCopyCountsTheCopiedQuantitiesOnly)
     QSqlQuery q(other);
     ASSERT_TRUE(q.exec("select p_BillSession('" + kB1 + "', 1)"));
     EXPECT_THROW(CopyPendingItemsToBill(kA2, kB1), EBillRefused);
+    // Let go on the connection itself: a closed connection's server process may hold its
+    // session a moment longer.
+    ASSERT_TRUE(q.exec("select p_BillSession('" + kB1 + "', 0)"));
     other.close();
     Exec("update BillInfo set bInRoom = 0 where bID = '" + kS1 + "'");
     EXPECT_THROW(CopyPendingItemsToBill(kA2, kS1), EBillRefused);

@@ -111,6 +111,9 @@ TEST_F(TableTransfer, TransferMovesTheBillAndFreesTheOldTableWhenItWasItsLast)
     QSqlQuery q(other);
     ASSERT_TRUE(q.exec("select p_BillSession('" + kS1 + "', 1)"));
     EXPECT_EQ(Refusal([&] { TransferBillTo(kS1, "A10", moved); }), BillInSessionText("散座"));
+    // Let go on the connection itself: a closed connection's server process may hold its
+    // session a moment longer, on a busy machine long enough for the next transfer to meet it.
+    ASSERT_TRUE(q.exec("select p_BillSession('" + kS1 + "', 0)"));
     other.close();
     EXPECT_EQ(BillTable(kS1), "S1/散座/大厅");
 
