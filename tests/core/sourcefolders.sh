@@ -13,7 +13,7 @@ git -C "$source_dir" ls-files -z | (cd "$source_dir" && xargs -0 cp --parents -t
 src=$scratch/src
 add() { mkdir -p "$(dirname "$src/$1")"; printf '%s\n' "$2" >"$src/$1"; }
 add stock/core/lots/lots.cpp 'int LotCount() { return 0; }'
-add tests/stock/rules/lots/lots_test.cpp '#include <gtest/gtest.h>
+add tests/stock/core/lots/lots_test.cpp '#include <gtest/gtest.h>
 TEST(Lots, Fails) { FAIL(); }'
 add apps/extra/main.cpp 'int main() { return 1; }'
 add extras/extra.cpp 'int Extra() { return 0; }'
@@ -26,7 +26,7 @@ fi
 log=$(tr -s ' \n' ' ' <"$scratch/configure.log")
 failed=0
 for named in "stock/core/lots/lots.cpp sits under stock/core/" \
-             "tests/stock/rules/lots/lots_test.cpp sits under tests/stock/rules/" \
+             "tests/stock/core/lots/lots_test.cpp sits under tests/stock/core/" \
              "apps/extra/main.cpp sits under apps/" \
              "extras/extra.cpp is built by no target"; do
   if [[ $log != *"$named"* ]]; then

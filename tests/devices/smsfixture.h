@@ -1,10 +1,10 @@
 #pragma once
 
-// The SMS fixture of the core's tests (tests/devicescore/smsfixture.h) for the windows' tests,
+// The SMS fixture of the core's tests (tests/devices/core/smsfixture.h) for the windows' tests,
 // with the member messages as the windows send them and typing as a person does.
 
 #include "devices/smsmessages.h"
-#include "tests/devicescore/smsfixture.h"
+#include "tests/devices/core/smsfixture.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-// The members' rules' fixture (tests/members/rules/memberdatabase.h) with the member forms
+// The members' rules' fixture (tests/members/core/memberdatabase.h) with the member forms
 // registered, and what the forms' tests share.
 
 #include "core/globals.h"
@@ -9,7 +9,7 @@
 #include "core/textutil.h"
 #include "members/memberforms.h"
 #include "reports/forms/reportform.h"
-#include "tests/members/rules/memberdatabase.h"
+#include "tests/members/core/memberdatabase.h"
 #include "tests/support/gtestqt.h"
 #include "tests/support/formkeys.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// The back office's rules' fixture (tests/office/rules/officedatabase.h) with its forms
+// The back office's rules' fixture (tests/office/core/officedatabase.h) with its forms
 // registered, and the keys and logins the forms' tests send.
 
 #include "controls/kwedit.h"
@@ -9,7 +9,7 @@
 #include "core/prompts.h"
 #include "core/sqlhelper.h"
 #include "office/officelogin.h"
-#include "tests/office/rules/officedatabase.h"
+#include "tests/office/core/officedatabase.h"
 #include "tests/support/formkeys.h"
 #include "tests/support/loginkeys.h"
 

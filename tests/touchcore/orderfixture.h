@@ -4,7 +4,7 @@
 // defaults and sold-out limits of the table service tests): site "01" named "一号机",
 // operator 0001 张三. The kitchen tickets are the program's own: none printed in a program of the
 // core (tests/service/nokitchenprinting.cpp), to a printer on the loopback in the windows' one
-// (tests/touchcore/kitchen/kitchenprinter.h).
+// (tests/devices/kitchenprinter.h).
 
 #include "core/datamodule.h"
 #include "core/gbk.h"

@@ -1,7 +1,7 @@
 // The stored-value top-up's booking without a window: what it refuses whoever calls it, two
 // stations topping up one card at once, and a backend lost before the commit.
 #include "service/topup.h"
-#include "tests/members/rules/memberdatabase.h"
+#include "tests/members/core/memberdatabase.h"
 #include "tests/support/threads.h"
 
 #include <QThread>

@@ -1,7 +1,7 @@
 // A station whose network and server fail under it: the dish screen's first send after the
 // server ended the station's connection prints its ticket once.
 #include "tests/touchcore/connectionfaults.h"
-#include "tests/touchcore/kitchen/kitchenprinter.h"
+#include "tests/devices/kitchenprinter.h"
 #include "devices/printqueue.h"
 
 // HallOrder's dish screen on a bill when the station's connections ended, open already (its

@@ -1,6 +1,6 @@
 // The points exchange's booking without a window: an exchange beyond what a concurrent one left.
 #include "service/pointsexchange.h"
-#include "tests/members/rules/memberdatabase.h"
+#include "tests/members/core/memberdatabase.h"
 #include "tests/support/threads.h"
 
 #include <barrier>

@@ -1,7 +1,7 @@
 // The order service's dish operations that print: returns with their BillCancel row, log row
 // and kitchen ticket, hurries with their tickets, a line or bill gone before the operation, and
 // the operator a ticket names.
-#include "tests/touchcore/kitchen/kitchenprinter.h"
+#include "tests/devices/kitchenprinter.h"
 #include "touchcore/touchoperator.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The gateway client's session against the stand-in gateway on a loopback port: its calls
 // before and after the login, the content check, refused numbers and the send messages.
-#include "tests/devicescore/smsfixture.h"
+#include "tests/devices/core/smsfixture.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "office/core/goods.h"
 #include "office/core/goodsimport.h"
 #include "office/core/setmeals.h"
-#include "tests/office/rules/officedatabase.h"
+#include "tests/office/core/officedatabase.h"
 #include "tests/support/threads.h"
 
 #include <QSet>

@@ -6,7 +6,7 @@
 #include "core/officesql.h"
 #include "office/core/smalllists.h"
 #include "office/core/staffdata.h"
-#include "tests/office/rules/officedatabase.h"
+#include "tests/office/core/officedatabase.h"
 #include "tests/support/threads.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The order service's table moves and their kitchen ticket.
-#include "tests/touchcore/kitchen/kitchenprinter.h"
+#include "tests/devices/kitchenprinter.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "core/cardpassword.h"
 #include "service/memberrecords.h"
 #include "service/membertransfer.h"
-#include "tests/members/rules/memberdatabase.h"
+#include "tests/members/core/memberdatabase.h"
 #include "tests/support/stations.h"
 
 namespace {

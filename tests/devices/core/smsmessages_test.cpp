@@ -1,6 +1,6 @@
 // Member messages' workers through the stand-in gateway: each checks, sends and logs the
 // outcome of the gateway's answer with the operator it was started with.
-#include "tests/devicescore/smsfixture.h"
+#include "tests/devices/core/smsfixture.h"
 
 #include <gtest/gtest.h>
 

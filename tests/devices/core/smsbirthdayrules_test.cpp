@@ -1,7 +1,7 @@
 // Birthday greetings' rules: which members are due in a window, and one greeting per member
 // when two stations start together.
 #include "devices/core/smsbirthdayrules.h"
-#include "tests/devicescore/smsfixture.h"
+#include "tests/devices/core/smsfixture.h"
 #include "tests/support/threads.h"
 
 #include <QMutex>
