@@ -2,10 +2,7 @@
 
 #include <QMouseEvent>
 
-TImgBtn::TImgBtn(QWidget *parent)
-    : QLabel(parent)
-{
-}
+TImgBtn::TImgBtn(QWidget *parent) : QLabel(parent) {}
 
 void TImgBtn::SetPic(const QPixmap &pic)
 {

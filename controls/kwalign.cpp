@@ -13,8 +13,7 @@ const char *const alignProperty = "kwAlign";
 
 } // namespace
 
-TKWAlignLayout::TKWAlignLayout(QWidget *container)
-    : QLayout(container)
+TKWAlignLayout::TKWAlignLayout(QWidget *container) : QLayout(container)
 {
     setContentsMargins(0, 0, 0, 0);
     setSpacing(0);
@@ -69,8 +68,7 @@ void TKWAlignLayout::Arrange()
     // Children of one alignment keep their order from the edge inwards.
     auto byEdge = [&](TAlign align, auto edge) {
         QList<QWidget *> widgets = aligned(align);
-        std::stable_sort(widgets.begin(), widgets.end(),
-                         [&edge](QWidget *a, QWidget *b) { return edge(a) < edge(b); });
+        std::stable_sort(widgets.begin(), widgets.end(), [&edge](QWidget *a, QWidget *b) { return edge(a) < edge(b); });
         return widgets;
     };
     // Ties (a control collapsed to nothing) go by the other edge, so it stays on its side.
@@ -101,11 +99,8 @@ bool TKWAlignLayout::eventFilter(QObject *, QEvent *event)
     switch (event->type()) {
     case QEvent::Resize:
     case QEvent::ShowToParent:
-    case QEvent::HideToParent:
-        Arrange();
-        break;
-    default:
-        break;
+    case QEvent::HideToParent: Arrange(); break;
+    default: break;
     }
     return false;
 }

@@ -11,11 +11,8 @@
 // ---------------------------------------------------------------- TKWCustomButtonPair
 
 TKWCustomButtonPair::TKWCustomButtonPair(TKWCustomEdit *edit, bool extraVisible, bool spinVisible)
-    : QWidget(edit)
-    , m_extra(new TKWSpeedButton(this))
-    , m_spin(new TKWSpinButtons(this))
-    , m_extraVisible(extraVisible)
-    , m_spinVisible(spinVisible)
+    : QWidget(edit), m_extra(new TKWSpeedButton(this)), m_spin(new TKWSpinButtons(this)), m_extraVisible(extraVisible),
+      m_spinVisible(spinVisible)
 {
     setCursor(Qt::ArrowCursor);
     m_extra->resize(17, m_extra->height());
@@ -74,31 +71,84 @@ void TKWCustomButtonPair::resizeEvent(QResizeEvent *e)
 
 // ---------------------------------------------------------------- TFirstButton, TSecondButton
 
-int TFirstButton::NumGlyphs() const { return m_edit->NumGlyphs(); }
-void TFirstButton::SetNumGlyphs(int count) { m_edit->SetNumGlyphs(count); }
-QString TFirstButton::Hint() const { return m_edit->ButtonHint(1); }
-void TFirstButton::SetHint(const QString &hint) { m_edit->SetButtonHint(1, hint); }
-TButtonKind TFirstButton::Kind() const { return m_edit->GlyphKind(); }
-void TFirstButton::SetKind(TButtonKind kind) { m_edit->SetGlyphKind(kind); }
-bool TFirstButton::Visible() const { return m_edit->ButtonVisible(1); }
-void TFirstButton::SetVisible(bool visible) { m_edit->SetButtonVisible(1, visible); }
-int TFirstButton::Width() const { return m_edit->ButtonWidth(1); }
-void TFirstButton::SetWidth(int width) { m_edit->SetButtonWidth(1, width); }
-QPixmap TFirstButton::Glyph() const { return m_edit->Glyph(); }
-void TFirstButton::SetGlyph(const QPixmap &glyph) { m_edit->SetGlyph(glyph); }
+int TFirstButton::NumGlyphs() const
+{
+    return m_edit->NumGlyphs();
+}
+void TFirstButton::SetNumGlyphs(int count)
+{
+    m_edit->SetNumGlyphs(count);
+}
+QString TFirstButton::Hint() const
+{
+    return m_edit->ButtonHint(1);
+}
+void TFirstButton::SetHint(const QString &hint)
+{
+    m_edit->SetButtonHint(1, hint);
+}
+TButtonKind TFirstButton::Kind() const
+{
+    return m_edit->GlyphKind();
+}
+void TFirstButton::SetKind(TButtonKind kind)
+{
+    m_edit->SetGlyphKind(kind);
+}
+bool TFirstButton::Visible() const
+{
+    return m_edit->ButtonVisible(1);
+}
+void TFirstButton::SetVisible(bool visible)
+{
+    m_edit->SetButtonVisible(1, visible);
+}
+int TFirstButton::Width() const
+{
+    return m_edit->ButtonWidth(1);
+}
+void TFirstButton::SetWidth(int width)
+{
+    m_edit->SetButtonWidth(1, width);
+}
+QPixmap TFirstButton::Glyph() const
+{
+    return m_edit->Glyph();
+}
+void TFirstButton::SetGlyph(const QPixmap &glyph)
+{
+    m_edit->SetGlyph(glyph);
+}
 
-QString TSecondButton::Hint() const { return m_edit->ButtonHint(2); }
-void TSecondButton::SetHint(const QString &hint) { m_edit->SetButtonHint(2, hint); }
-bool TSecondButton::Visible() const { return m_edit->ButtonVisible(2); }
-void TSecondButton::SetVisible(bool visible) { m_edit->SetButtonVisible(2, visible); }
-int TSecondButton::Width() const { return m_edit->ButtonWidth(2); }
-void TSecondButton::SetWidth(int width) { m_edit->SetButtonWidth(2, width); }
+QString TSecondButton::Hint() const
+{
+    return m_edit->ButtonHint(2);
+}
+void TSecondButton::SetHint(const QString &hint)
+{
+    m_edit->SetButtonHint(2, hint);
+}
+bool TSecondButton::Visible() const
+{
+    return m_edit->ButtonVisible(2);
+}
+void TSecondButton::SetVisible(bool visible)
+{
+    m_edit->SetButtonVisible(2, visible);
+}
+int TSecondButton::Width() const
+{
+    return m_edit->ButtonWidth(2);
+}
+void TSecondButton::SetWidth(int width)
+{
+    m_edit->SetButtonWidth(2, width);
+}
 
 // ---------------------------------------------------------------- TKWCustomButtonEdit
 
 TKWCustomButtonEdit::TKWCustomButtonEdit(QWidget *parent, bool extraVisible, bool spinVisible)
-    : TKWCustomEdit(parent)
-    , m_pair(new TKWCustomButtonPair(this, extraVisible, spinVisible))
+    : TKWCustomEdit(parent), m_pair(new TKWCustomButtonPair(this, extraVisible, spinVisible))
 {
     connect(m_pair, &TKWCustomButtonPair::ExtraClick, this, [this] { ExtraButtonClick(); });
     connect(m_pair, &TKWCustomButtonPair::UpLeftClick, this, [this] { UpLeftClick(); });
@@ -239,8 +289,8 @@ bool TKWCustomButtonEdit::KeyDown(QKeyEvent *e)
     }
     if (!m_typing && (e->matches(QKeySequence::Paste) || e->matches(QKeySequence::Cut)))
         return false;
-    if (!m_shortCut.isEmpty() && QKeySequence(e->keyCombination()) == m_shortCut
-        && m_pair->ExtraVisible() && ExtraButton()->isEnabled())
+    if (!m_shortCut.isEmpty() && QKeySequence(e->keyCombination()) == m_shortCut && m_pair->ExtraVisible()
+        && ExtraButton()->isEnabled())
         ExtraButton()->click();
     return TKWCustomEdit::KeyDown(e);
 }
@@ -293,15 +343,11 @@ void TKWCustomButtonEdit::contextMenuEvent(QContextMenuEvent *e)
 
 // ---------------------------------------------------------------- TKWButtonEdit
 
-TKWButtonEdit::TKWButtonEdit(QWidget *parent)
-    : TKWCustomButtonEdit(parent, true, false)
-{
-}
+TKWButtonEdit::TKWButtonEdit(QWidget *parent) : TKWCustomButtonEdit(parent, true, false) {}
 
 // ---------------------------------------------------------------- TKWPopForm, TKWPopupEdit
 
-TKWPopForm::TKWPopForm(QWidget *owner)
-    : QWidget(owner, Qt::Popup | Qt::FramelessWindowHint)
+TKWPopForm::TKWPopForm(QWidget *owner) : QWidget(owner, Qt::Popup | Qt::FramelessWindowHint)
 {
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WindowShortcut);
@@ -330,9 +376,7 @@ QPoint PopupPosition(QPoint editOrigin, QSize editSize, QSize panelSize, QSize s
     return p - QPoint(2, 2);
 }
 
-TKWPopupEdit::TKWPopupEdit(QWidget *parent)
-    : TKWCustomButtonEdit(parent, true, false)
-    , m_popForm(new TKWPopForm(this))
+TKWPopupEdit::TKWPopupEdit(QWidget *parent) : TKWCustomButtonEdit(parent, true, false), m_popForm(new TKWPopForm(this))
 {
     SetGlyphKind(bkFind);
     connect(m_popForm, &TKWPopForm::Hidden, this, &TKWPopupEdit::OnCloseUp);
@@ -367,12 +411,10 @@ void TKWPopupEdit::DropDown()
     m_popupControl->show();
     m_popForm->resize(m_popupControl->size());
     const QSize screenSize = screen() ? screen()->geometry().size() : QSize(800, 600);
-    m_popForm->ShowAt(PopupPosition(mapToGlobal(QPoint(0, 0)), size(), m_popupControl->size(),
-                                    screenSize));
+    m_popForm->ShowAt(PopupPosition(mapToGlobal(QPoint(0, 0)), size(), m_popupControl->size(), screenSize));
     emit OnPopUp();
     // The panel's first control in tab order takes the focus, if it can.
-    for (QWidget *w = m_popupControl->nextInFocusChain(); w && w != m_popupControl;
-         w = w->nextInFocusChain()) {
+    for (QWidget *w = m_popupControl->nextInFocusChain(); w && w != m_popupControl; w = w->nextInFocusChain()) {
         if (w->parentWidget() != m_popupControl)
             continue;
         if (w->isVisible() && (w->focusPolicy() & Qt::TabFocus))

@@ -41,32 +41,31 @@ const THeaderArrow (&HeaderArrows())[4]
 {
     static const THeaderArrow arrows[4] = {
         {Shape({3, 7, 8, 2, 8, 5, 11, 2, 11, 5, 15, 5, 15, 9, 11, 9, 11, 12, 8, 9, 8, 12}),
-         QRect(QPoint(0, 1), QPoint(15, 15)), QRect(QPoint(1, 1), QPoint(15, 15)), -12,
-         "上一年(Ctrl+PageUp)"},
-        {Shape({18, 7, 23, 2, 23, 5, 27, 5, 27, 9, 23, 9, 23, 12}),
-         QRect(QPoint(17, 1), QPoint(28, 15)), QRect(QPoint(17, 1), QPoint(28, 15)), -1,
-         "上个月(PageUp)"},
-        {Shape({185, 7, 180, 2, 180, 5, 176, 5, 176, 9, 180, 9, 180, 12}),
-         QRect(QPoint(174, 1), QPoint(185, 15)), QRect(QPoint(174, 1), QPoint(185, 15)), 1,
-         "下个月(PageDown)"},
-        {Shape({200, 7, 195, 2, 195, 5, 192, 2, 192, 5, 188, 5, 188, 9, 192, 9, 192, 12,
-                   195, 9, 195, 12}),
-         QRect(QPoint(187, 1), QPoint(202, 15)), QRect(QPoint(187, 1), QPoint(202, 15)), 12,
-         "下一年(Ctrl+PageDown)"},
+         QRect(QPoint(0, 1), QPoint(15, 15)), QRect(QPoint(1, 1), QPoint(15, 15)), -12, "上一年(Ctrl+PageUp)"},
+        {Shape({18, 7, 23, 2, 23, 5, 27, 5, 27, 9, 23, 9, 23, 12}), QRect(QPoint(17, 1), QPoint(28, 15)),
+         QRect(QPoint(17, 1), QPoint(28, 15)), -1, "上个月(PageUp)"},
+        {Shape({185, 7, 180, 2, 180, 5, 176, 5, 176, 9, 180, 9, 180, 12}), QRect(QPoint(174, 1), QPoint(185, 15)),
+         QRect(QPoint(174, 1), QPoint(185, 15)), 1, "下个月(PageDown)"},
+        {Shape({200, 7, 195, 2, 195, 5, 192, 2, 192, 5, 188, 5, 188, 9, 192, 9, 192, 12, 195, 9, 195, 12}),
+         QRect(QPoint(187, 1), QPoint(202, 15)), QRect(QPoint(187, 1), QPoint(202, 15)), 12, "下一年(Ctrl+PageDown)"},
     };
     return arrows;
 }
 
 // Monday 0 ... Sunday 6.
-int MondayIndex(const QDate &date) { return date.dayOfWeek() - 1; }
+int MondayIndex(const QDate &date)
+{
+    return date.dayOfWeek() - 1;
+}
 
-QDate FirstOfMonth(const QDate &date) { return QDate(date.year(), date.month(), 1); }
+QDate FirstOfMonth(const QDate &date)
+{
+    return QDate(date.year(), date.month(), 1);
+}
 
 } // namespace
 
-TKWCalendar::TKWCalendar(QWidget *parent)
-    : QWidget(parent)
-    , m_timer(new QTimer(this))
+TKWCalendar::TKWCalendar(QWidget *parent) : QWidget(parent), m_timer(new QTimer(this))
 {
     setFixedSize(204, 132);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -108,8 +107,7 @@ QRect TKWCalendar::CellRect(int cell) const
     const int c = cell % kColumns, r = cell / kColumns;
     const int w = kGrid.width(), h = kGrid.height();
     return QRect(QPoint(kGrid.left() + c * w / kColumns, kGrid.top() + r * h / kRows),
-                 QPoint(kGrid.left() + (c + 1) * w / kColumns - 1,
-                        kGrid.top() + (r + 1) * h / kRows - 1));
+                 QPoint(kGrid.left() + (c + 1) * w / kColumns - 1, kGrid.top() + (r + 1) * h / kRows - 1));
 }
 
 int TKWCalendar::CellAt(QPoint point) const
@@ -140,8 +138,7 @@ void TKWCalendar::SelectCell(int cell)
 void TKWCalendar::Commit()
 {
     const QTime now = QTime::currentTime();
-    m_date = m_selected < 0 ? QDateTime(QDate(2000, 1, 1), QTime(0, 0))
-                            : QDateTime(CellDate(m_selected), now);
+    m_date = m_selected < 0 ? QDateTime(QDate(2000, 1, 1), QTime(0, 0)) : QDateTime(CellDate(m_selected), now);
 }
 
 void TKWCalendar::SetHint(const QString &hint)
@@ -196,8 +193,7 @@ void TKWCalendar::paintFrame(QPainter &p)
 void TKWCalendar::paintMonthPage(QPainter &p)
 {
     p.setPen(KWColor(clWindow));
-    p.drawText(QRect(0, 0, width(), 16), Qt::AlignCenter,
-               m_firstDay.toString(QStringLiteral("yyyy'年 'MM'月'")));
+    p.drawText(QRect(0, 0, width(), 16), Qt::AlignCenter, m_firstDay.toString(QStringLiteral("yyyy'年 'MM'月'")));
     p.fillRect(kGrid, Qt::white);
 
     QFont watermark(QStringLiteral("Arial"), 64, QFont::Bold);
@@ -266,8 +262,7 @@ void TKWCalendar::mouseMoveEvent(QMouseEvent *e)
         return;
     }
     const QDate day = CellDate(cell);
-    SetHint(CalendarLunarText(day) + QStringLiteral("\r\n") + CalendarSolarTerm(day)
-            + CalendarYearText(m_firstDay));
+    SetHint(CalendarLunarText(day) + QStringLiteral("\r\n") + CalendarSolarTerm(day) + CalendarYearText(m_firstDay));
     unsetCursor();
     if (e->buttons() & Qt::LeftButton) {
         SelectCell(cell);
@@ -344,9 +339,7 @@ void TKWCalendar::hideEvent(QHideEvent *e)
 
 // ---------------------------------------------------------------- TKWPopCalendar
 
-TKWPopCalendar::TKWPopCalendar(QWidget *owner)
-    : TKWPopForm(owner)
-    , m_calendar(new TKWCalendar(this))
+TKWPopCalendar::TKWPopCalendar(QWidget *owner) : TKWPopForm(owner), m_calendar(new TKWCalendar(this))
 {
     setFixedSize(204, 132);
     m_calendar->move(0, 0);

@@ -2,8 +2,7 @@
 
 #include <QEvent>
 
-TKWBoundLabel::TKWBoundLabel(QWidget *control)
-    : QLabel(control->parentWidget())
+TKWBoundLabel::TKWBoundLabel(QWidget *control) : QLabel(control->parentWidget())
 {
     setAttribute(Qt::WA_TranslucentBackground);
     // A caption is painted on its parent's face: it never takes a click from a control it
@@ -14,10 +13,7 @@ TKWBoundLabel::TKWBoundLabel(QWidget *control)
 }
 
 TKWCaptionLabel::TKWCaptionLabel(QWidget *control, int leftTop)
-    : QObject(control)
-    , m_control(control)
-    , m_label(new TKWBoundLabel(control))
-    , m_leftTop(leftTop)
+    : QObject(control), m_control(control), m_label(new TKWBoundLabel(control)), m_leftTop(leftTop)
 {
     control->installEventFilter(this);
     m_label->installEventFilter(this);
@@ -80,9 +76,7 @@ bool TKWCaptionLabel::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::Move:
-    case QEvent::Resize:
-        place();
-        break;
+    case QEvent::Resize: place(); break;
     case QEvent::ParentChange:
     case QEvent::Show:
     case QEvent::Hide:
@@ -91,8 +85,7 @@ bool TKWCaptionLabel::eventFilter(QObject *watched, QEvent *event)
         if (watched == m_control)
             follow();
         break;
-    default:
-        break;
+    default: break;
     }
     return false;
 }

@@ -1,8 +1,6 @@
 #include "controls/kwcheckbox.h"
 
-
-TKWCustomCheckBox::TKWCustomCheckBox(QWidget *parent)
-    : QCheckBox(parent)
+TKWCustomCheckBox::TKWCustomCheckBox(QWidget *parent) : QCheckBox(parent)
 {
     resize(97, 17);
     setFocusPolicy(Qt::StrongFocus);
@@ -25,9 +23,7 @@ TCheckBoxState TKWCustomCheckBox::State() const
 
 void TKWCustomCheckBox::SetState(TCheckBoxState state)
 {
-    setCheckState(state == cbChecked   ? Qt::Checked
-                  : state == cbGrayed ? Qt::PartiallyChecked
-                                      : Qt::Unchecked);
+    setCheckState(state == cbChecked ? Qt::Checked : state == cbGrayed ? Qt::PartiallyChecked : Qt::Unchecked);
 }
 
 void TKWCustomCheckBox::SetAlignment(TLeftRight alignment)
@@ -59,4 +55,3 @@ void TKWCheckBox::SetCheckedWithoutClick(bool checked)
     SetChecked(checked);
     m_clicksDisabled = false;
 }
-

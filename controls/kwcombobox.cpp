@@ -24,13 +24,12 @@ class TKWComboStyle : public QProxyStyle {
 public:
     using QProxyStyle::QProxyStyle;
 
-    QRect subControlRect(ComplexControl control, const QStyleOptionComplex *option,
-                         SubControl sub, const QWidget *widget) const override
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex *option, SubControl sub,
+                         const QWidget *widget) const override
     {
         if (control == CC_ComboBox && widget) {
             const QRect r = option->rect;
-            const QRect arrow(QPoint(r.width() - ArrowWidth(widget) - 2, 2),
-                              QPoint(r.width() - 3, r.height() - 3));
+            const QRect arrow(QPoint(r.width() - ArrowWidth(widget) - 2, 2), QPoint(r.width() - 3, r.height() - 3));
             if (sub == SC_ComboBoxArrow)
                 return arrow;
             if (sub == SC_ComboBoxEditField)
@@ -52,9 +51,7 @@ QStyle *ComboStyle()
 
 } // namespace
 
-TKWCustomComboBox::TKWCustomComboBox(QWidget *parent)
-    : QComboBox(parent)
-    , m_caption(new TKWCaptionLabel(this))
+TKWCustomComboBox::TKWCustomComboBox(QWidget *parent) : QComboBox(parent), m_caption(new TKWCaptionLabel(this))
 {
     setStyle(ComboStyle());
     // Entries added to an empty combo leave it without a selection (Qt would select the first
@@ -78,8 +75,7 @@ void TKWCustomComboBox::SetStyle(TComboBoxStyle style)
     setInsertPolicy(QComboBox::NoInsert);
     lineEdit()->setFrame(false);
     SetMaxLength(m_maxLength);
-    connect(lineEdit(), &QLineEdit::textEdited, this, &TKWCustomComboBox::OnChange,
-            Qt::UniqueConnection);
+    connect(lineEdit(), &QLineEdit::textEdited, this, &TKWCustomComboBox::OnChange, Qt::UniqueConnection);
 }
 
 void TKWCustomComboBox::SetMaxLength(int length)
@@ -169,8 +165,7 @@ void TKWCustomComboBox::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing, false);
     p.drawPolygon(triangle, 3);
     if (!isEditable()) {
-        p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
-                                 QPalette::Text));
+        p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
         const QRect field(QPoint(4, 2), QPoint(box.left() - 2, r.bottom() - 2));
         p.drawText(field, Qt::AlignLeft | Qt::AlignVCenter, currentText());
     }
@@ -205,10 +200,7 @@ void TKWCustomComboBox::focusOutEvent(QFocusEvent *e)
 
 // ---------------------------------------------------------------- TKWComboBox
 
-TKWComboBox::TKWComboBox(QWidget *parent)
-    : TKWCustomComboBox(parent)
-{
-}
+TKWComboBox::TKWComboBox(QWidget *parent) : TKWCustomComboBox(parent) {}
 
 bool TKWComboBox::KeyDown(QKeyEvent *e)
 {

@@ -38,8 +38,8 @@ void InstallKWFontSubstitutions()
 {
     // Forms and settings name Windows fonts; Noto CJK is what this platform has for them.
     const QStringList noto{QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans CJK")};
-    for (const char *name : {"宋体", "新宋体", "黑体", "微软雅黑", "楷体", "仿宋", "SimSun", "SimHei",
-                             "Microsoft YaHei"})
+    for (const char *name :
+         {"宋体", "新宋体", "黑体", "微软雅黑", "楷体", "仿宋", "SimSun", "SimHei", "Microsoft YaHei"})
         QFont::insertSubstitutions(QString::fromUtf8(name), noto);
 }
 
@@ -68,8 +68,7 @@ struct Edges {
     int left, top, right, bottom;
     explicit Edges(const QRect &r)
         : left(r.left()), top(r.top()), right(r.left() + r.width()), bottom(r.top() + r.height())
-    {
-    }
+    {}
     QRect rect() const { return QRect(left, top, right - left, bottom - top); }
 };
 
@@ -88,15 +87,13 @@ std::vector<QRgb> ramp(int length, QColor from, QColor to, int minBand)
     std::int64_t acc[3], delta[3];
     for (int k = 0; k < 3; ++k) {
         acc[k] = std::int64_t(channel(from, k)) << 16;
-        delta[k] = length > 1
-                       ? ((std::int64_t(channel(to, k) - channel(from, k))) << 16) / (length - 1)
-                       : 0;
+        delta[k] = length > 1 ? ((std::int64_t(channel(to, k) - channel(from, k))) << 16) / (length - 1) : 0;
     }
     QRgb band = from.rgb();
     int bandLength = 0;
     for (int i = 0; i < length; ++i) {
-        const QRgb computed = qRgb(int((acc[0] + 0x8000) >> 16), int((acc[1] + 0x8000) >> 16),
-                                   int((acc[2] + 0x8000) >> 16));
+        const QRgb computed =
+            qRgb(int((acc[0] + 0x8000) >> 16), int((acc[1] + 0x8000) >> 16), int((acc[2] + 0x8000) >> 16));
         if (computed != band && bandLength >= minBand) {
             band = computed;
             bandLength = 0;
@@ -128,8 +125,7 @@ std::function<void()> &beepHandler()
 
 } // namespace
 
-void DrawGradient(QPainter &painter, const QRect &rect, QColor startColor, int bands,
-                  bool horizontal, QColor endColor)
+void DrawGradient(QPainter &painter, const QRect &rect, QColor startColor, int bands, bool horizontal, QColor endColor)
 {
     if (bands <= 0)
         bands = 1;
@@ -143,8 +139,7 @@ void DrawGradient(QPainter &painter, const QRect &rect, QColor startColor, int b
             auto step = [&](int from, int to) {
                 return from + int(std::nearbyint(n * double(to - from) / (bands - 1)));
             };
-            colour = QColor(step(startColor.red(), endColor.red()),
-                            step(startColor.green(), endColor.green()),
+            colour = QColor(step(startColor.red(), endColor.red()), step(startColor.green(), endColor.green()),
                             step(startColor.blue(), endColor.blue()));
         }
         Edges band = r;
@@ -161,8 +156,8 @@ void DrawGradient(QPainter &painter, const QRect &rect, QColor startColor, int b
     }
 }
 
-void GradientFill(QPainter &painter, const QRect &rect, TGradientDirection direction,
-                  QColor startColor, QColor stopColor, int step)
+void GradientFill(QPainter &painter, const QRect &rect, TGradientDirection direction, QColor startColor,
+                  QColor stopColor, int step)
 {
     const QRect area = rect.normalized();
     const int w = area.width(), h = area.height();
@@ -210,8 +205,8 @@ void GradientFill(QPainter &painter, const QRect &rect, TGradientDirection direc
     painter.drawImage(area.topLeft(), image);
 }
 
-QRect DrawSideFrame(QPainter &painter, const QRect &rect, QColor topLeftColor, TSides sides,
-                    int count, QColor bottomRightColor)
+QRect DrawSideFrame(QPainter &painter, const QRect &rect, QColor topLeftColor, TSides sides, int count,
+                    QColor bottomRightColor)
 {
     Edges r(rect);
     for (int i = 0; i < count; ++i) {
@@ -271,20 +266,17 @@ QColor ParentColorOf(const QWidget *control, QColor defaultColor)
     return colour.metaType().id() == QMetaType::QColor ? colour.value<QColor>() : defaultColor;
 }
 
-TGlyphTextLayout LayoutGlyphAndText(const QFontMetrics &metrics, const QRect &client,
-                                    QPoint offset, const QString &caption, int numGlyphs,
-                                    QSize glyphSize, int margin, int spacing,
+TGlyphTextLayout LayoutGlyphAndText(const QFontMetrics &metrics, const QRect &client, QPoint offset,
+                                    const QString &caption, int numGlyphs, QSize glyphSize, int margin, int spacing,
                                     TButtonLayout layout)
 {
     const QSize clientSize = client.size();
-    const QSize glyph = glyphSize.isEmpty() ? QSize(0, 0)
-                                            : QSize(glyphSize.width() / std::max(numGlyphs, 1),
-                                                    glyphSize.height());
+    const QSize glyph =
+        glyphSize.isEmpty() ? QSize(0, 0) : QSize(glyphSize.width() / std::max(numGlyphs, 1), glyphSize.height());
     QRect textBounds;
     QSize text(0, 0);
     if (!caption.isEmpty()) {
-        textBounds = metrics.boundingRect(QRect(0, 0, clientSize.width(), 0),
-                                          Qt::TextSingleLine, caption);
+        textBounds = metrics.boundingRect(QRect(0, 0, clientSize.width(), 0), Qt::TextSingleLine, caption);
         textBounds.moveTopLeft(QPoint(0, 0));
         text = textBounds.size();
     }
@@ -338,8 +330,8 @@ TGlyphTextLayout LayoutGlyphAndText(const QFontMetrics &metrics, const QRect &cl
     return {glyphPos + shift, textBounds};
 }
 
-QPixmap MakeDisabledGlyph(const QPixmap &glyph, QColor outlineColor, QColor backColor,
-                          QColor highlightColor, QColor shadowColor, bool drawHighlight)
+QPixmap MakeDisabledGlyph(const QPixmap &glyph, QColor outlineColor, QColor backColor, QColor highlightColor,
+                          QColor shadowColor, bool drawHighlight)
 {
     const QImage source = glyph.toImage().convertToFormat(QImage::Format_ARGB32);
     QImage result(source.size(), QImage::Format_RGB32);
@@ -371,8 +363,8 @@ QDateTime MaskTextToDate(const QString &text)
     if (trimmed == QStringLiteral("-  -") || trimmed == QStringLiteral("/  /"))
         return today;
     // The system's date format is yyyy-MM-dd with HH:mm:ss times.
-    static const char *const formats[] = {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd",
-                                          "yyyy-M-d H:m:s", "yyyy-M-d"};
+    static const char *const formats[] = {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd", "yyyy-M-d H:m:s",
+                                          "yyyy-M-d"};
     for (const char *format : formats) {
         const QDateTime parsed = QDateTime::fromString(trimmed, QString::fromLatin1(format));
         if (parsed.isValid())
@@ -381,8 +373,8 @@ QDateTime MaskTextToDate(const QString &text)
     return today;
 }
 
-void DrawEmbossedText(QPainter &painter, const QRect &rect, int flags, const QString &text,
-                      QColor shifted, QColor inPlace)
+void DrawEmbossedText(QPainter &painter, const QRect &rect, int flags, const QString &text, QColor shifted,
+                      QColor inPlace)
 {
     painter.setPen(shifted);
     painter.drawText(rect.translated(1, 1), flags, text);
@@ -394,8 +386,8 @@ void PopupMenuUnderButton(QWidget *button, QMenu *menu, const QMouseEvent *press
                           const std::function<void(QMouseEvent *)> &release)
 {
     menu->exec(button->mapToGlobal(QPoint(0, button->height())));
-    QMouseEvent up(QEvent::MouseButtonRelease, press->position(), press->scenePosition(),
-                   press->globalPosition(), press->button(), Qt::NoButton, press->modifiers());
+    QMouseEvent up(QEvent::MouseButtonRelease, press->position(), press->scenePosition(), press->globalPosition(),
+                   press->button(), Qt::NoButton, press->modifiers());
     release(&up);
 }
 

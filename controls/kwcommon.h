@@ -50,7 +50,10 @@ enum TBorderStyle { bsNone, bsSingle };
 
 enum TSide { sdLeft, sdTop, sdRight, sdBottom };
 using TSides = unsigned; // bit set: bit 0 left, 1 top, 2 right, 3 bottom
-constexpr TSides sideBit(TSide side) { return 1u << side; }
+constexpr TSides sideBit(TSide side)
+{
+    return 1u << side;
+}
 constexpr TSides AllSides = 15;
 
 enum TGradientDirection {
@@ -81,16 +84,15 @@ enum TButtonKind {
 enum TArrowKind { KW_UPARROW, KW_DOWNARROW, KW_LEFTARROW, KW_RIGHTARROW };
 
 // Banded colour ramp: Bands strips from StartColor to EndColor.
-void DrawGradient(QPainter &painter, const QRect &rect, QColor startColor, int bands,
-                  bool horizontal, QColor endColor);
+void DrawGradient(QPainter &painter, const QRect &rect, QColor startColor, int bands, bool horizontal, QColor endColor);
 
 // Smooth ramp in one of six directions; a new band starts where the colour changes.
-void GradientFill(QPainter &painter, const QRect &rect, TGradientDirection direction,
-                  QColor startColor, QColor stopColor, int step = 1);
+void GradientFill(QPainter &painter, const QRect &rect, TGradientDirection direction, QColor startColor,
+                  QColor stopColor, int step = 1);
 
 // Draws Count rings of the chosen sides and returns the rectangle inside them.
-QRect DrawSideFrame(QPainter &painter, const QRect &rect, QColor topLeftColor, TSides sides,
-                    int count, QColor bottomRightColor);
+QRect DrawSideFrame(QPainter &painter, const QRect &rect, QColor topLeftColor, TSides sides, int count,
+                    QColor bottomRightColor);
 
 // The flat frame of edits and memos: a ring in Fill with the chosen sides in clKWBorder.
 void DrawKWFlatFrame(QPainter &painter, const QRect &rect, TSides sides, QColor fill);
@@ -112,15 +114,14 @@ struct TGlyphTextLayout {
 
 // Places a glyph (one cell of NumGlyphs side by side) and a one-line caption in a button.
 // Margin and Spacing -1 mean "centre it".
-TGlyphTextLayout LayoutGlyphAndText(const QFontMetrics &metrics, const QRect &client,
-                                    QPoint offset, const QString &caption, int numGlyphs,
-                                    QSize glyphSize, int margin, int spacing,
+TGlyphTextLayout LayoutGlyphAndText(const QFontMetrics &metrics, const QRect &client, QPoint offset,
+                                    const QString &caption, int numGlyphs, QSize glyphSize, int margin, int spacing,
                                     TButtonLayout layout);
 
 // The embossed picture of a disabled glyph: the pixels of OutlineColor drawn in ShadowColor
 // (and first in HighlightColor one pixel lower right) on BackColor.
-QPixmap MakeDisabledGlyph(const QPixmap &glyph, QColor outlineColor, QColor backColor,
-                          QColor highlightColor, QColor shadowColor, bool drawHighlight);
+QPixmap MakeDisabledGlyph(const QPixmap &glyph, QColor outlineColor, QColor backColor, QColor highlightColor,
+                          QColor shadowColor, bool drawHighlight);
 
 int FontRowHeight(const QFont &font);
 
@@ -134,8 +135,8 @@ const QPixmap &ArrowGlyph(TArrowKind kind);
 
 // Text drawn twice: in `shifted` one pixel right and down, then in `inPlace` (the disabled,
 // embossed look of captions).
-void DrawEmbossedText(QPainter &painter, const QRect &rect, int flags, const QString &text,
-                      QColor shifted, QColor inPlace);
+void DrawEmbossedText(QPainter &painter, const QRect &rect, int flags, const QString &text, QColor shifted,
+                      QColor inPlace);
 
 // Shows a button's menu under it. The menu takes the mouse release, so the press is finished
 // by `release` with a release at the press's place, and the button comes back up.

@@ -6,8 +6,7 @@
 
 // ---------------------------------------------------------------- TKWCustomControl
 
-TKWCustomControl::TKWCustomControl(QWidget *parent)
-    : QWidget(parent)
+TKWCustomControl::TKWCustomControl(QWidget *parent) : QWidget(parent)
 {
     setFocusPolicy(Qt::ClickFocus);
 }
@@ -140,9 +139,7 @@ bool TKWCustomControl::event(QEvent *e)
 // ---------------------------------------------------------------- TKWCustomContainer
 
 TKWCustomContainer::TKWCustomContainer(QWidget *parent)
-    : TKWCustomControl(parent)
-    , m_color(KWColor(clWindow))
-    , m_boundColor(KWColor(0x808080))
+    : TKWCustomControl(parent), m_color(KWColor(clWindow)), m_boundColor(KWColor(0x808080))
 {
     setFocusPolicy(Qt::NoFocus);
     resize(185, 41);
@@ -150,18 +147,66 @@ TKWCustomContainer::TKWCustomContainer(QWidget *parent)
     realign();
 }
 
-void TKWCustomContainer::SetColor(QColor color) { m_color = color; update(); }
-void TKWCustomContainer::SetAlignment(TAlignment alignment) { m_alignment = alignment; update(); }
-void TKWCustomContainer::SetBorderWidth(int width) { m_borderWidth = width; realign(); }
-void TKWCustomContainer::SetBoundColor(QColor color) { m_boundColor = color; update(); }
-void TKWCustomContainer::SetBoundLines(TKWBoundLines lines) { m_boundLines = lines; realign(); }
-void TKWCustomContainer::SetShowBoundLines(bool show) { m_showBoundLines = show; realign(); }
-void TKWCustomContainer::SetGlyph(const QPixmap &glyph) { m_glyph = glyph; realign(); }
-void TKWCustomContainer::SetGlyphLayout(TKWGlyphLayout layout) { m_glyphLayout = layout; update(); }
-void TKWCustomContainer::SetLayout(TTextLayout layout) { m_layout = layout; update(); }
-void TKWCustomContainer::SetShowCaption(bool show) { m_showCaption = show; update(); }
-void TKWCustomContainer::SetSpacing(int spacing) { m_spacing = spacing; update(); }
-void TKWCustomContainer::SetWordWrap(bool wrap) { m_wordWrap = wrap; update(); }
+void TKWCustomContainer::SetColor(QColor color)
+{
+    m_color = color;
+    update();
+}
+void TKWCustomContainer::SetAlignment(TAlignment alignment)
+{
+    m_alignment = alignment;
+    update();
+}
+void TKWCustomContainer::SetBorderWidth(int width)
+{
+    m_borderWidth = width;
+    realign();
+}
+void TKWCustomContainer::SetBoundColor(QColor color)
+{
+    m_boundColor = color;
+    update();
+}
+void TKWCustomContainer::SetBoundLines(TKWBoundLines lines)
+{
+    m_boundLines = lines;
+    realign();
+}
+void TKWCustomContainer::SetShowBoundLines(bool show)
+{
+    m_showBoundLines = show;
+    realign();
+}
+void TKWCustomContainer::SetGlyph(const QPixmap &glyph)
+{
+    m_glyph = glyph;
+    realign();
+}
+void TKWCustomContainer::SetGlyphLayout(TKWGlyphLayout layout)
+{
+    m_glyphLayout = layout;
+    update();
+}
+void TKWCustomContainer::SetLayout(TTextLayout layout)
+{
+    m_layout = layout;
+    update();
+}
+void TKWCustomContainer::SetShowCaption(bool show)
+{
+    m_showCaption = show;
+    update();
+}
+void TKWCustomContainer::SetSpacing(int spacing)
+{
+    m_spacing = spacing;
+    update();
+}
+void TKWCustomContainer::SetWordWrap(bool wrap)
+{
+    m_wordWrap = wrap;
+    update();
+}
 
 void TKWCustomContainer::SetFocusable(bool focusable)
 {
@@ -173,8 +218,8 @@ QRect TKWCustomContainer::innerRect() const
 {
     QRect r = rect().adjusted(m_borderWidth, m_borderWidth, -m_borderWidth, -m_borderWidth);
     if (m_showBoundLines)
-        r.adjust((m_boundLines & blLeft) ? 1 : 0, (m_boundLines & blTop) ? 1 : 0,
-                 (m_boundLines & blRight) ? -1 : 0, (m_boundLines & blBottom) ? -1 : 0);
+        r.adjust((m_boundLines & blLeft) ? 1 : 0, (m_boundLines & blTop) ? 1 : 0, (m_boundLines & blRight) ? -1 : 0,
+                 (m_boundLines & blBottom) ? -1 : 0);
     if (!m_glyph.isNull())
         r.setLeft(r.left() + m_glyph.width());
     return r;
@@ -194,10 +239,14 @@ void TKWCustomContainer::paintEvent(QPaintEvent *)
     p.fillRect(rect(), m_color);
     if (m_showBoundLines && m_boundLines) {
         TSides sides = 0;
-        if (m_boundLines & blLeft) sides |= sideBit(sdLeft);
-        if (m_boundLines & blTop) sides |= sideBit(sdTop);
-        if (m_boundLines & blRight) sides |= sideBit(sdRight);
-        if (m_boundLines & blBottom) sides |= sideBit(sdBottom);
+        if (m_boundLines & blLeft)
+            sides |= sideBit(sdLeft);
+        if (m_boundLines & blTop)
+            sides |= sideBit(sdTop);
+        if (m_boundLines & blRight)
+            sides |= sideBit(sdRight);
+        if (m_boundLines & blBottom)
+            sides |= sideBit(sdBottom);
         DrawSideFrame(p, rect(), m_boundColor, sides, 1, m_boundColor);
     }
     QRect r = innerRect();

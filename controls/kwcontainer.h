@@ -16,10 +16,19 @@ class TKWCustomControl : public QWidget {
     Q_OBJECT
 public:
     enum RepaintBit {
-        rbText = 1 << 0, rbBorder = 1 << 1, rbEnabled = 1 << 2, rbFocus = 1 << 3,
-        rbMousePressed = 1 << 4, rbMouseEntered = 1 << 5, rbMouseLeft = 1 << 6,
-        rbMouseMoved = 1 << 7, rbMouseReleased = 1 << 8, rbParentColor = 1 << 9,
-        rbParentFont = 1 << 10, rbPosition = 1 << 11, rbSize = 1 << 12
+        rbText = 1 << 0,
+        rbBorder = 1 << 1,
+        rbEnabled = 1 << 2,
+        rbFocus = 1 << 3,
+        rbMousePressed = 1 << 4,
+        rbMouseEntered = 1 << 5,
+        rbMouseLeft = 1 << 6,
+        rbMouseMoved = 1 << 7,
+        rbMouseReleased = 1 << 8,
+        rbParentColor = 1 << 9,
+        rbParentFont = 1 << 10,
+        rbPosition = 1 << 11,
+        rbSize = 1 << 12
     };
     explicit TKWCustomControl(QWidget *parent = nullptr);
 

@@ -4,8 +4,7 @@
 
 #include <QEvent>
 
-TKWControl::TKWControl(QWidget *parent)
-    : QWidget(parent)
+TKWControl::TKWControl(QWidget *parent) : QWidget(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     giveFormLibraryFont();
@@ -37,4 +36,3 @@ void TKWControl::giveFormLibraryFont()
     if (form && form->isWindow() && !IsKWFont(form->font()))
         form->setFont(KWFont());
 }
-

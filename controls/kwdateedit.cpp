@@ -10,12 +10,14 @@
 
 namespace {
 
-QString DateEditText(const QDateTime &date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
+QString DateEditText(const QDateTime &date)
+{
+    return date.toString(QStringLiteral("yyyy-MM-dd"));
+}
 
 } // namespace
 
-TKWCustomDateEdit::TKWCustomDateEdit(QWidget *parent)
-    : TKWCustomButtonEdit(parent, true, false)
+TKWCustomDateEdit::TKWCustomDateEdit(QWidget *parent) : TKWCustomButtonEdit(parent, true, false)
 {
     SetGlyphKind(bkCalendar);
     SetEditMask(QStringLiteral("!9999-99-99;1; "));
@@ -80,8 +82,7 @@ void TKWCustomDateEdit::DropDownCalendar()
     m_popCalendar->SetDate(MaskTextToDate(Text()));
     const QSize screenSize = screen() ? screen()->geometry().size() : QSize(800, 600);
     // One pixel lower than the pop-up edits' panels: the calendar overlaps the edit's frame.
-    m_popCalendar->ShowAt(PopupPosition(mapToGlobal(QPoint(0, 0)), size(), m_popCalendar->size(),
-                                        screenSize)
+    m_popCalendar->ShowAt(PopupPosition(mapToGlobal(QPoint(0, 0)), size(), m_popCalendar->size(), screenSize)
                           + QPoint(0, 1));
     m_popCalendar->Calendar()->setFocus(Qt::PopupFocusReason);
 }

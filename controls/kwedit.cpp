@@ -13,9 +13,7 @@ namespace {
 // style that answers with it.
 class TPasswordCharStyle : public QProxyStyle {
 public:
-    TPasswordCharStyle(QChar c, QObject *owner)
-        : QProxyStyle(QApplication::style()->name())
-        , m_char(c)
+    TPasswordCharStyle(QChar c, QObject *owner) : QProxyStyle(QApplication::style()->name()), m_char(c)
     {
         setParent(owner);
     }
@@ -54,9 +52,7 @@ QChar typedChar(const QKeyEvent *e)
 
 } // namespace
 
-TKWCustomEdit::TKWCustomEdit(QWidget *parent)
-    : QLineEdit(parent)
-    , m_caption(new TKWCaptionLabel(this))
+TKWCustomEdit::TKWCustomEdit(QWidget *parent) : QLineEdit(parent), m_caption(new TKWCaptionLabel(this))
 {
     setFrame(false);
     connect(this, &QLineEdit::textChanged, this, &TKWCustomEdit::OnChange);

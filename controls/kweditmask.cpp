@@ -21,8 +21,7 @@ QChar qtPositionChar(QChar c)
 
 bool isRequired(QChar c)
 {
-    return c == QLatin1Char('0') || c == QLatin1Char('L') || c == QLatin1Char('A')
-           || c == QLatin1Char('C');
+    return c == QLatin1Char('0') || c == QLatin1Char('L') || c == QLatin1Char('A') || c == QLatin1Char('C');
 }
 
 QString qtLiteral(QChar c)

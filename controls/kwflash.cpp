@@ -10,8 +10,7 @@
 #include <cmath>
 #include <numbers>
 
-TKWFlash::TKWFlash(QWidget *parent)
-    : QWidget(parent)
+TKWFlash::TKWFlash(QWidget *parent) : QWidget(parent)
 {
     m_tick.setInterval(1000);
     connect(&m_tick, &QTimer::timeout, this, qOverload<>(&QWidget::update));
@@ -66,8 +65,8 @@ void TKWFlash::paintClock(QPainter &p)
     auto hand = [&](double turns, double length, double thickness, QColor colour) {
         const double a = turns * 2 * std::numbers::pi;
         p.setPen(QPen(colour, thickness, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(centre, QPointF(centre.x() + radius * length * std::sin(a),
-                                   centre.y() - radius * length * std::cos(a)));
+        p.drawLine(centre,
+                   QPointF(centre.x() + radius * length * std::sin(a), centre.y() - radius * length * std::cos(a)));
     };
     const double seconds = now.second();
     const double minutes = now.minute() + seconds / 60;

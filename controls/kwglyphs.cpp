@@ -49,9 +49,7 @@ QPixmap kindGlyph(TButtonKind kind)
         for (int x : {1, 5, 9})
             p.fillRect(QRect(x, 8, 2, 2), Qt::black);
         break;
-    case bkDropDown:
-        p.drawPixmap(2, 4, arrow(KW_DOWNARROW));
-        break;
+    case bkDropDown: p.drawPixmap(2, 4, arrow(KW_DOWNARROW)); break;
     case bkCalendar:
         p.drawRect(0, 1, 10, 9);
         p.fillRect(QRect(1, 2, 9, 2), QColor(200, 40, 40));
@@ -89,8 +87,8 @@ QPixmap kindGlyph(TButtonKind kind)
             p.drawPoint(3, 3);
         break;
     case bkFileName:
-        p.drawPolyline(QPolygon{QPoint(6, 0), QPoint(1, 0), QPoint(1, 10), QPoint(9, 10),
-                                QPoint(9, 3), QPoint(6, 0), QPoint(6, 3), QPoint(9, 3)});
+        p.drawPolyline(QPolygon{QPoint(6, 0), QPoint(1, 0), QPoint(1, 10), QPoint(9, 10), QPoint(9, 3), QPoint(6, 0),
+                                QPoint(6, 3), QPoint(9, 3)});
         break;
     }
     return pixmap;
@@ -111,7 +109,7 @@ const QPixmap &ButtonKindGlyph(TButtonKind kind)
 
 const QPixmap &ArrowGlyph(TArrowKind kind)
 {
-    static const std::array<QPixmap, 4> arrows{arrow(KW_UPARROW), arrow(KW_DOWNARROW),
-                                               arrow(KW_LEFTARROW), arrow(KW_RIGHTARROW)};
+    static const std::array<QPixmap, 4> arrows{arrow(KW_UPARROW), arrow(KW_DOWNARROW), arrow(KW_LEFTARROW),
+                                               arrow(KW_RIGHTARROW)};
     return arrows[kind];
 }

@@ -2,9 +2,7 @@
 
 #include <QPainter>
 
-TKWCustomGroupBox::TKWCustomGroupBox(QWidget *parent)
-    : QWidget(parent)
-    , m_color(KWColor(clWhite))
+TKWCustomGroupBox::TKWCustomGroupBox(QWidget *parent) : QWidget(parent), m_color(KWColor(clWhite))
 {
     resize(185, 105);
     updateClientRect();

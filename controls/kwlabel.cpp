@@ -2,10 +2,7 @@
 
 #include <QMouseEvent>
 
-TKWLabel::TKWLabel(QWidget *parent)
-    : QLabel(parent)
-{
-}
+TKWLabel::TKWLabel(QWidget *parent) : QLabel(parent) {}
 
 void TKWLabel::SetCaption(const QString &caption)
 {

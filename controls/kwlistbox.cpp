@@ -17,8 +17,7 @@ public:
 
 } // namespace
 
-TKWListBox::TKWListBox(QWidget *parent)
-    : QListWidget(parent)
+TKWListBox::TKWListBox(QWidget *parent) : QListWidget(parent)
 {
     setItemDelegate(new FixedRowDelegate(this));
     setUniformItemSizes(true);

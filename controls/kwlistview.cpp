@@ -2,8 +2,7 @@
 
 #include "controls/kwcommon.h"
 
-TKWListView::TKWListView(QWidget *parent)
-    : QTreeWidget(parent)
+TKWListView::TKWListView(QWidget *parent) : QTreeWidget(parent)
 {
     setRootIsDecorated(false);
     setItemsExpandable(false);

@@ -8,9 +8,7 @@
 
 #include <algorithm>
 
-TKWCustomMemo::TKWCustomMemo(QWidget *parent)
-    : QPlainTextEdit(parent)
-    , m_caption(new TKWCaptionLabel(this, 4))
+TKWCustomMemo::TKWCustomMemo(QWidget *parent) : QPlainTextEdit(parent), m_caption(new TKWCaptionLabel(this, 4))
 {
     resize(336, 60);
     setTabChangesFocus(true);
@@ -49,7 +47,8 @@ void TKWCustomMemo::keepMaxLength()
 
 void TKWCustomMemo::SetScrollBars(TScrollStyle bars)
 {
-    setHorizontalScrollBarPolicy(bars == ssHorizontal || bars == ssBoth ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(bars == ssHorizontal || bars == ssBoth ? Qt::ScrollBarAsNeeded
+                                                                        : Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(bars == ssVertical || bars == ssBoth ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
 }
 

@@ -7,16 +7,13 @@
 
 #include <algorithm>
 
-TKWPage::TKWPage(const QString &caption, QWidget *notebook)
-    : QWidget(notebook)
-    , m_caption(caption)
+TKWPage::TKWPage(const QString &caption, QWidget *notebook) : QWidget(notebook), m_caption(caption)
 {
     hide();
     SetAlign(this, alClient);
 }
 
-TKWNotebook::TKWNotebook(QWidget *parent)
-    : QWidget(parent)
+TKWNotebook::TKWNotebook(QWidget *parent) : QWidget(parent)
 {
     resize(150, 150);
     new TKWAlignLayout(this);

@@ -71,8 +71,8 @@ QString groupThousands(const QString &integer)
 
 QString fixedText(const Decimal &d, int digits, bool thousands)
 {
-    QString integer = d.exponent > 0 ? d.digits.left(d.exponent).leftJustified(d.exponent, QLatin1Char('0'))
-                                     : QStringLiteral("0");
+    QString integer =
+        d.exponent > 0 ? d.digits.left(d.exponent).leftJustified(d.exponent, QLatin1Char('0')) : QStringLiteral("0");
     if (thousands)
         integer = groupThousands(integer);
     QString fraction;
@@ -129,8 +129,8 @@ QString FloatToStrF(double value, TFloatFormat format, int precision, int digits
     case ffExponent: {
         const Decimal d = toDecimal(value, precision, 9999);
         negative = d.negative;
-        text = format == ffGeneral ? generalText(d, precision, digits)
-                                   : scientificText(d, precision, digits, false, true);
+        text =
+            format == ffGeneral ? generalText(d, precision, digits) : scientificText(d, precision, digits, false, true);
         break;
     }
     case ffFixed:
@@ -138,8 +138,7 @@ QString FloatToStrF(double value, TFloatFormat format, int precision, int digits
     case ffCurrency: {
         const Decimal d = toDecimal(value, precision, digits);
         negative = d.negative;
-        text = d.exponent > precision ? generalText(d, precision, 0)
-                                      : fixedText(d, digits, format != ffFixed);
+        text = d.exponent > precision ? generalText(d, precision, 0) : fixedText(d, digits, format != ffFixed);
         if (format == ffCurrency)
             return KWCurrencyString + (negative ? QStringLiteral("-") : QString()) + text;
         break;

@@ -59,10 +59,7 @@ void leave(Edit &edit)
 
 // ---------------------------------------------------------------- TKWNumericEdit
 
-TKWNumericEdit::TKWNumericEdit(QWidget *parent)
-    : TKWCustomButtonEdit(parent, false, true)
-{
-}
+TKWNumericEdit::TKWNumericEdit(QWidget *parent) : TKWCustomButtonEdit(parent, false, true) {}
 
 bool TKWNumericEdit::IsValidChar(QChar key) const
 {
@@ -103,8 +100,7 @@ void TKWNumericEdit::focusOutEvent(QFocusEvent *e)
 
 // ---------------------------------------------------------------- TKWIntEdit
 
-TKWIntEdit::TKWIntEdit(QWidget *parent)
-    : TKWNumericEdit(parent)
+TKWIntEdit::TKWIntEdit(QWidget *parent) : TKWNumericEdit(parent)
 {
     SetValue(0);
 }
@@ -136,8 +132,7 @@ void TKWIntEdit::LeaveEdit()
 
 // ---------------------------------------------------------------- TKWFloatEdit
 
-TKWFloatEdit::TKWFloatEdit(QWidget *parent)
-    : TKWNumericEdit(parent)
+TKWFloatEdit::TKWFloatEdit(QWidget *parent) : TKWNumericEdit(parent)
 {
     setText(QLatin1Char('0') + KWDecimalSeparator + QStringLiteral("00"));
 }

@@ -1,7 +1,6 @@
 #include "controls/kwpagecontrol.h"
 
-TKWPageControl::TKWPageControl(QWidget *parent)
-    : QTabWidget(parent)
+TKWPageControl::TKWPageControl(QWidget *parent) : QTabWidget(parent)
 {
     setDocumentMode(true);
 }

@@ -6,11 +6,8 @@
 #include <algorithm>
 
 TKWCustomPanel::TKWCustomPanel(QWidget *parent)
-    : QWidget(parent)
-    , m_color(KWColor(clWhite))
-    , m_borderColor(KWColor(clKWBorder))
-    , m_gradientStart(KWColor(0xFFFFFF))
-    , m_gradientStop(KWColor(0xFFE3BD))
+    : QWidget(parent), m_color(KWColor(clWhite)), m_borderColor(KWColor(clKWBorder)),
+      m_gradientStart(KWColor(0xFFFFFF)), m_gradientStop(KWColor(0xFFE3BD))
 {
     resize(185, 41);
     updateClientRect();
@@ -138,8 +135,8 @@ void TKWCustomPanel::paintEvent(QPaintEvent *)
     paintCaption(p);
 }
 
-QRect DrawPanelFace(QPainter &p, const QRect &rect, QColor color, TBevelCut outer, TBevelCut inner,
-                    int bevelWidth, int borderWidth)
+QRect DrawPanelFace(QPainter &p, const QRect &rect, QColor color, TBevelCut outer, TBevelCut inner, int bevelWidth,
+                    int borderWidth)
 {
     p.fillRect(rect, color);
     const QColor light = KWColor(clBtnHighlight), dark = KWColor(clBtnShadow);

@@ -13,8 +13,8 @@ enum TVisualStyle { vsClassic, vsGradient };
 
 // The platform panel's face: filled with Color, the outer bevel, a border of BorderWidth in
 // Color, the inner bevel. Returns the rectangle inside them.
-QRect DrawPanelFace(QPainter &p, const QRect &rect, QColor color, TBevelCut outer, TBevelCut inner,
-                    int bevelWidth, int borderWidth);
+QRect DrawPanelFace(QPainter &p, const QRect &rect, QColor color, TBevelCut outer, TBevelCut inner, int bevelWidth,
+                    int borderWidth);
 
 class TKWCustomPanel : public QWidget {
     Q_OBJECT

@@ -35,10 +35,7 @@ bool CopyRows(QImage &target, const QImage &picture, QPoint at)
 
 } // namespace
 
-TKWPictureCache::TKWPictureCache(qsizetype capacity)
-    : m_capacity(capacity)
-{
-}
+TKWPictureCache::TKWPictureCache(qsizetype capacity) : m_capacity(capacity) {}
 
 void TKWPictureCache::Draw(QImage &target, const QRect &rect, const QByteArray &key, const TPaintItem &paint)
 {
@@ -90,8 +87,8 @@ const TKWPictureCache::TPicture *TKWPictureCache::find(const QByteArray &key)
     return &*found;
 }
 
-void TKWPictureCache::seen(const QByteArray &key, const TPicture *known, const QImage &surface,
-                           const QRect &rect, const QRect &painted)
+void TKWPictureCache::seen(const QByteArray &key, const TPicture *known, const QImage &surface, const QRect &rect,
+                           const QRect &painted)
 {
     if (known)
         return; // an item that paints outside its rectangle, painted every time

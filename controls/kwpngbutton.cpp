@@ -6,9 +6,7 @@
 #include <QStyleOptionButton>
 
 TKWPNGButton::TKWPNGButton(QWidget *parent)
-    : QWidget(parent)
-    , m_keyColor(KWColor(clBlack))
-    , m_keyBackColor(KWColor(0x808080))
+    : QWidget(parent), m_keyColor(KWColor(clBlack)), m_keyBackColor(KWColor(0x808080))
 {
     resize(60, 65);
     setCursor(Qt::PointingHandCursor);
@@ -40,13 +38,41 @@ void TKWPNGButton::makeFaintPicture()
     }
 }
 
-void TKWPNGButton::SetCaption(const QString &caption) { m_caption = caption; update(); }
-void TKWPNGButton::SetButtonLayout(TKWPNGButtonLayout layout) { m_layout = layout; update(); }
-void TKWPNGButton::SetButtonStyle(TKWPNGButtonStyle style) { m_style = style; update(); }
-void TKWPNGButton::SetSpacing(int spacing) { m_spacing = spacing; update(); }
-void TKWPNGButton::SetKeyColor(QColor color) { m_keyColor = color; update(); }
-void TKWPNGButton::SetKeyBKColor(QColor color) { m_keyBackColor = color; update(); }
-void TKWPNGButton::SetShowHotKey(bool show) { m_showHotKey = show; update(); }
+void TKWPNGButton::SetCaption(const QString &caption)
+{
+    m_caption = caption;
+    update();
+}
+void TKWPNGButton::SetButtonLayout(TKWPNGButtonLayout layout)
+{
+    m_layout = layout;
+    update();
+}
+void TKWPNGButton::SetButtonStyle(TKWPNGButtonStyle style)
+{
+    m_style = style;
+    update();
+}
+void TKWPNGButton::SetSpacing(int spacing)
+{
+    m_spacing = spacing;
+    update();
+}
+void TKWPNGButton::SetKeyColor(QColor color)
+{
+    m_keyColor = color;
+    update();
+}
+void TKWPNGButton::SetKeyBKColor(QColor color)
+{
+    m_keyBackColor = color;
+    update();
+}
+void TKWPNGButton::SetShowHotKey(bool show)
+{
+    m_showHotKey = show;
+    update();
+}
 
 void TKWPNGButton::SetHotKey(const QString &key)
 {

@@ -60,8 +60,7 @@ QColor BlendColor(const QColor &c1, const QColor &c2, int k, int n)
         const long v = n > 1 ? std::lround(double(k - 1) * (b - a) / (n - 1)) : 0;
         return int((a + v) & 0xFF);
     };
-    return QColor(blend(c1.red(), c2.red()), blend(c1.green(), c2.green()),
-                  blend(c1.blue(), c2.blue()));
+    return QColor(blend(c1.red(), c2.red()), blend(c1.green(), c2.green()), blend(c1.blue(), c2.blue()));
 }
 
 bool NoteHasRoom(int edge, const QRect &workArea, int offset, const TNoteGeometry &g)
@@ -79,17 +78,14 @@ QRect NoteRect(int edge, const QRect &workArea, int offset, const TNoteGeometry 
 {
     switch (edge) {
     case kEdgeLeft:
-        return QRect(workArea.x() + g.StartX, Bottom(workArea) - g.StartY - g.Height - offset,
-                     g.Width, g.Height);
+        return QRect(workArea.x() + g.StartX, Bottom(workArea) - g.StartY - g.Height - offset, g.Width, g.Height);
     case kEdgeTop:
-        return QRect(Right(workArea) - g.Width - g.StartX, workArea.y() + g.StartY + offset,
-                     g.Width, g.Height);
+        return QRect(Right(workArea) - g.Width - g.StartX, workArea.y() + g.StartY + offset, g.Width, g.Height);
     case kEdgeRight:
     case kEdgeBottom:
-        return QRect(Right(workArea) - g.Width - g.StartX,
-                     Bottom(workArea) - g.StartY - g.Height - offset, g.Width, g.Height);
-    default:
-        return QRect(0, 0, g.Width, g.Height);
+        return QRect(Right(workArea) - g.Width - g.StartX, Bottom(workArea) - g.StartY - g.Height - offset, g.Width,
+                     g.Height);
+    default: return QRect(0, 0, g.Width, g.Height);
     }
 }
 
@@ -110,16 +106,12 @@ QRect ScrollInStep(int edge, const QRect &current, const QRect &full, int speed)
     switch (edge) {
     case kEdgeLeft: next.setWidth(current.width() + speed); break;
     case kEdgeTop: next.setHeight(current.height() + speed); break;
-    case kEdgeRight:
-        next = QRect(current.x() - speed, current.y(), current.width() + speed, current.height());
-        break;
-    case kEdgeBottom:
-        next = QRect(current.x(), current.y() - speed, current.width(), current.height() + speed);
-        break;
+    case kEdgeRight: next = QRect(current.x() - speed, current.y(), current.width() + speed, current.height()); break;
+    case kEdgeBottom: next = QRect(current.x(), current.y() - speed, current.width(), current.height() + speed); break;
     default: return full;
     }
-    const bool reached = (edge == kEdgeLeft || edge == kEdgeRight) ? next.width() >= full.width()
-                                                                    : next.height() >= full.height();
+    const bool reached =
+        (edge == kEdgeLeft || edge == kEdgeRight) ? next.width() >= full.width() : next.height() >= full.height();
     return reached ? full : next;
 }
 
@@ -129,12 +121,8 @@ std::optional<QRect> ScrollOutStep(int edge, const QRect &current, int speed)
     switch (edge) {
     case kEdgeLeft: next.setWidth(current.width() - speed); break;
     case kEdgeTop: next.setHeight(current.height() - speed); break;
-    case kEdgeRight:
-        next = QRect(current.x() + speed, current.y(), current.width() - speed, current.height());
-        break;
-    case kEdgeBottom:
-        next = QRect(current.x(), current.y() + speed, current.width(), current.height() - speed);
-        break;
+    case kEdgeRight: next = QRect(current.x() + speed, current.y(), current.width() - speed, current.height()); break;
+    case kEdgeBottom: next = QRect(current.x(), current.y() + speed, current.width(), current.height() - speed); break;
     default: return current;
     }
     if (next.width() <= 0 || next.height() <= 0)
@@ -189,19 +177,10 @@ void TMouseLabel::mouseReleaseEvent(QMouseEvent *event)
 }
 
 TfrmKWPopUp::TfrmKWPopUp(TKWPopUp *popUp, int edge, const QRect &workArea, int offset)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
-                           | Qt::WindowDoesNotAcceptFocus),
-      pnlBorder(new QFrame(this)),
-      imgGradient(new QLabel(pnlBorder)),
-      imgIcon(new QLabel(pnlBorder)),
-      lblText(new TMouseLabel(pnlBorder)),
-      lblTitle(new TMouseLabel(pnlBorder)),
-      tmrExit(new QTimer(this)),
-      tmrScroll(new QTimer(this)),
-      tmrScrollDown(new QTimer(this)),
-      m_popUp(popUp),
-      m_edge(edge),
-      m_workArea(workArea),
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
+      pnlBorder(new QFrame(this)), imgGradient(new QLabel(pnlBorder)), imgIcon(new QLabel(pnlBorder)),
+      lblText(new TMouseLabel(pnlBorder)), lblTitle(new TMouseLabel(pnlBorder)), tmrExit(new QTimer(this)),
+      tmrScroll(new QTimer(this)), tmrScrollDown(new QTimer(this)), m_popUp(popUp), m_edge(edge), m_workArea(workArea),
       m_offset(offset)
 {
     setObjectName(QStringLiteral("frmKWPopUp"));
@@ -255,8 +234,7 @@ void TfrmKWPopUp::ShowNote()
     imgKW = new QLabel(pnlBorder);
     imgKW->setScaledContents(true);
     imgKW->setPixmap(StripPicture());
-    imgKW->setGeometry(5, pnlBorder->contentsRect().bottom() + 1 - kStripHeight, g.Width - 10,
-                       kStripHeight);
+    imgKW->setGeometry(5, pnlBorder->contentsRect().bottom() + 1 - kStripHeight, g.Width - 10, kStripHeight);
     lblText->setCursor(p.TextCursor);
 
     m_full = NoteRect(m_edge, m_workArea, m_offset, g);

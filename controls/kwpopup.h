@@ -35,7 +35,7 @@ struct TNoteGeometry {
     int Height = 121;
     int StartX = 16; // distance from the work area's edges
     int StartY = 2;
-    int Marge = 2;   // between stacked notes
+    int Marge = 2; // between stacked notes
 };
 
 // Whether a note fits at `offset` along `edge` of the work area.

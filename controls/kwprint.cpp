@@ -110,8 +110,7 @@ void TKWPrinter::SetPaperSize(double widthMM, double lengthMM)
     QPrinter *printer = Printer();
     printer->setPageOrientation(QPageLayout::Portrait);
     printer->setCopyCount(1);
-    printer->setPageSize(QPageSize(QSizeF(width, length), QPageSize::Millimeter, QString(),
-                                   QPageSize::ExactMatch));
+    printer->setPageSize(QPageSize(QSizeF(width, length), QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
     printer->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 

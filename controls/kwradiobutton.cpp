@@ -10,8 +10,7 @@
 
 // ---------------------------------------------------------------- TKWCustomRadioButton
 
-TKWCustomRadioButton::TKWCustomRadioButton(QWidget *parent)
-    : TKWControl(parent)
+TKWCustomRadioButton::TKWCustomRadioButton(QWidget *parent) : TKWControl(parent)
 {
     SetTabStop(false);
     resize(121, 18);
@@ -80,10 +79,8 @@ QRect TKWCustomRadioButton::markRect() const
 QRect TKWCustomRadioButton::textRect() const
 {
     const QRect c = rect();
-    return m_layout == RadioLeft ? QRect(QPoint(c.left() + 18, c.top() + 1),
-                                         QPoint(c.right() - 1, c.bottom() - 1))
-                                 : QRect(QPoint(c.left() + 1, c.top() + 1),
-                                         QPoint(c.right() - 18, c.bottom() - 1));
+    return m_layout == RadioLeft ? QRect(QPoint(c.left() + 18, c.top() + 1), QPoint(c.right() - 1, c.bottom() - 1))
+                                 : QRect(QPoint(c.left() + 1, c.top() + 1), QPoint(c.right() - 18, c.bottom() - 1));
 }
 
 void TKWCustomRadioButton::paintEvent(QPaintEvent *)
@@ -115,8 +112,7 @@ void TKWCustomRadioButton::paintMark(QPainter &p)
     p.drawEllipse(mark.adjusted(0, 0, -1, -1));
     p.restore();
     if (m_checked)
-        p.fillRect(QRect(mark.left() + 3, mark.top() + 3, 4, 4),
-                   isEnabled() ? KWColor(clBlack) : KWColor(clBtnShadow));
+        p.fillRect(QRect(mark.left() + 3, mark.top() + 3, 4, 4), isEnabled() ? KWColor(clBlack) : KWColor(clBtnShadow));
 }
 
 void TKWCustomRadioButton::paintText(QPainter &p)
@@ -124,8 +120,7 @@ void TKWCustomRadioButton::paintText(QPainter &p)
     const QRect area = textRect();
     const int align = Qt::AlignVCenter | Qt::TextShowMnemonic | Qt::TextSingleLine
                       | (m_layout == RadioRight ? Qt::AlignRight : Qt::AlignLeft);
-    const QString text = fontMetrics().elidedText(m_caption, Qt::ElideRight, area.width(),
-                                                  Qt::TextShowMnemonic);
+    const QString text = fontMetrics().elidedText(m_caption, Qt::ElideRight, area.width(), Qt::TextShowMnemonic);
     if (isEnabled()) {
         p.setPen(palette().color(QPalette::WindowText));
         p.drawText(area, align, text);
@@ -141,8 +136,7 @@ void TKWCustomRadioButton::paintFocusMarker(QPainter &p)
     if (!hasFocus() || m_caption.isEmpty())
         return;
     const QRect area = textRect();
-    const QString text = fontMetrics().elidedText(m_caption, Qt::ElideRight, area.width(),
-                                                  Qt::TextShowMnemonic);
+    const QString text = fontMetrics().elidedText(m_caption, Qt::ElideRight, area.width(), Qt::TextShowMnemonic);
     QRect marker = area;
     const int width = fontMetrics().size(Qt::TextShowMnemonic | Qt::TextSingleLine, text).width() + 2;
     if (width < area.width()) {

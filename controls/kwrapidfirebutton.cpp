@@ -4,8 +4,7 @@
 #include <QPainter>
 #include <QTimer>
 
-TKWRapidFireButton::TKWRapidFireButton(QWidget *parent)
-    : TKWSpeedButton(parent)
+TKWRapidFireButton::TKWRapidFireButton(QWidget *parent) : TKWSpeedButton(parent)
 {
     SetBorderStyle(bsNone);
 }

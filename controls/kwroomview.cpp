@@ -10,8 +10,7 @@
 #include <algorithm>
 #include <cstring>
 
-TKWRoomView::TKWRoomView(QWidget *parent)
-    : QScrollArea(parent)
+TKWRoomView::TKWRoomView(QWidget *parent) : QScrollArea(parent)
 {
     ApplyKWViewFrame(this, true, true);
     setFocusPolicy(Qt::ClickFocus);
@@ -182,8 +181,7 @@ void TKWRoomView::keyPressEvent(QKeyEvent *e)
     case Qt::Key_End:
         e->accept(); // the user's keys, never a scroll
         return;
-    default:
-        QScrollArea::keyPressEvent(e);
+    default: QScrollArea::keyPressEvent(e);
     }
 }
 
@@ -223,8 +221,7 @@ bool TKWRoomView::eventFilter(QObject *watched, QEvent *event)
             if (watched != m_image)
                 fitContent();
             break;
-        default:
-            break;
+        default: break;
         }
     }
     return QScrollArea::eventFilter(watched, event);
@@ -232,9 +229,7 @@ bool TKWRoomView::eventFilter(QObject *watched, QEvent *event)
 
 // ---------------------------------------------------------------- TKWRoomImage
 
-TKWRoomImage::TKWRoomImage(TKWRoomView *view, QWidget *content)
-    : QWidget(content)
-    , m_view(view)
+TKWRoomImage::TKWRoomImage(TKWRoomView *view, QWidget *content) : QWidget(content), m_view(view)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
@@ -245,8 +240,7 @@ void TKWRoomImage::SetPicture(const QImage &picture)
 {
     // A copy into the picture's own memory, reused while the size stays: sharing the bitmap
     // would make the next drawing on it allocate and copy the whole bitmap anew.
-    if (m_picture.size() == picture.size() && m_picture.format() == picture.format()
-        && !picture.isNull()) {
+    if (m_picture.size() == picture.size() && m_picture.format() == picture.format() && !picture.isNull()) {
         std::memcpy(m_picture.bits(), picture.constBits(), picture.sizeInBytes());
     } else {
         m_picture = picture.copy();

@@ -3,9 +3,7 @@
 #include <QEvent>
 #include <QPainter>
 
-TKWScrollBox::TKWScrollBox(QWidget *parent)
-    : QScrollArea(parent)
-    , m_color(KWColor(clWhite))
+TKWScrollBox::TKWScrollBox(QWidget *parent) : QScrollArea(parent), m_color(KWColor(clWhite))
 {
     resize(185, 41);
     updateLook();

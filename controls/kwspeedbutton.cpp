@@ -6,8 +6,7 @@
 
 #include <algorithm>
 
-TKWSpeedButton::TKWSpeedButton(QWidget *parent)
-    : QAbstractButton(parent)
+TKWSpeedButton::TKWSpeedButton(QWidget *parent) : QAbstractButton(parent)
 {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
@@ -119,8 +118,8 @@ QPixmap TKWSpeedButton::glyphCell() const
     QPixmap cell;
     if (m_numGlyphs == 1) {
         cell = isEnabled() ? m_glyph
-                           : MakeDisabledGlyph(m_glyph, KWColor(clBlack), KWColor(clWhite),
-                                               KWColor(clBtnHighlight), KWColor(clBtnShadow), true);
+                           : MakeDisabledGlyph(m_glyph, KWColor(clBlack), KWColor(clWhite), KWColor(clBtnHighlight),
+                                               KWColor(clBtnShadow), true);
     } else {
         const int w = m_glyph.width() / m_numGlyphs;
         cell = m_glyph.copy(isEnabled() ? 0 : w, 0, w, m_glyph.height());
@@ -136,9 +135,8 @@ void TKWSpeedButton::paintEvent(QPaintEvent *)
     QPainter p(this);
     const QRect client = rect();
     const QPoint offset = isDown() ? QPoint(1, 1) : QPoint(0, 0);
-    const TGlyphTextLayout placed =
-        LayoutGlyphAndText(fontMetrics(), client, offset, text(), m_numGlyphs, m_glyph.size(),
-                           m_margin, m_spacing, m_layout);
+    const TGlyphTextLayout placed = LayoutGlyphAndText(fontMetrics(), client, offset, text(), m_numGlyphs,
+                                                       m_glyph.size(), m_margin, m_spacing, m_layout);
     const bool enabled = isEnabled();
     const bool lit = FocusHot() || (m_hoverTracking && m_hot);
 
@@ -147,8 +145,7 @@ void TKWSpeedButton::paintEvent(QPaintEvent *)
         p.drawRect(client.adjusted(0, 0, -1, -1));
     }
     const QRect face = m_borderStyle == bsSingle ? client.adjusted(1, 1, -1, -1) : client;
-    p.fillRect(face, enabled && (lit || m_inUQuery) ? KWColor(clKWFocus)
-                                                    : ParentColorOf(this, KWColor(clWhite)));
+    p.fillRect(face, enabled && (lit || m_inUQuery) ? KWColor(clKWFocus) : ParentColorOf(this, KWColor(clWhite)));
 
     const QPixmap cell = glyphCell();
     if (!cell.isNull())

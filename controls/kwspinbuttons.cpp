@@ -4,8 +4,7 @@
 
 #include <QKeyEvent>
 
-TKWSpinButtons::TKWSpinButtons(QWidget *parent)
-    : QWidget(parent)
+TKWSpinButtons::TKWSpinButtons(QWidget *parent) : QWidget(parent)
 {
     setFocusPolicy(Qt::NoFocus);
     m_upButton = createButton();
@@ -29,8 +28,8 @@ TKWRapidFireButton *TKWSpinButtons::createButton()
 void TKWSpinButtons::setDefaultGlyph(TKWRapidFireButton *button)
 {
     const bool up = button == m_upButton;
-    const TArrowKind kind = m_direction == sdUpDown ? (up ? KW_UPARROW : KW_DOWNARROW)
-                                                    : (up ? KW_RIGHTARROW : KW_LEFTARROW);
+    const TArrowKind kind =
+        m_direction == sdUpDown ? (up ? KW_UPARROW : KW_DOWNARROW) : (up ? KW_RIGHTARROW : KW_LEFTARROW);
     button->SetGlyph(ArrowGlyph(kind));
     button->SetNumGlyphs(1);
     (up ? m_ownGlyphUp : m_ownGlyphDown) = false;
@@ -119,8 +118,8 @@ void TKWSpinButtons::buttonClicked(TKWRapidFireButton *button)
 void TKWSpinButtons::buttonPressed(TKWRapidFireButton *button)
 {
     setFocusedButton(button);
-    if (m_focusControl && (m_focusControl->focusPolicy() & Qt::TabFocus)
-        && m_focusControl->isEnabled() && !m_focusControl->hasFocus())
+    if (m_focusControl && (m_focusControl->focusPolicy() & Qt::TabFocus) && m_focusControl->isEnabled()
+        && !m_focusControl->hasFocus())
         m_focusControl->setFocus(Qt::MouseFocusReason);
     else if (TabStop() && isEnabled() && !hasFocus())
         setFocus(Qt::MouseFocusReason);

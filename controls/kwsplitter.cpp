@@ -27,8 +27,7 @@ protected:
 
 } // namespace
 
-TKWSplitter::TKWSplitter(QWidget *parent)
-    : QWidget(parent)
+TKWSplitter::TKWSplitter(QWidget *parent) : QWidget(parent)
 {
     resize(width(), 5);
     SetAlign(alBottom);
@@ -209,8 +208,7 @@ void TKWSplitter::stopSizing()
 
 bool TKWSplitter::eventFilter(QObject *, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress && m_control
-        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+    if (event->type() == QEvent::KeyPress && m_control && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
         stopSizing();
         return true;
     }

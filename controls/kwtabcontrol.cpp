@@ -1,6 +1,3 @@
 #include "controls/kwtabcontrol.h"
 
-TKWTabControl::TKWTabControl(QWidget *parent)
-    : QTabBar(parent)
-{
-}
+TKWTabControl::TKWTabControl(QWidget *parent) : QTabBar(parent) {}

@@ -20,7 +20,10 @@ int NodeNumber(const QTreeWidgetItem *node, int role)
 
 // ---------------------------------------------------------------- tree nodes
 
-int NodeStateIndex(const QTreeWidgetItem *node) { return NodeNumber(node, kStateIndexRole); }
+int NodeStateIndex(const QTreeWidgetItem *node)
+{
+    return NodeNumber(node, kStateIndexRole);
+}
 
 void SetNodeStateIndex(QTreeWidgetItem *node, int index)
 {
@@ -39,8 +42,7 @@ void SetNodeSelectedIndex(QTreeWidgetItem *node, int index)
 
 // ---------------------------------------------------------------- TKWCustomTreeView
 
-TKWCustomTreeView::TKWCustomTreeView(QWidget *parent)
-    : QTreeWidget(parent)
+TKWCustomTreeView::TKWCustomTreeView(QWidget *parent) : QTreeWidget(parent)
 {
     setHeaderHidden(true);
     ApplyKWViewFrame(this, m_flat, m_bordered);

@@ -80,10 +80,10 @@ bool BackupDatabaseWith(const TConnectionSettings &settings, const QString &data
         return false;
     part.close();
     try {
-        RunPgTool(QStringLiteral("pg_dump"),
-                  {QStringLiteral("-Fc"), QStringLiteral("-f"), part.fileName(), QStringLiteral("-d"),
-                   database.toLower()},
-                  settings);
+        RunPgTool(
+            QStringLiteral("pg_dump"),
+            {QStringLiteral("-Fc"), QStringLiteral("-f"), part.fileName(), QStringLiteral("-d"), database.toLower()},
+            settings);
     } catch (const EDatabaseError &) {
         return false;
     }
@@ -186,12 +186,12 @@ void Timer1_bfTimer()
     gAutoBackupRunning = true;
     QThread *worker = QThread::create([=] {
         const bool ok = BackupDatabaseWith(settings, database, file);
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [=] { FinishAutoBackup(file, ok); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [=] { FinishAutoBackup(file, ok); }, Qt::QueuedConnection);
     });
     QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
-    static const bool hooked = QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
-                                                &WaitForAutoBackup);
+    static const bool hooked =
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &WaitForAutoBackup);
     Q_UNUSED(hooked);
     gAutoBackupWorker = worker;
     worker->start();

@@ -81,10 +81,10 @@ int HashStoredCardPasswords(const QSqlDatabase &db)
     int converted = 0;
     qsizetype next = 0;
     for (qsizetype i = 0; i < cards.size(); ++i)
-        converted += ExecParams(con,
-                                QStringLiteral("update Custom set cPassWord = :form where cId = :card and cPassWord = :old"),
-                                {{QStringLiteral("form"), keys[i].isEmpty() ? QString() : hashed[next++]},
-                                 {QStringLiteral("card"), cards[i]},
-                                 {QStringLiteral("old"), stored[i]}});
+        converted += ExecParams(
+            con, QStringLiteral("update Custom set cPassWord = :form where cId = :card and cPassWord = :old"),
+            {{QStringLiteral("form"), keys[i].isEmpty() ? QString() : hashed[next++]},
+             {QStringLiteral("card"), cards[i]},
+             {QStringLiteral("old"), stored[i]}});
     return converted;
 }

@@ -147,8 +147,7 @@ TParameterMaps LogRowParams(const QString &type, const QString &text, const TLog
             {QStringLiteral("logHost"), station.Host}};
 }
 
-void InsertLogRow(const QSqlDatabase &db, const QString &type, const QString &text,
-                  const TLogStation &station)
+void InsertLogRow(const QSqlDatabase &db, const QString &type, const QString &text, const TLogStation &station)
 {
     TSqlHelper helper(db);
     helper.SetSql(LogRowSql());
@@ -157,8 +156,7 @@ void InsertLogRow(const QSqlDatabase &db, const QString &type, const QString &te
     helper.ExecSql();
 }
 
-bool WriteLogOn(const QSqlDatabase &db, const QString &type, const QString &text,
-                const TLogStation &station)
+bool WriteLogOn(const QSqlDatabase &db, const QString &type, const QString &text, const TLogStation &station)
 {
     // PostgreSQL aborts a whole transaction at a failed statement; a savepoint keeps a failed
     // log row from taking the caller's work down with it.
@@ -188,8 +186,7 @@ bool WriteLogOn(const QSqlDatabase &db, const QString &type, const QString &text
     return true;
 }
 
-QString WriteLogAfter(const QSqlDatabase &db, const QString &type, const QString &text,
-                      const TLogStation &station)
+QString WriteLogAfter(const QSqlDatabase &db, const QString &type, const QString &text, const TLogStation &station)
 {
     return WriteLogOn(db, type, text, station) ? QString() : kLogFailedText;
 }

@@ -27,8 +27,7 @@ const char kShippedMaintenanceDb[] = "postgres";
 // A value of the connection string, quoted when it holds the separator or quotes.
 QString QuoteValue(const QString &value)
 {
-    if (!value.contains(QLatin1Char(';')) && !value.startsWith(QLatin1Char('"'))
-        && value.trimmed() == value)
+    if (!value.contains(QLatin1Char(';')) && !value.startsWith(QLatin1Char('"')) && value.trimmed() == value)
         return value;
     QString quoted = value;
     quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
@@ -120,8 +119,7 @@ void Exec(QSqlDatabase &admin, const QString &sql)
 // database of another name that is renamed only once it is complete, so a failed restore
 // leaves nothing behind; an advisory lock keeps two stations from doing it at once. A database
 // that already exists is left as it is.
-void RestoreAsNewDatabase(const TConnectionSettings &master, const QString &databaseName,
-                          const QString &file)
+void RestoreAsNewDatabase(const TConnectionSettings &master, const QString &databaseName, const QString &file)
 {
     const QString name = databaseName.trimmed().toLower();
     const QString scratch = name + QStringLiteral("_restoring");
@@ -148,16 +146,17 @@ void RestoreAsNewDatabase(const TConnectionSettings &master, const QString &data
                 const bool dump = in.open(QIODevice::ReadOnly) && in.read(5) == "PGDMP";
                 if (dump)
                     RunPgTool(QStringLiteral("pg_restore"),
-                              {QStringLiteral("--no-owner"), QStringLiteral("--exit-on-error"),
-                               QStringLiteral("-d"), scratch, file},
+                              {QStringLiteral("--no-owner"), QStringLiteral("--exit-on-error"), QStringLiteral("-d"),
+                               scratch, file},
                               master);
                 else
                     RunPgTool(QStringLiteral("psql"),
                               {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"),
-                               QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-d"), scratch,
-                               QStringLiteral("-f"), file},
+                               QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-d"), scratch, QStringLiteral("-f"),
+                               file},
                               master);
-                Exec(admin, QStringLiteral("alter database %1 rename to %2").arg(QuotedName(scratch), QuotedName(name)));
+                Exec(admin,
+                     QStringLiteral("alter database %1 rename to %2").arg(QuotedName(scratch), QuotedName(name)));
             } catch (...) {
                 QSqlQuery(admin).exec(QStringLiteral("drop database if exists %1").arg(QuotedName(scratch)));
                 throw;
@@ -172,13 +171,13 @@ void RestoreAsNewDatabase(const TConnectionSettings &master, const QString &data
 
 } // namespace
 
-QString BuildConnectionString(const QString &password, const QString &user,
-                              const QString &database, const QString &server)
+QString BuildConnectionString(const QString &password, const QString &user, const QString &database,
+                              const QString &server)
 {
     return QStringLiteral("Provider=SQLOLEDB.1;Password=") + QuoteValue(password)
            + QStringLiteral(";Persist Security Info=True;User ID=") + QuoteValue(user)
-           + QStringLiteral(";Initial Catalog=") + QuoteValue(database)
-           + QStringLiteral(";Data Source=") + QuoteValue(server);
+           + QStringLiteral(";Initial Catalog=") + QuoteValue(database) + QStringLiteral(";Data Source=")
+           + QuoteValue(server);
 }
 
 TConnectionSettings SettingsFromConnectionString(const QString &connectionString)
@@ -373,10 +372,9 @@ bool PrepareDatabase(const TConnectionSettings &master)
         CloseConnection(connection);
         if (exists)
             return true;
-        return AttachDatabaseFile(
-            gDbName, dataFile,
-            BuildConnectionString(master.password, master.user, QStringLiteral("master"),
-                                  master.host + QLatin1Char(',') + QString::number(master.port)));
+        return AttachDatabaseFile(gDbName, dataFile,
+                                  BuildConnectionString(master.password, master.user, QStringLiteral("master"),
+                                                        master.host + QLatin1Char(',') + QString::number(master.port)));
     }
     RestoreAsNewDatabase(master, gDbName, backup);
     return true;

@@ -12,8 +12,8 @@
 #include <functional>
 
 // The fixed text form of a connection string.
-QString BuildConnectionString(const QString &password, const QString &user,
-                              const QString &database, const QString &server);
+QString BuildConnectionString(const QString &password, const QString &user, const QString &database,
+                              const QString &server);
 // Where a connection string leads. "Data Source" is a host ("host" means port 5432),
 // "host,port", "(LOCAL)" (this machine, port 5432) or "(LOCAL)\instance" (the engine manager's
 // instance of that name, looked up in MSDE/Config.ini). Throws EDatabaseError for an unknown

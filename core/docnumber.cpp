@@ -69,9 +69,11 @@ TStem StemOf(const QString &field, const QString &table, const QString &prefix, 
     // the stem are the key's range from the stem to the stem with its last character one higher
     // (the database's byte order): a range of values, so that a plan kept for any stem reads the
     // key's index, which a pattern given as a value cannot.
-    stem.highestStored = QStringLiteral("select coalesce(max(cast(substr(%1, :len + 1) as bigint)), 0) from %2 "
-                                        "where %1 >= cast(:stem as varchar) and %1 < cast(:above as varchar) and substr(%1, :len + 1) ~ '^[0-9]{1,15}$'")
-                             .arg(field, table);
+    stem.highestStored =
+        QStringLiteral(
+            "select coalesce(max(cast(substr(%1, :len + 1) as bigint)), 0) from %2 "
+            "where %1 >= cast(:stem as varchar) and %1 < cast(:above as varchar) and substr(%1, :len + 1) ~ '^[0-9]{1,15}$'")
+            .arg(field, table);
     QString above = stem.text;
     above.back() = QChar(above.back().unicode() + 1);
     stem.params.emplace_back(QStringLiteral("tab"), table.toLower());
@@ -109,26 +111,26 @@ const QString kDrawSql = QStringLiteral("insert into DocNumberSeq(sTable, sStem,
 
 } // namespace
 
-QString NextDocumentNumberOn(QSqlDatabase db, const QString &field, const QString &table,
-                             const QString &prefix, const QString &machineNo, const QDate &date)
+QString NextDocumentNumberOn(QSqlDatabase db, const QString &field, const QString &table, const QString &prefix,
+                             const QString &machineNo, const QDate &date)
 {
     return StemNumber(db, StemOf(field, table, prefix, machineNo, date), kDrawSql);
 }
 
-QString NextDocumentNumberSql(const QString &field, const QString &table, const QString &prefix, const QString &machineNo,
-                              const QDate &date, TParameterMaps &params)
+QString NextDocumentNumberSql(const QString &field, const QString &table, const QString &prefix,
+                              const QString &machineNo, const QDate &date, TParameterMaps &params)
 {
     return StemSql(kDrawSql, field, table, prefix, machineNo, date, params);
 }
 
-QString PeekDocumentNumberOn(QSqlDatabase db, const QString &field, const QString &table,
-                             const QString &prefix, const QString &machineNo, const QDate &date)
+QString PeekDocumentNumberOn(QSqlDatabase db, const QString &field, const QString &table, const QString &prefix,
+                             const QString &machineNo, const QDate &date)
 {
     return StemNumber(db, StemOf(field, table, prefix, machineNo, date), kPeekSql);
 }
 
-QString PeekDocumentNumberSql(const QString &field, const QString &table, const QString &prefix, const QString &machineNo,
-                              const QDate &date, TParameterMaps &params)
+QString PeekDocumentNumberSql(const QString &field, const QString &table, const QString &prefix,
+                              const QString &machineNo, const QDate &date, TParameterMaps &params)
 {
     return StemSql(kPeekSql, field, table, prefix, machineNo, date, params);
 }
@@ -141,7 +143,8 @@ QString StemDocumentNumber(const QString &prefix, const QString &machineNo, cons
 QString StemDocumentNumberSql(const QString &valueSql)
 {
     // ZeroPad's three digits at least.
-    return QStringLiteral("(cast(:stem as varchar) || lpad(cast(%1 as text), greatest(3, length(cast(%1 as text))), '0'))")
+    return QStringLiteral(
+               "(cast(:stem as varchar) || lpad(cast(%1 as text), greatest(3, length(cast(%1 as text))), '0'))")
         .arg(valueSql);
 }
 
@@ -162,45 +165,33 @@ QString NextCodeOn(QSqlDatabase db, const QString &field, const QString &table, 
 QString NextDocumentNumber(const QString &field, const QString &table, const QString &prefix)
 {
     return Reported([&] {
-        return NextDocumentNumberOn(GlobalConnection(), field,
-                                    table, prefix, gMachineNo, CurrentDateTime().date());
+        return NextDocumentNumberOn(GlobalConnection(), field, table, prefix, gMachineNo, CurrentDateTime().date());
     });
 }
 
 QString PeekDocumentNumber(const QString &field, const QString &table, const QString &prefix)
 {
     return Reported([&] {
-        return PeekDocumentNumberOn(GlobalConnection(), field,
-                                    table, prefix, gMachineNo, CurrentDateTime().date());
+        return PeekDocumentNumberOn(GlobalConnection(), field, table, prefix, gMachineNo, CurrentDateTime().date());
     });
 }
 
-QString NextDocumentNumberForDate(const QString &field, const QString &table, const QString &prefix,
-                                  const QDate &date)
+QString NextDocumentNumberForDate(const QString &field, const QString &table, const QString &prefix, const QDate &date)
 {
-    return Reported([&] {
-        return NextDocumentNumberOn(GlobalConnection(), field,
-                                    table, prefix, gMachineNo, date);
-    });
+    return Reported([&] { return NextDocumentNumberOn(GlobalConnection(), field, table, prefix, gMachineNo, date); });
 }
 
 QString NextCode2(const QString &field, const QString &table)
 {
-    return Reported([&] {
-        return NextCodeOn(GlobalConnection(), field, table, 2);
-    });
+    return Reported([&] { return NextCodeOn(GlobalConnection(), field, table, 2); });
 }
 
 QString NextCode3(const QString &field, const QString &table)
 {
-    return Reported([&] {
-        return NextCodeOn(GlobalConnection(), field, table, 3);
-    });
+    return Reported([&] { return NextCodeOn(GlobalConnection(), field, table, 3); });
 }
 
 QString NextCode4(const QString &field, const QString &table)
 {
-    return Reported([&] {
-        return NextCodeOn(GlobalConnection(), field, table, 4);
-    });
+    return Reported([&] { return NextCodeOn(GlobalConnection(), field, table, 4); });
 }

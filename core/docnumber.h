@@ -24,27 +24,26 @@ QString NextCode2(const QString &field, const QString &table);
 QString NextCode3(const QString &field, const QString &table);
 QString NextCode4(const QString &field, const QString &table);
 // As NextDocumentNumber for the stem of `date` instead of today.
-QString NextDocumentNumberForDate(const QString &field, const QString &table, const QString &prefix,
-                                  const QDate &date);
+QString NextDocumentNumberForDate(const QString &field, const QString &table, const QString &prefix, const QDate &date);
 
 // The number for the stem prefix + machine number + the date's yymmdd on `db`; throws
 // EDatabaseError. Inside a transaction the stem's counter stays locked until it ends, so a
 // station drawing the same stem waits for the first one's document and then numbers past it.
-QString NextDocumentNumberOn(QSqlDatabase db, const QString &field, const QString &table,
-                             const QString &prefix, const QString &machineNo, const QDate &date);
+QString NextDocumentNumberOn(QSqlDatabase db, const QString &field, const QString &table, const QString &prefix,
+                             const QString &machineNo, const QDate &date);
 // The number NextDocumentNumberOn would hand out now, without handing it out: a guess to show
 // where the storing routine draws its own number.
-QString PeekDocumentNumberOn(QSqlDatabase db, const QString &field, const QString &table,
-                             const QString &prefix, const QString &machineNo, const QDate &date);
+QString PeekDocumentNumberOn(QSqlDatabase db, const QString &field, const QString &table, const QString &prefix,
+                             const QString &machineNo, const QDate &date);
 // The query PeekDocumentNumberOn runs (one number), its values added to `params`, for a
 // statement that reads the guess as a column of its own; StemDocumentNumber makes the number
 // of the value read.
-QString PeekDocumentNumberSql(const QString &field, const QString &table, const QString &prefix, const QString &machineNo,
-                              const QDate &date, TParameterMaps &params);
+QString PeekDocumentNumberSql(const QString &field, const QString &table, const QString &prefix,
+                              const QString &machineNo, const QDate &date, TParameterMaps &params);
 // The statement NextDocumentNumberOn runs (an insert returning the value drawn), its values
 // added to `params`, for a statement that draws the number alongside its own work (in a WITH).
-QString NextDocumentNumberSql(const QString &field, const QString &table, const QString &prefix, const QString &machineNo,
-                              const QDate &date, TParameterMaps &params);
+QString NextDocumentNumberSql(const QString &field, const QString &table, const QString &prefix,
+                              const QString &machineNo, const QDate &date, TParameterMaps &params);
 // The number of the stem prefix + machine number + the date's yymmdd with the value `value`.
 QString StemDocumentNumber(const QString &prefix, const QString &machineNo, const QDate &date, qint64 value);
 // StemDocumentNumber as an SQL expression of a statement that has drawn the value `valueSql`

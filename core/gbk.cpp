@@ -59,7 +59,8 @@ const struct {
     char32_t variant;
     char16_t usual;
 } kNameVariants[] = {
-    {U'\U00020BB7', u'吉'}, {U'\U0002123D', u'土'},
+    {U'\U00020BB7', u'吉'},
+    {U'\U0002123D', u'土'},
 };
 
 // A character a printer takes for (the start of) a command: a control character but the line

@@ -109,18 +109,18 @@ struct TSettingRange {
     int max;
 };
 const TSettingRange kSettingRanges[] = {
-    {"PosWidth", 30, 120},       // receipt paper, mm
-    {"PrintCount", 1, 99},       // copies: PosPrintCount, a layout's ed_PrintCount
-    {"_Fs1", 1, 99},             // kitchen ticket and pass slip copies
+    {"PosWidth", 30, 120}, // receipt paper, mm
+    {"PrintCount", 1, 99}, // copies: PosPrintCount, a layout's ed_PrintCount
+    {"_Fs1", 1, 99},       // kitchen ticket and pass slip copies
     {"_Fs2", 1, 99},
-    {"_Kh", 0, 99},              // blank lines fed after a ticket
-    {"BeginLine", 0, 99},        // blank lines before and after a receipt
+    {"_Kh", 0, 99},       // blank lines fed after a ticket
+    {"BeginLine", 0, 99}, // blank lines before and after a receipt
     {"EndLine", 0, 99},
-    {"FontSize", 1, 200},        // points
-    {"AutoBackups_Sj", 1, 596},  // hours between automatic backups
-    {"AutoBackups_Bl", 1, 999},  // backups kept
-    {"Xsw", 0, 2},               // decimals of an amount due
-    {"Hysr_Ts", 0, 365},         // days before a member's birthday
+    {"FontSize", 1, 200},       // points
+    {"AutoBackups_Sj", 1, 596}, // hours between automatic backups
+    {"AutoBackups_Bl", 1, 999}, // backups kept
+    {"Xsw", 0, 2},              // decimals of an amount due
+    {"Hysr_Ts", 0, 365},        // days before a member's birthday
 };
 
 } // namespace
@@ -177,24 +177,26 @@ TBackPrint ReadBackPrint()
 {
     // The defaults are those of TBackPrint itself.
     TBackPrint b;
-    const std::pair<const char *, QString TBackPrint::*> texts[] = {
-        {"BackPrint", &TBackPrint::BackPrint}, {"BackTitle", &TBackPrint::BackTitle},
-        {"BackPrinterNetIP", &TBackPrint::BackPrinterNetIP}, {"BackServerIP", &TBackPrint::BackServerIP}};
+    const std::pair<const char *, QString TBackPrint::*> texts[] = {{"BackPrint", &TBackPrint::BackPrint},
+                                                                    {"BackTitle", &TBackPrint::BackTitle},
+                                                                    {"BackPrinterNetIP", &TBackPrint::BackPrinterNetIP},
+                                                                    {"BackServerIP", &TBackPrint::BackServerIP}};
     for (const auto &[key, field] : texts)
         b.*field = ReadSetting(QLatin1String(key), b.*field);
     const std::pair<const char *, int TBackPrint::*> numbers[] = {
-        {"BackStyle", &TBackPrint::BackStyle},         {"BackWidth", &TBackPrint::BackWidth},
-        {"BackAppend", &TBackPrint::BackAppend},       {"BackCancel", &TBackPrint::BackCancel},
-        {"BackHasten", &TBackPrint::BackHasten},       {"BackListen", &TBackPrint::BackListen},
-        {"BackInform", &TBackPrint::BackInform},       {"BackBarter", &TBackPrint::BackBarter},
-        {"BackSend", &TBackPrint::BackSend},           {"BackBeginLine", &TBackPrint::BackBeginLine},
-        {"BackEndLine", &TBackPrint::BackEndLine},     {"BackSignCount", &TBackPrint::BackSignCount},
+        {"BackStyle", &TBackPrint::BackStyle},        {"BackWidth", &TBackPrint::BackWidth},
+        {"BackAppend", &TBackPrint::BackAppend},      {"BackCancel", &TBackPrint::BackCancel},
+        {"BackHasten", &TBackPrint::BackHasten},      {"BackListen", &TBackPrint::BackListen},
+        {"BackInform", &TBackPrint::BackInform},      {"BackBarter", &TBackPrint::BackBarter},
+        {"BackSend", &TBackPrint::BackSend},          {"BackBeginLine", &TBackPrint::BackBeginLine},
+        {"BackEndLine", &TBackPrint::BackEndLine},    {"BackSignCount", &TBackPrint::BackSignCount},
         {"BackPrintType", &TBackPrint::BackPrintType}};
     for (const auto &[key, field] : numbers)
         b.*field = ReadSettingInt(QLatin1String(key), b.*field);
     b.BackPrintType = b.BackPrintType == 1 ? 1 : 2;
-    const std::pair<const char *, bool TBackPrint::*> flags[] = {
-        {"BackPrintMove", &TBackPrint::BackPrintMove}, {"BackCut", &TBackPrint::BackCut}, {"BackNet", &TBackPrint::BackNet}};
+    const std::pair<const char *, bool TBackPrint::*> flags[] = {{"BackPrintMove", &TBackPrint::BackPrintMove},
+                                                                 {"BackCut", &TBackPrint::BackCut},
+                                                                 {"BackNet", &TBackPrint::BackNet}};
     for (const auto &[key, field] : flags)
         b.*field = ReadSettingBool(QLatin1String(key), b.*field);
     const std::pair<const char *, TFontSetting TBackPrint::*> fonts[] = {

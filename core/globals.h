@@ -75,17 +75,17 @@ struct TjjcSet {
     QString ScaleBaudRate = QStringLiteral("9600");
 };
 
-extern QString gAppPath;        // program folder, with a trailing '/'
-extern QString gDbName;         // "Tavrin_Cy"
-extern TIniFile *gSettingsIni;  // Settings.ini in the program folder
+extern QString gAppPath;       // program folder, with a trailing '/'
+extern QString gDbName;        // "Tavrin_Cy"
+extern TIniFile *gSettingsIni; // Settings.ini in the program folder
 extern QString gProductTitle;
-extern QString gMachineNo;      // this station's number (CompID)
+extern QString gMachineNo; // this station's number (CompID)
 
-extern QString gOperator;       // "[" + id + "]" + name ("[id] name" in the back office)
+extern QString gOperator; // "[" + id + "]" + name ("[id] name" in the back office)
 extern QString gOperatorId;
 extern QString gOperatorName;
-extern QString gOperatorPwd;    // stored form of the operator's password
-extern QString gRightsFront;    // rights strings of the operator's group
+extern QString gOperatorPwd; // stored form of the operator's password
+extern QString gRightsFront; // rights strings of the operator's group
 extern QString gRightsMember;
 extern QString gRightsStock;
 extern QString gRightsReport;
@@ -110,8 +110,8 @@ extern QString gDepotId;
 extern QString gDepotName;
 
 extern bool gLocalEngine;
-extern int gStartupAbort;       // 0, or -1 when start-up is to end
-extern QObject *gMainWindow;    // target of table-map notifications (the main window)
+extern int gStartupAbort;    // 0, or -1 when start-up is to end
+extern QObject *gMainWindow; // target of table-map notifications (the main window)
 extern QString gPendingTables;
 extern bool gScreenLocked;
 

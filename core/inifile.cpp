@@ -31,8 +31,7 @@ QString DecodeIniText(QByteArray bytes)
 // Windows drops one pair of matching quotes around a value.
 QString UnquoteValue(const QString &value)
 {
-    if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'')
-        && value.back() == value.front())
+    if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front())
         return value.mid(1, value.size() - 2);
     return value;
 }

@@ -21,7 +21,8 @@ QString LinkFailureText(const TConnectionSettings &settings, const QString &serv
     else if (has("does not support SSL"))
         // The programs log in over an encrypted connection only: a server without it is told
         // as such, not as a wrong address or password.
-        sentence = QStringLiteral("数据库服务器%1没有开启加密连接（SSL），本系统只通过加密连接登录，请在服务器上开启SSL后重试。");
+        sentence = QStringLiteral(
+            "数据库服务器%1没有开启加密连接（SSL），本系统只通过加密连接登录，请在服务器上开启SSL后重试。");
     else if (has("Connection refused"))
         sentence = QStringLiteral("无法连接数据库服务器%1：服务器没有运行，或这个端口没有开放。");
     else if (has("translate host name") || has("Name or service not known") || has("name resolution"))
@@ -48,7 +49,8 @@ QString LinkFailureText(const TConnectionSettings &settings, const QString &serv
 
 QString ConnectionLostText(const QString &server)
 {
-    return QStringLiteral("与数据库服务器%1的连接已断开，重新连接没有成功，请确认数据库服务器正在运行后再试。").arg(server);
+    return QStringLiteral("与数据库服务器%1的连接已断开，重新连接没有成功，请确认数据库服务器正在运行后再试。")
+        .arg(server);
 }
 
 QString ConnectionBrokenText(const QString &server)

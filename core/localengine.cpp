@@ -26,7 +26,8 @@ TLocalInstance LocalEngineInstance(const QString &programFolder)
     const TIniFile config(QDir(programFolder).filePath(QStringLiteral("MSDE/Config.ini")));
     const QString section = QStringLiteral("SQLServerConfig");
     TLocalInstance instance;
-    instance.name = config.ReadString(section, QStringLiteral("Name"), QString::fromLatin1(kLocalEngineInstance)).trimmed();
+    instance.name =
+        config.ReadString(section, QStringLiteral("Name"), QString::fromLatin1(kLocalEngineInstance)).trimmed();
     instance.port = config.ReadInteger(section, QStringLiteral("Port"), kLocalEnginePort);
     return instance;
 }
@@ -62,6 +63,7 @@ QString MakeLocalEnginePassword(const QString &programFolder)
     for (int i = 0; i < 20; ++i)
         password += QLatin1Char(alphabet[QRandomGenerator::system()->bounded(int(sizeof alphabet - 1))]);
     if (!SetLocalEnginePassword(programFolder, password) || LocalEnginePassword(programFolder) != password)
-        throw std::runtime_error("无法把 sa 密码保存到 " + QDir(programFolder).filePath(QStringLiteral("system.ini")).toStdString());
+        throw std::runtime_error("无法把 sa 密码保存到 "
+                                 + QDir(programFolder).filePath(QStringLiteral("system.ini")).toStdString());
     return password;
 }

@@ -10,4 +10,5 @@
 // The insert, with the parameters :logType, :logText, :logDate, :logAdmin and :logHost.
 QString LogRowSql();
 // Its parameters: the row of type `type` and text `text`, now, by `station`.
-TParameterMaps LogRowParams(const QString &type, const QString &text, const TLogStation &station = TLogStation::Current());
+TParameterMaps LogRowParams(const QString &type, const QString &text,
+                            const TLogStation &station = TLogStation::Current());

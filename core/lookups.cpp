@@ -56,12 +56,11 @@ QString GetGoodsTypeId(const QString &goodsId)
 
 QString GetWaiterId(const QString &key)
 {
-    const QVariant waiter =
-        FirstValue("select tPersonnelID from TableInfo where tID = :id", "id", key);
+    const QVariant waiter = FirstValue("select tPersonnelID from TableInfo where tID = :id", "id", key);
     if (!waiter.isNull())
         return waiter.toString();
-    const QVariant bill = FirstValue(
-        "select bWaiter from BillInfo where bID = :id order by bInTime desc limit 1", "id", key);
+    const QVariant bill =
+        FirstValue("select bWaiter from BillInfo where bID = :id order by bInTime desc limit 1", "id", key);
     return TextInBrackets(bill.toString());
 }
 
@@ -76,7 +75,8 @@ void SearchCustomers(TQuery &query, const QString &text)
 {
     TBusySign wait;
     TParameterMaps params;
-    const QString match = SearchCondition({{QStringLiteral("cId"), QStringLiteral("cName")}, {QStringLiteral("cjm")}}, text, params);
+    const QString match =
+        SearchCondition({{QStringLiteral("cId"), QStringLiteral("cName")}, {QStringLiteral("cjm")}}, text, params);
     TSqlHelper().OpenQueryParams(query,
                                  QStringLiteral("select * from Custom"
                                                 " left outer join ClientLevel on Custom.cLevel = ClientLevel.id"
@@ -97,8 +97,7 @@ TField OpenSystemSetField(TQuery &query, const QString &column)
 TVoucherRule LoadVoucherRule(const QSqlDatabase &db)
 {
     TQuery query;
-    TSqlHelper(db).OpenQuery(query,
-                             "select sGiftUse, sGiftPrice, sGiftMoney, sRateUse, sRate from SystemSet");
+    TSqlHelper(db).OpenQuery(query, "select sGiftUse, sGiftPrice, sGiftMoney, sRateUse, sRate from SystemSet");
     TVoucherRule rule;
     if (query.IsEmpty())
         return rule;
@@ -148,8 +147,7 @@ bool IsLoginSlotFreeOn(const QSqlDatabase &db, const QString &slot)
 {
     TSqlHelper helper(db);
     TQuery query;
-    helper.OpenQueryParams(query, "select LineData from p_LineData(:key)",
-                           {TParameterMap("key", slot)});
+    helper.OpenQueryParams(query, "select LineData from p_LineData(:key)", {TParameterMap("key", slot)});
     return query.IsEmpty() || query.FieldByName("LineData").AsInteger() != 1;
 }
 
@@ -236,7 +234,8 @@ int GlobalBackendPid()
         return 0;
     const QVariant handle = db.driver()->handle();
     // The driver's handle is the libpq connection (its type named after libpq's struct).
-    if (!handle.isValid() || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+    if (!handle.isValid()
+        || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
         return 0;
     PGconn *conn = *static_cast<PGconn *const *>(handle.data());
     return conn ? PQbackendPID(conn) : 0;
@@ -339,9 +338,9 @@ constexpr int kRetryWaitsMs[] = {250, 500, 1000};
 // wakes it through a pipe.
 struct TTableNoticeWorker {
     std::mutex lock;
-    bool stop = false;           // under lock
-    QString conninfo;            // under lock
-    bool relink = false;         // under lock
+    bool stop = false;   // under lock
+    QString conninfo;    // under lock
+    bool relink = false; // under lock
     int wakeRead = -1, wakeWrite = -1;
     PGconn *conn = nullptr;
     std::atomic<bool> listening{false};
@@ -449,7 +448,8 @@ struct TTableNoticeWorker {
         PostgresPollingStatusType state = PGRES_POLLING_WRITING;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kConnectLimitMs);
         while (PQstatus(c) != CONNECTION_BAD && state != PGRES_POLLING_OK && state != PGRES_POLLING_FAILED) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0 || Stopping())
                 break;
             WaitFor(PQsocket(c), state == PGRES_POLLING_READING ? POLLIN : POLLOUT, int(left.count()));
@@ -521,9 +521,9 @@ struct TTableNoticeWorker {
             }
             int waitMs = -1;
             if (!gathered.empty())
-                waitMs = int(std::max<qint64>(0, std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                        handAt - std::chrono::steady_clock::now())
-                                                        .count()));
+                waitMs = int(std::max<qint64>(
+                    0, std::chrono::duration_cast<std::chrono::milliseconds>(handAt - std::chrono::steady_clock::now())
+                           .count()));
             if (WaitFor(PQsocket(conn), POLLIN, waitMs)) {
                 if (!PQconsumeInput(conn) || PQstatus(conn) != CONNECTION_OK) {
                     qWarning("Table notices: the connection to the database server was lost; making it again");

@@ -78,7 +78,10 @@ void NotifyTableStatesChanged(const QString &tables);
 inline const QEvent::Type WM_TABLESHEARD = QEvent::Type(QEvent::User + 778);
 class TTablesHeardEvent : public QEvent {
 public:
-    explicit TTablesHeardEvent(QString tables) : QEvent(WM_TABLESHEARD), Tables(std::move(tables)) { setAccepted(false); }
+    explicit TTablesHeardEvent(QString tables) : QEvent(WM_TABLESHEARD), Tables(std::move(tables))
+    {
+        setAccepted(false);
+    }
     const QString Tables; // as gPendingTables lists them, each table once
 };
 

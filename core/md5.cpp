@@ -6,8 +6,7 @@
 
 QByteArray MD5String(const QString &text)
 {
-    return QCryptographicHash::hash(ToGbk(text),
-                                    QCryptographicHash::Md5);
+    return QCryptographicHash::hash(ToGbk(text), QCryptographicHash::Md5);
 }
 
 QString MD5ShortHex(const QByteArray &digest)

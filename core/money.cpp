@@ -117,24 +117,20 @@ Money Money::FromVariant(const QVariant &value)
         return value.value<Money>();
     switch (value.typeId()) {
     case QMetaType::Double:
-    case QMetaType::Float:
-        return FromDouble(value.toDouble());
+    case QMetaType::Float: return FromDouble(value.toDouble());
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::UInt:
     case QMetaType::ULongLong:
-    case QMetaType::Short:
-        return FromInt(value.toLongLong());
-    default:
-        return FromString(value.toString());
+    case QMetaType::Short: return FromInt(value.toLongLong());
+    default: return FromString(value.toString());
     }
 }
 
 QString Money::ToString() const
 {
     const bool negative = m_units < 0;
-    const std::uint64_t abs = negative ? 0 - static_cast<std::uint64_t>(m_units)
-                                       : static_cast<std::uint64_t>(m_units);
+    const std::uint64_t abs = negative ? 0 - static_cast<std::uint64_t>(m_units) : static_cast<std::uint64_t>(m_units);
     // Every amount a statement binds is written here, digit by digit from the right: "-12.5000".
     char text[32];
     char *out = text + sizeof text;

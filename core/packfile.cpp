@@ -20,7 +20,7 @@ constexpr qint64 kChunk = 1 << 16;
 QString UnpackedName(const QString &packedPath)
 {
     return packedPath.endsWith(kPackedSuffix) ? packedPath.chopped(kPackedSuffix.size())
-                                               : packedPath + QStringLiteral(".unpacked");
+                                              : packedPath + QStringLiteral(".unpacked");
 }
 
 // A file of its owner alone: written under a temporary name beside the target, created 0600
@@ -28,17 +28,16 @@ QString UnpackedName(const QString &packedPath)
 class TPrivateOutput {
 public:
     explicit TPrivateOutput(const QString &target)
-        : m_target(target),
-          m_part(QFileInfo(target).absolutePath() + QStringLiteral("/.") + QFileInfo(target).fileName()
-                 + QStringLiteral(".XXXXXX"))
-    {
-    }
+        : m_target(target), m_part(QFileInfo(target).absolutePath() + QStringLiteral("/.")
+                                   + QFileInfo(target).fileName() + QStringLiteral(".XXXXXX"))
+    {}
     bool open() { return m_part.open(); }
     qint64 write(const char *data, qint64 size) { return m_part.write(data, size); }
     bool commit()
     {
         if (!m_part.flush() || ::fsync(m_part.handle()) != 0
-            || std::rename(QFile::encodeName(m_part.fileName()).constData(), QFile::encodeName(m_target).constData()) != 0)
+            || std::rename(QFile::encodeName(m_part.fileName()).constData(), QFile::encodeName(m_target).constData())
+                   != 0)
             return false;
         m_part.setAutoRemove(false);
         return true;

@@ -30,9 +30,8 @@ constexpr SymbolRun kNumberedSymbols[] = {
 };
 
 // Row 0xA6: Greek capitals from 0xA1 and small letters from 0xC1, in alphabetical order.
-constexpr const char *kGreekLetters[24] = {"a", "b", "g", "d", "e", "z", "e", "th",
-                                           "i", "k", "l", "m", "n", "x", "o", "p",
-                                           "r", "s", "t", "u", "ph", "kh", "ps", "o"};
+constexpr const char *kGreekLetters[24] = {"a", "b", "g", "d", "e", "z", "e", "th", "i",  "k",  "l",  "m",
+                                           "n", "x", "o", "p", "r", "s", "t", "u",  "ph", "kh", "ps", "o"};
 constexpr uchar kGreekCapitals = 0xA1;
 constexpr uchar kGreekSmall = 0xC1;
 
@@ -97,8 +96,7 @@ QString PinyinOfGbk(const QByteArray &bytes, int flags, int maxLength)
     const qsizetype size = bytes.size();
     for (qsizetype i = 0; i < size;) {
         const uchar lead = uchar(bytes[i]);
-        const bool doubleByte = lead >= kFirstLeadByte && i + 1 < size
-                                && uchar(bytes[i + 1]) >= kFirstTrailByte;
+        const bool doubleByte = lead >= kFirstLeadByte && i + 1 < size && uchar(bytes[i + 1]) >= kFirstTrailByte;
         if (!doubleByte) {
             AppendSingleByte(out, lead, flags);
             i += 1;

@@ -44,9 +44,8 @@ bool AnyProcess(const std::function<bool(const QString &exe, const QString &argv
 
 bool IsProcessRunning(const QString &name)
 {
-    return AnyProcess([&](const QString &exe, const QString &argv0) {
-        return Matches(exe, name) || Matches(argv0, name);
-    });
+    return AnyProcess(
+        [&](const QString &exe, const QString &argv0) { return Matches(exe, name) || Matches(argv0, name); });
 }
 
 bool IsProgramRunning(const QString &path)

@@ -16,19 +16,13 @@ public:
         qWarning("%s: %s", qUtf8Printable(caption), qUtf8Printable(text));
         switch (kind) {
         case TPromptKind::Confirm:
-        case TPromptKind::YesNoCancel:
-            return prCancel;
-        case TPromptKind::Question:
-            return prNo;
-        default:
-            return prOK;
+        case TPromptKind::YesNoCancel: return prCancel;
+        case TPromptKind::Question: return prNo;
+        default: return prOK;
         }
     }
     bool Input(TPromptKind, QString &, const QString &) override { return false; }
-    QString FileName(TPromptKind, const QString &, const QString &, const QString &) override
-    {
-        return QString();
-    }
+    QString FileName(TPromptKind, const QString &, const QString &, const QString &) override { return QString(); }
 };
 
 } // namespace
@@ -101,8 +95,7 @@ bool TRecordedPrompts::Input(TPromptKind kind, QString &value, const QString &pr
     return true;
 }
 
-QString TRecordedPrompts::FileName(TPromptKind kind, const QString &caption, const QString &,
-                                   const QString &)
+QString TRecordedPrompts::FileName(TPromptKind kind, const QString &caption, const QString &, const QString &)
 {
     m_entries.append({kind, caption, QString()});
     return m_files.isEmpty() ? QString() : m_files.takeFirst();
@@ -125,8 +118,7 @@ void ShowErrorDlg(const QString &text)
 
 int ShowConfirmDlg(const QString &text)
 {
-    return Prompts().Message(TPromptKind::Confirm, text, QStringLiteral("系统提示")) == prOK ? prOK
-                                                                                          : prCancel;
+    return Prompts().Message(TPromptKind::Confirm, text, QStringLiteral("系统提示")) == prOK ? prOK : prCancel;
 }
 
 int ShowYesNoCancelDlg(const QString &text)

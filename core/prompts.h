@@ -43,8 +43,10 @@ public:
     // Asks for a value; `value` holds the preset and, on true, what was entered.
     virtual bool Input(TPromptKind kind, QString &value, const QString &prompt) = 0;
     // Asks for a file to open or save; "" when cancelled.
-    virtual QString FileName(TPromptKind kind, const QString &caption, const QString &folder,
-                             const QString &filter) = 0;    // Shows or takes away the sign that the program is busy (the hourglass); nothing by default.
+    virtual QString FileName(
+        TPromptKind kind, const QString &caption, const QString &folder,
+        const QString
+            &filter) = 0; // Shows or takes away the sign that the program is busy (the hourglass); nothing by default.
     virtual void Busy(bool on) { (void)on; }
 };
 
@@ -92,8 +94,7 @@ public:
 
     int Message(TPromptKind kind, const QString &text, const QString &caption) override;
     bool Input(TPromptKind kind, QString &value, const QString &prompt) override;
-    QString FileName(TPromptKind kind, const QString &caption, const QString &folder,
-                     const QString &filter) override;
+    QString FileName(TPromptKind kind, const QString &caption, const QString &folder, const QString &filter) override;
 
 private:
     QList<Entry> m_entries;
@@ -104,11 +105,11 @@ private:
 };
 
 // The message calls every form uses.
-int ShowTipBox(const QString &text);           // plain box captioned "友情提示"
+int ShowTipBox(const QString &text); // plain box captioned "友情提示"
 void ShowInfoDlg(const QString &text);
 void ShowErrorDlg(const QString &text);
-int ShowConfirmDlg(const QString &text);       // 1 OK, 2 Cancel
-int ShowYesNoCancelDlg(const QString &text);   // 6 Yes, 7 No, 2 Cancel (also Esc and close)
+int ShowConfirmDlg(const QString &text);     // 1 OK, 2 Cancel
+int ShowYesNoCancelDlg(const QString &text); // 6 Yes, 7 No, 2 Cancel (also Esc and close)
 void ShowWarningDlg(const QString &text);
 int ShowMessageBox(const QString &text, const QString &caption); // plain box
 

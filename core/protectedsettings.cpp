@@ -81,8 +81,7 @@ QByteArray InstallationKey()
         key = ReadKeyFile(path);
     }
     if (key.size() != crypto_secretbox_KEYBYTES)
-        throw ProtectedSettingError("the key file " + path.toStdString()
-                                    + " cannot be read or is damaged");
+        throw ProtectedSettingError("the key file " + path.toStdString() + " cannot be read or is damaged");
     return key;
 }
 
@@ -90,8 +89,7 @@ QByteArray InstallationKey()
 
 QString ProtectedSettingsKeyPath(const QString &programFile)
 {
-    const QString program =
-        programFile.isEmpty() ? QCoreApplication::applicationFilePath() : programFile;
+    const QString program = programFile.isEmpty() ? QCoreApplication::applicationFilePath() : programFile;
     QString folder = QFileInfo(program).absolutePath();
     const auto leaveFolder = [&folder](const char *name) {
         if (QFileInfo(folder).fileName().compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
@@ -123,8 +121,7 @@ QString ProtectSetting(const QString &plain)
 {
     const QByteArray key = InstallationKey();
     const QByteArray message = plain.toUtf8();
-    QByteArray box(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + message.size(),
-                   Qt::Uninitialized);
+    QByteArray box(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + message.size(), Qt::Uninitialized);
     auto *nonce = reinterpret_cast<unsigned char *>(box.data());
     randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
     crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES,
@@ -138,19 +135,17 @@ QString UnprotectSetting(const QString &stored)
 {
     if (!IsProtectedSetting(stored))
         return stored;
-    const auto decoded = QByteArray::fromBase64Encoding(
-        stored.mid(int(sizeof kMarker) - 1).toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded = QByteArray::fromBase64Encoding(stored.mid(int(sizeof kMarker) - 1).toLatin1(),
+                                                        QByteArray::AbortOnBase64DecodingErrors);
     const QByteArray &box = decoded.decoded;
     if (!decoded || box.size() < qsizetype(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES))
         throw ProtectedSettingError("a protected setting is damaged");
     const QByteArray key = InstallationKey();
-    QByteArray plain(box.size() - crypto_secretbox_NONCEBYTES - crypto_secretbox_MACBYTES,
-                     Qt::Uninitialized);
+    QByteArray plain(box.size() - crypto_secretbox_NONCEBYTES - crypto_secretbox_MACBYTES, Qt::Uninitialized);
     const auto *nonce = reinterpret_cast<const unsigned char *>(box.constData());
-    if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char *>(plain.data()),
-                                   nonce + crypto_secretbox_NONCEBYTES,
-                                   static_cast<unsigned long long>(box.size() - crypto_secretbox_NONCEBYTES),
-                                   nonce, reinterpret_cast<const unsigned char *>(key.constData()))
+    if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char *>(plain.data()), nonce + crypto_secretbox_NONCEBYTES,
+                                   static_cast<unsigned long long>(box.size() - crypto_secretbox_NONCEBYTES), nonce,
+                                   reinterpret_cast<const unsigned char *>(key.constData()))
         != 0)
         throw ProtectedSettingError("a protected setting cannot be decrypted: it was altered or "
                                     "made with another installation's key file");

@@ -51,8 +51,9 @@ private:
 void RenameClosedDatabase(QSqlDatabase &admin, const QString &name, const QString &newName)
 {
     for (int attempt = 1;; ++attempt) {
-        Exec(admin, QStringLiteral("select pg_terminate_backend(pid) from pg_stat_activity "
-                                   "where datname = :name and pid <> pg_backend_pid()"),
+        Exec(admin,
+             QStringLiteral("select pg_terminate_backend(pid) from pg_stat_activity "
+                            "where datname = :name and pid <> pg_backend_pid()"),
              {{QStringLiteral("name"), name}});
         try {
             Exec(admin, QStringLiteral("alter database %1 rename to %2").arg(QuotedName(name), QuotedName(newName)));
@@ -79,21 +80,20 @@ void RestoreDatabase(const QString &file, const QString &loginKey)
     TAdminConnection admin(settings);
     Exec(admin.db(), QStringLiteral("select pg_advisory_lock(hashtext(:key))"),
          {{QStringLiteral("key"), QStringLiteral("restore ") + name}});
-    auto unlock = [&] {
-        QSqlQuery(admin.db()).exec(QStringLiteral("select pg_advisory_unlock_all()"));
-    };
+    auto unlock = [&] { QSqlQuery(admin.db()).exec(QStringLiteral("select pg_advisory_unlock_all()")); };
     try {
         Exec(admin.db(), QStringLiteral("drop database if exists %1 with (force)").arg(QuotedName(scratch)));
         Exec(admin.db(), QStringLiteral("create database %1 encoding 'UTF8' lc_collate 'C' "
                                         "lc_ctype 'C.UTF-8' template template0")
                              .arg(QuotedName(scratch)));
         try {
-            RunPgTool(QStringLiteral("pg_restore"),
-                      {QStringLiteral("--no-owner"), QStringLiteral("--exit-on-error"), QStringLiteral("-d"),
-                       scratch, file},
-                      settings);
+            RunPgTool(
+                QStringLiteral("pg_restore"),
+                {QStringLiteral("--no-owner"), QStringLiteral("--exit-on-error"), QStringLiteral("-d"), scratch, file},
+                settings);
         } catch (...) {
-            QSqlQuery(admin.db()).exec(QStringLiteral("drop database if exists %1 with (force)").arg(QuotedName(scratch)));
+            QSqlQuery(admin.db())
+                .exec(QStringLiteral("drop database if exists %1 with (force)").arg(QuotedName(scratch)));
             throw;
         }
 
@@ -105,12 +105,13 @@ void RestoreDatabase(const QString &file, const QString &loginKey)
             try {
                 RenameClosedDatabase(admin.db(), scratch, name);
             } catch (...) {
-                QSqlQuery(admin.db()).exec(QStringLiteral("alter database %1 rename to %2")
-                                               .arg(QuotedName(replaced), QuotedName(name)));
+                QSqlQuery(admin.db())
+                    .exec(QStringLiteral("alter database %1 rename to %2").arg(QuotedName(replaced), QuotedName(name)));
                 throw;
             }
         } catch (...) {
-            QSqlQuery(admin.db()).exec(QStringLiteral("drop database if exists %1 with (force)").arg(QuotedName(scratch)));
+            QSqlQuery(admin.db())
+                .exec(QStringLiteral("drop database if exists %1 with (force)").arg(QuotedName(scratch)));
             DM->ConnectGlobal(settings);
             throw;
         }
@@ -149,9 +150,7 @@ TConsoleResult RunConsoleSql(const QString &sql)
         result.ErrorText = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
     while (PGresult *r = PQgetResult(conn)) {
         switch (PQresultStatus(r)) {
-        case PGRES_COPY_IN:
-            PQputCopyEnd(conn, "COPY FROM STDIN is not available here");
-            break;
+        case PGRES_COPY_IN: PQputCopyEnd(conn, "COPY FROM STDIN is not available here"); break;
         case PGRES_COPY_OUT: {
             char *row = nullptr;
             while (PQgetCopyData(conn, &row, 0) > 0)
@@ -164,8 +163,7 @@ TConsoleResult RunConsoleSql(const QString &sql)
             result.Ok = false;
             result.ErrorText = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
             break;
-        default:
-            break;
+        default: break;
         }
         PQclear(r);
     }

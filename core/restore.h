@@ -26,5 +26,4 @@ struct TConsoleResult {
 // the program hostage, so it is rolled back.
 TConsoleResult RunConsoleSql(const QString &sql);
 // The console's note for a rolled back transaction.
-inline const QString kConsoleRolledBackText =
-    QStringLiteral("代码留下了未结束的事务，已经回滚！");
+inline const QString kConsoleRolledBackText = QStringLiteral("代码留下了未结束的事务，已经回滚！");

@@ -25,74 +25,74 @@ bool HasSettingsRight(int position);
 // Front-desk operations (sPower1, "一、前台营业").
 namespace FrontRight {
 enum : int {
-    KitchenPass = 1,            // 出品划菜
-    TemporarySoldOut,           // 临时沽清
-    QuantitySoldOut,            // 数量沽清
-    MarketPriceDishes,          // 时价菜管理
-    Cloakroom,                  // 物品寄存
-    BanquetReservation,         // 宴席预订
-    Checkout,                   // 结账
-    AddDishes,                  // 加单
-    OpenTable,                  // 开单
-    GroupOpen,                  // 团体开单
-    LinkTables,                 // 关联餐台
-    AddDeposit,                 // 续交押金
-    EditRegistration,           // 修改登记
-    TransferTable,              // 调换餐台
-    ChangeTableState,           // 修改餐台状态
-    WithdrawTable,              // 退台
-    FrontDeskSettings,          // 前台设置
-    ShiftHandOver,              // 操作员交班
-    GiftDish,                   // 赠菜
-    CheckoutOnAccount,          // 结账时宾客挂账
-    CheckoutAnyDiscount,        // 结账时任意折扣
-    FixedDiscountAndRoundOff,   // 定额优惠、抹零
-    UndoSettlement,             // 反结账
-    BackupDatabase,             // 备份数据库
-    RestoreDatabase,            // 恢复数据库
-    SendSms,                    // 短信发送
+    KitchenPass = 1,          // 出品划菜
+    TemporarySoldOut,         // 临时沽清
+    QuantitySoldOut,          // 数量沽清
+    MarketPriceDishes,        // 时价菜管理
+    Cloakroom,                // 物品寄存
+    BanquetReservation,       // 宴席预订
+    Checkout,                 // 结账
+    AddDishes,                // 加单
+    OpenTable,                // 开单
+    GroupOpen,                // 团体开单
+    LinkTables,               // 关联餐台
+    AddDeposit,               // 续交押金
+    EditRegistration,         // 修改登记
+    TransferTable,            // 调换餐台
+    ChangeTableState,         // 修改餐台状态
+    WithdrawTable,            // 退台
+    FrontDeskSettings,        // 前台设置
+    ShiftHandOver,            // 操作员交班
+    GiftDish,                 // 赠菜
+    CheckoutOnAccount,        // 结账时宾客挂账
+    CheckoutAnyDiscount,      // 结账时任意折扣
+    FixedDiscountAndRoundOff, // 定额优惠、抹零
+    UndoSettlement,           // 反结账
+    BackupDatabase,           // 备份数据库
+    RestoreDatabase,          // 恢复数据库
+    SendSms,                  // 短信发送
 };
 }
 
 // Member functions (sPower2, "二、会员管理").
 namespace MemberRight {
 enum : int {
-    AddEditMember = 1,          // 添加修改会员
-    DeleteMember,               // 删除会员
-    TopUp,                      // 会员充值
-    TransferBetweenCards,       // 会员转账
-    ChangeCard,                 // 会员换卡
-    ImportExportMembers,        // 导入导出会员
-    ChangeMemberPassword,       // 修改会员密码
-    ExchangePoints,             // 会员积分兑换
-    Companies,                  // 往来单位管理
-    CompanyAccountQuery,        // 往来单位挂账查询
-    CompanyRepayment,           // 往来单位还款
-    LevelSettings,              // 会员级别设置
-    TopUpSettings,              // 充值设置
-    ExchangeGoodsSettings,      // 兑换商品设置
-    MemberOptions,              // 会员相关参数设置
-    BirthdayQuery,              // 会员生日查询
-    TransferQuery,              // 会员转账查询
-    StoredValueQuery,           // 储值卡变动查询
+    AddEditMember = 1,     // 添加修改会员
+    DeleteMember,          // 删除会员
+    TopUp,                 // 会员充值
+    TransferBetweenCards,  // 会员转账
+    ChangeCard,            // 会员换卡
+    ImportExportMembers,   // 导入导出会员
+    ChangeMemberPassword,  // 修改会员密码
+    ExchangePoints,        // 会员积分兑换
+    Companies,             // 往来单位管理
+    CompanyAccountQuery,   // 往来单位挂账查询
+    CompanyRepayment,      // 往来单位还款
+    LevelSettings,         // 会员级别设置
+    TopUpSettings,         // 充值设置
+    ExchangeGoodsSettings, // 兑换商品设置
+    MemberOptions,         // 会员相关参数设置
+    BirthdayQuery,         // 会员生日查询
+    TransferQuery,         // 会员转账查询
+    StoredValueQuery,      // 储值卡变动查询
 };
 }
 
 // Stock (sPower3, "三、库存管理").
 namespace StockRight {
 enum : int {
-    Suppliers = 1,              // 供货商设置
-    Goods,                      // 商品管理
-    Depots,                     // 仓库设置
-    StockAlarm,                 // 库存报警查询
-    StockQuery,                 // 库存查询
-    StockUp,                    // 备货管理
-    SupplyQuery,                // 供商查询
-    DepotTransfer,              // 库存调拨
-    PurchaseIn,                 // 采购入库
-    PurchaseReturn,             // 采购退货
-    RequisitionOut,             // 领料出库
-    RequisitionReturn,          // 领料退货
+    Suppliers = 1,     // 供货商设置
+    Goods,             // 商品管理
+    Depots,            // 仓库设置
+    StockAlarm,        // 库存报警查询
+    StockQuery,        // 库存查询
+    StockUp,           // 备货管理
+    SupplyQuery,       // 供商查询
+    DepotTransfer,     // 库存调拨
+    PurchaseIn,        // 采购入库
+    PurchaseReturn,    // 采购退货
+    RequisitionOut,    // 领料出库
+    RequisitionReturn, // 领料退货
 };
 }
 
@@ -139,20 +139,20 @@ enum : int {
 // Back-office settings (sPower5, "五、系统设置").
 namespace SettingsRight {
 enum : int {
-    BaseInfo = 1,               // 基础信息
-    PrintSettings,              // 打印设置
-    Parameters,                 // 参数设置
-    TimeCharging,               // 计时设置
-    Staff,                      // 员工设置
-    SetMeals,                   // 套餐设置
-    Log,                        // 日志管理
-    Commissions,                // 员工提成设置
-    TimedPromotions,            // 限时促销设置
-    RightsGroups,               // 权限设置
-    DiscountSchemes,            // 优惠方案
-    BackupDatabase,             // 备份数据库
-    RestoreDatabase,            // 恢复数据库
-    DataCleanUp,                // 系统初始化
-    SendSms,                    // 短信发送
+    BaseInfo = 1,    // 基础信息
+    PrintSettings,   // 打印设置
+    Parameters,      // 参数设置
+    TimeCharging,    // 计时设置
+    Staff,           // 员工设置
+    SetMeals,        // 套餐设置
+    Log,             // 日志管理
+    Commissions,     // 员工提成设置
+    TimedPromotions, // 限时促销设置
+    RightsGroups,    // 权限设置
+    DiscountSchemes, // 优惠方案
+    BackupDatabase,  // 备份数据库
+    RestoreDatabase, // 恢复数据库
+    DataCleanUp,     // 系统初始化
+    SendSms,         // 短信发送
 };
 }

@@ -161,7 +161,8 @@ void UpgradeSchema()
         for (const QString &name : UpgradeSteps().Routines[version]) {
             const TUpgradeRoutine run = RoutineNamed(name);
             if (!run)
-                throw EDatabaseError(QStringLiteral("schema upgrade step %1 names an unknown routine %2").arg(version).arg(name));
+                throw EDatabaseError(
+                    QStringLiteral("schema upgrade step %1 names an unknown routine %2").arg(version).arg(name));
             run(helper.Connection());
         }
         RecordSchemaVersion(helper, version + 1);

@@ -18,7 +18,7 @@ extern const char *const kUpgradeStepsSql;
 // One guarded group: its statements run in order until one fails.
 using TUpgradeGroup = QStringList;
 struct TUpgradeSteps {
-    QStringList VersionTable;        // creates Data_Ver
+    QStringList VersionTable;          // creates Data_Ver
     QList<QList<TUpgradeGroup>> Steps; // Steps[v] turns version v into v + 1
     // Routines[v]: the named routines ("-- @routine NAME") that step v runs after its groups,
     // for a change SQL cannot make (a password hashed in the program). A routine's failure is

@@ -202,7 +202,6 @@ void NoteBegun(const QSqlDatabase &db, qint64 txid, int backendPid)
     open->backendPid = txid != 0 ? backendPid : 0;
 }
 
-
 // Begins the connection's transaction on the server now when its begin still waits for a first
 // statement that cannot carry it.
 void SendPendingBegin(QSqlDatabase db);
@@ -237,11 +236,8 @@ bool WriteParamText(const QVariant &value, const PGconn *conn, QByteArray &out)
         out = text.toUtf8();
         break;
     }
-    case QMetaType::QByteArray:
-        out = QByteArrayLiteral("\\x") + value.toByteArray().toHex();
-        break;
-    default:
-        out = value.toString().toUtf8();
+    case QMetaType::QByteArray: out = QByteArrayLiteral("\\x") + value.toByteArray().toHex(); break;
+    default: out = value.toString().toUtf8();
     }
     return true;
 }
@@ -272,20 +268,24 @@ QMetaType::Type ColumnType(Oid type)
         return QMetaType::Bool;
     case 20: // int8
         return QMetaType::LongLong;
-    case 21: case 23: // int2, int4
+    case 21:
+    case 23: // int2, int4
         return QMetaType::Int;
-    case 1700: case 700: case 701: // numeric, float4, float8
+    case 1700:
+    case 700:
+    case 701: // numeric, float4, float8
         return QMetaType::Double;
     case 1082: // date
         return QMetaType::QDate;
-    case 1083: case 1266: // time, timetz
+    case 1083:
+    case 1266: // time, timetz
         return QMetaType::QTime;
-    case 1114: case 1184: // timestamp, timestamptz
+    case 1114:
+    case 1184: // timestamp, timestamptz
         return QMetaType::QDateTime;
     case 17: // bytea
         return QMetaType::QByteArray;
-    default:
-        return QMetaType::QString;
+    default: return QMetaType::QString;
     }
 }
 
@@ -303,23 +303,19 @@ double FloatValue(const QByteArray &text)
 QVariant ColumnValue(QMetaType::Type type, Oid oid, const char *text, int length)
 {
     switch (type) {
-    case QMetaType::Bool:
-        return text[0] == 't';
+    case QMetaType::Bool: return text[0] == 't';
     case QMetaType::LongLong:
         if (text[0] == '-')
             return QByteArray::fromRawData(text, length).toLongLong();
         return QByteArray::fromRawData(text, length).toULongLong();
-    case QMetaType::Int:
-        return QByteArray::fromRawData(text, length).toInt();
+    case QMetaType::Int: return QByteArray::fromRawData(text, length).toInt();
     case QMetaType::Double:
         // Exact decimals stay text (money is read from it), as with high precision.
         if (oid == 1700)
             return QString::fromLatin1(text, length);
         return FloatValue(QByteArray::fromRawData(text, length));
-    case QMetaType::QDate:
-        return QDate::fromString(QString::fromLatin1(text, length), Qt::ISODate);
-    case QMetaType::QTime:
-        return QTime::fromString(QString::fromLatin1(text, length), Qt::ISODate);
+    case QMetaType::QDate: return QDate::fromString(QString::fromLatin1(text, length), Qt::ISODate);
+    case QMetaType::QTime: return QTime::fromString(QString::fromLatin1(text, length), Qt::ISODate);
     case QMetaType::QDateTime: {
         QString t = QString::fromLatin1(text, length);
         if (t.size() > 10 && t[10] == QLatin1Char(' '))
@@ -333,8 +329,7 @@ QVariant ColumnValue(QMetaType::Type type, Oid oid, const char *text, int length
         PQfreemem(bytes);
         return out;
     }
-    default:
-        return QString::fromUtf8(text, length);
+    default: return QString::fromUtf8(text, length);
     }
 }
 
@@ -362,7 +357,8 @@ static QString ServerOf(const QSqlDatabase &db)
 static QString DriverFailureText(const QSqlDatabase &db, const QSqlError &error)
 {
     const PGconn *conn = PgConnection(db);
-    return FailureText(error.nativeErrorCode(), ServerText(error), conn && PQstatus(conn) == CONNECTION_BAD, ServerOf(db));
+    return FailureText(error.nativeErrorCode(), ServerText(error), conn && PQstatus(conn) == CONNECTION_BAD,
+                       ServerOf(db));
 }
 
 QString TakeFailedState(const QSqlDatabase &db)
@@ -388,11 +384,12 @@ QString TextArrayParam(const QStringList &values)
 {
     QStringList quoted;
     for (QString v : values)
-        quoted << QLatin1Char('"') + v.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\""))
+        quoted << QLatin1Char('"')
+                      + v.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+                            .replace(QLatin1Char('"'), QLatin1String("\\\""))
                       + QLatin1Char('"');
     return QLatin1Char('{') + quoted.join(QLatin1Char(',')) + QLatin1Char('}');
 }
-
 
 TParsedSql ParseSqlParameters(const QString &sql)
 {
@@ -495,10 +492,8 @@ QVariant ToDatabaseValue(const QVariant &value)
     case QMetaType::QString:
         // A null text would reach the database as NULL; the schema wants ''.
         return value.toString().isNull() ? QVariant(QStringLiteral("")) : value;
-    case QMetaType::Bool:
-        return value.toBool() ? 1 : 0;
-    default:
-        return value;
+    case QMetaType::Bool: return value.toBool() ? 1 : 0;
+    default: return value;
     }
 }
 
@@ -543,7 +538,6 @@ long long TField::AsLargeInt() const
     // Numeric columns arrive as exact texts ("3.0000").
     return AsMoney().Rounded(0).Units() / 10000;
 }
-
 
 double TField::AsFloat() const
 {
@@ -792,9 +786,13 @@ std::vector<std::shared_ptr<PGresult>> RunPipelined(const QSqlDatabase &db, PGco
         if (st.plan.prepare)
             sent = sent && PQsendPrepare(conn, st.plan.name.constData(), st.sql.constData(), 0, nullptr) == 1;
         if (st.plan.name.isEmpty())
-            sent = sent && PQsendQueryParams(conn, st.sql.constData(), count, nullptr, st.values.data(), nullptr, nullptr, 0) == 1;
+            sent = sent
+                   && PQsendQueryParams(conn, st.sql.constData(), count, nullptr, st.values.data(), nullptr, nullptr, 0)
+                          == 1;
         else
-            sent = sent && PQsendQueryPrepared(conn, st.plan.name.constData(), count, st.values.data(), nullptr, nullptr, 0) == 1;
+            sent = sent
+                   && PQsendQueryPrepared(conn, st.plan.name.constData(), count, st.values.data(), nullptr, nullptr, 0)
+                          == 1;
     }
     sent = sent && PQpipelineSync(conn) == 1;
     if (end)
@@ -854,8 +852,8 @@ TStatementToSend BeginStatement(const QSqlDatabase &db, const PGconn *conn, cons
 // the commit's. Nothing has run when the begin fails with the connection gone without a word, so
 // the connection is opened again and all sent once more; another failure of the begin throws.
 std::shared_ptr<PGresult> BeginWithStatement(PGconn *&conn, QSqlDatabase db, const QList<QByteArray> &begin,
-                                             const QByteArray &sql, const std::vector<const char *> &values, bool keepPlan,
-                                             bool commitWithIt)
+                                             const QByteArray &sql, const std::vector<const char *> &values,
+                                             bool keepPlan, bool commitWithIt)
 {
     const qsizetype first = commitWithIt ? 1 : 0;
     const qsizetype beginCount = begin.size() - first;
@@ -872,7 +870,8 @@ std::shared_ptr<PGresult> BeginWithStatement(PGconn *&conn, QSqlDatabase db, con
         while (begun < beginCount && Succeeded(ResultAt(results, begun)))
             ++begun;
         // The id a writing transaction reads last among its begin statements, once they all ran.
-        const std::shared_ptr<PGresult> idRead = begun == beginCount && beginCount > 0 ? results[beginCount - 1] : nullptr;
+        const std::shared_ptr<PGresult> idRead =
+            begun == beginCount && beginCount > 0 ? results[beginCount - 1] : nullptr;
         const qint64 txid = idRead && PQresultStatus(idRead.get()) == PGRES_TUPLES_OK && PQntuples(idRead.get()) == 1
                                 ? QByteArray(PQgetvalue(idRead.get(), 0, 0)).toLongLong()
                                 : 0;
@@ -916,7 +915,8 @@ std::shared_ptr<PGresult> BeginWithStatement(PGconn *&conn, QSqlDatabase db, con
             ForgetKeptPlans(db);
             continue;
         }
-        const QString message = QString::fromUtf8(failed ? PQresultErrorMessage(failed.get()) : PQerrorMessage(conn)).trimmed();
+        const QString message =
+            QString::fromUtf8(failed ? PQresultErrorMessage(failed.get()) : PQerrorMessage(conn)).trimmed();
         NoteFailedState(db, code);
         throw EDatabaseError(FailureText(code, message, !conn || PQstatus(conn) == CONNECTION_BAD, ServerOf(db)));
     }
@@ -937,8 +937,8 @@ std::shared_ptr<PGresult> RunStatement(PGconn *conn, const QSqlDatabase &db, con
 }
 
 void RunDirect(PGconn *conn, const QSqlDatabase &db, const QByteArray &sql, TParams &params, bool fetchRows,
-               QStringList &fieldNames, QList<QMetaType> &fieldTypes,
-               std::shared_ptr<const pg_result> &rows, int &recordCount, int &rowsAffected)
+               QStringList &fieldNames, QList<QMetaType> &fieldTypes, std::shared_ptr<const pg_result> &rows,
+               int &recordCount, int &rowsAffected)
 {
     const int count = params.Count();
     std::vector<QByteArray> texts(count);
@@ -949,9 +949,9 @@ void RunDirect(PGconn *conn, const QSqlDatabase &db, const QByteArray &sql, TPar
     // A transaction begun by BeginTransactionWithFirst begins with this statement.
     const QList<QByteArray> begin = PendingBegin(db);
     const bool keepPlan = count > 0 && KeepsPlans(db);
-    std::shared_ptr<PGresult> result = begin.isEmpty() ? RunStatement(conn, db, sql, values, keepPlan)
-                                                       : BeginWithStatement(conn, db, begin, sql, values, keepPlan,
-                                                                            CommitsWithFirst(db));
+    std::shared_ptr<PGresult> result =
+        begin.isEmpty() ? RunStatement(conn, db, sql, values, keepPlan)
+                        : BeginWithStatement(conn, db, begin, sql, values, keepPlan, CommitsWithFirst(db));
     const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
         const QString message = QString::fromUtf8(result ? PQresultErrorMessage(result.get()) : PQerrorMessage(conn));
@@ -1010,8 +1010,8 @@ void TQuery::Run(bool fetchRows)
     if (params.Count() > 0 || (fetchRows && !m_parsed.text.contains(QLatin1Char(';')))) {
         PGconn *conn = PgConnection(db);
         if (conn && PQtransactionStatus(conn) != PQTRANS_ACTIVE) {
-            RunDirect(conn, db, m_parsed.utf8, params, fetchRows, m_fieldNames, m_fieldTypes, m_result,
-                      m_recordCount, m_rowsAffected);
+            RunDirect(conn, db, m_parsed.utf8, params, fetchRows, m_fieldNames, m_fieldTypes, m_result, m_recordCount,
+                      m_rowsAffected);
             m_active = fetchRows;
             return;
         }
@@ -1055,7 +1055,6 @@ void TQuery::Run(bool fetchRows)
     }
     m_active = fetchRows;
 }
-
 
 int TQuery::FieldIndex(const QString &name) const
 {
@@ -1121,7 +1120,6 @@ bool InTransaction(const QSqlDatabase &db)
     return gTransactions.contains(db.connectionName());
 }
 
-
 namespace {
 
 // One simple query on libpq's connection (several statements in one round trip; the last one's
@@ -1132,7 +1130,6 @@ std::shared_ptr<PGresult> ExecSimple(PGconn *conn, const char *sql)
         return nullptr;
     return std::shared_ptr<PGresult>(PQexec(conn, sql), PQclear);
 }
-
 
 // The text and state of a failed simple query, noted for TakeFailedState.
 EDatabaseError SimpleFailure(const QSqlDatabase &db, PGconn *conn, const std::shared_ptr<PGresult> &result)
@@ -1260,8 +1257,9 @@ void RecordTransaction(QSqlDatabase db, TTransactionKind kind, const TTransactio
     open.snapshot = kind == TTransactionKind::Snapshot;
     open.keepsPlans = keepsPlans;
     open.commitsWithFirst = commitsWithFirst;
-    open.pendingBegin << (kind == TTransactionKind::Snapshot ? QByteArray("begin isolation level repeatable read, read only")
-                                                             : QByteArray("begin"));
+    open.pendingBegin << (kind == TTransactionKind::Snapshot
+                              ? QByteArray("begin isolation level repeatable read, read only")
+                              : QByteArray("begin"));
     if (!settings.BeginRead(kind).isEmpty())
         open.pendingBegin << settings.BeginRead(kind);
     QMutexLocker lock(&gTransactionsLock);

@@ -217,7 +217,7 @@ private:
 // The small query object through which a user action runs its SQL.
 class TSqlHelper {
 public:
-    TSqlHelper();                             // on con_Global
+    TSqlHelper(); // on con_Global
     explicit TSqlHelper(const QSqlDatabase &db);
 
     // One transaction per connection: a second BeginTrans on the same connection is an error.

@@ -33,8 +33,7 @@ bool IsFailureSentence(const QString &text);
 
 // What a person reads when the connection ended while a transaction was being committed and
 // the server, asked afterwards, could not say whether it was stored.
-inline const QString kCommitUnknownText = QStringLiteral(
-    "保存时与数据库服务器的连接中断，无法确认数据是否已经保存，请先查看数据再决定是否重做。");
+inline const QString kCommitUnknownText =
+    QStringLiteral("保存时与数据库服务器的连接中断，无法确认数据是否已经保存，请先查看数据再决定是否重做。");
 // ... and when the server says the transaction was not stored.
-inline const QString kCommitNotStoredText =
-    QStringLiteral("保存时与数据库服务器的连接中断，数据没有保存，请重试。");
+inline const QString kCommitNotStoredText = QStringLiteral("保存时与数据库服务器的连接中断，数据没有保存，请重试。");

@@ -11,7 +11,8 @@ TCardReaderSetup ReadCardReaderSetup(const QString &section)
     setup.CardCom = gSettingsIni->ReadInteger(section, QStringLiteral("sCardCom"), defaults.CardCom);
     setup.ReaderType = gSettingsIni->ReadInteger(section, QStringLiteral("sReaderType"), defaults.ReaderType);
     try {
-        setup.ReaderKey = UnprotectSetting(gSettingsIni->ReadString(section, QStringLiteral("sReaderPwd"), defaults.ReaderKey));
+        setup.ReaderKey =
+            UnprotectSetting(gSettingsIni->ReadString(section, QStringLiteral("sReaderPwd"), defaults.ReaderKey));
     } catch (const ProtectedSettingError &) {
         setup.ReaderKey = defaults.ReaderKey; // a key from another installation cannot be read here
     }

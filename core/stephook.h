@@ -13,18 +13,11 @@ class TStepHook;
 
 // Keeps a hook set until it goes (or is reset), so that no test leaves it behind.
 template <typename Step>
-class TStepHookGuard
-{
+class TStepHookGuard {
 public:
     TStepHookGuard() = default;
-    explicit TStepHookGuard(TStepHook<Step> &hook)
-        : hook_(&hook)
-    {
-    }
-    TStepHookGuard(TStepHookGuard &&other) noexcept
-        : hook_(std::exchange(other.hook_, nullptr))
-    {
-    }
+    explicit TStepHookGuard(TStepHook<Step> &hook) : hook_(&hook) {}
+    TStepHookGuard(TStepHookGuard &&other) noexcept : hook_(std::exchange(other.hook_, nullptr)) {}
     TStepHookGuard &operator=(TStepHookGuard &&other) noexcept
     {
         if (this != &other) {
@@ -48,8 +41,7 @@ private:
 };
 
 template <typename Step>
-class TStepHook
-{
+class TStepHook {
 public:
     using TFunction = std::function<void(Step)>;
 

@@ -68,18 +68,25 @@ QString DateTimeText(int kind, const QDateTime &moment)
     const bool direct = moment.isValid() && WritesFieldByField(date);
     switch (kind) {
     case 0:
-        return direct ? FixedFields({{date.year(), 4, u'-'}, {date.month(), 2, u'-'}, {date.day(), 2, u' '}, {time.hour(), 2, u':'},
+        return direct ? FixedFields({{date.year(), 4, u'-'},
+                                     {date.month(), 2, u'-'},
+                                     {date.day(), 2, u' '},
+                                     {time.hour(), 2, u':'},
                                      {time.minute(), 2}})
                       : moment.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
     case 1:
-        return direct ? FixedFields({{date.year(), 4, u'-'}, {date.month(), 2, u'-'}, {date.day(), 2, u' '}, {time.hour(), 2, u':'},
-                                     {time.minute(), 2, u':'}, {time.second(), 2}})
+        return direct ? FixedFields({{date.year(), 4, u'-'},
+                                     {date.month(), 2, u'-'},
+                                     {date.day(), 2, u' '},
+                                     {time.hour(), 2, u':'},
+                                     {time.minute(), 2, u':'},
+                                     {time.second(), 2}})
                       : moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     case 2:
-        return direct ? FixedFields({{date.month(), 2, u'-'}, {date.day(), 2, u' '}, {time.hour(), 2, u':'}, {time.minute(), 2}})
+        return direct ? FixedFields(
+                   {{date.month(), 2, u'-'}, {date.day(), 2, u' '}, {time.hour(), 2, u':'}, {time.minute(), 2}})
                       : moment.toString(QStringLiteral("MM-dd HH:mm"));
-    default:
-        return QString();
+    default: return QString();
     }
 }
 
@@ -121,8 +128,7 @@ QString DateText(int kind, const QDate &date)
     case 1:
         return direct ? FixedFields({{date.year() % 100, 2, u'-'}, {date.month(), 2, u'-'}, {date.day(), 2}})
                       : date.toString(QStringLiteral("yy-MM-dd"));
-    default:
-        return QString();
+    default: return QString();
     }
 }
 
@@ -234,8 +240,8 @@ QString FormatNumber(const QString &format, Money amount)
 
 QDateTime ParseDateTime(const QString &text)
 {
-    static const QRegularExpression form(QStringLiteral(
-        R"(^\s*(\d{4})-(\d{1,2})-(\d{1,2})(?:\s+(\d{1,2}):(\d{1,2})(?::(\d{1,2}))?)?\s*$)"));
+    static const QRegularExpression form(
+        QStringLiteral(R"(^\s*(\d{4})-(\d{1,2})-(\d{1,2})(?:\s+(\d{1,2}):(\d{1,2})(?::(\d{1,2}))?)?\s*$)"));
     const QRegularExpressionMatch m = form.match(text);
     if (m.hasMatch()) {
         const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
@@ -262,17 +268,10 @@ QString FitText(const QString &text, int width, int alignment)
     } else {
         const int spare = width - static_cast<int>(bytes.size());
         switch (alignment) {
-        case 3:
-            result = bytes + QByteArray(spare, ' ');
-            break;
-        case 4:
-            result = QByteArray(spare, ' ') + bytes;
-            break;
-        case 5:
-            result = QByteArray(spare / 2, ' ') + bytes + QByteArray(spare / 2, ' ');
-            break;
-        default:
-            return QString();
+        case 3: result = bytes + QByteArray(spare, ' '); break;
+        case 4: result = QByteArray(spare, ' ') + bytes; break;
+        case 5: result = QByteArray(spare / 2, ' ') + bytes + QByteArray(spare / 2, ' '); break;
+        default: return QString();
         }
     }
     if (!result.isEmpty() && IsGbkLeadByte(result, static_cast<int>(result.size()) - 1))
@@ -330,16 +329,11 @@ bool IsValidIndex(int index, const QStringList &list)
 QString ReservationStateName(int state)
 {
     switch (state) {
-    case 0:
-        return QStringLiteral("已订");
-    case 1:
-        return QStringLiteral("取消");
-    case 2:
-        return QStringLiteral("过期");
-    case 3:
-        return QStringLiteral("已经开单");
-    default:
-        return QString();
+    case 0: return QStringLiteral("已订");
+    case 1: return QStringLiteral("取消");
+    case 2: return QStringLiteral("过期");
+    case 3: return QStringLiteral("已经开单");
+    default: return QString();
     }
 }
 

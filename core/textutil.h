@@ -64,8 +64,8 @@ inline int WholeCharactersIn(const QString &text, int bytes)
     int taken = 0;
     int used = 0;
     while (taken < text.size()) {
-        const bool pair = text.at(taken).isHighSurrogate() && taken + 1 < text.size()
-                          && text.at(taken + 1).isLowSurrogate();
+        const bool pair =
+            text.at(taken).isHighSurrogate() && taken + 1 < text.size() && text.at(taken + 1).isLowSurrogate();
         const int width = text.at(taken).unicode() < 0x80 ? 1 : 2;
         if (used + width > bytes)
             break;

@@ -319,10 +319,11 @@ QString ExcelDateText(double serial, bool system1904)
     }
     if (seconds == 0)
         return date;
-    return date + QStringLiteral(" %1:%2:%3")
-                      .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
-                      .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
-                      .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    return date
+           + QStringLiteral(" %1:%2:%3")
+                 .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+                 .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+                 .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
 TSheetCells::TSheetCells(const QList<QStringList> &rows)
@@ -407,21 +408,14 @@ TSheetCells ReadXlsFirstSheet(const QString &path)
                 Fail(QStringLiteral("第%1行第%2列无法读取").arg(r + 1).arg(c + 1));
             QString value;
             switch (cell.type) {
-            case FREEXL_CELL_INT:
-                value = QString::number(cell.value.int_value);
-                break;
-            case FREEXL_CELL_DOUBLE:
-                value = ExcelNumberText(QString::number(cell.value.double_value, 'g', 17));
-                break;
+            case FREEXL_CELL_INT: value = QString::number(cell.value.int_value); break;
+            case FREEXL_CELL_DOUBLE: value = ExcelNumberText(QString::number(cell.value.double_value, 'g', 17)); break;
             case FREEXL_CELL_TEXT:
             case FREEXL_CELL_SST_TEXT:
             case FREEXL_CELL_DATE:
             case FREEXL_CELL_DATETIME:
-            case FREEXL_CELL_TIME:
-                value = QString::fromUtf8(cell.value.text_value);
-                break;
-            default:
-                continue;
+            case FREEXL_CELL_TIME: value = QString::fromUtf8(cell.value.text_value); break;
+            default: continue;
             }
             sheet.Set(static_cast<int>(r), c, value);
         }

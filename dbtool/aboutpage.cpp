@@ -17,7 +17,9 @@ const char kAboutCookie[] = "HallDbTool=1";
 QString BalloonText(const QString &message)
 {
     QString text = message;
-    text.replace(QLatin1Char('<'), QChar(0xFF1C)).replace(QLatin1Char('>'), QChar(0xFF1E)).replace(QLatin1Char('&'), QChar(0xFF06));
+    text.replace(QLatin1Char('<'), QChar(0xFF1C))
+        .replace(QLatin1Char('>'), QChar(0xFF1E))
+        .replace(QLatin1Char('&'), QChar(0xFF06));
     return text;
 }
 
@@ -69,7 +71,8 @@ void TGetABout::Start()
     url.setPort(m_port);
     url.setPath(QStringLiteral("/"));
     if (m_host.isEmpty() || !url.isValid()) {
-        QMetaObject::invokeMethod(this, [this] { emit done({}); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { emit done({}); }, Qt::QueuedConnection);
         return;
     }
     QNetworkRequest request(url);

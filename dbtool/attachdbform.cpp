@@ -51,9 +51,18 @@ TAttachDBForm::TAttachDBForm(QWidget *parent) : QDialog(parent, Qt::Tool)
     connect(Edit1, &QLineEdit::textChanged, this, &TAttachDBForm::DataFileChanged);
 }
 
-QString TAttachDBForm::Name() const { return Edit3->text(); }
-QString TAttachDBForm::DataFile() const { return Edit1->text(); }
-QString TAttachDBForm::LogFile() const { return Edit2->text(); }
+QString TAttachDBForm::Name() const
+{
+    return Edit3->text();
+}
+QString TAttachDBForm::DataFile() const
+{
+    return Edit1->text();
+}
+QString TAttachDBForm::LogFile() const
+{
+    return Edit2->text();
+}
 
 void TAttachDBForm::DataFileChanged(const QString &path)
 {

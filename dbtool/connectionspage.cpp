@@ -115,7 +115,6 @@ TPingWindow::TPingWindow(const QString &host, QWidget *parent) : QDialog(parent)
             m_output->appendPlainText(QStringLiteral("无法启动 ping: ") + m_process.errorString());
     });
     // "--" ends the options: a host named like an option is still only a host.
-    m_process.start(QStringLiteral("ping"),
-                    {QStringLiteral("-c"), QStringLiteral("4"), QStringLiteral("-s"), QStringLiteral("8"),
-                     QStringLiteral("--"), host});
+    m_process.start(QStringLiteral("ping"), {QStringLiteral("-c"), QStringLiteral("4"), QStringLiteral("-s"),
+                                             QStringLiteral("8"), QStringLiteral("--"), host});
 }

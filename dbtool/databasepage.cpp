@@ -47,8 +47,7 @@ class TDatabaseRowDelegate : public QStyledItemDelegate {
 public:
     TDatabaseRowDelegate(const QList<TDBStatus> &rows, const QString &note, QObject *parent)
         : QStyledItemDelegate(parent), m_rows(rows), m_note(note)
-    {
-    }
+    {}
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
     {
@@ -232,8 +231,8 @@ void TDatabasePage::RowMenu(const QPoint &at)
     const QString name = m_rows[row].Name;
     m_list->setCurrentRow(row);
     Refresh();
-    const qsizetype index = std::find_if(m_rows.begin(), m_rows.end(),
-                                         [&](const TDBStatus &d) { return d.Name == name; }) - m_rows.begin();
+    const qsizetype index =
+        std::find_if(m_rows.begin(), m_rows.end(), [&](const TDBStatus &d) { return d.Name == name; }) - m_rows.begin();
     if (index >= m_rows.size())
         return;
     m_list->setCurrentRow(int(index));
@@ -273,24 +272,28 @@ void TDatabasePage::RunOnDatabase(TDatabaseAction action, const TDBStatus &datab
     const QString &name = database.Name;
     QString error;
     if (action == daDrop) {
-        if (!DbToolMessage(this, TPromptKind::Question, kVsql, QStringLiteral("确认删除数据库 ") + name + QStringLiteral(" 么?")))
+        if (!DbToolMessage(this, TPromptKind::Question, kVsql,
+                           QStringLiteral("确认删除数据库 ") + name + QStringLiteral(" 么?")))
             return;
-        Report(m_admin.DropDatabase(name, &error), QStringLiteral("删除数据库完成!"), QStringLiteral("删除数据库遇到错误："),
-               error);
+        Report(m_admin.DropDatabase(name, &error), QStringLiteral("删除数据库完成!"),
+               QStringLiteral("删除数据库遇到错误："), error);
     } else if (action == daDetach) {
-        if (!DbToolMessage(this, TPromptKind::Question, kVsql, QStringLiteral("确认分离数据库 ") + name + QStringLiteral(" 么?")))
+        if (!DbToolMessage(this, TPromptKind::Question, kVsql,
+                           QStringLiteral("确认分离数据库 ") + name + QStringLiteral(" 么?")))
             return;
-        Report(m_admin.DetachDatabase(name, &error), QStringLiteral("分离数据库完成!"), QStringLiteral("分离数据库遇到错误："),
-               error);
+        Report(m_admin.DetachDatabase(name, &error), QStringLiteral("分离数据库完成!"),
+               QStringLiteral("分离数据库遇到错误："), error);
     } else if (action == daBackup) {
         const QString file = Prompts().FileName(TPromptKind::SaveFile, QStringLiteral("备份数据库 ") + name,
                                                 ProposedBackupName(name, QDateTime::currentDateTime()),
                                                 QStringLiteral("数据库备份文件 (*)"));
         if (file.isEmpty())
             return;
-        DbToolMessage(this, TPromptKind::WarningBox, kVsql, QStringLiteral("如果数据库过大, 这将是个漫长的过程.\r请耐心等待!"));
+        DbToolMessage(this, TPromptKind::WarningBox, kVsql,
+                      QStringLiteral("如果数据库过大, 这将是个漫长的过程.\r请耐心等待!"));
         Report(m_admin.BackupDatabase(name, file, &error),
-               QStringLiteral("备份数据库到 ") + file + QStringLiteral(" 完成!"), QStringLiteral("备份数据库遇到错误："), error);
+               QStringLiteral("备份数据库到 ") + file + QStringLiteral(" 完成!"),
+               QStringLiteral("备份数据库遇到错误："), error);
     } else if (action == daRestore) {
         const QString file = Prompts().FileName(TPromptKind::OpenFile, QStringLiteral("还原数据库 ") + name, QString(),
                                                 QStringLiteral("数据库备份文件 (*)"));
@@ -304,7 +307,8 @@ void TDatabasePage::RunOnDatabase(TDatabaseAction action, const TDBStatus &datab
         // The done message asks for a restart, so it keeps its caution; a conversion that failed
         // is told as the failure it is.
         if (m_admin.MakeRelative(database, &error))
-            DbToolMessage(this, TPromptKind::WarningBox, kVsql, QStringLiteral("转换到相对路径完毕!\r需要重新启动 SQL 方可生效."));
+            DbToolMessage(this, TPromptKind::WarningBox, kVsql,
+                          QStringLiteral("转换到相对路径完毕!\r需要重新启动 SQL 方可生效."));
         else
             DbToolMessage(this, TPromptKind::ErrorBox, kVsql,
                           QStringLiteral("转换数据库路径到相对路径遇到错误：\r") + error);

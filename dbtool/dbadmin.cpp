@@ -71,9 +71,7 @@ bool IsSystemDatabase(const QString &name)
     return kSystemDatabases.contains(name);
 }
 
-TDbAdmin::TDbAdmin(TEngineControl &engine) : m_engine(engine)
-{
-}
+TDbAdmin::TDbAdmin(TEngineControl &engine) : m_engine(engine) {}
 
 TConnectionSettings TDbAdmin::ToolSettings() const
 {
@@ -191,8 +189,8 @@ bool TDbAdmin::RestoreInto(const QString &database, const QString &file, QString
     if (!m_engine.RunSql(CreateStatement(database), error))
         return false;
     if (RunTool(QStringLiteral("pg_restore"),
-                {QStringLiteral("--no-owner"), QStringLiteral("--role=") + QString::fromLatin1(kLocalEngineUser), QStringLiteral("--exit-on-error"),
-                 DbArgument(database), file},
+                {QStringLiteral("--no-owner"), QStringLiteral("--role=") + QString::fromLatin1(kLocalEngineUser),
+                 QStringLiteral("--exit-on-error"), DbArgument(database), file},
                 error))
         return true;
     QString ignored;
@@ -326,16 +324,18 @@ bool TDbAdmin::ChangePassword(const QString &login, const QString &, const QStri
         return m_engine.RunSql(QString(), error);
     // The verifier is made by libpq on the test connection's own handle.
     const QVariant handle = QSqlDatabase::database(m_engine.TestConnectionName(), false).driver()->handle();
-    PGconn *conn = handle.isValid() && (qstrcmp(handle.typeName(), "PGconn*") == 0 || qstrcmp(handle.typeName(), "pg_conn*") == 0)
-                       ? *static_cast<PGconn *const *>(handle.data()) : nullptr;
-    char *verifier = conn ? PQencryptPasswordConn(conn, newPassword.toUtf8().constData(), role.toUtf8().constData(),
-                                                  "scram-sha-256")
-                          : nullptr;
+    PGconn *conn =
+        handle.isValid() && (qstrcmp(handle.typeName(), "PGconn*") == 0 || qstrcmp(handle.typeName(), "pg_conn*") == 0)
+            ? *static_cast<PGconn *const *>(handle.data())
+            : nullptr;
+    char *verifier =
+        conn ? PQencryptPasswordConn(conn, newPassword.toUtf8().constData(), role.toUtf8().constData(), "scram-sha-256")
+             : nullptr;
     if (!verifier)
         return Fail(QStringLiteral("alter role ") + QuotedName(role),
                     conn ? QString::fromUtf8(PQerrorMessage(conn)).trimmed() : QStringLiteral("无法计算密码."), error);
-    const QString statement = QStringLiteral("alter role %1 password '%2'")
-                                  .arg(QuotedName(role), QString::fromLatin1(verifier));
+    const QString statement =
+        QStringLiteral("alter role %1 password '%2'").arg(QuotedName(role), QString::fromLatin1(verifier));
     PQfreemem(verifier);
     if (!m_engine.RunSql(statement, error))
         return false;
@@ -363,11 +363,11 @@ bool TDbAdmin::MakeRelative(const TDBStatus &database, QString *error)
     const QString runPath = m_engine.Config().Run.RunPath;
     QString ignored;
     m_engine.RunSql(QStringLiteral("select S1()"), &ignored);
-    const bool renamed = m_engine.RunSql(
-        QStringLiteral("select MYRenDBPath(?, ?, ?, ?, ?)"),
-        {database.Name, AbsoluteDbPath(runPath, database.DBFile), AbsoluteDbPath(runPath, database.LogFile),
-         RelativeDbPath(database.DBFile), RelativeDbPath(database.LogFile)},
-        error);
+    const bool renamed = m_engine.RunSql(QStringLiteral("select MYRenDBPath(?, ?, ?, ?, ?)"),
+                                         {database.Name, AbsoluteDbPath(runPath, database.DBFile),
+                                          AbsoluteDbPath(runPath, database.LogFile), RelativeDbPath(database.DBFile),
+                                          RelativeDbPath(database.LogFile)},
+                                         error);
     m_engine.RunSql(QStringLiteral("select S0()"), &ignored);
     return renamed;
 }
@@ -377,8 +377,8 @@ void TDbAdmin::ScanNewDatabases()
     const QString dir = m_engine.Config().ExpandMacros(QStringLiteral("$RunPathMyDB/"));
     const QString dataDir = m_engine.Config().Run.RunPath + QStringLiteral("Data/");
     m_engine.ShowLogLine(clBlue, QStringLiteral("  VSQLAdmin 自动检测 ") + dir + QStringLiteral(" 中的数据库文件."));
-    const QStringList names = QDir(dir).entryList({QStringLiteral("*.mdf")},
-                                                  QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    const QStringList names =
+        QDir(dir).entryList({QStringLiteral("*.mdf")}, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     RefreshDatabaseList();
     const QString attachLine = QStringLiteral("  VSQLAdmin 附加数据库 \"");
     for (qsizetype i = names.size() - 1; i >= 0; --i) {
@@ -404,7 +404,8 @@ void TDbAdmin::ScanNewDatabases()
             if (!moved)
                 error = QStringLiteral("无法把文件移到 ") + dataDir;
             if (moved && AttachDatabase(name, data, dataLog, &error))
-                m_engine.ShowLogLine(clBlue, QStringLiteral("  VSQLAdmin 附加数据库 [") + name + QStringLiteral("] 完成."));
+                m_engine.ShowLogLine(clBlue,
+                                     QStringLiteral("  VSQLAdmin 附加数据库 [") + name + QStringLiteral("] 完成."));
             else
                 m_engine.ShowLogLine(clRed, attachLine + path + QStringLiteral("\" 遇到错误：") + error);
         }

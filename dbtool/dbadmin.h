@@ -57,8 +57,7 @@ public:
     bool RestoreDatabase(const QString &name, const QString &file, QString *error);
     // The server gets a SCRAM verifier made here, never the password itself. A new password of
     // "sa" is also the local engine password of the restaurant programs.
-    bool ChangePassword(const QString &login, const QString &oldPassword, const QString &newPassword,
-                        QString *error);
+    bool ChangePassword(const QString &login, const QString &oldPassword, const QString &newPassword, QString *error);
     // Only the recorded paths change.
     bool MakeAbsolute(const TDBStatus &database, QString *error);
     bool MakeRelative(const TDBStatus &database, QString *error);

@@ -54,8 +54,8 @@ void CentreOnScreen(QWidget *w)
         w->move(screen->availableGeometry().center() - w->rect().center());
 }
 
-bool AskOperatorToShowPassword(QWidget *parent,
-                               const std::function<bool(const QString &id, const QString &password, QString *refusal)> &check)
+bool AskOperatorToShowPassword(
+    QWidget *parent, const std::function<bool(const QString &id, const QString &password, QString *refusal)> &check)
 {
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("ShowPasswordDialog"));

@@ -28,5 +28,5 @@ void CentreOnScreen(QWidget *w);
 // Asks for an operator of the restaurant database before the engine's password is shown:
 // "操作员编号" and "密码", "确定" checks them with `check` (false with the refusal, which is
 // shown and the dialog stays), "取消" gives up. True once an operator was accepted.
-bool AskOperatorToShowPassword(QWidget *parent,
-                               const std::function<bool(const QString &id, const QString &password, QString *refusal)> &check);
+bool AskOperatorToShowPassword(
+    QWidget *parent, const std::function<bool(const QString &id, const QString &password, QString *refusal)> &check);

@@ -54,14 +54,10 @@ StateLook LookOf(int state)
 {
     switch (state) {
     case esStarting:
-    case esStopping:
-        return {"Wait", clTeal, 3};
-    case esTesting:
-        return {"测试", clMaroon, 3};
-    case esRunning:
-        return {"运行", clBlue, 1};
-    default:
-        return {"停止", clRed, 2};
+    case esStopping: return {"Wait", clTeal, 3};
+    case esTesting: return {"测试", clMaroon, 3};
+    case esRunning: return {"运行", clBlue, 1};
+    default: return {"停止", clRed, 2};
     }
 }
 
@@ -407,8 +403,8 @@ void TDbToolMainWindow::BuildTray()
     menu->addAction(QStringLiteral("退出管理器"), this, &TDbToolMainWindow::RequestExit);
 
     m_tray = new QSystemTrayIcon(StateIcon(2), this);
-    const QString hint = kCaption + u' ' + m_config.Version + QStringLiteral("\nServer Name: \"")
-                         + m_config.Run.ConName + u'"';
+    const QString hint =
+        kCaption + u' ' + m_config.Version + QStringLiteral("\nServer Name: \"") + m_config.Run.ConName + u'"';
     if (hint.size() < 64)
         m_tray->setToolTip(hint);
     m_tray->setContextMenu(menu);
@@ -421,7 +417,8 @@ void TDbToolMainWindow::BuildTray()
             m_tray->show();
         } else {
             m_engine->ShowLogLine(clRed, QStringLiteral("  VSQLAdmin 托盘图标创建出错."));
-            m_engine->ShowLogLine(clRed, QString(12, u' ') + QStringLiteral("Cannot Create System Shell Notification Icon"));
+            m_engine->ShowLogLine(clRed,
+                                  QString(12, u' ') + QStringLiteral("Cannot Create System Shell Notification Icon"));
         }
     }
 }

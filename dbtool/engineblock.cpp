@@ -31,19 +31,21 @@ TEngineBlock::OpenResult TEngineBlock::OpenEngineBlock(const QString &blockName,
             result = obCreated;
             // Root's service engine shares it with the manager of the folder's account (should
             // that fail, root keeps it and that manager is refused).
-            if (::geteuid() == 0 && packageAccount != 0)
-                [[maybe_unused]] const int given = ::fchown(fd, packageAccount, gid_t(-1));
+            if (::geteuid() == 0 && packageAccount != 0) [[maybe_unused]]
+                const int given = ::fchown(fd, packageAccount, gid_t(-1));
         } else if (errno == EEXIST) { // the other side made it meanwhile
             fd = ::shm_open(name.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0);
         }
     }
     if (fd < 0) {
-        m_error = QStringLiteral("无法打开通讯接口 %1: %2").arg(QString::fromUtf8(name), QString::fromLocal8Bit(strerror(errno)));
+        m_error = QStringLiteral("无法打开通讯接口 %1: %2")
+                      .arg(QString::fromUtf8(name), QString::fromLocal8Bit(strerror(errno)));
         return obFailed;
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !TrustedAccount(st.st_uid, packageAccount)) {
-        m_error = QStringLiteral("通讯接口 %1 被另一个账户 (%2) 占用.").arg(QString::fromUtf8(name), AccountName(st.st_uid));
+        m_error =
+            QStringLiteral("通讯接口 %1 被另一个账户 (%2) 占用.").arg(QString::fromUtf8(name), AccountName(st.st_uid));
         ::close(fd);
         return obFailed;
     }

@@ -58,7 +58,10 @@ QByteArray EngineBlockObjectName(const QString &blockName);
 // and its byte count through `bytes`.
 QString GbkPrefix(const QString &text, int maxBytes, int *bytes = nullptr);
 // The width of one character in GBK: 1 for ASCII, else 2.
-inline int GbkWidth(QChar c) { return c.unicode() < 0x80 ? 1 : 2; }
+inline int GbkWidth(QChar c)
+{
+    return c.unicode() < 0x80 ? 1 : 2;
+}
 
 // The alive mark, seen from the manager: true while a launcher holds the lock on it.
 bool EngineAlive(const QString &aliveMarkPath);

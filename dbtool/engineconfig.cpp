@@ -23,38 +23,34 @@ struct AdminKey {
     bool written;
 };
 const AdminKey kAdminKeys[] = {
-    {"AutoRun", &TAdminConfig::AutoRun, true},
-    {"AutoStart", &TAdminConfig::AutoStart, true},
-    {"RunFireWall", &TAdminConfig::RunFireWall, true},
-    {"RunTask", &TAdminConfig::RunTask, true},
-    {"TryConOkHide", &TAdminConfig::TryConOkHide, true},
-    {"AutoAttachdb", &TAdminConfig::AutoAttachdb, true},
-    {"LogShowTime", &TAdminConfig::LogShowTime, true},
-    {"SaveLogo", &TAdminConfig::SaveLogo, true},
-    {"ShowFrom", &TAdminConfig::ShowFrom, true},
-    {"ShowTrayIocn", &TAdminConfig::ShowTrayIocn, true},
-    {"ShowLog", &TAdminConfig::ShowLog, true},
-    {"ShowDBAdmin", &TAdminConfig::ShowDBAdmin, true},
-    {"ShowLink", &TAdminConfig::ShowLink, true},
-    {"ShowFireWall", &TAdminConfig::ShowFireWall, true},
-    {"ShowTask", &TAdminConfig::ShowTask, true},
-    {"ShowTool", &TAdminConfig::ShowTool, true},
-    {"ShowConfig", &TAdminConfig::ShowConfig, true},
-    {"ShowAbout", &TAdminConfig::ShowAbout, true},
+    {"AutoRun", &TAdminConfig::AutoRun, true},           {"AutoStart", &TAdminConfig::AutoStart, true},
+    {"RunFireWall", &TAdminConfig::RunFireWall, true},   {"RunTask", &TAdminConfig::RunTask, true},
+    {"TryConOkHide", &TAdminConfig::TryConOkHide, true}, {"AutoAttachdb", &TAdminConfig::AutoAttachdb, true},
+    {"LogShowTime", &TAdminConfig::LogShowTime, true},   {"SaveLogo", &TAdminConfig::SaveLogo, true},
+    {"ShowFrom", &TAdminConfig::ShowFrom, true},         {"ShowTrayIocn", &TAdminConfig::ShowTrayIocn, true},
+    {"ShowLog", &TAdminConfig::ShowLog, true},           {"ShowDBAdmin", &TAdminConfig::ShowDBAdmin, true},
+    {"ShowLink", &TAdminConfig::ShowLink, true},         {"ShowFireWall", &TAdminConfig::ShowFireWall, true},
+    {"ShowTask", &TAdminConfig::ShowTask, true},         {"ShowTool", &TAdminConfig::ShowTool, true},
+    {"ShowConfig", &TAdminConfig::ShowConfig, true},     {"ShowAbout", &TAdminConfig::ShowAbout, true},
     {"ShowStatus", &TAdminConfig::ShowStatus, false},
 };
 
-const QString kConnectionPrefix = QStringLiteral(
-    "Provider=SQLOLEDB.1;Integrated Security=SSPI;Persist Security Info=False;"
-    "Initial Catalog=master;Data Source=");
+const QString kConnectionPrefix =
+    QStringLiteral("Provider=SQLOLEDB.1;Integrated Security=SSPI;Persist Security Info=False;"
+                   "Initial Catalog=master;Data Source=");
 
-bool IsAsciiLower(ushort c) { return c >= 'a' && c <= 'z'; }
-ushort AsciiUpper(ushort c) { return IsAsciiLower(c) ? ushort(c - 32) : c; }
+bool IsAsciiLower(ushort c)
+{
+    return c >= 'a' && c <= 'z';
+}
+ushort AsciiUpper(ushort c)
+{
+    return IsAsciiLower(c) ? ushort(c - 32) : c;
+}
 
 } // namespace
 
-QString FastReplace(const QString &text, const QString &pattern, const QString &replacement,
-                    bool caseSensitive)
+QString FastReplace(const QString &text, const QString &pattern, const QString &replacement, bool caseSensitive)
 {
     if (text.size() < pattern.size() || pattern.isEmpty())
         return text;
@@ -173,8 +169,8 @@ bool TEngineConfig::WriteConfig() const
             QString exec = Run.RunPath + QStringLiteral("HallDbTool");
             exec.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\""));
             QTextStream out(&file);
-            out << "[Desktop Entry]\nType=Application\nName=VSQL_" << Server.Name
-                << "\nExec=\"" << exec.replace(u'%', QStringLiteral("%%")) << "\"\nTerminal=false\n";
+            out << "[Desktop Entry]\nType=Application\nName=VSQL_" << Server.Name << "\nExec=\""
+                << exec.replace(u'%', QStringLiteral("%%")) << "\"\nTerminal=false\n";
         }
     } else {
         QFile::remove(entry);
@@ -186,9 +182,9 @@ QString TEngineConfig::AutostartFile() const
 {
     // For every user when the manager runs as root (as the Run key of the local machine),
     // else for the user who runs it.
-    const QString folder = ::geteuid() == 0
-        ? QStringLiteral("/etc/xdg/autostart")
-        : QStandardPaths::writableLocation(QStandardPaths::ConfigLocation) + QStringLiteral("/autostart");
+    const QString folder = ::geteuid() == 0 ? QStringLiteral("/etc/xdg/autostart")
+                                            : QStandardPaths::writableLocation(QStandardPaths::ConfigLocation)
+                                                  + QStringLiteral("/autostart");
     QString name = QStringLiteral("VSQL_") + Server.Name;
     name.replace(u'/', u'_');
     return folder + u'/' + name + QStringLiteral(".desktop");
@@ -235,8 +231,7 @@ QPair<QString, QString> TEngineConfig::ConnectionStrings() const
 
 QString TEngineConfig::EngineServiceName() const
 {
-    return Run.Named ? ExpandMacros(QStringLiteral("MSSQL$") + QStringLiteral("$Name"))
-                     : QStringLiteral("MSSQLSERVER");
+    return Run.Named ? ExpandMacros(QStringLiteral("MSSQL$") + QStringLiteral("$Name")) : QStringLiteral("MSSQLSERVER");
 }
 
 QString TEngineConfig::BlockName() const

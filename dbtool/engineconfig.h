@@ -10,8 +10,8 @@
 struct TRunValue {
     int State = 1;
     bool Named = false;
-    QString ConName;  // "(Local)\" + instance name, or "(Local)"
-    QString RunPath;  // the manager's folder, ending with "/"
+    QString ConName; // "(Local)\" + instance name, or "(Local)"
+    QString RunPath; // the manager's folder, ending with "/"
     QDateTime StartTime;
 };
 
@@ -85,8 +85,7 @@ public:
 };
 
 // Replaces every occurrence of `pattern`; case-insensitive compares ASCII letters only.
-QString FastReplace(const QString &text, const QString &pattern, const QString &replacement,
-                    bool caseSensitive);
+QString FastReplace(const QString &text, const QString &pattern, const QString &replacement, bool caseSensitive);
 // The path itself when it exists, else empty (no short names on this platform).
 QString ShortPath(const QString &path);
 // Splits a command line into its words without a shell: blanks separate words, double quotes

@@ -32,7 +32,7 @@ QString OwnerName(const QString &path)
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return {};
-    passwd pw {};
+    passwd pw{};
     passwd *found = nullptr;
     char buffer[4096];
     if (::getpwuid_r(st.st_uid, &pw, buffer, sizeof buffer, &found) != 0 || !found)
@@ -46,12 +46,12 @@ bool ParseEngineConnectionString(const QString &connectionString, const TEngineC
                                  TEngineConnectionTarget *target, QString *error)
 {
     const QMap<QString, QString> f = Fields(connectionString);
-    const bool integrated = f.value(QStringLiteral("integrated security")).compare(
-                                QLatin1String("SSPI"), Qt::CaseInsensitive) == 0;
+    const bool integrated =
+        f.value(QStringLiteral("integrated security")).compare(QLatin1String("SSPI"), Qt::CaseInsensitive) == 0;
     const QString source = f.value(QStringLiteral("data source"));
     const QString catalog = f.value(QStringLiteral("initial catalog"));
-    target->database = catalog.compare(QLatin1String("master"), Qt::CaseInsensitive) == 0
-                           ? QStringLiteral("postgres") : catalog.toLower();
+    target->database = catalog.compare(QLatin1String("master"), Qt::CaseInsensitive) == 0 ? QStringLiteral("postgres")
+                                                                                          : catalog.toLower();
     target->user = f.value(QStringLiteral("user id"));
     target->password = f.value(QStringLiteral("password"));
 
@@ -86,8 +86,8 @@ bool ParseEngineConnectionString(const QString &connectionString, const TEngineC
     return true;
 }
 
-bool OpenEngineConnection(const QString &connectionString, const TEngineConfig &config,
-                          const QString &connectionName, QString *error)
+bool OpenEngineConnection(const QString &connectionString, const TEngineConfig &config, const QString &connectionName,
+                          QString *error)
 {
     TEngineConnectionTarget target;
     try {

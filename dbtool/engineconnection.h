@@ -25,5 +25,5 @@ bool ParseEngineConnectionString(const QString &connectionString, const TEngineC
 
 // Adds and opens the connection `connectionName` (5-second connect time-out). On failure the
 // connection is removed again and `error` holds the reason.
-bool OpenEngineConnection(const QString &connectionString, const TEngineConfig &config,
-                          const QString &connectionName, QString *error);
+bool OpenEngineConnection(const QString &connectionString, const TEngineConfig &config, const QString &connectionName,
+                          QString *error);

@@ -23,8 +23,7 @@ const char kNoConnection[] = "没有与数据库建立ADO连接.";
 } // namespace
 
 TEngineControl::TEngineControl(TEngineConfig &config, QObject *parent)
-    : QObject(parent), m_config(config),
-      m_messages([this](quint32 w, qint32 l) { return OnMessage(w, l); })
+    : QObject(parent), m_config(config), m_messages([this](quint32 w, qint32 l) { return OnMessage(w, l); })
 {
     m_aliveTimer.setInterval(1000);
     connect(&m_aliveTimer, &QTimer::timeout, this, &TEngineControl::AliveProbe);
@@ -222,9 +221,7 @@ void TEngineControl::RunMessage(quint32 wParam, qint32 lParam)
             SQLLog(slot.colour, slot.text);
         }
         break;
-    case ENG_STARTING:
-        ShowLogLine(clBlue, QStringLiteral("  SQLServer 开始启动."));
-        break;
+    case ENG_STARTING: ShowLogLine(clBlue, QStringLiteral("  SQLServer 开始启动.")); break;
     case ENG_KILLED:
         RenState(esStopped);
         ShowLogLine(clRed, QStringLiteral("  SQLServer SQL 强制结束."));
@@ -252,15 +249,9 @@ void TEngineControl::RunMessage(quint32 wParam, qint32 lParam)
         emit connectionTested(false);
         RenState(esRunning);
         break;
-    case ENG_HIDE:
-        emit hideRequested();
-        break;
-    case ENG_SHOW:
-        emit showRequested();
-        break;
-    case ENG_LOG_BEGIN:
-        m_longLine.clear();
-        break;
+    case ENG_HIDE: emit hideRequested(); break;
+    case ENG_SHOW: emit showRequested(); break;
+    case ENG_LOG_BEGIN: m_longLine.clear(); break;
     case ENG_LOG_APPEND:
         if (slotValid) {
             const TEngineBlock::Slot slot = m_block.ReadSlot(lParam);
@@ -268,9 +259,7 @@ void TEngineControl::RunMessage(quint32 wParam, qint32 lParam)
             m_longLineColour = slot.colour;
         }
         break;
-    case ENG_LOG_END:
-        SQLLog(m_longLineColour, m_longLine);
-        break;
+    case ENG_LOG_END: SQLLog(m_longLineColour, m_longLine); break;
     case ENG_START:
         if (State() == esStopped)
             Start();
@@ -279,8 +268,7 @@ void TEngineControl::RunMessage(quint32 wParam, qint32 lParam)
         if (State() == esRunning)
             Stop();
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -388,8 +376,7 @@ void TEngineControl::ShowLogLine(TColor colour, const QString &text)
 
 TTryAdoCon::TTryAdoCon(const TEngineConfig &config, quint64 generation, QObject *parent)
     : QThread(parent), m_config(config), m_generation(generation)
-{
-}
+{}
 
 void TTryAdoCon::run()
 {

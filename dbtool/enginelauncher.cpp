@@ -242,12 +242,12 @@ bool TEngineLauncher::InitCluster(const QString &cluster)
         return false;
     }
     // The superuser has no password: only the engine's account reaches it, through the socket.
-    bool ok = RunAsServerUser(PostgresProgram(QStringLiteral("initdb")),
-                              {QStringLiteral("-D"), staging, QStringLiteral("-U"),
-                               QString::fromLatin1(kEngineAdminUser), QStringLiteral("-E"), QStringLiteral("UTF8"),
-                               QStringLiteral("--locale=C.UTF-8"), QStringLiteral("--auth-local=peer"),
-                               QStringLiteral("--auth-host=reject"),
-                               QStringLiteral("--no-instructions")}); // they would name the staging folder
+    bool ok =
+        RunAsServerUser(PostgresProgram(QStringLiteral("initdb")),
+                        {QStringLiteral("-D"), staging, QStringLiteral("-U"), QString::fromLatin1(kEngineAdminUser),
+                         QStringLiteral("-E"), QStringLiteral("UTF8"), QStringLiteral("--locale=C.UTF-8"),
+                         QStringLiteral("--auth-local=peer"), QStringLiteral("--auth-host=reject"),
+                         QStringLiteral("--no-instructions")}); // they would name the staging folder
     // "sa", the programs' login, owns what it makes and may create databases, nothing more. Its
     // password reaches the server through a pipe only, never a file or a command line, so
     // nothing of it is left whatever ends the setup.
@@ -276,7 +276,8 @@ bool TEngineLauncher::InitCluster(const QString &cluster)
         return false;
     }
     if (::rename(stagingPath.constData(), QFile::encodeName(cluster).constData()) != 0) {
-        Log(clRed, QStringLiteral("无法把 %1 改名为 %2: %3").arg(staging, cluster, QString::fromLocal8Bit(strerror(errno))));
+        Log(clRed,
+            QStringLiteral("无法把 %1 改名为 %2: %3").arg(staging, cluster, QString::fromLocal8Bit(strerror(errno))));
         return false;
     }
     SyncFolder(QFileInfo(cluster).absolutePath());
@@ -290,13 +291,13 @@ bool TEngineLauncher::EnsureCertificate(const QString &cluster)
     if (!QFileInfo::exists(key) || !QFileInfo::exists(certificate)) {
         Log(clBlue, QStringLiteral("生成 SQLServer 的证书."));
         // Made by the server's account inside the cluster (0700), the key 0600 from the start.
-        const bool made = RunAsServerUser(
-            QStringLiteral("openssl"),
-            {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
-             QStringLiteral("-nodes"), QStringLiteral("-sha256"), QStringLiteral("-days"), QStringLiteral("36500"),
-             QStringLiteral("-subj"), QStringLiteral("/CN=HallSQL ") + ServerUserName(),
-             QStringLiteral("-keyout"), key, QStringLiteral("-out"), certificate},
-            QByteArray(), false); // its progress dots say nothing
+        const bool made = RunAsServerUser(QStringLiteral("openssl"),
+                                          {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                                           QStringLiteral("rsa:2048"), QStringLiteral("-nodes"),
+                                           QStringLiteral("-sha256"), QStringLiteral("-days"), QStringLiteral("36500"),
+                                           QStringLiteral("-subj"), QStringLiteral("/CN=HallSQL ") + ServerUserName(),
+                                           QStringLiteral("-keyout"), key, QStringLiteral("-out"), certificate},
+                                          QByteArray(), false); // its progress dots say nothing
         if (!made) {
             QFile::remove(key);
             QFile::remove(certificate);
@@ -308,8 +309,8 @@ bool TEngineLauncher::EnsureCertificate(const QString &cluster)
     QSaveFile out(EngineCertificatePath(m_runPath));
     const QByteArray pem = in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
     // Public, for the programs of every account on this machine.
-    const QFileDevice::Permissions everyone = QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                              | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    const QFileDevice::Permissions everyone =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
     if (pem.isEmpty() || !out.open(QIODevice::WriteOnly) || !out.setPermissions(everyone)
         || out.write(pem) != pem.size() || !out.commit()) {
         Log(clRed, QStringLiteral("无法发布 SQLServer 的证书 ") + out.fileName());
@@ -326,9 +327,8 @@ void TEngineLauncher::StartServer(const QString &cluster)
                    {QStringLiteral("-D"), cluster, QStringLiteral("-p"), QString::number(m_options.port),
                     QStringLiteral("-k"), EngineServerSocketName(EngineBlockName(m_options.instance)),
                     QStringLiteral("-c"), QStringLiteral("listen_addresses=") + m_fireWall->ListenAddresses(),
-                    QStringLiteral("-c"), QStringLiteral("ssl=on"),
-                    QStringLiteral("-c"), QStringLiteral("log_line_prefix="),
-                    QStringLiteral("-c"), QStringLiteral("logging_collector=off")});
+                    QStringLiteral("-c"), QStringLiteral("ssl=on"), QStringLiteral("-c"),
+                    QStringLiteral("log_line_prefix="), QStringLiteral("-c"), QStringLiteral("logging_collector=off")});
     if (m_server.waitForStarted(10000))
         Post(ENG_STARTING);
 }

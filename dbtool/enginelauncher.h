@@ -22,11 +22,11 @@ class QSocketNotifier;
 // SIGTERM (the manager's stop, or systemd's) shuts the server down fast.
 
 struct TLauncherOptions {
-    QString masterDb;  // -d: the master data file; the cluster lies beside it
-    QString errorLog;  // -e: the engine's error log
-    QString instance;  // -s: the instance name (empty: the unnamed instance)
+    QString masterDb;              // -d: the master data file; the cluster lies beside it
+    QString errorLog;              // -e: the engine's error log
+    QString instance;              // -s: the instance name (empty: the unnamed instance)
     int port = kDefaultEnginePort; // Port=
-    bool service = false; // FW
+    bool service = false;          // FW
 };
 
 TLauncherOptions ParseLauncherArguments(const QStringList &arguments);

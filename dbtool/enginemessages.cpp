@@ -37,7 +37,7 @@ bool TrustedAccount(uint uid, uint packageAccount)
 
 bool TrustedPeer(qintptr fd, uint packageAccount, uint *uid)
 {
-    ucred credentials {};
+    ucred credentials{};
     socklen_t size = sizeof credentials;
     if (::getsockopt(int(fd), SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0 || size != sizeof credentials)
         return false;
@@ -48,7 +48,7 @@ bool TrustedPeer(qintptr fd, uint packageAccount, uint *uid)
 
 QString AccountName(uint uid)
 {
-    passwd pw {};
+    passwd pw{};
     passwd *found = nullptr;
     char buffer[4096];
     if (::getpwuid_r(uid, &pw, buffer, sizeof buffer, &found) == 0 && found)

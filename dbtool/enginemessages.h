@@ -57,8 +57,7 @@ class TEngineMessageClient {
 public:
     explicit TEngineMessageClient(const QString &path, uint packageAccount = 0)
         : m_path(path), m_packageAccount(packageAccount)
-    {
-    }
+    {}
     bool Post(quint32 wParam, qint32 lParam = 0);
 
 private:

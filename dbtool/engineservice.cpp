@@ -58,8 +58,8 @@ QString ServiceUnitName(const QString &serviceName)
     const QByteArray bytes = serviceName.toUtf8();
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const char c = bytes[i];
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
-                           || c == ':' || c == '_' || (c == '.' && i > 0);
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ':'
+                           || c == '_' || (c == '.' && i > 0);
         if (c == '/')
             name += u'-';
         else if (plain)
@@ -91,8 +91,8 @@ bool ServiceExists(const QString &serviceName)
     return QFile::exists(ServiceUnitFile(serviceName));
 }
 
-bool CreateAndStartService(const QString &serviceName, const QString &displayName,
-                           const QString &commandLine, QString *error)
+bool CreateAndStartService(const QString &serviceName, const QString &displayName, const QString &commandLine,
+                           QString *error)
 {
     if (!SystemdRunning()) {
         *error = QStringLiteral("systemd 没有运行, 无法注册服务.");
@@ -106,8 +106,7 @@ bool CreateAndStartService(const QString &serviceName, const QString &displayNam
     unit.write(ServiceUnitText(displayName, commandLine).toUtf8());
     unit.close();
     const QString name = ServiceUnitName(serviceName);
-    return Systemctl({QStringLiteral("daemon-reload")}, error)
-           && Systemctl({QStringLiteral("enable"), name}, error)
+    return Systemctl({QStringLiteral("daemon-reload")}, error) && Systemctl({QStringLiteral("enable"), name}, error)
            && Systemctl({QStringLiteral("start"), QStringLiteral("--no-block"), name}, error);
 }
 

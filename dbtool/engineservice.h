@@ -17,7 +17,7 @@ QString ServiceUnitText(const QString &displayName, const QString &commandLine);
 bool ServiceExists(const QString &serviceName);
 // Writes the unit (own process, started at boot, as root) running `commandLine`, then
 // enables and starts it. False with `error` when systemd is not running or refuses.
-bool CreateAndStartService(const QString &serviceName, const QString &displayName,
-                           const QString &commandLine, QString *error);
+bool CreateAndStartService(const QString &serviceName, const QString &displayName, const QString &commandLine,
+                           QString *error);
 // Stops, disables and removes the unit when it exists.
 void StopAndDeleteService(const QString &serviceName);

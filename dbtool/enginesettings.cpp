@@ -72,15 +72,17 @@ bool OperatorMayShowEnginePassword(const TConnectionSettings &manager, const QSt
         QString rights;
         if (!person.IsEmpty()) {
             TQuery group;
-            helper.OpenQueryParams(group, QStringLiteral("select sPower1 from SetPowerGroup where sID=:a1"),
-                                   {TParameterMap(QStringLiteral("a1"),
-                                                  person.FieldByName(QStringLiteral("pPowerGroupID")).AsString().trimmed())});
+            helper.OpenQueryParams(
+                group, QStringLiteral("select sPower1 from SetPowerGroup where sID=:a1"),
+                {TParameterMap(QStringLiteral("a1"),
+                               person.FieldByName(QStringLiteral("pPowerGroupID")).AsString().trimmed())});
             if (!group.IsEmpty())
                 rights = group.Fields(0).AsString().trimmed().mid(1); // without the area's own character
         }
         if (person.IsEmpty())
             *refusal = QStringLiteral("用户编号不存在！");
-        else if (!OperatorPasswordMatches(password, person.FieldByName(QStringLiteral("pPassWord")).AsString().trimmed()))
+        else if (!OperatorPasswordMatches(password,
+                                          person.FieldByName(QStringLiteral("pPassWord")).AsString().trimmed()))
             *refusal = QStringLiteral("密码错误！");
         else if (person.FieldByName(QStringLiteral("pState")).AsInteger() == 0)
             *refusal = QStringLiteral("用户") + id + QStringLiteral("的帐号已被停用!");

@@ -159,8 +159,9 @@ void TGZList::ReadFireWall(const QString &iniPath)
 bool TGZList::SaveFireWall() const
 {
     // One write: the engine launcher rebuilds its access rules on every change of the file.
-    QList<QPair<QString, QString>> keys = {{QStringLiteral("LocalLink"), LocalLink ? QStringLiteral("1") : QStringLiteral("0")},
-                                           {QStringLiteral("Count"), QString::number(Rules.size())}};
+    QList<QPair<QString, QString>> keys = {
+        {QStringLiteral("LocalLink"), LocalLink ? QStringLiteral("1") : QStringLiteral("0")},
+        {QStringLiteral("Count"), QString::number(Rules.size())}};
     for (int n = 0; n < Rules.size(); ++n) {
         const TGZ &r = Rules[n];
         keys.append({{Key(n, "_Name__"), r.Name},
@@ -259,7 +260,8 @@ QByteArray EngineHbaFile(const TGZList *rules, const QStringList &localAddresses
     // TLS: a connection without it finds no line and is refused.
     QByteArray out = "# Written by the engine launcher.\n"
                      "local all all peer map=hall\n"
-                     "host all " + QByteArray(kEngineAdminUser) + " all reject\n";
+                     "host all "
+                     + QByteArray(kEngineAdminUser) + " all reject\n";
     const QByteArray login = " scram-sha-256\n";
     if (!rules)
         return out + "hostssl all all 0.0.0.0/0" + login + "hostssl all all ::/0" + login;
@@ -279,7 +281,8 @@ QByteArray EngineHbaFile(const TGZList *rules, const QStringList &localAddresses
         const QStringList blocks = AddressBlocks(*range, &tooMany);
         if (tooMany) {
             errors->append(QStringLiteral("防火墙规则 \"%1\" 的地址范围需要超过 %2 行, 规则未生效.")
-                               .arg(rule.Name).arg(kMaxBlocksPerRule));
+                               .arg(rule.Name)
+                               .arg(kMaxBlocksPerRule));
             continue;
         }
         for (const QString &block : blocks)

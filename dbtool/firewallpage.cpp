@@ -84,8 +84,8 @@ void TFireWallRuleDialog::Save()
         return;
     }
     const QString to = Edit3->text().trimmed();
-    TGZ rule{Edit1->text(), AddressKindCombo->currentText() == QLatin1String("IP") ? gzIP : gzMAC, RuleActionCombo->currentIndex(),
-             from, to.isEmpty() ? from : to};
+    TGZ rule{Edit1->text(), AddressKindCombo->currentText() == QLatin1String("IP") ? gzIP : gzMAC,
+             RuleActionCombo->currentIndex(), from, to.isEmpty() ? from : to};
     if (m_index < 0)
         m_list.Rules.append(rule);
     else if (m_index < m_list.Rules.size())
@@ -101,8 +101,8 @@ TFireWallPage::TFireWallPage(const QString &configFile, QWidget *parent)
     m_view->setRootIsDecorated(false);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_view->setHeaderLabels({QString(), QStringLiteral("ID"), QStringLiteral("协议名称"), QStringLiteral("类型"),
-                             QStringLiteral("条件")});
+    m_view->setHeaderLabels(
+        {QString(), QStringLiteral("ID"), QStringLiteral("协议名称"), QStringLiteral("类型"), QStringLiteral("条件")});
     const int widths[] = {22, 24, 123, 36, 234};
     for (int i = 0; i < 5; ++i)
         m_view->setColumnWidth(i, widths[i]);
@@ -226,12 +226,14 @@ void TFireWallPage::MoveRule(int index, bool up)
 
 void TFireWallPage::TestIP()
 {
-    TestAddress(QStringLiteral("IP地址："), &TGZList::CheckIP, QStringLiteral("错误的 IP 地址格式!\r或防火墙规则错误!"));
+    TestAddress(QStringLiteral("IP地址："), &TGZList::CheckIP,
+                QStringLiteral("错误的 IP 地址格式!\r或防火墙规则错误!"));
 }
 
 void TFireWallPage::TestMAC()
 {
-    TestAddress(QStringLiteral("Mac地址："), &TGZList::CheckMAC, QStringLiteral("错误的 MAC 地址格式!\r或防火墙规则错误!"));
+    TestAddress(QStringLiteral("Mac地址："), &TGZList::CheckMAC,
+                QStringLiteral("错误的 MAC 地址格式!\r或防火墙规则错误!"));
 }
 
 void TFireWallPage::TestAddress(const QString &prompt, Check check, const QString &formatError)
@@ -244,7 +246,8 @@ void TFireWallPage::TestAddress(const QString &prompt, Check check, const QStrin
     if (!blockedBy)
         DbToolMessage(this, TPromptKind::ErrorBox, kCaption, formatError);
     else if (!blockedBy->isEmpty())
-        DbToolMessage(this, TPromptKind::WarningBox, kCaption, QStringLiteral("此地址被规则 \"") + *blockedBy + QStringLiteral("\" 拦截!"));
+        DbToolMessage(this, TPromptKind::WarningBox, kCaption,
+                      QStringLiteral("此地址被规则 \"") + *blockedBy + QStringLiteral("\" 拦截!"));
     else
         DbToolMessage(this, TPromptKind::WarningBox, kCaption, QStringLiteral("此地址允许连接!"));
 }

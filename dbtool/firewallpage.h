@@ -19,11 +19,11 @@ public:
     // `index` -1 appends a new rule to `list`, otherwise edits that rule.
     TFireWallRuleDialog(TGZList &list, int index, QWidget *parent = nullptr);
 
-    QLineEdit *Edit1 = nullptr;     // name
+    QLineEdit *Edit1 = nullptr;            // name
     QComboBox *AddressKindCombo = nullptr; // IP / MAC
-    QComboBox *RuleActionCombo = nullptr; // 拦截 / 允许
-    QLineEdit *Edit2 = nullptr;     // start address
-    QLineEdit *Edit3 = nullptr;     // end address
+    QComboBox *RuleActionCombo = nullptr;  // 拦截 / 允许
+    QLineEdit *Edit2 = nullptr;            // start address
+    QLineEdit *Edit3 = nullptr;            // end address
     QPushButton *SaveButton = nullptr;
 
 private:

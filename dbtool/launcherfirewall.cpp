@@ -28,12 +28,11 @@ QStringList LocalIPv4Addresses()
 
 } // namespace
 
-TLauncherFireWall::TLauncherFireWall(const QString &configFile, const QString &hbaFile, int port, Log log,
-                                     Write write, QObject *parent)
+TLauncherFireWall::TLauncherFireWall(const QString &configFile, const QString &hbaFile, int port, Log log, Write write,
+                                     QObject *parent)
     : QObject(parent), m_configFile(configFile), m_hbaFile(hbaFile), m_log(std::move(log)), m_write(std::move(write)),
       m_inForceAtStart(RulesInForce(configFile)), m_port(port), m_mac(NftTableName(port))
-{
-}
+{}
 
 TLauncherFireWall::~TLauncherFireWall()
 {
@@ -69,8 +68,8 @@ bool TLauncherFireWall::Apply()
         TGZList rules;
         rules.ReadFireWall(m_configFile);
         content = EngineHbaFile(&rules, LocalIPv4Addresses(), &errors);
-        const bool hasMac = std::any_of(rules.Rules.begin(), rules.Rules.end(),
-                                        [](const TGZ &r) { return r.GZType == gzMAC; });
+        const bool hasMac =
+            std::any_of(rules.Rules.begin(), rules.Rules.end(), [](const TGZ &r) { return r.GZType == gzMAC; });
         ApplyMacRules(NftMacRuleset(NftTableName(m_port), m_port, rules, &errors), hasMac, &errors);
     } else {
         content = EngineHbaFile(nullptr, {}, &errors);

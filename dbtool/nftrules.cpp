@@ -73,8 +73,7 @@ QByteArray NftMacRuleset(const QString &table, int port, const TGZList &rules, Q
 
 TNftMacRules::TNftMacRules(const QString &table, QStringList nftCommand)
     : m_table(table), m_command(std::move(nftCommand))
-{
-}
+{}
 
 bool TNftMacRules::Apply(const QByteArray &ruleset, QString *error)
 {

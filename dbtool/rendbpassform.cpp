@@ -35,9 +35,18 @@ TRenDBPassForm::TRenDBPassForm(const QString &login, QWidget *parent) : QDialog(
     connect(OkButton, &QPushButton::clicked, this, &TRenDBPassForm::Confirm);
 }
 
-QString TRenDBPassForm::Login() const { return Edit1->text(); }
-QString TRenDBPassForm::OldPassword() const { return static_cast<TKWEdit *>(Edit2)->Text(); }
-QString TRenDBPassForm::NewPassword() const { return static_cast<TKWEdit *>(Edit3)->Text(); }
+QString TRenDBPassForm::Login() const
+{
+    return Edit1->text();
+}
+QString TRenDBPassForm::OldPassword() const
+{
+    return static_cast<TKWEdit *>(Edit2)->Text();
+}
+QString TRenDBPassForm::NewPassword() const
+{
+    return static_cast<TKWEdit *>(Edit3)->Text();
+}
 
 void TRenDBPassForm::Confirm()
 {

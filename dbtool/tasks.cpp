@@ -122,12 +122,8 @@ void TTaskList::RunDueTasks(const QDateTime &now)
 void TTaskList::RunTask(const TTask &task)
 {
     switch (task.Type) {
-    case tkSqlScript:
-        RunSqlScript(task);
-        break;
-    case tkProgram:
-        RunProgram(task);
-        break;
+    case tkSqlScript: RunSqlScript(task); break;
+    case tkProgram: RunProgram(task); break;
     case tkStartEngine:
     case tkStopEngine:
         // As the start and stop buttons through the window's message: nothing happens when
@@ -135,8 +131,7 @@ void TTaskList::RunTask(const TTask &task)
         if (!SendEngineMessage(m_config.MessageSocketName(), task.Type == tkStartEngine ? ENG_START : ENG_STOP))
             m_log(clRed, QStringLiteral("            无法向管理器发送启动或停止的消息."));
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -147,7 +142,8 @@ bool TTaskList::RunSqlScript(const TTask &task)
     const QString path = ExpandPathMacros(m_config, QStringLiteral("$RunPathTask/") + task.Cmd);
     QFile script(path);
     if (!script.open(QIODevice::ReadOnly)) {
-        m_log(clRed, QStringLiteral("            无法读取SQL脚本文件 ") + path + QStringLiteral(": ") + script.errorString());
+        m_log(clRed,
+              QStringLiteral("            无法读取SQL脚本文件 ") + path + QStringLiteral(": ") + script.errorString());
         return false;
     }
     const QByteArray expanded = m_config.ExpandMacros(QString::fromUtf8(script.readAll())).toUtf8();
@@ -156,7 +152,8 @@ bool TTaskList::RunSqlScript(const TTask &task)
     QTemporaryFile copy(folder + QStringLiteral("Temp-XXXXXX.sql"));
     copy.setAutoRemove(false);
     if (!copy.open() || copy.write(expanded) != expanded.size() || !copy.flush()) {
-        m_log(clRed, QStringLiteral("            无法写入 ") + folder + QStringLiteral("Temp.sql: ") + copy.errorString());
+        m_log(clRed,
+              QStringLiteral("            无法写入 ") + folder + QStringLiteral("Temp.sql: ") + copy.errorString());
         copy.remove();
         return false;
     }
@@ -203,10 +200,9 @@ bool TTaskList::RunProgram(const TTask &task)
     }
     // Without a shell: a program runs itself, any other file opens with the desktop's default.
     const bool program = info.isFile() && info.isExecutable();
-    const bool started = program
-                             ? QProcess::startDetached(info.absoluteFilePath(), {}, info.absolutePath())
-                             : QProcess::startDetached(QStringLiteral("xdg-open"), {info.absoluteFilePath()},
-                                                       info.absolutePath());
+    const bool started =
+        program ? QProcess::startDetached(info.absoluteFilePath(), {}, info.absolutePath())
+                : QProcess::startDetached(QStringLiteral("xdg-open"), {info.absoluteFilePath()}, info.absolutePath());
     if (!started)
         m_log(clRed, QStringLiteral("            无法打开 ") + path);
     return started;

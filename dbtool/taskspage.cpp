@@ -16,9 +16,11 @@
 #include <QVBoxLayout>
 
 // W counts 1 = Sunday, as the format line's example (2007-12-20 was a Thursday, +5).
-const QString kTaskPatternHelp = QStringLiteral(
-    "格式： 2007-12-20 +5 12:00 通配符 \"?\"\r       年-月-日 +星期 时:分\r\r"
-    "示例： " R"(????-??-?? +1 12:00)" "\r       每个星期日12点时执行");
+const QString kTaskPatternHelp =
+    QStringLiteral("格式： 2007-12-20 +5 12:00 通配符 \"?\"\r       年-月-日 +星期 时:分\r\r"
+                   "示例： "
+                   R"(????-??-?? +1 12:00)"
+                   "\r       每个星期日12点时执行");
 
 namespace {
 
@@ -150,9 +152,8 @@ TTasksPage::TTasksPage(const TEngineConfig &config, TTaskList::Log log, QWidget 
         enable->setEnabled(onTask && !m_tasks.Tasks[i].Acti);
         disable->setEnabled(onTask && m_tasks.Tasks[i].Acti);
     });
-    connect(m_grid, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
-        EditTask(m_grid->row(item));
-    });
+    connect(m_grid, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem *item) { EditTask(m_grid->row(item)); });
     Refresh();
 }
 
@@ -178,7 +179,8 @@ void TTasksPage::Refresh()
     }
     for (const TTask &t : m_tasks.Tasks) {
         auto *item = new QListWidgetItem(t.Name, m_grid);
-        item->setData(kTaskRole, QStringList{t.Acti ? QStringLiteral("1") : QStringLiteral("0"), t.Name, t.LRT, t.NextRun});
+        item->setData(kTaskRole,
+                      QStringList{t.Acti ? QStringLiteral("1") : QStringLiteral("0"), t.Name, t.LRT, t.NextRun});
     }
     if (current >= 0)
         m_grid->setCurrentRow(qMin(current, int(m_tasks.Tasks.size()) - 1));
@@ -222,7 +224,8 @@ void TTasksPage::EditTask(int index)
 
 void TTasksPage::OpenDialog(int index)
 {
-    auto *dialog = new TTaskDialog(m_config, index < 0 ? QStringLiteral("新的计划任务") : QStringLiteral("编辑计划任务"), this);
+    auto *dialog =
+        new TTaskDialog(m_config, index < 0 ? QStringLiteral("新的计划任务") : QStringLiteral("编辑计划任务"), this);
     if (index >= 0) {
         const TTask &t = m_tasks.Tasks[index];
         dialog->Edit1->setText(t.Name);

@@ -17,10 +17,10 @@ class TTaskDialog : public QDialog {
 public:
     TTaskDialog(const TEngineConfig &config, const QString &caption, QWidget *parent = nullptr);
 
-    QLineEdit *Edit1 = nullptr;    // name
-    QLineEdit *Edit2 = nullptr;    // schedule pattern
+    QLineEdit *Edit1 = nullptr;     // name
+    QLineEdit *Edit2 = nullptr;     // schedule pattern
     QComboBox *ComboBox1 = nullptr; // kind
-    QLineEdit *Edit3 = nullptr;    // parameter
+    QLineEdit *Edit3 = nullptr;     // parameter
     QPushButton *SaveButton = nullptr;
     QPushButton *HelpButton = nullptr;
 

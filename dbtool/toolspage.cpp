@@ -138,7 +138,7 @@ bool TToolsPage::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::MouseMove) {
             const auto *mouse = static_cast<QMouseEvent *>(event);
             m_list->viewport()->setCursor(LinkAt(mouse->position().toPoint()) >= 0 ? Qt::PointingHandCursor
-                                                                                  : Qt::ArrowCursor);
+                                                                                   : Qt::ArrowCursor);
         } else if (event->type() == QEvent::MouseButtonRelease) {
             const auto *mouse = static_cast<QMouseEvent *>(event);
             const int i = LinkAt(mouse->position().toPoint());

@@ -56,17 +56,10 @@ struct TTableCommand {
     bool Redraw;
 };
 const TTableCommand kTableCommands[] = {
-    {1, "开单", true, ckTableId, true},
-    {2, "加单", true, ckBillId, false},
-    {3, "结账", true, ckTableId, true},
-    {4, "关联餐台", false, ckNone, true},
-    {5, "调换餐台", true, ckTableId, true},
-    {6, "续交押金", true, ckNone, true},
-    {7, "修改登记", true, ckNone, true},
-    {8, "餐台状态", true, ckNone, true},
-    {9, "刷新界面", false, ckNone, true},
-    {10, "团体开单", false, ckNone, true},
-    {11, "退台", true, ckBillId, true},
+    {1, "开单", true, ckTableId, true},    {2, "加单", true, ckBillId, false},     {3, "结账", true, ckTableId, true},
+    {4, "关联餐台", false, ckNone, true},  {5, "调换餐台", true, ckTableId, true}, {6, "续交押金", true, ckNone, true},
+    {7, "修改登记", true, ckNone, true},   {8, "餐台状态", true, ckNone, true},    {9, "刷新界面", false, ckNone, true},
+    {10, "团体开单", false, ckNone, true}, {11, "退台", true, ckBillId, true},
 };
 
 const TTableCommand *FindTableCommand(int code)
@@ -83,7 +76,7 @@ struct TFunctionForm {
     const char *Caption;
 };
 const TFunctionForm kFunctionForms[] = {
-    {32, "出品划菜"}, {33, "预订管理"}, {34, "会员刷卡"}, {35, "物品寄存"},
+    {32, "出品划菜"}, {33, "预订管理"}, {34, "会员刷卡"},   {35, "物品寄存"},
     {41, "临时沽清"}, {42, "数量沽清"}, {43, "时价菜设置"},
 };
 
@@ -96,8 +89,8 @@ struct TMenuFunction {
     // RunRegisteredFunction, the one way to a function form.
     int Right;
     TMenuAction Action;
-    int Code;          // RunFunction code
-    const char *Form;  // registered form
+    int Code;         // RunFunction code
+    const char *Form; // registered form
 };
 const TMenuFunction kMenuFunctions[] = {
     {"出品划菜", 1, 0, maFunction, 32, nullptr},
@@ -164,8 +157,8 @@ QLabel *DetailValue(QWidget *parent)
 QString ClockText(const QDateTime &moment)
 {
     const QLocale chinese(QLocale::Chinese, QLocale::China);
-    return moment.toString(QStringLiteral("yyyy年MM月dd日 HH:mm ")) +
-           chinese.dayName(moment.date().dayOfWeek(), QLocale::ShortFormat) + QLatin1Char(' ');
+    return moment.toString(QStringLiteral("yyyy年MM月dd日 HH:mm "))
+           + chinese.dayName(moment.date().dayOfWeek(), QLocale::ShortFormat) + QLatin1Char(' ');
 }
 
 TDeskMainForm::TDeskMainForm(QWidget *parent) : TBaseForm(parent)
@@ -242,24 +235,32 @@ bool TDeskMainForm::RunWelcome(int waitMs)
 {
     QList<TStartupStep> steps = EngineAndLinkSteps();
     steps << QList<TStartupStep>{
-        {QStringLiteral("正在加载系统参数...."), [] {
+        {QStringLiteral("正在加载系统参数...."),
+         [] {
              LoadSettingsAndBackupTimer();
              return true;
-         }, waitMs},
-        {QStringLiteral("正在登录短信账户...."), [this] {
+         },
+         waitMs},
+        {QStringLiteral("正在登录短信账户...."),
+         [this] {
              LoginSmsAccount(Label_Sms);
              return true;
-         }, waitMs},
-        {QStringLiteral("正在加载餐台信息...."), [] {
+         },
+         waitMs},
+        {QStringLiteral("正在加载餐台信息...."),
+         [] {
              QApplication::processEvents();
              return true;
-         }, waitMs},
-        {QString(), [this] {
+         },
+         waitMs},
+        {QString(),
+         [this] {
              gMainWindow = this;
              TablesListener = std::make_unique<TTablesListener>();
              FinishCreation();
              return true;
-         }, 0},
+         },
+         0},
     };
     TSplashScreen welcome(steps);
     welcome.Title = QStringLiteral("沃岚餐饮前台营业");
@@ -304,8 +305,8 @@ void TDeskMainForm::BuildMenus()
     QMenu *saleOut = guide->addMenu(QStringLiteral("沽清管理"));
     addFunction(saleOut, "临时沽清");
     addFunction(saleOut, "数量沽清");
-    for (const char *c : {"时价菜管理", "宴席预订", "会员管理", "报表查询", "短信发送", "前台设置",
-                          "操作员交班", "菜品称重"})
+    for (const char *c :
+         {"时价菜管理", "宴席预订", "会员管理", "报表查询", "短信发送", "前台设置", "操作员交班", "菜品称重"})
         addFunction(guide, c);
     QMenu *other = MainMenu->addMenu(QStringLiteral("其它功能"));
     for (const char *c : {"物品寄存", "备份数据库", "恢复数据库", "数据库维护", "升级数据库", "锁屏", "软件帮助"})
@@ -316,20 +317,19 @@ void TDeskMainForm::BuildMenus()
     addFunction(pop_SaleOut, "数量沽清");
 
     pop_POSItem = new QMenu(this);
-    const QList<QPair<QString, int>> items{
-        {QStringLiteral("开　　单"), 1}, {QStringLiteral("加　　单"), 2}, {QStringLiteral("结　　账"), 3},
-        {QStringLiteral("调换餐台"), 5}, {QStringLiteral("续交押金"), 6}, {QStringLiteral("修改登记"), 7},
-        {QStringLiteral("退　　台"), 11}, {QStringLiteral("餐台状态"), 8}, {QStringLiteral("关联餐台"), 4},
-        {QStringLiteral("团体开单"), 10}};
+    const QList<QPair<QString, int>> items{{QStringLiteral("开　　单"), 1},  {QStringLiteral("加　　单"), 2},
+                                           {QStringLiteral("结　　账"), 3},  {QStringLiteral("调换餐台"), 5},
+                                           {QStringLiteral("续交押金"), 6},  {QStringLiteral("修改登记"), 7},
+                                           {QStringLiteral("退　　台"), 11}, {QStringLiteral("餐台状态"), 8},
+                                           {QStringLiteral("关联餐台"), 4},  {QStringLiteral("团体开单"), 10}};
     for (const auto &item : items) {
         QAction *action = pop_POSItem->addAction(item.first);
         action->setData(item.second);
         connect(action, &QAction::triggered, this, [this, code = item.second] { RunTableCommand(code); });
     }
     pop_POSNil = new QMenu(this);
-    for (const auto &item : QList<QPair<QString, int>>{{QStringLiteral("团体开单"), 10},
-                                                       {QStringLiteral("关联餐台"), 4},
-                                                       {QStringLiteral("刷新界面"), 9}}) {
+    for (const auto &item : QList<QPair<QString, int>>{
+             {QStringLiteral("团体开单"), 10}, {QStringLiteral("关联餐台"), 4}, {QStringLiteral("刷新界面"), 9}}) {
         QAction *action = pop_POSNil->addAction(item.first);
         action->setData(item.second);
         connect(action, &QAction::triggered, this, [this, code = item.second] { RunTableCommand(code); });
@@ -378,9 +378,9 @@ void TDeskMainForm::BuildMapArea()
     tc_Table->setObjectName(QStringLiteral("tc_Table"));
     tc_Table->setExpanding(false);
     tc_Table->setFocusPolicy(Qt::NoFocus);
-    tc_Table->setStyleSheet(QStringLiteral(
-        "QTabBar::tab { padding: 5px 4px; background: #DCE6F2; border: 1px solid #A9BED8; }"
-        "QTabBar::tab:selected { background: #2E6DB4; color: white; }"));
+    tc_Table->setStyleSheet(
+        QStringLiteral("QTabBar::tab { padding: 5px 4px; background: #DCE6F2; border: 1px solid #A9BED8; }"
+                       "QTabBar::tab:selected { background: #2E6DB4; color: white; }"));
     connect(tc_Table, &QTabBar::currentChanged, this, &TDeskMainForm::ChangeRoomTab);
     column->addWidget(tc_Table);
     // The room view serves as the double-buffered scroll box: the window keeps its own picture.
@@ -475,15 +475,11 @@ void TDeskMainForm::BuildDetailArea()
         return c;
     };
     grd_ListBill->SetColumns({column_("dGoodsID", "编号 ", 60, false, TGridColumn::fkNone, false),
-                              column_("dGoodsName", "品名", 72),
-                              column_("dGoodsUnit", "单位", 32),
-                              column_("dGoodsPrice", "单价", 46, true),
-                              column_("dRateAgio", "折扣", 34),
+                              column_("dGoodsName", "品名", 72), column_("dGoodsUnit", "单位", 32),
+                              column_("dGoodsPrice", "单价", 46, true), column_("dRateAgio", "折扣", 34),
                               column_("dGoodsNum", "数量", 34, false, TGridColumn::fkSum),
-                              column_("dSum", "合计", 52, true, TGridColumn::fkSum),
-                              column_("dWaiter", "服务员", 60),
-                              column_("dUser", "操作员", 60),
-                              column_("dMemo", "备注", 80),
+                              column_("dSum", "合计", 52, true, TGridColumn::fkSum), column_("dWaiter", "服务员", 60),
+                              column_("dUser", "操作员", 60), column_("dMemo", "备注", 80),
                               column_("dState", "dState", 30, false, TGridColumn::fkNone, false)});
     DetailPages->addTab(grd_ListBill, QStringLiteral("项目清单"));
     RecentBillsGrid = new THouseGrid;
@@ -520,8 +516,7 @@ void TDeskMainForm::BuildStatusBar()
     bar->setObjectName(QStringLiteral("StatusBar"));
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(6, 2, 6, 2);
-    ShortcutsLabel =
-        new QLabel(QStringLiteral("F4:开单    F5:加单    F6:结账    F7:并台    F8:转台  F9:锁屏  "), bar);
+    ShortcutsLabel = new QLabel(QStringLiteral("F4:开单    F5:加单    F6:结账    F7:并台    F8:转台  F9:锁屏  "), bar);
     Label_Main_User = new QLabel(bar);
     Label_Main_ID = new QLabel(bar);
     Label_Main_Ck = new QLabel(bar);
@@ -568,7 +563,7 @@ void TDeskMainForm::RunTableCommand(int code)
         }
         result = RunRegisteredTableCommand(1, gCurTableInfo.TableId, caption);
     } else {
-        const QString key = command->Key == ckTableId ? gCurTableInfo.TableId
+        const QString key = command->Key == ckTableId  ? gCurTableInfo.TableId
                             : command->Key == ckBillId ? gCurTableInfo.BillId
                                                        : QString();
         result = RunRegisteredTableCommand(code, key, caption);
@@ -581,7 +576,8 @@ void TDeskMainForm::RunTableCommand(int code)
         SelectBill(tableIdBefore, billIdBefore);
     if (code == 7) {
         if (DM)
-            WriteLogTold(QStringLiteral("POS"), QStringLiteral("修改餐台 ") + tableIdBefore + QStringLiteral(" 的登记信息"));
+            WriteLogTold(QStringLiteral("POS"),
+                         QStringLiteral("修改餐台 ") + tableIdBefore + QStringLiteral(" 的登记信息"));
     }
 }
 
@@ -630,23 +626,15 @@ void TDeskMainForm::RunMenuFunction(const QString &caption)
         return;
     }
     switch (f->Action) {
-    case maFunction:
-        RunFunction(f->Code);
-        break;
-    case maForm:
-        RunRegisteredForm(QString::fromUtf8(f->Form), caption);
-        break;
+    case maFunction: RunFunction(f->Code); break;
+    case maForm: RunRegisteredForm(QString::fromUtf8(f->Form), caption); break;
     case maSaleOutMenu: {
         TKWPNGButton *button = AdvShapeButtons.value(f->Button - 1);
         pop_SaleOut->popup(button ? button->mapToGlobal(QPoint(0, button->height())) : QCursor::pos());
         break;
     }
-    case maClose:
-        close();
-        break;
-    case maLockScreen:
-        LockScreen();
-        break;
+    case maClose: close(); break;
+    case maLockScreen: LockScreen(); break;
     }
 }
 
@@ -682,8 +670,7 @@ bool TDeskMainForm::event(QEvent *event)
         RecentBills->Refresh();
         event->accept();
         return true;
-    default:
-        return TBaseForm::event(event);
+    default: return TBaseForm::event(event);
     }
 }
 
@@ -717,8 +704,8 @@ void TDeskMainForm::FormKeyDown(QKeyEvent *event)
         return;
     }
     const bool alt = event->modifiers() & Qt::AltModifier;
-    static const QHash<int, int> functionKeys{{Qt::Key_F4, 1}, {Qt::Key_F5, 2}, {Qt::Key_F6, 3},
-                                              {Qt::Key_F7, 4}, {Qt::Key_F8, 5}};
+    static const QHash<int, int> functionKeys{
+        {Qt::Key_F4, 1}, {Qt::Key_F5, 2}, {Qt::Key_F6, 3}, {Qt::Key_F7, 4}, {Qt::Key_F8, 5}};
     if (functionKeys.contains(key) && !alt) {
         event->accept();
         RunTableCommand(functionKeys.value(key));
@@ -749,7 +736,8 @@ void TDeskMainForm::FormKeyDown(QKeyEvent *event)
     }
     const QString text = event->text();
     const QChar c = text.size() == 1 ? text[0] : QChar();
-    const bool latin = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+    const bool latin =
+        (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
     if (c == QLatin1Char('*') || c == QLatin1Char('+') || c == QLatin1Char('/')) {
         event->accept();
         ShowFinder(QString(), QString(c), true);

@@ -114,7 +114,7 @@ public:
     THouseGrid *grd_ListBill = nullptr;
     THouseGrid *RecentBillsGrid = nullptr;
     TRecentBills *RecentBills = nullptr; // the page "最近账单"
-    QList<QPushButton *> StateButtons; // 空闲, 占用, 预定, 脏台, 停用, 全部, 拼台
+    QList<QPushButton *> StateButtons;   // 空闲, 占用, 预定, 脏台, 停用, 全部, 拼台
     QWidget *ViewStage = nullptr;
     QTabBar *tc_Table = nullptr;
     TKWRoomView *sb_Table = nullptr;
@@ -193,10 +193,10 @@ private:
     QMenu *m_mapPopup = nullptr;
     QList<QPointer<QThread>> m_workers;
     QPointer<QThread> m_mapReader;
-    QString m_heardDuringRead; // tables refreshed by notices while m_mapReader reads, as gPendingTables lists them
+    QString m_heardDuringRead;   // tables refreshed by notices while m_mapReader reads, as gPendingTables lists them
     bool m_mapReadAgain = false; // tables were heard of while m_mapReader read a bill view
     QPointer<QThread> m_tilesReader;
-    QString m_heardTables;           // heard of, not read yet (each table once)
-    QString m_shownDuringTilesRead;  // tables shown while m_tilesReader reads
-    int m_mapGeneration = 0;         // counts the whole map's drawings: tiles may move at each
+    QString m_heardTables;          // heard of, not read yet (each table once)
+    QString m_shownDuringTilesRead; // tables shown while m_tilesReader reads
+    int m_mapGeneration = 0;        // counts the whole map's drawings: tiles may move at each
 };

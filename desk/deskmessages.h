@@ -12,10 +12,10 @@
 class QObject;
 
 enum TDeskMessage : int {
-    WM_FINDTABLE = QEvent::User + 700,    // select the table found, then its default action
-    WM_RECKONTABLE = QEvent::User + 701,  // select it, then check it out
-    WM_RELATTABLE = QEvent::User + 702,   // select it, then link tables
-    WM_UNITETABLE = QEvent::User + 703,   // select it, then transfer it
+    WM_FINDTABLE = QEvent::User + 700,   // select the table found, then its default action
+    WM_RECKONTABLE = QEvent::User + 701, // select it, then check it out
+    WM_RELATTABLE = QEvent::User + 702,  // select it, then link tables
+    WM_UNITETABLE = QEvent::User + 703,  // select it, then transfer it
 };
 // WM_REFRESHTABLE (QEvent::User + 777, core/lookups.h): redraw the tables listed in
 // gPendingTables.

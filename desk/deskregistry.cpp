@@ -26,14 +26,12 @@ struct TActionRight {
     int Right;
 };
 constexpr TActionRight kActionRights[] = {
-    {1, FrontRight::OpenTable},          {2, FrontRight::AddDishes},
-    {3, FrontRight::Checkout},           {4, FrontRight::LinkTables},
-    {5, FrontRight::TransferTable},      {6, FrontRight::AddDeposit},
-    {7, FrontRight::EditRegistration},   {8, FrontRight::ChangeTableState},
-    {10, FrontRight::GroupOpen},         {11, FrontRight::WithdrawTable},
-    {32, FrontRight::KitchenPass},       {33, FrontRight::BanquetReservation},
-    {35, FrontRight::Cloakroom},         {41, FrontRight::TemporarySoldOut},
-    {42, FrontRight::QuantitySoldOut},   {43, FrontRight::MarketPriceDishes},
+    {1, FrontRight::OpenTable},          {2, FrontRight::AddDishes},         {3, FrontRight::Checkout},
+    {4, FrontRight::LinkTables},         {5, FrontRight::TransferTable},     {6, FrontRight::AddDeposit},
+    {7, FrontRight::EditRegistration},   {8, FrontRight::ChangeTableState},  {10, FrontRight::GroupOpen},
+    {11, FrontRight::WithdrawTable},     {32, FrontRight::KitchenPass},      {33, FrontRight::BanquetReservation},
+    {35, FrontRight::Cloakroom},         {41, FrontRight::TemporarySoldOut}, {42, FrontRight::QuantitySoldOut},
+    {43, FrontRight::MarketPriceDishes},
 };
 
 } // namespace

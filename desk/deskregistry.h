@@ -45,14 +45,14 @@ void RunRegisteredFunction(int code, const QString &caption);
 // Services of other parts that the main window calls (those of start-up are in
 // foundation/startupservices.h). Each is a no-op until its part sets it.
 struct TDeskServices {
-    std::function<void()> RefreshReservationStates;    // reservation expiry pass
+    std::function<void()> RefreshReservationStates; // reservation expiry pass
     // The reservation chooser of a reserved table: true on OK, with the reservation chosen
     // (empty when none was ticked).
     std::function<bool(const QString &tableId, QString &destId)> ChooseReservation;
     // The open-table dialog for a reserved table: true on OK, with its "add dishes now" box
     // and the id of the bill it opened.
-    std::function<bool(const QString &tableId, const QString &destId, bool &addFood,
-                       QString &newBillId)> CheckInReserved;
+    std::function<bool(const QString &tableId, const QString &destId, bool &addFood, QString &newBillId)>
+        CheckInReserved;
     // The ordering form on a bill: true when confirmed, with its checkout request and the
     // further tables it served (each as "'" + id + "',").
     std::function<bool(const QString &billId, bool &checkout, QString &tables)> OrderDishes;

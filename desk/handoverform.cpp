@@ -107,12 +107,11 @@ THandOverForm::THandOverForm(QWidget *parent) : TBaseForm(parent)
 void THandOverForm::ShowSums(const THandOverSums &s)
 {
     const std::pair<QLabel *, Money> figures[] = {
-        {lb_SumMoney, s.Income}, {lb_Type1, s.Cash},  {lb_Type2, s.ICCard},      {lb_Type3, s.Ticket},
-        {lb_Type4, s.BankCard},  {lb_Type5, s.Arrear}, {lb_Type6, s.SignDoc},    {lb_Type7, s.Other},
-        {lb_Type8, s.Trunc},     {KWLabel_Zfb, s.Zfb}, {KWLabel_Wx, s.Wx},       {lb_Invoice, s.Invoice},
-        {lb_DestMoney, s.DestMoney}, {lb_Foregift, s.Foregift}, {lb_TopUp, s.TopUps}, {lb_Ticket, s.GivenTickets},
-        {lb_Undone, s.Undone},
-        {lb_zl, s.Change}, {lb_Consume, s.Consume}, {lb_Deduct, s.Deduct}};
+        {lb_SumMoney, s.Income},     {lb_Type1, s.Cash},        {lb_Type2, s.ICCard},    {lb_Type3, s.Ticket},
+        {lb_Type4, s.BankCard},      {lb_Type5, s.Arrear},      {lb_Type6, s.SignDoc},   {lb_Type7, s.Other},
+        {lb_Type8, s.Trunc},         {KWLabel_Zfb, s.Zfb},      {KWLabel_Wx, s.Wx},      {lb_Invoice, s.Invoice},
+        {lb_DestMoney, s.DestMoney}, {lb_Foregift, s.Foregift}, {lb_TopUp, s.TopUps},    {lb_Ticket, s.GivenTickets},
+        {lb_Undone, s.Undone},       {lb_zl, s.Change},         {lb_Consume, s.Consume}, {lb_Deduct, s.Deduct}};
     for (const auto &[label, value] : figures)
         label->setText(MoneyText(value));
     lb_BTime->setText(WindowStartText(Start, s));
@@ -121,10 +120,10 @@ void THandOverForm::ShowSums(const THandOverSums &s)
 QMap<QString, QString> THandOverForm::PrintValues() const
 {
     const std::pair<const char *, QLabel *> sources[] = {
-        {"jb", lb_User},    {"qssj", lb_BTime},  {"zzsj", lb_ETime},      {"ssje", lb_SumMoney}, {"zl", lb_zl},
-        {"xj", lb_Type1},   {"czk", lb_Type2},   {"xjq", lb_Type3},       {"yhk", lb_Type4},     {"zfb", KWLabel_Zfb},
-        {"wx", KWLabel_Wx}, {"gz", lb_Type5},    {"qd", lb_Type6},        {"qtfs", lb_Type7},    {"yyyj", lb_Foregift},
-        {"ydyj", lb_DestMoney}, {"mlje", lb_Type8}, {"fpze", lb_Invoice}, {"sczq", lb_Ticket}, {"hycz", lb_TopUp},
+        {"jb", lb_User},        {"qssj", lb_BTime}, {"zzsj", lb_ETime},   {"ssje", lb_SumMoney}, {"zl", lb_zl},
+        {"xj", lb_Type1},       {"czk", lb_Type2},  {"xjq", lb_Type3},    {"yhk", lb_Type4},     {"zfb", KWLabel_Zfb},
+        {"wx", KWLabel_Wx},     {"gz", lb_Type5},   {"qd", lb_Type6},     {"qtfs", lb_Type7},    {"yyyj", lb_Foregift},
+        {"ydyj", lb_DestMoney}, {"mlje", lb_Type8}, {"fpze", lb_Invoice}, {"sczq", lb_Ticket},   {"hycz", lb_TopUp},
         {"fjcj", lb_Undone}};
     QMap<QString, QString> values;
     for (const auto &[name, label] : sources)

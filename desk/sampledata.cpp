@@ -19,14 +19,16 @@ QString LoadSampleRestaurant(const QString &sqlFile)
                                  .arg(QFileInfo(gAppPath).absoluteFilePath()));
     const TConnectionSettings settings =
         SettingsFromConnectionString(BuildConnectionString(link.sevPwd, link.sevName, gDbName, link.sevIP));
-    const QString where = QStringLiteral("%1 on %2:%3").arg(settings.database.toLower(), settings.host).arg(settings.port);
+    const QString where =
+        QStringLiteral("%1 on %2:%3").arg(settings.database.toLower(), settings.host).arg(settings.port);
 
     const QString connection = QStringLiteral("sample_") + QUuid::createUuid().toString(QUuid::Id128);
     int rows = 0;
     try {
         QSqlDatabase db = OpenConnection(settings, connection);
         TQuery q;
-        TSqlHelper(db).OpenQuery(q, QStringLiteral("select (select count(*) from RoomInfo) + (select count(*) from TableInfo)"));
+        TSqlHelper(db).OpenQuery(
+            q, QStringLiteral("select (select count(*) from RoomInfo) + (select count(*) from TableInfo)"));
         rows = q.Fields(0).AsInteger();
     } catch (const EHallError &e) {
         CloseConnection(connection);
@@ -35,8 +37,8 @@ QString LoadSampleRestaurant(const QString &sqlFile)
     CloseConnection(connection);
     // The script inserts fixed keys: into a restaurant already set up it would only collide.
     if (rows > 0)
-        throw EDatabaseError(QStringLiteral("%1 already has rooms or tables; the sample goes into a new database only")
-                                 .arg(where));
+        throw EDatabaseError(
+            QStringLiteral("%1 already has rooms or tables; the sample goes into a new database only").arg(where));
     RunPgTool(QStringLiteral("psql"),
               {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
                QStringLiteral("-d"), settings.database.toLower(), QStringLiteral("-f"), sqlFile},

@@ -189,14 +189,9 @@ bool ReadMemberCard(QWidget *owner, QLineEdit *edit)
     QString cardNo;
     bool read = false;
     switch (ReadCardReaderSetup().ReaderType) {
-    case 0:
-        read = ReadCardNo4442(owner, cardNo);
-        break;
-    case 1:
-        read = ReadCardNoM1(owner, cardNo);
-        break;
-    default:
-        break;
+    case 0: read = ReadCardNo4442(owner, cardNo); break;
+    case 1: read = ReadCardNoM1(owner, cardNo); break;
+    default: break;
     }
     if (!read)
         return false;

@@ -112,7 +112,8 @@ short TSimMwrIc::csc_4442(int handle, int length, const unsigned char *code)
     Record(kIc, QStringLiteral("csc_4442 %1 %2").arg(handle).arg(length));
     const TIniFile state = State(kIc);
     const QByteArray given(reinterpret_cast<const char *>(code), length);
-    const QByteArray wanted = QByteArray::fromHex(state.ReadString(kCard, QStringLiteral("Code"), QString()).toLatin1());
+    const QByteArray wanted =
+        QByteArray::fromHex(state.ReadString(kCard, QStringLiteral("Code"), QString()).toLatin1());
     return IsOpen(state, handle) && CardIn(state) && given == wanted ? 0 : 1;
 }
 
@@ -195,8 +196,8 @@ short TSimMwrF::rf_read(int handle, int block, unsigned char *buffer)
     if (!IsOpen(state, handle) || !CardIn(state) || state.ReadBool(kCard, QStringLiteral("ReadFails"), false))
         return 1;
     const QString name = QStringLiteral("Block%1").arg(block);
-    const QByteArray data = QByteArray::fromHex(state.ReadString(kCard, name, QString()).toLatin1())
-                                .leftJustified(16, '\0', true);
+    const QByteArray data =
+        QByteArray::fromHex(state.ReadString(kCard, name, QString()).toLatin1()).leftJustified(16, '\0', true);
     for (int i = 0; i < 16; ++i)
         buffer[i] = static_cast<unsigned char>(data.at(i));
     return 0;

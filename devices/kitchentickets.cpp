@@ -40,7 +40,7 @@ using TKitchenPrinter = TTicketPrinter;
 
 // One dish of a ticket, with the printer of its goods type (per goods type only).
 struct TTicketDish {
-    int LineId = 0; // the bill line; 0 for a one-dish ticket
+    int LineId = 0;      // the bill line; 0 for a one-dish ticket
     bool Resent = false; // sent to a printer before by a send that stopped: it may have printed
     QString TableId;
     QString Name;
@@ -82,8 +82,8 @@ enum class TLineSet {
 
 // The lines of a bill with their goods type, ordered by type name then line id, or by line id.
 // Lines whose goods or type were deleted still print on the common printer.
-QList<TTicketDish> OpenTicketLines(const QString &billId, TLineSet set, const QString &ids,
-                                   bool byTypeName, const QList<int> &leftOut = {})
+QList<TTicketDish> OpenTicketLines(const QString &billId, TLineSet set, const QString &ids, bool byTypeName,
+                                   const QList<int> &leftOut = {})
 {
     // A pending line whose ticket a printer took already is not printed again.
     QString where = QStringLiteral("d.dIsTemp = 1 and d.dKitchenPrint <> %1").arg(int(kpPrinted));
@@ -102,8 +102,7 @@ QList<TTicketDish> OpenTicketLines(const QString &billId, TLineSet set, const QS
                          " left join GoodsInfo g on g.gID = d.dGoodsID"
                          " left join GType t on t.tID = g.gTypeID"
                          " where d.dBillID = :bill and ")
-        + where
-        + (byTypeName ? QStringLiteral(" order by tName, d.dID") : QStringLiteral(" order by d.dID"));
+        + where + (byTypeName ? QStringLiteral(" order by tName, d.dID") : QStringLiteral(" order by d.dID"));
     TQuery query;
     TSqlHelper().OpenQueryParams(query, sql, params);
     QList<TTicketDish> dishes;
@@ -141,16 +140,11 @@ QByteArray Reset(const TKitchenPrinter &p)
 QString KindMark(int picture)
 {
     switch (picture & ~1) {
-    case tpReprint:
-        return QStringLiteral("补打");
-    case tpReturn:
-        return QStringLiteral("退菜");
-    case tpHurry:
-        return QStringLiteral("催菜");
-    case tpTransfer:
-        return QStringLiteral("转台");
-    default:
-        return QString();
+    case tpReprint: return QStringLiteral("补打");
+    case tpReturn: return QStringLiteral("退菜");
+    case tpHurry: return QStringLiteral("催菜");
+    case tpTransfer: return QStringLiteral("转台");
+    default: return QString();
     }
 }
 
@@ -164,8 +158,7 @@ QByteArray HeaderPicture(int picture, const TKitchenPrinter &p)
     const QString mark = KindMark(picture);
     if (mark.isEmpty())
         return QByteArray();
-    return ReceiptFontCommand(3, p.Kind) + Line(QStringLiteral("【") + mark + QStringLiteral("】"))
-           + Reset(p);
+    return ReceiptFontCommand(3, p.Kind) + Line(QStringLiteral("【") + mark + QStringLiteral("】")) + Reset(p);
 }
 
 QByteArray Feeds(const TKitchenPrinter &p)
@@ -180,21 +173,18 @@ QByteArray Cut(const TKitchenPrinter &p)
 
 QByteArray OperatorAndTime()
 {
-    return Line(QStringLiteral("操作员：") + gOperator)
-           + Line(QStringLiteral("打印时间：") + NowText(1));
+    return Line(QStringLiteral("操作员：") + gOperator) + Line(QStringLiteral("打印时间：") + NowText(1));
 }
 
 // The head after the picture: the table in the ticket's size, operator, time, the rule, and
 // the size the dishes print in.
 QByteArray HeadText(const QString &table, int size, const TKitchenPrinter &p, int charsPerLine)
 {
-    return ToGbk(QStringLiteral("餐台：")) + ReceiptFontCommand(size, p.Kind) + Line(table)
-           + Reset(p) + OperatorAndTime() + Line(QString(charsPerLine, QLatin1Char('=')))
-           + ReceiptFontCommand(size, p.Kind);
+    return ToGbk(QStringLiteral("餐台：")) + ReceiptFontCommand(size, p.Kind) + Line(table) + Reset(p)
+           + OperatorAndTime() + Line(QString(charsPerLine, QLatin1Char('='))) + ReceiptFontCommand(size, p.Kind);
 }
 
-QByteArray DishLine(const QString &name, const QString &quantity, const QString &unit,
-                    int nameColumn)
+QByteArray DishLine(const QString &name, const QString &quantity, const QString &unit, int nameColumn)
 {
     return Line(FitText(PrinterText(name), nameColumn, 3) + quantity + QLatin1Char('/') + unit);
 }
@@ -231,8 +221,8 @@ QByteArray WholeTicket(const QList<TTicketDish> &dishes, int picture, const TKit
 }
 
 // The head and dish of one split ticket, in the split size of `p`.
-QByteArray SplitTicket(const TTicketDish &dish, int picture, const TKitchenPrinter &p,
-                       const TTicketWidths &widths, bool withNotes)
+QByteArray SplitTicket(const TTicketDish &dish, int picture, const TKitchenPrinter &p, const TTicketWidths &widths,
+                       bool withNotes)
 {
     return HeaderPicture(picture + 1, p) + HeadText(dish.TableId, p.SplitSize, p, widths.CharsPerLine)
            + DishLine(dish.Name, dish.Quantity, dish.Unit, widths.NameColumn)
@@ -301,8 +291,7 @@ private:
 };
 
 // Sends one job; a failure is added with the items the job held.
-bool SendJob(const QString &printer, const QByteArray &bytes, const QStringList &items,
-             TTicketFailures &failures)
+bool SendJob(const QString &printer, const QByteArray &bytes, const QStringList &items, TTicketFailures &failures)
 {
     const TPrintOutcome outcome = PrintRawJob(printer, bytes);
     if (!outcome.Printed)
@@ -374,8 +363,8 @@ void TellBeforePrinting(const TTicketPlan &plan, TTicketFailures &failures, cons
 // What the journal hears once a printer's jobs have ended, `printedJobs` of them printed: a
 // failed first job sends the lines back only when the printer surely got none of it; a later
 // one leaves them on their way (an earlier job printed them). True when every job printed.
-bool TellAfterPrinting(const TPrinterRun &run, const TPrintOutcome &outcome, int printedJobs,
-                       TTicketFailures &failures, const TTicketJournal *journal)
+bool TellAfterPrinting(const TPrinterRun &run, const TPrintOutcome &outcome, int printedJobs, TTicketFailures &failures,
+                       const TTicketJournal *journal)
 {
     if (outcome.Printed) {
         Tell(journal, &TTicketJournal::Reached, run.Lines);
@@ -404,7 +393,8 @@ QList<int> PrintPlan(const TTicketPlan &plan, TTicketFailures &failures, const T
 }
 
 // The text under the failures of tickets printed aside: the order itself is stored.
-const QString kOrderStoredNote = QStringLiteral("\n菜品已保存在账单上；没有送到厨房的菜品仍是未送单的菜品，再次送单时打印。");
+const QString kOrderStoredNote =
+    QStringLiteral("\n菜品已保存在账单上；没有送到厨房的菜品仍是未送单的菜品，再次送单时打印。");
 
 // Prints a plan without waiting: every printer's jobs go to its queue at once and the journal
 // hears of each as it ends, on the application's thread; once all have ended `done` gets the
@@ -516,8 +506,8 @@ void PlanOwnLines(const QString &name, const QList<TTicketDish> &own, const TLin
         QByteArray bytes;
         for (int copy = 0; copy < last.SplitCopies; ++copy)
             for (const TTicketDish &dish : own)
-                bytes += SplitTicket(dish, kind.Picture, dish.Printer, widths, kind.WithNotes)
-                         + Reset(dish.Printer) + Feeds(dish.Printer) + Cut(dish.Printer);
+                bytes += SplitTicket(dish, kind.Picture, dish.Printer, widths, kind.WithNotes) + Reset(dish.Printer)
+                         + Feeds(dish.Printer) + Cut(dish.Printer);
         run.Jobs << bytes;
     }
     plan.Runs << run;
@@ -571,13 +561,12 @@ bool PrintOneDishOnKitchenPrinter(const TOneDish &one)
     if (p.Whole)
         for (int copy = 0; copy < p.WholeCopies; ++copy)
             bytes += HeaderPicture(one.Picture, p) + HeadText(d.TableId, p.WholeSize, p, widths.CharsPerLine)
-                     + TypeLine(typeName) + dishLine + (one.WithNote ? NoteLine(d.Memo) : QByteArray())
-                     + Reset(p) + Feeds(p);
+                     + TypeLine(typeName) + dishLine + (one.WithNote ? NoteLine(d.Memo) : QByteArray()) + Reset(p)
+                     + Feeds(p);
     if (p.Split)
         for (int copy = 0; copy < p.SplitCopies; ++copy)
-            bytes += HeaderPicture(one.Picture + 1, p)
-                     + HeadText(d.TableId, p.SplitSize, p, widths.CharsPerLine) + dishLine + Reset(p)
-                     + Feeds(p);
+            bytes += HeaderPicture(one.Picture + 1, p) + HeadText(d.TableId, p.SplitSize, p, widths.CharsPerLine)
+                     + dishLine + Reset(p) + Feeds(p);
     SendJob(p.Name, bytes + Cut(p), items, failures);
     return failures.None();
 }
@@ -585,11 +574,10 @@ bool PrintOneDishOnKitchenPrinter(const TOneDish &one)
 bool PrintOneDishByGoodsType(const TOneDish &one)
 {
     TQuery query;
-    TSqlHelper().OpenQueryParams(
-        query,
-        QStringLiteral("select t.tName,") + GoodsTypeColumns()
-            + QStringLiteral(" from GType t where t.tID::text = :type"),
-        {TParameterMap(QStringLiteral("type"), one.GoodsTypeId)});
+    TSqlHelper().OpenQueryParams(query,
+                                 QStringLiteral("select t.tName,") + GoodsTypeColumns()
+                                     + QStringLiteral(" from GType t where t.tID::text = :type"),
+                                 {TParameterMap(QStringLiteral("type"), one.GoodsTypeId)});
     if (query.IsEmpty())
         return true;
     const TKitchenPrinter p = GoodsTypePrinter(query);
@@ -605,17 +593,15 @@ bool PrintOneDishByGoodsType(const TOneDish &one)
         QByteArray bytes;
         for (int copy = 0; copy < p.WholeCopies; ++copy)
             bytes += HeaderPicture(one.Picture, p) + HeadText(d.TableId, p.WholeSize, p, widths.CharsPerLine)
-                     + TypeLine(query.FieldByName("tName").AsString()) + dishLine + note + Reset(p)
-                     + Feeds(p) + Cut(p);
+                     + TypeLine(query.FieldByName("tName").AsString()) + dishLine + note + Reset(p) + Feeds(p) + Cut(p);
         if (!SendJob(p.Name, bytes, items, failures))
             return false;
     }
     if (p.Split) {
         QByteArray bytes;
         for (int copy = 0; copy < p.SplitCopies; ++copy)
-            bytes += HeaderPicture(one.Picture + 1, p)
-                     + HeadText(d.TableId, p.SplitSize, p, widths.CharsPerLine) + dishLine + Reset(p)
-                     + note + Feeds(p) + Cut(p);
+            bytes += HeaderPicture(one.Picture + 1, p) + HeadText(d.TableId, p.SplitSize, p, widths.CharsPerLine)
+                     + dishLine + Reset(p) + note + Feeds(p) + Cut(p);
         SendJob(p.Name, bytes, items, failures);
     }
     return failures.None();
@@ -625,17 +611,14 @@ bool PrintOneDishByGoodsType(const TOneDish &one)
 bool PrintOneDish(const TOneDish &one)
 {
     switch (KitchenPrintMode()) {
-    case 1:
-        return PrintOneDishOnKitchenPrinter(one);
-    case 2:
-        return PrintOneDishByGoodsType(one);
-    default:
-        return true;
+    case 1: return PrintOneDishOnKitchenPrinter(one);
+    case 2: return PrintOneDishByGoodsType(one);
+    default: return true;
     }
 }
 
-TOneDish OneDish(const QString &table, const QString &dish, const QString &quantity,
-                 const QString &unit, const QString &goodsTypeId, int picture)
+TOneDish OneDish(const QString &table, const QString &dish, const QString &quantity, const QString &unit,
+                 const QString &goodsTypeId, int picture)
 {
     TOneDish one;
     one.Dish.TableId = table;
@@ -657,8 +640,8 @@ QString TransferText(const QString &newTable, const QString &oldTable)
 QByteArray TransferTicket(const QString &newTable, const QString &oldTable, int picture, int size,
                           const TKitchenPrinter &p)
 {
-    return HeaderPicture(picture, p) + ReceiptFontCommand(size, p.Kind)
-           + Line(TransferText(newTable, oldTable)) + Reset(p) + OperatorAndTime() + Feeds(p) + Cut(p);
+    return HeaderPicture(picture, p) + ReceiptFontCommand(size, p.Kind) + Line(TransferText(newTable, oldTable))
+           + Reset(p) + OperatorAndTime() + Feeds(p) + Cut(p);
 }
 
 void PrintTransferTicketOnKitchenPrinter(const QString &newTable, const QString &oldTable)
@@ -813,8 +796,8 @@ bool PrintTableHurryTickets(const QString &billId, int mode, const QList<THasten
     return printed;
 }
 
-bool PrintHurryTicket(const QString &table, const QString &dish, const QString &quantity,
-                      const QString &unit, const QString &goodsTypeId, const QString &note)
+bool PrintHurryTicket(const QString &table, const QString &dish, const QString &quantity, const QString &unit,
+                      const QString &goodsTypeId, const QString &note)
 {
     TOneDish one = OneDish(table, dish, quantity, unit, goodsTypeId, tpHurry);
     one.Dish.Memo = note;
@@ -822,14 +805,14 @@ bool PrintHurryTicket(const QString &table, const QString &dish, const QString &
     return PrintOneDish(one);
 }
 
-void PrintReturnTicket(const QString &table, const QString &dish, const QString &quantity,
-                       const QString &unit, const QString &goodsTypeId)
+void PrintReturnTicket(const QString &table, const QString &dish, const QString &quantity, const QString &unit,
+                       const QString &goodsTypeId)
 {
     PrintOneDish(OneDish(table, dish, quantity, unit, goodsTypeId, tpReturn));
 }
 
-void PrintKitchenReprint(const QString &table, const QString &dish, const QString &quantity,
-                         const QString &unit, const QString &goodsTypeId)
+void PrintKitchenReprint(const QString &table, const QString &dish, const QString &quantity, const QString &unit,
+                         const QString &goodsTypeId)
 {
     TOneDish one = OneDish(table, dish, quantity, unit, goodsTypeId, tpReprint);
     one.TypeOnCommonPrinter = false;
@@ -839,14 +822,9 @@ void PrintKitchenReprint(const QString &table, const QString &dish, const QStrin
 void PrintTransferTicket(const QString &newTable, const QString &oldTable)
 {
     switch (KitchenPrintMode()) {
-    case 1:
-        PrintTransferTicketOnKitchenPrinter(newTable, oldTable);
-        break;
-    case 2:
-        PrintTransferTicketByGoodsType(newTable, oldTable);
-        break;
-    default:
-        break;
+    case 1: PrintTransferTicketOnKitchenPrinter(newTable, oldTable); break;
+    case 2: PrintTransferTicketByGoodsType(newTable, oldTable); break;
+    default: break;
     }
 }
 

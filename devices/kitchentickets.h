@@ -46,12 +46,12 @@ bool PrintKitchenTickets();
 bool PrintTableHurryTickets(const QString &billId, int mode, const QList<THastenItem> &items);
 // One-dish tickets; `goodsTypeId` chooses the type line and, per goods type, the printer. The
 // hurry's answers as the whole table's.
-bool PrintHurryTicket(const QString &table, const QString &dish, const QString &quantity,
-                      const QString &unit, const QString &goodsTypeId, const QString &note);
-void PrintReturnTicket(const QString &table, const QString &dish, const QString &quantity,
-                       const QString &unit, const QString &goodsTypeId);
-void PrintKitchenReprint(const QString &table, const QString &dish, const QString &quantity,
-                         const QString &unit, const QString &goodsTypeId);
+bool PrintHurryTicket(const QString &table, const QString &dish, const QString &quantity, const QString &unit,
+                      const QString &goodsTypeId, const QString &note);
+void PrintReturnTicket(const QString &table, const QString &dish, const QString &quantity, const QString &unit,
+                       const QString &goodsTypeId);
+void PrintKitchenReprint(const QString &table, const QString &dish, const QString &quantity, const QString &unit,
+                         const QString &goodsTypeId);
 // "餐台：" + old table + "  转到  " + new table.
 void PrintTransferTicket(const QString &newTable, const QString &oldTable);
 

@@ -58,14 +58,13 @@ TReceiptLayout StationReceiptLayout()
     layout.Cut = gPosPrint.PosCut;
     layout.OpenBox = gPosPrint.PosOpenBox;
     const QString logoFile = ReadSetting(PosLayoutKey(QStringLiteral("KWEdit_Pos_Logo")), QString());
-    if (ReadSettingBool(PosLayoutKey(QStringLiteral("CheckBox_Pos_Logo")), false)
-        && !logoFile.isEmpty())
+    if (ReadSettingBool(PosLayoutKey(QStringLiteral("CheckBox_Pos_Logo")), false) && !logoFile.isEmpty())
         layout.Logo = TPosPrintBmp(logoFile).GetPrintData();
     return layout;
 }
 
-QByteArray ReceiptBytes(const QStringList &lines, int titleLineIndex, int logoLineIndex,
-                        int copies, const TReceiptLayout &layout)
+QByteArray ReceiptBytes(const QStringList &lines, int titleLineIndex, int logoLineIndex, int copies,
+                        const TReceiptLayout &layout)
 {
     QByteArray out;
     for (int copy = 0; copy < copies; ++copy) {
@@ -123,8 +122,7 @@ void PrintRichEditLinesAside(const QStringList &lines, int titleLineIndex, int l
                       });
 }
 
-bool PrintRichEditLines(const QStringList &lines, int titleLineIndex, int logoLineIndex,
-                        int copies)
+bool PrintRichEditLines(const QStringList &lines, int titleLineIndex, int logoLineIndex, int copies)
 {
     if (!ReceiptPrinterReady())
         return false;
@@ -137,8 +135,7 @@ bool PrintRichEditLines(const QStringList &lines, int titleLineIndex, int logoLi
     return true;
 }
 
-void PrintTextReceipt(const QString &body, const QString &title, const QString &foot,
-                      int copies)
+void PrintTextReceipt(const QString &body, const QString &title, const QString &foot, int copies)
 {
     if (InstalledPrinters().isEmpty() || NoReceiptPrinter() || body.isEmpty())
         return;

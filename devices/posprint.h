@@ -11,12 +11,12 @@
 
 // What a raw receipt takes from the station's settings.
 struct TReceiptLayout {
-    int Kind = 0;         // printer kind 0..8
-    int TitleSize = 0;    // 0 normal, 1 double height, 2 double width, 3 both
+    int Kind = 0;      // printer kind 0..8
+    int TitleSize = 0; // 0 normal, 1 double height, 2 double width, 3 both
     int CharsPerLine = 32;
     bool Cut = true;
     bool OpenBox = true;
-    QByteArray Logo;      // bit image printed before the logo line; empty for none
+    QByteArray Logo; // bit image printed before the logo line; empty for none
 };
 
 // The layout of the station's receipt printer; the logo is read when it is switched on and
@@ -26,13 +26,12 @@ TReceiptLayout StationReceiptLayout();
 // The bytes of a receipt: each of `lines` (one entry may hold several line feeds) followed by
 // a line feed, the title line centred in the title size, the logo before the logo line (never
 // before the title line), a cut after each copy and one drawer kick after the last.
-QByteArray ReceiptBytes(const QStringList &lines, int titleLineIndex, int logoLineIndex,
-                        int copies, const TReceiptLayout &layout);
+QByteArray ReceiptBytes(const QStringList &lines, int titleLineIndex, int logoLineIndex, int copies,
+                        const TReceiptLayout &layout);
 
 // Prints `lines` raw on the station's receipt printer as one job. A failure is shown and
 // nothing is printed; true when the printer took the whole job.
-bool PrintRichEditLines(const QStringList &lines, int titleLineIndex, int logoLineIndex,
-                        int copies);
+bool PrintRichEditLines(const QStringList &lines, int titleLineIndex, int logoLineIndex, int copies);
 
 // As PrintRichEditLines without waiting for the printer: the job goes to the printer's queue
 // and a failure is shown when it comes (ShowLatePrintFailure), naming the printer and ending
@@ -44,8 +43,7 @@ void PrintRichEditLinesAside(const QStringList &lines, int titleLineIndex, int l
 // the texts. A body that is exactly the drawer command is sent raw, so the drawer opens instead
 // of the command printing as characters. Skips silently when no printer is installed, no
 // receipt printer is chosen or the body is empty.
-void PrintTextReceipt(const QString &body, const QString &title, const QString &foot,
-                      int copies);
+void PrintTextReceipt(const QString &body, const QString &title, const QString &foot, int copies);
 
 // Shows a printing failure in the error box, which stays until the person closes it.
 void ShowPrintFailure(const QString &text);

@@ -22,11 +22,8 @@ QString ShowKey()
 } // namespace
 
 TReceiptPreviewForm::TReceiptPreviewForm(QWidget *parent)
-    : TBaseForm(parent),
-      GroupBox1(new QGroupBox(this)),
-      RichEdit_Print(new QTextEdit(GroupBox1)),
-      KWCheckBox_Pos_Show(new TKWCheckBox(this)),
-      Button1(new TKWButton(QStringLiteral("打印(F5)"), this)),
+    : TBaseForm(parent), GroupBox1(new QGroupBox(this)), RichEdit_Print(new QTextEdit(GroupBox1)),
+      KWCheckBox_Pos_Show(new TKWCheckBox(this)), Button1(new TKWButton(QStringLiteral("打印(F5)"), this)),
       Button2(new TKWButton(QStringLiteral("退出(Esc)"), this))
 {
     setObjectName(QStringLiteral("F_Pos_Show"));

@@ -83,11 +83,12 @@ QString ItemsSql(int mode)
 void OpenSettlement(TQuery &bill, const QString &docNo)
 {
     // The cashier as the bills store it: "[number] name".
-    TSqlHelper().OpenQueryParams(bill,
-                                 "select ReckonBF.*, trim(concat('[', ReckonBF.bUser, '] ', PersonnelInfo.pName)) as bCashier"
-                                 " from ReckonBF left join PersonnelInfo on PersonnelInfo.pID = ReckonBF.bUser"
-                                 " where bDocNo = :doc",
-                                 {TParameterMap("doc", docNo)});
+    TSqlHelper().OpenQueryParams(
+        bill,
+        "select ReckonBF.*, trim(concat('[', ReckonBF.bUser, '] ', PersonnelInfo.pName)) as bCashier"
+        " from ReckonBF left join PersonnelInfo on PersonnelInfo.pID = ReckonBF.bUser"
+        " where bDocNo = :doc",
+        {TParameterMap("doc", docNo)});
 }
 
 } // namespace
@@ -101,8 +102,8 @@ bool TextReceiptPrinterReady()
 namespace {
 
 // The guests summed, the waiters and tables joined, of the bills the query `where` selects.
-void GuestsWaitersTables(const QString &where, const TParameterMaps &params, QString &guests,
-                         QString &waiters, QString &tables)
+void GuestsWaitersTables(const QString &where, const TParameterMaps &params, QString &guests, QString &waiters,
+                         QString &tables)
 {
     TQuery query;
     TSqlHelper().OpenQueryParams(
@@ -121,18 +122,16 @@ void GuestsWaitersTables(const QString &where, const TParameterMaps &params, QSt
 
 } // namespace
 
-void GetBillGuestsWaitersTables(const QString &docNo, QString &guests, QString &waiters,
-                                QString &tables)
+void GetBillGuestsWaitersTables(const QString &docNo, QString &guests, QString &waiters, QString &tables)
 {
     GuestsWaitersTables("bDocNo = :doc", {TParameterMap("doc", docNo)}, guests, waiters, tables);
 }
 
-void GetOpenBillsGuestsWaitersTables(const QStringList &billIds, QString &guests, QString &waiters,
-                                     QString &tables)
+void GetOpenBillsGuestsWaitersTables(const QStringList &billIds, QString &guests, QString &waiters, QString &tables)
 {
     // The ids travel as one comma-separated parameter; bill ids hold no commas.
-    GuestsWaitersTables("bID = any(string_to_array(:ids, ','))",
-                        {TParameterMap("ids", billIds.join(QLatin1Char(',')))}, guests, waiters, tables);
+    GuestsWaitersTables("bID = any(string_to_array(:ids, ','))", {TParameterMap("ids", billIds.join(QLatin1Char(',')))},
+                        guests, waiters, tables);
 }
 
 void OpenReceiptItems(TQuery &query, const QString &docNo, int mode)
@@ -175,8 +174,7 @@ QList<TReceiptItemRow> ReceiptItemRows(const TQuery &query)
     return rows;
 }
 
-TReceiptText BuildCheckoutTextReceipt(const QString &docNo, const QString &change,
-                                      const QString &kind)
+TReceiptText BuildCheckoutTextReceipt(const QString &docNo, const QString &change, const QString &kind)
 {
     TReceiptText receipt;
     QStringList &lines = receipt.Lines;
@@ -213,15 +211,16 @@ TReceiptText BuildCheckoutTextReceipt(const QString &docNo, const QString &chang
     const struct {
         const char *field;
         const char *caption;
-    } tenders[] = {{"bCash", "现金支付:"},   {"bICCard", "储值卡付:"}, {"bTicket", "代金券付:"},
-                   {"bBankCard", "银行卡付:"}, {"bZfb", "支付宝付:"},  {"bWx", "微信支付:"},
-                   {"bOther", "其它支付:"},  {"bArrear", "挂账金额:"}};
+    } tenders[] = {{"bCash", "现金支付:"},     {"bICCard", "储值卡付:"}, {"bTicket", "代金券付:"},
+                   {"bBankCard", "银行卡付:"}, {"bZfb", "支付宝付:"},    {"bWx", "微信支付:"},
+                   {"bOther", "其它支付:"},    {"bArrear", "挂账金额:"}};
     for (const auto &tender : tenders) {
         if (bill.FieldByName(QLatin1String(tender.field)).AsMoney().IsZero())
             continue;
         if (QLatin1String(tender.field) == QLatin1String("bCash")) {
             const TCashLine cash = CashLine(bill.FieldByName("bCash").AsMoney(), change);
-            lines << QString::fromUtf8(tender.caption) + MoneyText(cash.Received) + "    找零:" + MoneyText(cash.Change);
+            lines << QString::fromUtf8(tender.caption) + MoneyText(cash.Received)
+                         + "    找零:" + MoneyText(cash.Change);
             continue;
         }
         lines << QString::fromUtf8(tender.caption) + FieldText(bill, tender.field);
@@ -251,15 +250,14 @@ TReceiptText BuildTopUpTextReceipt(const TMemberMoney_Print &topUp)
     TReceiptText receipt;
     QStringList &lines = receipt.Lines;
     AddReceiptHead(receipt);
-    lines << "会员充值" << "会员卡号: " + topUp.CardNo << "会员姓名: " + topUp.MemberName
-          << "会员类型: " + topUp.MemberType;
+    lines << "会员充值"
+          << "会员卡号: " + topUp.CardNo << "会员姓名: " + topUp.MemberName << "会员类型: " + topUp.MemberType;
     AddReceiptRule(lines);
     lines << "实收金额: " + MoneyText(topUp.Received) + "元"
           << "卡内存入: " + MoneyText(topUp.Stored) + "元"
           << "当前余额: " + MoneyText(topUp.Balance) + "元";
     AddReceiptRule(lines);
-    lines << "充值日期: " + topUp.Date << "打印日期: " + NowText(0) << "操作员: " + topUp.Operator
-          << "签    字:";
+    lines << "充值日期: " + topUp.Date << "打印日期: " + NowText(0) << "操作员: " + topUp.Operator << "签    字:";
     AddReceiptRule(lines);
     AddReceiptFoot(receipt);
     receipt.PrintCount = 1; // one copy, whatever the checkout's copies say
@@ -381,15 +379,13 @@ QString CheckoutReceiptRefusal()
     return QStringLiteral("没有打印：本机的打印方式是“不启用打印功能”，请在前台设置中选择打印方式。");
 }
 
-void PrintCheckoutReceipt(const QString &docNo, const QString &change, const QString &kind,
-                          const QString &storedNote)
+void PrintCheckoutReceipt(const QString &docNo, const QString &change, const QString &kind, const QString &storedNote)
 {
     if (gPosPrint.PosPrintStyle == 1 && TextReceiptPrinterReady()) {
         TReceiptText receipt = BuildCheckoutTextReceipt(docNo, change, kind);
         receipt.StoredNote = storedNote;
         ShowTextReceipt(receipt);
-    }
-    else if (gPosPrint.PosPrintStyle == 2)
+    } else if (gPosPrint.PosPrintStyle == 2)
         PrintCheckoutReportReceipt(docNo, change, kind);
 }
 

@@ -23,9 +23,9 @@ struct TMemberMoney_Print {
     QString Date;
     QString Operator;
     QString PayType;
-    Money Balance;  // after the top-up
+    Money Balance; // after the top-up
     Money Received;
-    Money Stored;   // put on the card
+    Money Stored; // put on the card
 };
 
 // `kind` is "结账单" after a checkout, "补打结账单" for a reprint (with the change "0.00").
@@ -36,11 +36,9 @@ void PrintTopUpReceipt(const TMemberMoney_Print &topUp);
 
 // The guests (their sum), waiters and tables of the bills settled under `docNo`; the lists
 // are joined with ";" and all three are empty when no bill matches.
-void GetBillGuestsWaitersTables(const QString &docNo, QString &guests, QString &waiters,
-                                QString &tables);
+void GetBillGuestsWaitersTables(const QString &docNo, QString &guests, QString &waiters, QString &tables);
 // The same over open bills by their ids (a pre-bill).
-void GetOpenBillsGuestsWaitersTables(const QStringList &billIds, QString &guests, QString &waiters,
-                                     QString &tables);
+void GetOpenBillsGuestsWaitersTables(const QStringList &billIds, QString &guests, QString &waiters, QString &tables);
 // A text receipt needs an installed printer and a receipt printer other than "无".
 bool TextReceiptPrinterReady();
 // Why PrintCheckoutReceipt would print nothing at this station (printing off, or the text
@@ -57,8 +55,7 @@ int StationReceiptGrouping();
 QList<TReceiptItemRow> ReceiptItemRows(const TQuery &query);
 
 // The text receipts, built without printing.
-TReceiptText BuildCheckoutTextReceipt(const QString &docNo, const QString &change,
-                                      const QString &kind);
+TReceiptText BuildCheckoutTextReceipt(const QString &docNo, const QString &change, const QString &kind);
 TReceiptText BuildTopUpTextReceipt(const TMemberMoney_Print &topUp);
 // The report receipts: the templates "FrReckonBill.fr3" (on the template's own printer) and
 // "MemberMoney.fr3" (on the receipt printer, which must then be a CUPS queue), previewed first

@@ -142,8 +142,10 @@ QWidget *TSmsForm::MakeSettingsPage()
     connect(BitBtn1, &QPushButton::clicked, this, &TSmsForm::Login);
     connect(BitBtn2, &QPushButton::clicked, this, &TSmsForm::ShowBalance);
     connect(BitBtn10, &QPushButton::clicked, this, &TSmsForm::ChangePassword);
-    connect(CheckBox_Sms_Zt, &QCheckBox::clicked, this, [](bool on) { WriteSettingBool(QStringLiteral("SMS_Zt"), on); });
-    connect(CheckBox_Run, &QCheckBox::clicked, this, [](bool on) { WriteSettingBool(QStringLiteral("Auto_Smsdl"), on); });
+    connect(CheckBox_Sms_Zt, &QCheckBox::clicked, this,
+            [](bool on) { WriteSettingBool(QStringLiteral("SMS_Zt"), on); });
+    connect(CheckBox_Run, &QCheckBox::clicked, this,
+            [](bool on) { WriteSettingBool(QStringLiteral("Auto_Smsdl"), on); });
     connect(CheckBox_Hysr, &QCheckBox::clicked, this, [](bool on) {
         WriteSettingBool(QStringLiteral("hysr_SMS"), on);
         gSmsBirthdayOn = on;
@@ -165,8 +167,10 @@ QWidget *TSmsForm::MakeSettingsPage()
 void TSmsForm::AddNumberMenu(THouseGrid *grid, const QString &who)
 {
     auto *menu = new QMenu(grid);
-    menu->addAction(QStringLiteral("给当前选中的%1发短信").arg(who), this, [this, grid] { CollectNumbers(grid, false); });
-    menu->addAction(QStringLiteral("给当前查到的所有%1发短信").arg(who), this, [this, grid] { CollectNumbers(grid, true); });
+    menu->addAction(QStringLiteral("给当前选中的%1发短信").arg(who), this,
+                    [this, grid] { CollectNumbers(grid, false); });
+    menu->addAction(QStringLiteral("给当前查到的所有%1发短信").arg(who), this,
+                    [this, grid] { CollectNumbers(grid, true); });
     menu->addSeparator();
     menu->addAction(QStringLiteral("只显示有电话的%1").arg(who), this, [this, grid] { OnlyWithNumbers(grid); });
     PopupOn(grid, menu);
@@ -241,14 +245,16 @@ QWidget *TSmsForm::MakeNumbersPage()
     lblCheckTel = Place(new QPushButton(QStringLiteral("检查手机号"), numbers), 8, 508, 70, 18);
     lblCheckTel->setFlat(true);
     lblCheckTel->setCursor(Qt::PointingHandCursor);
-    lblCheckTel->setStyleSheet(QStringLiteral("QPushButton { color: blue; text-decoration: underline; border: none; text-align: left; }"));
+    lblCheckTel->setStyleSheet(
+        QStringLiteral("QPushButton { color: blue; text-decoration: underline; border: none; text-align: left; }"));
 
     Notebook1 = Place(new QStackedWidget(page), 236, 6, 542, 544);
     auto *sendPage = new QWidget;
     auto *content = Place(new QGroupBox(QStringLiteral("发送内容"), sendPage), 0, 0, 542, 480);
     Memo_SMS = Place(new QPlainTextEdit(content), 8, 22, 526, 380);
     Label14 = Place(new QLabel(QStringLiteral("您还可以输入60个汉字"), content), 8, 410, 300, 16);
-    Place(new QLabel(QStringLiteral("群发短信内容中不能使用参数，也不能使用 # % & [ ] 这几个字符。"), content), 8, 436, 520, 16);
+    Place(new QLabel(QStringLiteral("群发短信内容中不能使用参数，也不能使用 # % & [ ] 这几个字符。"), content), 8, 436,
+          520, 16);
     Button8 = Button(QStringLiteral("内容检查"), sendPage, 270, 500);
     Button4 = Button(QStringLiteral("发送"), sendPage, 360, 500);
     Button5 = Button(QStringLiteral("退出"), sendPage, 450, 500);
@@ -260,8 +266,10 @@ QWidget *TSmsForm::MakeNumbersPage()
     Notebook1->addWidget(sendPage);
     Notebook1->addWidget(resultPage);
 
-    connect(Memo_Tel, &QPlainTextEdit::textChanged, this, [this] { Label12->setText(NumberCountText(Memo_Tel->toPlainText())); });
-    connect(Memo_SMS, &QPlainTextEdit::textChanged, this, [this] { Label14->setText(SmsCounterText(Memo_SMS->toPlainText())); });
+    connect(Memo_Tel, &QPlainTextEdit::textChanged, this,
+            [this] { Label12->setText(NumberCountText(Memo_Tel->toPlainText())); });
+    connect(Memo_SMS, &QPlainTextEdit::textChanged, this,
+            [this] { Label14->setText(SmsCounterText(Memo_SMS->toPlainText())); });
     connect(btnImportTxt, &QPushButton::clicked, this, &TSmsForm::ImportText);
     connect(btnImportExcel, &QPushButton::clicked, this, &TSmsForm::ImportExcel);
     connect(lblCheckTel, &QPushButton::clicked, this, &TSmsForm::CheckNumbers);
@@ -591,8 +599,7 @@ void TSmsForm::Send()
         ShowSmsInfo(QStringLiteral("短信内容不能为空,请重新输入！"), Memo_SMS);
         return;
     }
-    if (ByteWidth(text) > 120
-        && Question(QStringLiteral("短信内容过长，可能会导致内容接收不全，是否继续?")) != prYes)
+    if (ByteWidth(text) > 120 && Question(QStringLiteral("短信内容过长，可能会导致内容接收不全，是否继续?")) != prYes)
         return;
     if (!CheckContent())
         return;
@@ -603,9 +610,8 @@ void TSmsForm::Send()
 
 void TSmsForm::QueryLog()
 {
-    RunQuery(dxDBGrid1, QStringLiteral("查询短信记录"), [this](TQuery &q) {
-        OpenSmsLog(q, DateTimePicker1->date(), DateTimePicker2->date(), Edit2->text());
-    });
+    RunQuery(dxDBGrid1, QStringLiteral("查询短信记录"),
+             [this](TQuery &q) { OpenSmsLog(q, DateTimePicker1->date(), DateTimePicker2->date(), Edit2->text()); });
 }
 
 void TSmsForm::QueryLogRange(int range)

@@ -37,7 +37,8 @@ TSmsImportDialog::TSmsImportDialog(QWidget *parent) : TBaseForm(parent)
     btnOK->setGeometry(280, 324, 80, 26);
     btnExit = new QPushButton(QStringLiteral("退出"), this);
     btnExit->setGeometry(370, 324, 80, 26);
-    connect(Memo1, &QPlainTextEdit::textChanged, this, [this] { Label12->setText(NumberCountText(Memo1->toPlainText())); });
+    connect(Memo1, &QPlainTextEdit::textChanged, this,
+            [this] { Label12->setText(NumberCountText(Memo1->toPlainText())); });
     connect(btnFile, &QPushButton::clicked, this, [this] { ChooseFile(); });
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);

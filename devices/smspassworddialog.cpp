@@ -16,7 +16,8 @@ TSmsPasswordDialog::TSmsPasswordDialog(QWidget *parent) : TBaseForm(parent)
     setWindowTitle(QStringLiteral("修改密码"));
     setFixedSize(300, 210);
     int y = 16;
-    for (auto [edit, text] : {std::pair{&Edit3, "原始密码："}, {&Edit4, "新密码："}, {&ConfirmPasswordEdit, "确认密码："}}) {
+    for (auto [edit, text] :
+         {std::pair{&Edit3, "原始密码："}, {&Edit4, "新密码："}, {&ConfirmPasswordEdit, "确认密码："}}) {
         PlacedCaption(QString::fromUtf8(text), this, 20, y + 4);
         *edit = new QLineEdit(this);
         (*edit)->setEchoMode(QLineEdit::Password);

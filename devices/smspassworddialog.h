@@ -12,8 +12,8 @@ class TSmsPasswordDialog : public TBaseForm {
 public:
     explicit TSmsPasswordDialog(QWidget *parent = nullptr);
 
-    QLineEdit *Edit3 = nullptr; // old
-    QLineEdit *Edit4 = nullptr; // new
+    QLineEdit *Edit3 = nullptr;               // old
+    QLineEdit *Edit4 = nullptr;               // new
     QLineEdit *ConfirmPasswordEdit = nullptr; // confirmation
     QPushButton *Button5 = nullptr;
     QPushButton *Button1 = nullptr;

@@ -82,7 +82,8 @@ TSmsSendForm::TSmsSendForm(QWidget *parent) : TBaseForm(parent)
     Button2 = new QPushButton(QStringLiteral("取消(Esc)"), this);
     Button2->setGeometry(326, 292, 82, 26);
 
-    connect(Memo1, &QPlainTextEdit::textChanged, this, [this] { CharsLeftLabel->setText(SmsCounterText(Memo1->toPlainText())); });
+    connect(Memo1, &QPlainTextEdit::textChanged, this,
+            [this] { CharsLeftLabel->setText(SmsCounterText(Memo1->toPlainText())); });
     connect(AdvEdit1, &QLineEdit::returnPressed, this, [this] { Memo1->setFocus(); });
     connect(Button1, &QPushButton::clicked, this, &TSmsSendForm::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);

@@ -28,11 +28,11 @@ public:
     explicit TSmsSendForm(QWidget *parent = nullptr);
 
     QString SmsKind;
-    QLabel *Label2 = nullptr;    // card number
-    QLabel *Label4 = nullptr;    // member name
+    QLabel *Label2 = nullptr;      // card number
+    QLabel *Label4 = nullptr;      // member name
     QLineEdit *AdvEdit1 = nullptr; // mobile number
     QPlainTextEdit *Memo1 = nullptr;
-    QLabel *CharsLeftLabel = nullptr;    // characters left
+    QLabel *CharsLeftLabel = nullptr; // characters left
     QPushButton *Button1 = nullptr;
     QPushButton *Button2 = nullptr;
     QCheckBox *CheckBox1 = nullptr;

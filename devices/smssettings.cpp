@@ -31,8 +31,8 @@ void LoadSmsSettings(QLabel *label)
     // The login runs beside the user-interface thread, so the splash keeps painting while a
     // slow gateway takes its time-outs.
     QString status;
-    std::unique_ptr<QThread> worker(QThread::create(
-        [&status, user = gSmsUser, password = gSmsPassword, server = gSmsServer] {
+    std::unique_ptr<QThread> worker(
+        QThread::create([&status, user = gSmsUser, password = gSmsPassword, server = gSmsServer] {
             status = StartupLogin(user, password, server);
         }));
     QEventLoop loop;

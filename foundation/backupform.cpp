@@ -46,8 +46,8 @@ QLineEdit *PathRow(QGridLayout *grid, int row, QWidget *parent, QPushButton *&bu
     button = MaintenanceButton(QStringLiteral("选择路径"), parent);
     grid->addWidget(button, row, 2);
     QObject::connect(button, &QPushButton::clicked, parent, [edit] {
-        const QString folder = Prompts().FileName(TPromptKind::SelectFolder, QStringLiteral("选择备份的路径"),
-                                                  edit->text(), QString());
+        const QString folder =
+            Prompts().FileName(TPromptKind::SelectFolder, QStringLiteral("选择备份的路径"), edit->text(), QString());
         if (!folder.isEmpty())
             edit->setText(folder);
     });
@@ -200,8 +200,7 @@ void TBackupForm::btn_EmailClick()
     form.exec();
 }
 
-TBackupEmailForm::TBackupEmailForm(TBackupForm *backups, QWidget *parent)
-    : TBaseForm(parent), m_backups(backups)
+TBackupEmailForm::TBackupEmailForm(TBackupForm *backups, QWidget *parent) : TBaseForm(parent), m_backups(backups)
 {
     setObjectName(QStringLiteral("TF_Auto_Email"));
     setWindowTitle(QStringLiteral("自动备份邮箱设置"));
@@ -216,9 +215,8 @@ TBackupEmailForm::TBackupEmailForm(TBackupForm *backups, QWidget *parent)
     auto *presets = new QMenu(btn_smtp);
     presets->addAction(QStringLiteral("QQ邮箱SMTP服务器"), this, &TBackupEmailForm::ChooseQQ);
     presets->addAction(QStringLiteral("163邮箱SMTP服务器"), this, &TBackupEmailForm::Choose163);
-    connect(btn_smtp, &QToolButton::clicked, this, [this, presets] {
-        presets->popup(btn_smtp->mapToGlobal(QPoint(0, btn_smtp->height())));
-    });
+    connect(btn_smtp, &QToolButton::clicked, this,
+            [this, presets] { presets->popup(btn_smtp->mapToGlobal(QPoint(0, btn_smtp->height()))); });
     hostRow->addWidget(btn_smtp);
     grid->addLayout(hostRow, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("端口号："), this), 1, 0);

@@ -14,8 +14,7 @@
 TBaseForm::TBaseForm(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("基窗口"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     QFont font(QStringLiteral("宋体"));
     font.setPointSize(9);
     setFont(font);
@@ -67,8 +66,8 @@ bool TBaseForm::eventFilter(QObject *watched, QEvent *event)
         // A key a control ignores travels up to its parents (the lock screen hands one down to
         // its edit): preview it only once. The next keystroke may come in the same event
         // object within the same millisecond, but it starts at the focused control again.
-        const bool seen = key == m_previewed && key->timestamp() == m_previewedAt
-                          && key->key() == m_previewedKey && m_previewedBy && widget != m_previewedBy
+        const bool seen = key == m_previewed && key->timestamp() == m_previewedAt && key->key() == m_previewedKey
+                          && m_previewedBy && widget != m_previewedBy
                           && (widget->isAncestorOf(m_previewedBy) || m_previewedBy->isAncestorOf(widget));
         if (!seen && (widget == this || widget->window() == this)) {
             m_previewed = key;

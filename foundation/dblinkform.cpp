@@ -52,7 +52,8 @@ TDbLinkForm::TDbLinkForm(QWidget *parent, const QString &reason) : TBaseForm(par
     edtPort->setText(orDefault(stored.sevPort, QStringLiteral("sevPort"),
                                gLocalEngine ? QString::number(instance.port) : QStringLiteral("1433")));
     edtName->setText(orDefault(stored.sevName, QStringLiteral("sevName"), QStringLiteral("sa")));
-    edtPwd->setText(stored.PasswordDamaged ? QString() : orDefault(stored.sevPwd, QStringLiteral("sevPwd"), localPassword));
+    edtPwd->setText(stored.PasswordDamaged ? QString()
+                                           : orDefault(stored.sevPwd, QStringLiteral("sevPwd"), localPassword));
 
     connect(btnTest, &QPushButton::clicked, this, [this] { btnTestClick(); });
     connect(btnSave, &QPushButton::clicked, this, &QDialog::accept);

@@ -71,7 +71,7 @@ bool TFormTabs::HandKeyToActiveForm(QKeyEvent *event)
 }
 
 TBaseForm *OpenRegisteredFormInTab(TFormTabs &tabs, const QString &className, const QString &formName,
-                                     const QString &caption)
+                                   const QString &caption)
 {
     const TFormFactory make = RegisteredFormClass(className);
     if (!make) {

@@ -42,4 +42,4 @@ private:
 // Opens the registered class `className` in a tab named `formName`; when the class is not
 // registered, the "not available" tip naming `caption` and null.
 TBaseForm *OpenRegisteredFormInTab(TFormTabs &tabs, const QString &className, const QString &formName,
-                                     const QString &caption);
+                                   const QString &caption);

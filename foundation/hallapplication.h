@@ -14,5 +14,4 @@ public:
 };
 
 // What the person reads for an exception that is no database failure.
-inline const QString kUnexpectedFailureText =
-    QStringLiteral("程序出错，这次操作没有完成，请重试；程序继续运行。");
+inline const QString kUnexpectedFailureText = QStringLiteral("程序出错，这次操作没有完成，请重试；程序继续运行。");

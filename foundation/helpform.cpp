@@ -27,7 +27,8 @@ THelpForm::THelpForm(QWidget *parent) : TBaseForm(parent)
     ListView1->setIconSize(QSize(32, 32));
     const QIcon icon = QFileIconProvider().icon(QFileIconProvider::File);
     // Files only; a missing folder gives an empty list.
-    const QStringList names = QDir(gAppPath + QStringLiteral("Doc")).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    const QStringList names =
+        QDir(gAppPath + QStringLiteral("Doc")).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     for (const QString &name : names)
         new QListWidgetItem(icon, name, ListView1);
     connect(ListView1, &QListWidget::itemDoubleClicked, this, &THelpForm::Open);

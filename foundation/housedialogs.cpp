@@ -14,21 +14,11 @@ int THouseDialogs::Message(TPromptKind kind, const QString &text, const QString 
     QWidget *parent = QApplication::activeWindow();
     int mode = -1;
     switch (kind) {
-    case TPromptKind::Info:
-        mode = 0;
-        break;
-    case TPromptKind::Error:
-        mode = 1;
-        break;
-    case TPromptKind::Confirm:
-        mode = 2;
-        break;
-    case TPromptKind::Warning:
-        mode = 3;
-        break;
-    case TPromptKind::YesNoCancel:
-        mode = 4;
-        break;
+    case TPromptKind::Info: mode = 0; break;
+    case TPromptKind::Error: mode = 1; break;
+    case TPromptKind::Confirm: mode = 2; break;
+    case TPromptKind::Warning: mode = 3; break;
+    case TPromptKind::YesNoCancel: mode = 4; break;
     default:
         // The plain system boxes are the platform's own.
         return PlainPrompts().Message(kind, text, caption);
@@ -66,8 +56,7 @@ bool THouseDialogs::Input(TPromptKind kind, QString &value, const QString &promp
     return true;
 }
 
-QString THouseDialogs::FileName(TPromptKind kind, const QString &caption, const QString &folder,
-                                const QString &filter)
+QString THouseDialogs::FileName(TPromptKind kind, const QString &caption, const QString &folder, const QString &filter)
 {
     return PlainPrompts().FileName(kind, caption, folder, filter);
 }

@@ -10,8 +10,7 @@ class THouseDialogs : public TPrompts {
 public:
     int Message(TPromptKind kind, const QString &text, const QString &caption) override;
     bool Input(TPromptKind kind, QString &value, const QString &prompt) override;
-    QString FileName(TPromptKind kind, const QString &caption, const QString &folder,
-                     const QString &filter) override;
+    QString FileName(TPromptKind kind, const QString &caption, const QString &folder, const QString &filter) override;
     void Busy(bool on) override;
 };
 void InstallHouseDialogs();

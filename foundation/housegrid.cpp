@@ -56,10 +56,8 @@ bool IsNumberType(QMetaType type)
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
     case QMetaType::Float:
-    case QMetaType::Double:
-        return true;
-    default:
-        return false;
+    case QMetaType::Double: return true;
+    default: return false;
     }
 }
 
@@ -104,7 +102,8 @@ void FitIndicator(QTableView *view, const QWidget *footer, int count)
     QHeaderView *v = view->verticalHeader();
     const QFontMetrics metrics(footer->font());
     // The count is drawn 1 px inside the indicator's cell.
-    const int need = metrics.horizontalAdvance(QString::number(count)) + kFooterPadding.left() + kFooterPadding.right() + 2;
+    const int need =
+        metrics.horizontalAdvance(QString::number(count)) + kFooterPadding.left() + kFooterPadding.right() + 2;
     const int width = std::max(kIndicatorWidth, need);
     if (v->width() != width || v->minimumWidth() != width)
         v->setFixedWidth(width);
@@ -139,7 +138,8 @@ protected:
                 continue;
             const TGridColumn column = m_grid->Model()->Columns().value(c);
             const bool positive = column.Footer == TGridColumn::fkSum && m_grid->Model()->Sum(c) > Money();
-            p.setPen(positive && column.PositiveFooterColour.isValid() ? column.PositiveFooterColour : QColor(Qt::black));
+            p.setPen(positive && column.PositiveFooterColour.isValid() ? column.PositiveFooterColour
+                                                                       : QColor(Qt::black));
             const int x = left + indicator + header->sectionViewportPosition(c);
             p.drawText(QRect(x, 0, header->sectionSize(c), height()).marginsRemoved(kFooterPadding),
                        Qt::AlignRight | Qt::AlignVCenter, text);
@@ -352,10 +352,8 @@ QVariant TDataSetModel::data(const QModelIndex &index, int role) const
         return numeric ? QVariant(Money::FromVariant(value).ToDouble()) : value;
     case Qt::TextAlignmentRole:
         return numeric ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
-    case Qt::BackgroundRole:
-        return index.row() % 2 ? QVariant(kEvenRows) : QVariant();
-    default:
-        return QVariant();
+    case Qt::BackgroundRole: return index.row() % 2 ? QVariant(kEvenRows) : QVariant();
+    default: return QVariant();
     }
 }
 
@@ -455,7 +453,6 @@ void THouseGrid::TakeData(const std::function<void()> &fill)
     m_footer->update();
 }
 
-
 void THouseGrid::ColumnsChanged()
 {
     ApplyHouseLook();
@@ -497,8 +494,8 @@ void THouseGrid::FitColumnsToContents()
                             cells->sizeHintForColumn(c));
         const QString footer = FooterText(c);
         if (!footer.isEmpty())
-            need = std::max(need, footerFont.horizontalAdvance(footer) + kFooterPadding.left()
-                                      + kFooterPadding.right() + 1);
+            need = std::max(need,
+                            footerFont.horizontalAdvance(footer) + kFooterPadding.left() + kFooterPadding.right() + 1);
         SetColumnWidth(c, need);
     }
 }
@@ -545,14 +542,12 @@ QString THouseGrid::FooterText(int column) const
     if (column < 0 || column >= columns.size())
         return QString();
     switch (columns[column].Footer) {
-    case TGridColumn::fkSum:
-        return m_model->NumberText(column, m_model->Sum(column));
+    case TGridColumn::fkSum: return m_model->NumberText(column, m_model->Sum(column));
     case TGridColumn::fkCount:
         if (!columns[column].CountFormat.isEmpty())
             return FormatNumber(columns[column].CountFormat, Money::FromVariant(m_model->TotalCount()));
         return QString::number(m_model->TotalCount());
-    default:
-        return QString();
+    default: return QString();
     }
 }
 
@@ -636,16 +631,18 @@ void THouseGrid::SaveLayout(const QString &iniFile) const
         {QStringLiteral("Order"), order.join(QLatin1Char(','))},
         {QStringLiteral("Widths"), widths.join(QLatin1Char(','))},
         {QStringLiteral("Hidden"), hidden.join(QLatin1Char(','))},
-        {QStringLiteral("SortField"), (m_view->isSortingEnabled() || m_serverSort) && sortColumn >= 0 && sortColumn < columns.size()
-                                          ? columns[sortColumn].FieldName
-                                          : QString()},
+        {QStringLiteral("SortField"),
+         (m_view->isSortingEnabled() || m_serverSort) && sortColumn >= 0 && sortColumn < columns.size()
+             ? columns[sortColumn].FieldName
+             : QString()},
         {QStringLiteral("SortOrder"), QString::number(int(h->sortIndicatorOrder() == Qt::DescendingOrder))}};
     // A form closing as it opened writes nothing: each write rewrites the settings file, which
     // the window would wait for.
     TIniFile ini(iniFile);
     if (ini.ReadSection(section).size() == keys.size()
         && std::all_of(keys.begin(), keys.end(), [&](const QPair<QString, QString> &key) {
-               return ini.ValueExists(section, key.first) && ini.ReadString(section, key.first, QString()) == key.second;
+               return ini.ValueExists(section, key.first)
+                      && ini.ReadString(section, key.first, QString()) == key.second;
            }))
         return;
     ini.WriteSection(section, keys);
@@ -665,9 +662,11 @@ void THouseGrid::RestoreLayout(const QString &iniFile)
         return -1;
     };
     QHeaderView *h = m_view->horizontalHeader();
-    const QStringList order = ini.ReadString(section, QStringLiteral("Order"), QString()).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const QStringList order =
+        ini.ReadString(section, QStringLiteral("Order"), QString()).split(QLatin1Char(','), Qt::SkipEmptyParts);
     const QStringList widths = ini.ReadString(section, QStringLiteral("Widths"), QString()).split(QLatin1Char(','));
-    const QStringList hidden = ini.ReadString(section, QStringLiteral("Hidden"), QString()).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const QStringList hidden =
+        ini.ReadString(section, QStringLiteral("Hidden"), QString()).split(QLatin1Char(','), Qt::SkipEmptyParts);
     // Stored columns that no longer exist are skipped; no column is created or removed.
     int visual = 0;
     for (int i = 0; i < order.size(); ++i) {

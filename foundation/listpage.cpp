@@ -134,7 +134,7 @@ TListPage::~TListPage()
 }
 
 TKWPNGButton *TListPage::AddCommand(const QString &caption, const QString &name, const QString &menuCaption,
-                                      std::function<void()> run)
+                                    std::function<void()> run)
 {
     TKWPNGButton *button = OfficeButton(caption, name, this);
     Toolbar->insertWidget(Toolbar->count() - 1, button);

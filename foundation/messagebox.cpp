@@ -102,8 +102,8 @@ void TWrappedText::paintEvent(QPaintEvent *)
 }
 
 TMessageBox::TMessageBox(TSign sign, const QString &caption, const QString &text,
-                             QDialogButtonBox::StandardButtons buttons,
-                             QDialogButtonBox::StandardButton defaultButton, QWidget *parent)
+                         QDialogButtonBox::StandardButtons buttons, QDialogButtonBox::StandardButton defaultButton,
+                         QWidget *parent)
     : TBaseForm(parent)
 {
     setObjectName(QStringLiteral("F_MessageBox"));
@@ -117,8 +117,8 @@ TMessageBox::TMessageBox(TSign sign, const QString &caption, const QString &text
     Buttons = new QDialogButtonBox(buttons, this);
     // The default is the named button, else OK or Yes, else the first.
     QAbstractButton *chosen = Buttons->button(defaultButton != QDialogButtonBox::NoButton ? defaultButton
-                                              : buttons.testFlag(QDialogButtonBox::Ok) ? QDialogButtonBox::Ok
-                                                                                        : QDialogButtonBox::Yes);
+                                              : buttons.testFlag(QDialogButtonBox::Ok)    ? QDialogButtonBox::Ok
+                                                                                          : QDialogButtonBox::Yes);
     if (!chosen && !Buttons->buttons().isEmpty())
         chosen = Buttons->buttons().first();
     if (auto *push = qobject_cast<QPushButton *>(chosen)) {
@@ -174,8 +174,8 @@ TMessageBox::TMessageBox(TSign sign, const QString &caption, const QString &text
     resize(boxWidth, buttonsTop + buttonsHeight + kMargin);
 }
 
-QDialogButtonBox::StandardButton ShowMessageBoxOf(TMessageBox::TSign sign, const QString &caption,
-                                                  const QString &text, QDialogButtonBox::StandardButtons buttons,
+QDialogButtonBox::StandardButton ShowMessageBoxOf(TMessageBox::TSign sign, const QString &caption, const QString &text,
+                                                  QDialogButtonBox::StandardButtons buttons,
                                                   QDialogButtonBox::StandardButton defaultButton)
 {
     TMessageBox box(sign, caption, text, buttons, defaultButton, QApplication::activeWindow());

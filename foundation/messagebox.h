@@ -42,8 +42,7 @@ public:
     // `defaultButton` NoButton: the first of `buttons`. Esc gives Cancel, else No, else the
     // only button.
     TMessageBox(TSign sign, const QString &caption, const QString &text, QDialogButtonBox::StandardButtons buttons,
-                  QDialogButtonBox::StandardButton defaultButton = QDialogButtonBox::NoButton,
-                  QWidget *parent = nullptr);
+                QDialogButtonBox::StandardButton defaultButton = QDialogButtonBox::NoButton, QWidget *parent = nullptr);
 
     QLabel *img_Sign = nullptr;
     TWrappedText *lb_Text = nullptr;
@@ -58,7 +57,7 @@ private:
 };
 
 // Shows the box modally over the active window and returns the button pressed.
-QDialogButtonBox::StandardButton ShowMessageBoxOf(TMessageBox::TSign sign, const QString &caption,
-                                                  const QString &text, QDialogButtonBox::StandardButtons buttons,
-                                                  QDialogButtonBox::StandardButton defaultButton
-                                                  = QDialogButtonBox::NoButton);
+QDialogButtonBox::StandardButton
+ShowMessageBoxOf(TMessageBox::TSign sign, const QString &caption, const QString &text,
+                 QDialogButtonBox::StandardButtons buttons,
+                 QDialogButtonBox::StandardButton defaultButton = QDialogButtonBox::NoButton);

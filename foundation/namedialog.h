@@ -22,7 +22,7 @@ public:
 
     QGroupBox *GroupBox1 = nullptr;
     QLabel *lblName = nullptr;
-    TKWEdit *KWEdit1 = nullptr;     // the name
+    TKWEdit *KWEdit1 = nullptr; // the name
     QLabel *lblIntegral = nullptr;
     TKWIntEdit *KWIntEdit1 = nullptr; // 所需积分数
     TKWButton *btnOK = nullptr;

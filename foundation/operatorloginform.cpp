@@ -74,9 +74,8 @@ TLoginCheck CheckLogin(const TLoginProfile &profile, const QString &typedId, con
         check.Ok = true;
         return check;
     } catch (const std::exception &e) {
-        const QString text = dynamic_cast<const EHallError *>(&e)
-                                 ? static_cast<const EHallError &>(e).Text()
-                                 : QString::fromUtf8(e.what());
+        const QString text = dynamic_cast<const EHallError *>(&e) ? static_cast<const EHallError &>(e).Text()
+                                                                  : QString::fromUtf8(e.what());
         return Refuse(TPromptKind::Warning, QStringLiteral("登录失败，错误代码：") + text);
     }
 }
@@ -131,9 +130,9 @@ TOperatorLoginForm::TOperatorLoginForm(const TLoginProfile &profile, QWidget *pa
     connect(AdvShapeButton2, &QPushButton::clicked, this, &TOperatorLoginForm::AdvShapeButton2Click);
     connect(AdvShapeButton1, &QPushButton::clicked, this, &TOperatorLoginForm::reject);
 
-    const QString last = gSettingsIni ? gSettingsIni->ReadString(QStringLiteral("F_Login"), m_profile.LastIdKey,
-                                                                 QStringLiteral("0000"))
-                                      : QStringLiteral("0000");
+    const QString last =
+        gSettingsIni ? gSettingsIni->ReadString(QStringLiteral("F_Login"), m_profile.LastIdKey, QStringLiteral("0000"))
+                     : QStringLiteral("0000");
     edtName->SetText(last);
     setTabOrder(edtName, edtPwd);
 }

@@ -21,16 +21,16 @@ extern QString gLoginKey;
 
 // What one program's login does differently.
 struct TLoginProfile {
-    QString ProgramKey;        // "Frnt", "Back": the single-login key is this + the id
-    QString LastIdKey;         // Settings.ini [F_Login] key of the last id typed
+    QString ProgramKey; // "Frnt", "Back": the single-login key is this + the id
+    QString LastIdKey;  // Settings.ini [F_Login] key of the last id typed
     // Which stored string (1 = sPower1) fills which global, without its first character.
     QList<QPair<int, QString *>> Rights;
-    QString Title;             // painted on the dialog
+    QString Title; // painted on the dialog
     // HallQuick: a re-login keeps the slot taken at start-up, the id is remembered in its own
     // section and no log row is written.
-    bool TestSlot = true;      // refuse an operator whose slot is taken elsewhere
+    bool TestSlot = true; // refuse an operator whose slot is taken elsewhere
     QString LastIdSection = QStringLiteral("F_Login");
-    bool LogLogin = true;      // a SysLog row "登陆"
+    bool LogLogin = true; // a SysLog row "登陆"
 };
 
 // The eleven rights strings of a rights group, trimmed and padded with "0" to their minimum

@@ -21,19 +21,20 @@ public:
     {
         switch (kind) {
         case TPromptKind::Confirm:
-            return ShowMessageBoxOf(TMessageBox::Question, caption, text, QDialogButtonBox::Ok | QDialogButtonBox::Cancel)
+            return ShowMessageBoxOf(TMessageBox::Question, caption, text,
+                                    QDialogButtonBox::Ok | QDialogButtonBox::Cancel)
                            == QDialogButtonBox::Ok
                        ? prOK
                        : prCancel;
         case TPromptKind::Question:
             return ShowMessageBoxOf(TMessageBox::Question, caption, text, QDialogButtonBox::Yes | QDialogButtonBox::No,
-                             QDialogButtonBox::No)
+                                    QDialogButtonBox::No)
                            == QDialogButtonBox::Yes
                        ? prYes
                        : prNo;
         case TPromptKind::YesNoCancel: {
             const int b = ShowMessageBoxOf(TMessageBox::Question, caption, text,
-                                    QDialogButtonBox::Yes | QDialogButtonBox::No | QDialogButtonBox::Cancel);
+                                           QDialogButtonBox::Yes | QDialogButtonBox::No | QDialogButtonBox::Cancel);
             return b == QDialogButtonBox::Yes ? prYes : b == QDialogButtonBox::No ? prNo : prCancel;
         }
         case TPromptKind::ErrorBox:
@@ -44,9 +45,7 @@ public:
         case TPromptKind::WarningBox:
             ShowMessageBoxOf(TMessageBox::Warning, caption, text, QDialogButtonBox::Ok);
             return prOK;
-        default:
-            ShowMessageBoxOf(TMessageBox::Information, caption, text, QDialogButtonBox::Ok);
-            return prOK;
+        default: ShowMessageBoxOf(TMessageBox::Information, caption, text, QDialogButtonBox::Ok); return prOK;
         }
     }
 
@@ -61,15 +60,13 @@ public:
         return ok;
     }
 
-    QString FileName(TPromptKind kind, const QString &caption, const QString &folder,
-                     const QString &filter) override
+    QString FileName(TPromptKind kind, const QString &caption, const QString &folder, const QString &filter) override
     {
         QWidget *parent = QApplication::activeWindow();
         if (kind == TPromptKind::SelectFolder)
             return QFileDialog::getExistingDirectory(parent, caption, folder);
-        return kind == TPromptKind::SaveFile
-                   ? QFileDialog::getSaveFileName(parent, caption, folder, filter)
-                   : QFileDialog::getOpenFileName(parent, caption, folder, filter);
+        return kind == TPromptKind::SaveFile ? QFileDialog::getSaveFileName(parent, caption, folder, filter)
+                                             : QFileDialog::getOpenFileName(parent, caption, folder, filter);
     }
 
     // The hourglass while a lookup may take a moment; the default cursor again afterwards.
@@ -101,4 +98,3 @@ TPrompts &PlainPrompts()
     static TPlainPrompts plain;
     return plain;
 }
-

@@ -296,8 +296,7 @@ void TPromptDialog::FormKeyDown(QKeyEvent *event)
         event->accept();
         btnOK->click();
         return;
-    default:
-        break;
+    default: break;
     }
     event->ignore();
 }

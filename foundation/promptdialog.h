@@ -56,10 +56,10 @@ public:
     QLabel *img_Info = nullptr;
     QLabel *img_Error = nullptr;
     QStackedWidget *nb_Type = nullptr;
-    TKWButton *btnOK = nullptr;       // page 0 "确认(PgDn)"
-    TKWButton *btnCancel = nullptr;   // page 0 "取消(PgUp)"
-    TKWButton *btnClose = nullptr;    // page 1 "确定(&O)"
-    TKWButton *btnYes = nullptr;      // page 2
+    TKWButton *btnOK = nullptr;     // page 0 "确认(PgDn)"
+    TKWButton *btnCancel = nullptr; // page 0 "取消(PgUp)"
+    TKWButton *btnClose = nullptr;  // page 1 "确定(&O)"
+    TKWButton *btnYes = nullptr;    // page 2
     TKWButton *btnNo = nullptr;
     TKWButton *btnCancel2 = nullptr;
 

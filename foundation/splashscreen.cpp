@@ -20,8 +20,7 @@ void WaitPainted(int ms)
     }
 }
 
-TSplashScreen::TSplashScreen(QList<TStartupStep> steps, QWidget *parent)
-    : QDialog(parent), m_steps(std::move(steps))
+TSplashScreen::TSplashScreen(QList<TStartupStep> steps, QWidget *parent) : QDialog(parent), m_steps(std::move(steps))
 {
     setObjectName(QStringLiteral("F_Welcome"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);

@@ -13,9 +13,9 @@ class QLabel;
 class QTimer;
 
 struct TStartupStep {
-    QString Status;              // shown while the step runs; empty keeps the last one
-    std::function<bool()> Run;   // false ends start-up here
-    int WaitMs = 0;              // pause after the step, the status still on screen
+    QString Status;            // shown while the step runs; empty keeps the last one
+    std::function<bool()> Run; // false ends start-up here
+    int WaitMs = 0;            // pause after the step, the status still on screen
     // Runs on a worker thread while the splash keeps painting and counts the seconds waited
     // (a step that may wait long and touches no window).
     bool Background = false;

@@ -21,15 +21,19 @@ TStartupServices &StartupServices()
 QList<TStartupStep> EngineAndLinkSteps()
 {
     return {
-        {QStringLiteral("正在启动数据库服务...."), [] {
+        {QStringLiteral("正在启动数据库服务...."),
+         [] {
              gLocalEngine = StartLocalEngine();
              return true;
-         }, 0, true},
-        {QStringLiteral("正在连接数据库...."), [] {
+         },
+         0, true},
+        {QStringLiteral("正在连接数据库...."),
+         [] {
              // The program folder and settings were set up by the main block already.
              ConnectDatabase(*DM, [](const QString &reason) { return RunDbLinkDialog(reason); });
              return gStartupAbort == 0;
-         }, 0},
+         },
+         0},
     };
 }
 
@@ -43,7 +47,8 @@ TStartupStep SumReportDaysStep()
 {
     auto done = std::make_shared<std::atomic<int>>(0);
     auto total = std::make_shared<std::atomic<int>>(0);
-    TStartupStep step{QStringLiteral("正在汇总营业数据...."), [done, total] {
+    TStartupStep step{QStringLiteral("正在汇总营业数据...."),
+                      [done, total] {
                           if (StartupServices().SumReportDays) {
                               try {
                                   StartupServices().SumReportDays([done, total](int d, int t) {
@@ -55,7 +60,8 @@ TStartupStep SumReportDaysStep()
                               }
                           }
                           return true;
-                      }, 0, true};
+                      },
+                      0, true};
     step.Progress = [done, total] {
         return *total > 0 ? QStringLiteral("%1/%2 天").arg(done->load()).arg(total->load()) : QString();
     };

@@ -12,9 +12,9 @@ class QLabel;
 
 struct TStartupServices {
     std::function<void()> UpgradeSchema;
-    std::function<void()> SetupAutoBackupTimer;        // automatic backup timer
-    std::function<void(QLabel *)> LoadSmsSettings;     // SMS account, fills the status label
-    std::function<bool()> SmsBirthdayOn;               // birthday messages switched on
+    std::function<void()> SetupAutoBackupTimer;    // automatic backup timer
+    std::function<void(QLabel *)> LoadSmsSettings; // SMS account, fills the status label
+    std::function<bool()> SmsBirthdayOn;           // birthday messages switched on
     std::function<void()> SendBirthdaySms;
     // Sums the report days marked since the day summaries were built (every settled day after
     // the upgrade that adds them), reporting days done of all; runs on a worker thread.

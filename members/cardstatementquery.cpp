@@ -21,11 +21,12 @@ TReportView StatementMembersView()
     v.Name = QStringLiteral("cxGrid1DBTableView1");
     v.Select = QStringLiteral("select cId, cName, cMoney from Custom");
     v.Filters << TFilterUse{kSearchFilterName,
-                            {QStringLiteral("cId"), QStringLiteral("cName"), QStringLiteral("cjm"), QStringLiteral("cMobileTel"),
-                             QStringLiteral("cTel"), QStringLiteral("cCardID")}};
-    v.Columns = {Counted(TextColumn(QStringLiteral("cId"), QStringLiteral("会员编号"), 100), QStringLiteral("共有##0条记录")),
-                 TextColumn(QStringLiteral("cName"), QStringLiteral("会员名称"), 90),
-                 MoneyColumn(QStringLiteral("cMoney"), QStringLiteral("卡内余额"))};
+                            {QStringLiteral("cId"), QStringLiteral("cName"), QStringLiteral("cjm"),
+                             QStringLiteral("cMobileTel"), QStringLiteral("cTel"), QStringLiteral("cCardID")}};
+    v.Columns = {
+        Counted(TextColumn(QStringLiteral("cId"), QStringLiteral("会员编号"), 100), QStringLiteral("共有##0条记录")),
+        TextColumn(QStringLiteral("cName"), QStringLiteral("会员名称"), 90),
+        MoneyColumn(QStringLiteral("cMoney"), QStringLiteral("卡内余额"))};
     v.OrderBy = QStringLiteral("cId");
     return v;
 }
@@ -51,7 +52,8 @@ TReportView StatementMovesView()
     v.Filters << TFilterUse{kMoveKind, {QStringLiteral("cMemo")}};
     v.OrderBy = QStringLiteral("cMebId, cDate, cMemo");
     v.Few = true;
-    v.Columns = {Counted(TextColumn(QStringLiteral("cMebId"), QStringLiteral("会员编号"), 100), QStringLiteral("共有###0条记录")),
+    v.Columns = {Counted(TextColumn(QStringLiteral("cMebId"), QStringLiteral("会员编号"), 100),
+                         QStringLiteral("共有###0条记录")),
                  TextColumn(QStringLiteral("cName"), QStringLiteral("会员姓名"), 90),
                  TextColumn(QStringLiteral("cDate"), QStringLiteral("日期"), 130),
                  MoneyColumn(QStringLiteral("cMoney"), QStringLiteral("金额")),
@@ -99,7 +101,8 @@ TCardStatementQuery::TCardStatementQuery(QWidget *parent)
     split->setStretchFactor(1, 3);
     Body->addWidget(split);
     LinkDetail(cxGrid1, cxGrid2, {QStringLiteral("cId")});
-    connect(kind, &TKWCustomComboBox::OnChange, this, [this] { ReadDetail(cxGrid1, cxGrid2, {QStringLiteral("cId")}); });
+    connect(kind, &TKWCustomComboBox::OnChange, this,
+            [this] { ReadDetail(cxGrid1, cxGrid2, {QStringLiteral("cId")}); });
 }
 
 void TCardStatementQuery::RunMemberQuery()

@@ -32,17 +32,18 @@ TReportView CompanyView()
 {
     TReportView v;
     v.Name = QStringLiteral("F_CompanyInfo.cxGrid1");
-    v.Columns = {Counted(GridColumn(QStringLiteral("cID"), QStringLiteral("单位编号"), 120), QStringLiteral("共有##0条记录")),
-                 GridColumn(QStringLiteral("cName"), QStringLiteral("单位名称"), 150),
-                 GridColumn(QStringLiteral("cDeputy"), QStringLiteral("代表人"), 70),
-                 GridColumn(QStringLiteral("sState"), QStringLiteral("帐号状态"), 60),
-                 GridColumn(QStringLiteral("cTallyCode"), QStringLiteral("记账身份证"), 120),
-                 GridColumn(QStringLiteral("cKind"), QStringLiteral("单位性质"), 80),
-                 GridColumn(QStringLiteral("cAddr"), QStringLiteral("联系地址"), 130),
-                 GridColumn(QStringLiteral("cTel"), QStringLiteral("联系电话"), 90),
-                 GridColumn(QStringLiteral("cMemo"), QStringLiteral("备注"), 100),
-                 GridColumn(QStringLiteral("cSumMoney"), QStringLiteral("当前挂账总额"), 90, false, true),
-                 GridColumn(QStringLiteral("cTallyMone"), QStringLiteral("挂账额度"), 90, false, true)};
+    v.Columns = {
+        Counted(GridColumn(QStringLiteral("cID"), QStringLiteral("单位编号"), 120), QStringLiteral("共有##0条记录")),
+        GridColumn(QStringLiteral("cName"), QStringLiteral("单位名称"), 150),
+        GridColumn(QStringLiteral("cDeputy"), QStringLiteral("代表人"), 70),
+        GridColumn(QStringLiteral("sState"), QStringLiteral("帐号状态"), 60),
+        GridColumn(QStringLiteral("cTallyCode"), QStringLiteral("记账身份证"), 120),
+        GridColumn(QStringLiteral("cKind"), QStringLiteral("单位性质"), 80),
+        GridColumn(QStringLiteral("cAddr"), QStringLiteral("联系地址"), 130),
+        GridColumn(QStringLiteral("cTel"), QStringLiteral("联系电话"), 90),
+        GridColumn(QStringLiteral("cMemo"), QStringLiteral("备注"), 100),
+        GridColumn(QStringLiteral("cSumMoney"), QStringLiteral("当前挂账总额"), 90, false, true),
+        GridColumn(QStringLiteral("cTallyMone"), QStringLiteral("挂账额度"), 90, false, true)};
     v.Template = QStringLiteral("FrCompanyInfo");
     v.Title = QStringLiteral("往来单位信息");
     return v;

@@ -51,8 +51,8 @@ bool RunAddMoney(const QString &cardNo)
     if (!ReportingFailure([&] {
             if (!LoadMemberSummary(cardNo, member))
                 member.CardNo.clear();
-        }) ||
-        member.CardNo.isEmpty())
+        })
+        || member.CardNo.isEmpty())
         return false;
     // The state as the member's row holds it now, not as a list showed it.
     if (member.CardState != 0) {

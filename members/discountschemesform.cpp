@@ -136,7 +136,8 @@ void TDiscountSchemeDialog::LoadScheme(const TAgioScheme &scheme)
     for (int i = 0; i < lvType->count(); ++i) {
         QListWidgetItem *item = lvType->item(i);
         const int type = item->data(kIdRole).toInt();
-        const bool chosen = std::any_of(m_rows.begin(), m_rows.end(), [type](const TAgioRow &r) { return r.TypeId == type; });
+        const bool chosen =
+            std::any_of(m_rows.begin(), m_rows.end(), [type](const TAgioRow &r) { return r.TypeId == type; });
         item->setCheckState(chosen ? Qt::Checked : Qt::Unchecked);
     }
     ShowRows(m_rows.isEmpty() ? -1 : 0);
@@ -258,9 +259,10 @@ TNoDiscountGoodsPicker::TNoDiscountGoodsPicker(int goodsTypeId, QWidget *parent)
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     ReportingFailure([&] {
         TQuery q;
-        OpenParams(q, QSqlDatabase(),
-                   QStringLiteral("select gID, gName from GoodsInfo where gIsSell = 1 and gTypeID = :type order by gID"),
-                   {{QStringLiteral("type"), goodsTypeId}});
+        OpenParams(
+            q, QSqlDatabase(),
+            QStringLiteral("select gID, gName from GoodsInfo where gIsSell = 1 and gTypeID = :type order by gID"),
+            {{QStringLiteral("type"), goodsTypeId}});
         for (q.First(); !q.Eof(); q.Next())
             CheckItem(lvGoods, q.Fields(0).AsString().trimmed(), q.Fields(1).AsString().trimmed());
     });
@@ -288,11 +290,13 @@ QList<std::pair<QString, QString>> TNoDiscountGoodsPicker::Checked() const
     QList<std::pair<QString, QString>> goods;
     for (int i = 0; i < lvGoods->count(); ++i)
         if (lvGoods->item(i)->checkState() == Qt::Checked)
-            goods << std::pair{lvGoods->item(i)->data(kIdRole).toString(), lvGoods->item(i)->data(kNameRole).toString()};
+            goods << std::pair{lvGoods->item(i)->data(kIdRole).toString(),
+                               lvGoods->item(i)->data(kNameRole).toString()};
     return goods;
 }
 
-TDiscountSchemesForm::TDiscountSchemesForm(QWidget *parent) : TListPage(QStringLiteral("优惠方案"), QStringLiteral("cxGrid1"), parent)
+TDiscountSchemesForm::TDiscountSchemesForm(QWidget *parent)
+    : TListPage(QStringLiteral("优惠方案"), QStringLiteral("cxGrid1"), parent)
 {
     setObjectName(QStringLiteral("F_SetAgio"));
     AddCommand(QStringLiteral("关闭"), QStringLiteral("KWPNGButton8"), QString(), [this] { close(); })->hide();
@@ -361,7 +365,8 @@ void TDiscountSchemesForm::DeleteClick()
         DeleteAgioScheme(Current(QStringLiteral("sid")));
     } catch (const EHallError &e) {
         // Rolled back: the list still shows what is stored.
-        ShowActionFailure(QStringLiteral("删除优惠方案 [") + Current(QStringLiteral("sName")).trimmed() + QStringLiteral("] "), e);
+        ShowActionFailure(
+            QStringLiteral("删除优惠方案 [") + Current(QStringLiteral("sName")).trimmed() + QStringLiteral("] "), e);
         return;
     }
     Reload();

@@ -19,12 +19,12 @@ public:
     explicit TDiscountSchemeDialog(QWidget *parent = nullptr);
 
     TEditKind EditMode = TEditKind::Add;
-    TKWEdit *KWEdit1 = nullptr;      // 方案编号 (hidden)
-    TKWEdit *KWEdit2 = nullptr;      // 方案名称
-    QListWidget *lvType = nullptr;   // 菜品类型选择
+    TKWEdit *KWEdit1 = nullptr;           // 方案编号 (hidden)
+    TKWEdit *KWEdit2 = nullptr;           // 方案名称
+    QListWidget *lvType = nullptr;        // 菜品类型选择
     TKWFloatEdit *KWFloatEdit1 = nullptr; // 菜品折扣
-    TKWButton *btnSet = nullptr;     // 设置
-    QTableWidget *cxGrid1 = nullptr; // 已选择的菜品类型
+    TKWButton *btnSet = nullptr;          // 设置
+    QTableWidget *cxGrid1 = nullptr;      // 已选择的菜品类型
     QLabel *lblCount = nullptr;
     TKWButton *btnNonAgio = nullptr; // 设置不参加折扣菜品
     QListWidget *lvExclude = nullptr;

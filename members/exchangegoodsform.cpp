@@ -26,7 +26,8 @@ TExchangeGoodsForm::TExchangeGoodsForm(QWidget *parent)
 
 void TExchangeGoodsForm::OpenRows(TQuery &query)
 {
-    OpenParams(query, QSqlDatabase(), QStringLiteral("select eId, eGoodsName, eIntegral from ExchangeGoods order by eId"));
+    OpenParams(query, QSqlDatabase(),
+               QStringLiteral("select eId, eGoodsName, eIntegral from ExchangeGoods order by eId"));
 }
 
 void TExchangeGoodsForm::AddClick()

@@ -25,9 +25,9 @@ TReportView BirthdayView()
     v.Where = QStringLiteral("coalesce(cBirthday, '') <> '' and right(cBirthday, 5) between :FromDay and :ToDay");
     v.Filters << TFilterUse{kBirthdayKind, {QStringLiteral("cast(cBirthday_Zt as text)")}}
               << TFilterUse{kSearchFilterName,
-                            {QStringLiteral("cId"), QStringLiteral("cName"), QStringLiteral("cjm"), QStringLiteral("slevel"),
-                             QStringLiteral("cMobileTel"), QStringLiteral("cTel"), QStringLiteral("cAddr"),
-                             QStringLiteral("cCompany"), QStringLiteral("cCardID")}};
+                            {QStringLiteral("cId"), QStringLiteral("cName"), QStringLiteral("cjm"),
+                             QStringLiteral("slevel"), QStringLiteral("cMobileTel"), QStringLiteral("cTel"),
+                             QStringLiteral("cAddr"), QStringLiteral("cCompany"), QStringLiteral("cCardID")}};
     v.Columns = MemberListColumns();
     v.OrderBy = QStringLiteral("right(cBirthday, 5), cId");
     v.Template = QStringLiteral("FrMemTypeInfo");
@@ -59,10 +59,12 @@ QString MonthDayText(int month, int day)
 }
 
 TMemberBirthdayQuery::TMemberBirthdayQuery(QWidget *parent)
-    : TMemberQueryForm(QStringLiteral("会员生日查询"), QStringLiteral("F_MemberBirthday"), kBirthdayRight, false, parent)
+    : TMemberQueryForm(QStringLiteral("会员生日查询"), QStringLiteral("F_MemberBirthday"), kBirthdayRight, false,
+                       parent)
 {
-    TReportFilter kind = FixedFilter(kBirthdayKind, QStringLiteral("生日类型"), QStringLiteral("所有"),
-                                     {{QStringLiteral("公历"), QStringLiteral("1")}, {QStringLiteral("农历"), QStringLiteral("2")}});
+    TReportFilter kind =
+        FixedFilter(kBirthdayKind, QStringLiteral("生日类型"), QStringLiteral("所有"),
+                    {{QStringLiteral("公历"), QStringLiteral("1")}, {QStringLiteral("农历"), QStringLiteral("2")}});
     kind.Requery = true;
     AddFilter(kind);
     QWidget *bar = BitBtn1->parentWidget();
@@ -72,9 +74,9 @@ TMemberBirthdayQuery::TMemberBirthdayQuery(QWidget *parent)
     cmbToDay = NumberCombo(QStringLiteral("cmbToDay"), 31, bar);
     int at = FilterLayout->indexOf(BitBtn1);
     for (QWidget *w : std::initializer_list<QWidget *>{
-             new QLabel(QStringLiteral("生日起始日期"), bar), cmbFromMonth, new QLabel(QStringLiteral("月"), bar), cmbFromDay,
-             new QLabel(QStringLiteral("日 至"), bar), cmbToMonth, new QLabel(QStringLiteral("月"), bar), cmbToDay,
-             new QLabel(QStringLiteral("日"), bar)})
+             new QLabel(QStringLiteral("生日起始日期"), bar), cmbFromMonth, new QLabel(QStringLiteral("月"), bar),
+             cmbFromDay, new QLabel(QStringLiteral("日 至"), bar), cmbToMonth, new QLabel(QStringLiteral("月"), bar),
+             cmbToDay, new QLabel(QStringLiteral("日"), bar)})
         FilterLayout->insertWidget(at++, w);
     // This month's birthdays to begin with.
     const int month = CurrentDateTime().date().month();

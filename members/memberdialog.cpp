@@ -247,10 +247,10 @@ QHBoxLayout *TMemberDialog::BuildButtons()
 // Tab and Enter go through the fields in the order they show.
 void TMemberDialog::SetFieldOrder()
 {
-    m_enterOrder = {KWEdit1,     KWEdit2,     KWEdit3,     KWEdit4,     KWComboBox1, KWEdit5,   KWEdit6,
-                    KWEdit7,     KWComboBox2, IdCardInnerNoEdit,     KWComboBox3, IdNumberEdit,     CompanyEdit,  KWFloatEdit1,
-                    KWIntEdit1,  KWMemo1,     KWComboBox4, KWDateEdit1, CheckBox1,   KWDateEdit2, ExpiryCheck,
-                    KWDateEdit3};
+    m_enterOrder = {KWEdit1,     KWEdit2,      KWEdit3,     KWEdit4,           KWComboBox1, KWEdit5,
+                    KWEdit6,     KWEdit7,      KWComboBox2, IdCardInnerNoEdit, KWComboBox3, IdNumberEdit,
+                    CompanyEdit, KWFloatEdit1, KWIntEdit1,  KWMemo1,           KWComboBox4, KWDateEdit1,
+                    CheckBox1,   KWDateEdit2,  ExpiryCheck, KWDateEdit3};
     for (int i = 1; i < m_enterOrder.size(); ++i)
         setTabOrder(m_enterOrder[i - 1], m_enterOrder[i]);
 }
@@ -285,8 +285,8 @@ bool TMemberDialog::EditMember(const QString &cardNo)
         return false;
     Mode = TEditKind::Modify;
     setWindowTitle(QStringLiteral("修改会员"));
-    for (QWidget *fixed : {static_cast<QWidget *>(KWEdit1), static_cast<QWidget *>(KWEdit3),
-                           static_cast<QWidget *>(KWEdit4)})
+    for (QWidget *fixed :
+         {static_cast<QWidget *>(KWEdit1), static_cast<QWidget *>(KWEdit3), static_cast<QWidget *>(KWEdit4)})
         fixed->setEnabled(false);
     KWEdit1->setText(m.CardNo);
     KWEdit2->setText(m.Name);
@@ -449,8 +449,7 @@ void TMemberDialog::FormKeyDown(QKeyEvent *event)
             }
         return;
     }
-    default:
-        break;
+    default: break;
     }
     TBaseForm::FormKeyDown(event);
 }

@@ -30,33 +30,33 @@ public:
 
     TEditKind Mode = TEditKind::Add; // set before showing
 
-    TKWEdit *KWEdit1 = nullptr;          // 会员编号
-    TKWEdit *KWEdit2 = nullptr;          // 会员名称
-    TKWEdit *KWEdit3 = nullptr;          // 会员密码
-    TKWEdit *KWEdit4 = nullptr;          // 确认密码
-    TKWComboBox *KWComboBox1 = nullptr;  // 会员性别
-    TKWEdit *KWEdit5 = nullptr;          // 联系手机
-    TKWEdit *KWEdit6 = nullptr;          // 固定电话
-    TKWEdit *KWEdit7 = nullptr;          // 详细地址
-    TKWComboBox *KWComboBox2 = nullptr;  // 会员级别: name & id
+    TKWEdit *KWEdit1 = nullptr;           // 会员编号
+    TKWEdit *KWEdit2 = nullptr;           // 会员名称
+    TKWEdit *KWEdit3 = nullptr;           // 会员密码
+    TKWEdit *KWEdit4 = nullptr;           // 确认密码
+    TKWComboBox *KWComboBox1 = nullptr;   // 会员性别
+    TKWEdit *KWEdit5 = nullptr;           // 联系手机
+    TKWEdit *KWEdit6 = nullptr;           // 固定电话
+    TKWEdit *KWEdit7 = nullptr;           // 详细地址
+    TKWComboBox *KWComboBox2 = nullptr;   // 会员级别: name & id
     TKWPNGButton *KWPNGButton1 = nullptr; // adds a level
-    TKWEdit *IdCardInnerNoEdit = nullptr;          // ID卡内号
-    TKWComboBox *KWComboBox3 = nullptr;  // 会员状态
-    TKWEdit *IdNumberEdit = nullptr;          // 身份证号
-    TKWEdit *CompanyEdit = nullptr;         // 公司名称
+    TKWEdit *IdCardInnerNoEdit = nullptr; // ID卡内号
+    TKWComboBox *KWComboBox3 = nullptr;   // 会员状态
+    TKWEdit *IdNumberEdit = nullptr;      // 身份证号
+    TKWEdit *CompanyEdit = nullptr;       // 公司名称
     TKWFloatEdit *KWFloatEdit1 = nullptr; // 消费总额
-    TKWIntEdit *KWIntEdit1 = nullptr;    // 会员积分
-    TKWMemo *KWMemo1 = nullptr;          // 备注信息
-    TKWComboBox *KWComboBox4 = nullptr;  // birthday kind
-    TKWDateEdit *KWDateEdit1 = nullptr;  // 会员生日
-    TKWCheckBox *CheckBox1 = nullptr;    // 开卡日期
+    TKWIntEdit *KWIntEdit1 = nullptr;     // 会员积分
+    TKWMemo *KWMemo1 = nullptr;           // 备注信息
+    TKWComboBox *KWComboBox4 = nullptr;   // birthday kind
+    TKWDateEdit *KWDateEdit1 = nullptr;   // 会员生日
+    TKWCheckBox *CheckBox1 = nullptr;     // 开卡日期
     TKWDateEdit *KWDateEdit2 = nullptr;
-    TKWCheckBox *ExpiryCheck = nullptr;    // 截止日期
+    TKWCheckBox *ExpiryCheck = nullptr; // 截止日期
     TKWDateEdit *KWDateEdit3 = nullptr;
-    QLabel *Image1 = nullptr;            // 会员照片
-    QMenu *PopupMenu1 = nullptr;         // " 选择会员照片"
-    TKWButton *btnOK = nullptr;          // 确定 F2
-    TKWButton *btnCancel = nullptr;      // 取消 Esc
+    QLabel *Image1 = nullptr;       // 会员照片
+    QMenu *PopupMenu1 = nullptr;    // " 选择会员照片"
+    TKWButton *btnOK = nullptr;     // 确定 F2
+    TKWButton *btnCancel = nullptr; // 取消 Esc
 
     // Edit mode: caption, fixed number and passwords, the member's stored values; false when
     // the member is not there.

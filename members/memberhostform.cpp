@@ -20,11 +20,11 @@ struct TMemberPage {
 };
 
 const TMemberPage kMemberPages[] = {
-    {"会员基本信息", "TF_MemberInfo", true},       {"积分兑换", "TF_ChangeIntegral", true},
-    {"往来单位信息", "TF_CompanyInfo", true},      {"挂账查询", "TF_QueryTally", false},
-    {"会员充值查询", "TF_MoneyJl", false},         {"会员生日查询", "TF_MemberBirthday", false},
-    {"会员转账查询", "TF_MemberAccount", false},   {"储值卡变动查询", "TF_MemberMoneyCheck", false},
-    {"会员级别设置", "TF_MebLevelSet", false},     {"充值满多少元送多少元", "TF_MoneyCdsSds", false},
+    {"会员基本信息", "TF_MemberInfo", true},     {"积分兑换", "TF_ChangeIntegral", true},
+    {"往来单位信息", "TF_CompanyInfo", true},    {"挂账查询", "TF_QueryTally", false},
+    {"会员充值查询", "TF_MoneyJl", false},       {"会员生日查询", "TF_MemberBirthday", false},
+    {"会员转账查询", "TF_MemberAccount", false}, {"储值卡变动查询", "TF_MemberMoneyCheck", false},
+    {"会员级别设置", "TF_MebLevelSet", false},   {"充值满多少元送多少元", "TF_MoneyCdsSds", false},
     {"会员相关参数", "TF_MemberSet", false},
 };
 

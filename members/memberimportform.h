@@ -22,14 +22,14 @@ public:
     explicit TMemberImportForm(QWidget *parent = nullptr);
 
     QStackedWidget *Pages = nullptr;
-    TKWButton *btnFile = nullptr;        // chooses the workbook
+    TKWButton *btnFile = nullptr; // chooses the workbook
     QLabel *lblFile = nullptr;
-    TKWComboBox *KWComboBox1 = nullptr;  // the level
-    QTableWidget *MapGrid = nullptr;     // 数据库中的字段 | Excel中的字段 (a list per row)
-    TKWButton *btnImport = nullptr;      // 导入
-    TKWButton *btnExit = nullptr;        // 退出
-    QPlainTextEdit *Memo = nullptr;      // 导入信息
-    TKWButton *btnDone = nullptr;        // 完成
+    TKWComboBox *KWComboBox1 = nullptr; // the level
+    QTableWidget *MapGrid = nullptr;    // 数据库中的字段 | Excel中的字段 (a list per row)
+    TKWButton *btnImport = nullptr;     // 导入
+    TKWButton *btnExit = nullptr;       // 退出
+    QPlainTextEdit *Memo = nullptr;     // 导入信息
+    TKWButton *btnDone = nullptr;       // 完成
 
     void ChooseFileClick();
     // Reads the workbook at `path` and maps its headers.

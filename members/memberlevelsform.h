@@ -15,7 +15,7 @@ public:
     explicit TMemberLevelDialog(QWidget *parent = nullptr);
 
     TEditKind EditMode = TEditKind::Add;
-    QString LevelId;    // drawn when shown in add mode; the saved level's code after OK
+    QString LevelId; // drawn when shown in add mode; the saved level's code after OK
 
     TKWEdit *KWEdit1 = nullptr;         // 会员级别
     TKWComboBox *KWComboBox1 = nullptr; // 优惠方案: name & scheme code

@@ -23,7 +23,7 @@ public:
     TKWEdit *KWEdit1 = nullptr;           // the search text
     QPushButton *btnQuery = nullptr;      // 查询
     TKWPNGButton *btnPrint = nullptr;
-    QMenu *PrintMenu = nullptr;           // 打印预览, 模板设置
+    QMenu *PrintMenu = nullptr; // 打印预览, 模板设置
 
 protected:
     TMemberListPage(const QString &caption, const QString &gridName, QWidget *parent);

@@ -33,12 +33,9 @@ bool TMemberPasswordDialog::Save()
         }))
         return false;
     switch (field) {
-    case pfNew:
-        return RefuseWithSystemInfo(edtNew, text);
-    case pfOld:
-        return RefuseWithSystemInfo(edtOld, text);
-    case pfNone:
-        break;
+    case pfNew: return RefuseWithSystemInfo(edtNew, text);
+    case pfOld: return RefuseWithSystemInfo(edtOld, text);
+    case pfNone: break;
     }
     ShowMessageBox(QStringLiteral("密码修改完成！"), QStringLiteral("系统信息"));
     return true;

@@ -22,8 +22,8 @@ constexpr int kMemberPickerRows = 500;
 
 } // namespace
 
-TMemberPicker::TMemberPicker(const QList<TGridColumn> &columns, const QString &searchCaption,
-                             const QString &gridName, QWidget *parent)
+TMemberPicker::TMemberPicker(const QList<TGridColumn> &columns, const QString &searchCaption, const QString &gridName,
+                             QWidget *parent)
     : TKWPopupEdit(parent)
 {
     SetTabOnEnter(false);

@@ -29,7 +29,7 @@ public:
                   QWidget *parent = nullptr);
 
     QWidget *Panel = nullptr;
-    TKWEdit *KWEdit1 = nullptr;     // the search edit
+    TKWEdit *KWEdit1 = nullptr; // the search edit
     THouseGrid *Grid = nullptr;
     TKWButton *KWButton3 = nullptr; // 确定
     TKWButton *KWButton4 = nullptr; // 取消
@@ -61,8 +61,8 @@ private:
     void TakeSearchResult(QLineEdit *typedIn, int found);
     void Pick(int sourceRow);
 
-    TQuery m_all;  // every member, as read
-    TQuery m_rows; // those listed
+    TQuery m_all;                // every member, as read
+    TQuery m_rows;               // those listed
     QList<QStringList> m_plain;  // number and name of each member
     QList<QStringList> m_phones; // mobile and inner number, searched by a card lookup
     QStringList m_codes;

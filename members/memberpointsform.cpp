@@ -50,20 +50,21 @@ TReportView PointsView()
               << TFilterUse{QStringLiteral("KWEdit1"),
                             {QStringLiteral("c.cId"), QStringLiteral("c.cName"), QStringLiteral("c.cjm")}};
     v.OrderBy = QStringLiteral("c.cId");
-    v.Columns = {Counted(GridColumn(QStringLiteral("cId"), QStringLiteral("会员编号"), 100), QStringLiteral("共有##0条记录")),
-                 GridColumn(QStringLiteral("cName"), QStringLiteral("会员名称"), 100),
-                 GridColumn(QStringLiteral("cDateBegin"), QStringLiteral("会员开卡日期"), 100),
-                 GridColumn(QStringLiteral("cUpToDate"), QStringLiteral("会员截止日期"), 100),
-                 GridColumn(QStringLiteral("sType"), QStringLiteral("会员类型"), 80),
-                 GridColumn(QStringLiteral("slevel"), QStringLiteral("会员级别"), 80),
-                 GridColumn(QStringLiteral("sState"), QStringLiteral("会员状态"), 70),
-                 GridColumn(QStringLiteral("cMobileTel"), QStringLiteral("联系手机"), 100),
-                 Summed(GridColumn(QStringLiteral("cSum"), QStringLiteral("消费总额"), 90, true, true)),
-                 GridColumn(QStringLiteral("cLastInteg"), QStringLiteral("剩余积分"), 80),
-                 GridColumn(QStringLiteral("cUseInteg"), QStringLiteral("已使用积分"), 80),
-                 GridColumn(QStringLiteral("cjm"), QStringLiteral("简码"), 60, false),
-                 GridColumn(QStringLiteral("cType"), QStringLiteral("类型编号"), 60, false),
-                 GridColumn(QStringLiteral("cLevel"), QStringLiteral("级别编号"), 60, false)};
+    v.Columns = {
+        Counted(GridColumn(QStringLiteral("cId"), QStringLiteral("会员编号"), 100), QStringLiteral("共有##0条记录")),
+        GridColumn(QStringLiteral("cName"), QStringLiteral("会员名称"), 100),
+        GridColumn(QStringLiteral("cDateBegin"), QStringLiteral("会员开卡日期"), 100),
+        GridColumn(QStringLiteral("cUpToDate"), QStringLiteral("会员截止日期"), 100),
+        GridColumn(QStringLiteral("sType"), QStringLiteral("会员类型"), 80),
+        GridColumn(QStringLiteral("slevel"), QStringLiteral("会员级别"), 80),
+        GridColumn(QStringLiteral("sState"), QStringLiteral("会员状态"), 70),
+        GridColumn(QStringLiteral("cMobileTel"), QStringLiteral("联系手机"), 100),
+        Summed(GridColumn(QStringLiteral("cSum"), QStringLiteral("消费总额"), 90, true, true)),
+        GridColumn(QStringLiteral("cLastInteg"), QStringLiteral("剩余积分"), 80),
+        GridColumn(QStringLiteral("cUseInteg"), QStringLiteral("已使用积分"), 80),
+        GridColumn(QStringLiteral("cjm"), QStringLiteral("简码"), 60, false),
+        GridColumn(QStringLiteral("cType"), QStringLiteral("类型编号"), 60, false),
+        GridColumn(QStringLiteral("cLevel"), QStringLiteral("级别编号"), 60, false)};
     v.Template = QStringLiteral("FrMemIntegral");
     v.Title = QStringLiteral("会员积分兑换");
     return v;
@@ -77,13 +78,14 @@ TReportView ExchangesView()
     v.Where = QStringLiteral("cMemberID = :cId");
     v.OrderBy = QStringLiteral("cID");
     v.Few = true;
-    v.Columns = {Counted(GridColumn(QStringLiteral("cID"), QStringLiteral("单号"), 120), QStringLiteral("共有##0条记录")),
-                 GridColumn(QStringLiteral("cName"), QStringLiteral("兑换物品"), 120),
-                 GridColumn(QStringLiteral("cDate"), QStringLiteral("兑换日期"), 90),
-                 GridColumn(QStringLiteral("cIntegral"), QStringLiteral("抵扣积分"), 70),
-                 GridColumn(QStringLiteral("cMemo"), QStringLiteral("备注"), 150),
-                 GridColumn(QStringLiteral("cAdmin"), QStringLiteral("操作员"), 80),
-                 GridColumn(QStringLiteral("cMemberID"), QStringLiteral("会员编号"), 80, false)};
+    v.Columns = {
+        Counted(GridColumn(QStringLiteral("cID"), QStringLiteral("单号"), 120), QStringLiteral("共有##0条记录")),
+        GridColumn(QStringLiteral("cName"), QStringLiteral("兑换物品"), 120),
+        GridColumn(QStringLiteral("cDate"), QStringLiteral("兑换日期"), 90),
+        GridColumn(QStringLiteral("cIntegral"), QStringLiteral("抵扣积分"), 70),
+        GridColumn(QStringLiteral("cMemo"), QStringLiteral("备注"), 150),
+        GridColumn(QStringLiteral("cAdmin"), QStringLiteral("操作员"), 80),
+        GridColumn(QStringLiteral("cMemberID"), QStringLiteral("会员编号"), 80, false)};
     return v;
 }
 
@@ -170,7 +172,7 @@ TMemberPointsForm::TMemberPointsForm(QWidget *parent)
     KWIntEdit2->SetValue(10000);
     int at = FilterLayout->indexOf(BitBtn1);
     for (QWidget *w : std::initializer_list<QWidget *>{new QLabel(QStringLiteral("积分范围"), bar), KWIntEdit1,
-                                                      new QLabel(QStringLiteral("到"), bar), KWIntEdit2})
+                                                       new QLabel(QStringLiteral("到"), bar), KWIntEdit2})
         FilterLayout->insertWidget(at++, w);
     TReportFilter level;
     level.Name = QStringLiteral("KWComboBox1");

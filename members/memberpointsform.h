@@ -19,10 +19,10 @@ public:
     // The goods on offer (at least one).
     explicit TPointsExchangeDialog(const QList<TExchangeGoods> &goods, QWidget *parent = nullptr);
 
-    QLabel *lblCardNo = nullptr;      // 会员编号：
-    QLabel *lblName = nullptr;        // 会员姓名：
-    QLabel *lblPointsLeft = nullptr;  // 剩余积分：
-    QLabel *lblPointsUsed = nullptr;  // 已用积分：
+    QLabel *lblCardNo = nullptr;        // 会员编号：
+    QLabel *lblName = nullptr;          // 会员姓名：
+    QLabel *lblPointsLeft = nullptr;    // 剩余积分：
+    QLabel *lblPointsUsed = nullptr;    // 已用积分：
     TKWComboBox *KWComboBox1 = nullptr; // 兑换物品
     TKWIntEdit *KWIntEdit1 = nullptr;   // 抵扣积分
     TKWDateEdit *KWDateEdit1 = nullptr; // 兑换日期
@@ -38,10 +38,10 @@ class TMemberPointsForm : public TMemberQueryForm {
 public:
     explicit TMemberPointsForm(QWidget *parent = nullptr);
 
-    TKWIntEdit *KWIntEdit1 = nullptr;   // 积分范围
-    TKWIntEdit *KWIntEdit2 = nullptr;   // 到
-    QLabel *Label1 = nullptr;           // above the exchanges
-    TReportGrid *cxGrid2 = nullptr;     // 相关会员兑换信息
+    TKWIntEdit *KWIntEdit1 = nullptr; // 积分范围
+    TKWIntEdit *KWIntEdit2 = nullptr; // 到
+    QLabel *Label1 = nullptr;         // above the exchanges
+    TReportGrid *cxGrid2 = nullptr;   // 相关会员兑换信息
     TKWPNGButton *btnExchange = nullptr;
 
     void ExchangeClick();

@@ -73,7 +73,8 @@ TMemberSettingsForm::TMemberSettingsForm(QWidget *parent) : TBaseForm(parent)
     c->addWidget(edtReaderBunds, 2, 1);
     c->addWidget(new QLabel(QStringLiteral("IC卡密码"), cards), 2, 2);
     c->addWidget(edtReaderPwd, 2, 3);
-    auto *note = new QLabel(QStringLiteral("IC卡默认密码3a9c5e17b2d4，读卡器型号为：明华KRF-35或明华RF-EYE-U010"), cards);
+    auto *note =
+        new QLabel(QStringLiteral("IC卡默认密码3a9c5e17b2d4，读卡器型号为：明华KRF-35或明华RF-EYE-U010"), cards);
     note->setStyleSheet(QStringLiteral("color: #0000c0"));
     c->addWidget(note, 3, 0, 1, 4);
     main->addWidget(cards);
@@ -92,8 +93,8 @@ TMemberSettingsForm::TMemberSettingsForm(QWidget *parent) : TBaseForm(parent)
     chkManualIC = Check(QStringLiteral("使用非IC卡时，禁止手工输入卡号。"), "chkManualIC", others);
     chkSendSMS = Check(QStringLiteral("会员消费后发送短信提醒。"), "chkSendSMS", others);
     chkRManual = Check(QStringLiteral("结账时不允许手动输入会员编号。"), "chkRManual", others);
-    for (QWidget *w : {static_cast<QWidget *>(chkManualIC), static_cast<QWidget *>(chkSendSMS),
-                       static_cast<QWidget *>(chkRManual)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(chkManualIC), static_cast<QWidget *>(chkSendSMS), static_cast<QWidget *>(chkRManual)})
         o->addWidget(w, 0, Qt::AlignLeft);
     main->addWidget(others);
 

@@ -29,9 +29,9 @@ public:
     TKWEdit *edtReaderPwd = nullptr;      // IC卡密码
     TKWCheckBox *chkBirthday = nullptr;   // 启用生日提前提醒
     TKWIntEdit *edtDays = nullptr;
-    TKWCheckBox *chkManualIC = nullptr;   // 使用非IC卡时，禁止手工输入卡号。
-    TKWCheckBox *chkSendSMS = nullptr;    // 会员消费后发送短信提醒。
-    TKWCheckBox *chkRManual = nullptr;    // 结账时不允许手动输入会员编号。
+    TKWCheckBox *chkManualIC = nullptr; // 使用非IC卡时，禁止手工输入卡号。
+    TKWCheckBox *chkSendSMS = nullptr;  // 会员消费后发送短信提醒。
+    TKWCheckBox *chkRManual = nullptr;  // 结账时不允许手动输入会员编号。
     // The points rule.
     QRadioButton *rbNoIntegral = nullptr;
     QRadioButton *rbByAmount = nullptr;

@@ -58,13 +58,14 @@ TMembersForm::TMembersForm(QWidget *parent)
     PopupMenu1->actions().at(1)->setText(QStringLiteral("添加"));
     PopupMenu1->actions().at(2)->setText(QStringLiteral("修改"));
     PopupMenu1->actions().at(3)->setText(QStringLiteral("删除"));
-    btnTopUp = AddCommand(QStringLiteral("充值"), QStringLiteral("btnTopUp"), QStringLiteral("充值"), [this] { TopUpClick(); });
+    btnTopUp = AddCommand(QStringLiteral("充值"), QStringLiteral("btnTopUp"), QStringLiteral("充值"),
+                          [this] { TopUpClick(); });
     btnTransfer = AddCommand(QStringLiteral("转账"), QStringLiteral("btnTransfer"), QStringLiteral("转账"),
                              [this] { TransferClick(); });
-    btnChangeCard = AddCommand(QStringLiteral("换卡"), QStringLiteral("btnChangeCard"), QString(),
-                               [this] { ChangeCardClick(); });
-    btnPassword = AddCommand(QStringLiteral("密码"), QStringLiteral("btnPassword"), QString(),
-                             [this] { PasswordClick(); });
+    btnChangeCard =
+        AddCommand(QStringLiteral("换卡"), QStringLiteral("btnChangeCard"), QString(), [this] { ChangeCardClick(); });
+    btnPassword =
+        AddCommand(QStringLiteral("密码"), QStringLiteral("btnPassword"), QString(), [this] { PasswordClick(); });
     // The menu reads "密码" before "换卡".
     PopupMenu1->addAction(QStringLiteral("密码"), this, [this] { PasswordClick(); });
     PopupMenu1->addAction(QStringLiteral("换卡"), this, [this] { ChangeCardClick(); });
@@ -111,7 +112,8 @@ TMembersForm::TMembersForm(QWidget *parent)
                          col("bDate", "结账日期", 130), col("bConsumeM", "消费金额", 80, true, true),
                          col("bIncomeM", "实收金额", 80, true, true), col("bPosID", "POS机编号", 70),
                          col("bRoomID", "餐厅", 60), col("bTableID", "餐台", 60), col("bManNum", "宾客人数", 60),
-                         col("bUser", "开单人", 60), col("bWaiter", "服务员", 90), col("bMebID", "会员编号", 80, false)});
+                         col("bUser", "开单人", 60), col("bWaiter", "服务员", 90),
+                         col("bMebID", "会员编号", 80, false)});
     lowerLayout->addWidget(cxGrid2);
     splitter->addWidget(lower);
     Body->addWidget(splitter, 1);
@@ -139,8 +141,8 @@ void TMembersForm::ShowBills()
     if (!HasRow())
         return;
     const QString cardNo = Current(QStringLiteral("cId"));
-    Label1->setText(QStringLiteral("会员编号：") + cardNo + QStringLiteral(",会员名称：") +
-                    Current(QStringLiteral("cName")) + QStringLiteral(" 的相关消费信息。"));
+    Label1->setText(QStringLiteral("会员编号：") + cardNo + QStringLiteral(",会员名称：")
+                    + Current(QStringLiteral("cName")) + QStringLiteral(" 的相关消费信息。"));
     ReportingFailure([&] {
         TQuery bills;
         OpenMemberBills(bills, cardNo);

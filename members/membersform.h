@@ -23,7 +23,7 @@ public:
     TKWPNGButton *btnTransfer = nullptr;
     TKWPNGButton *btnChangeCard = nullptr;
     TKWPNGButton *btnPassword = nullptr;
-    TKWPNGButton *btnExcel = nullptr;   // 导出全部会员资料(Excel), 导入会员资料(Excel)
+    TKWPNGButton *btnExcel = nullptr; // 导出全部会员资料(Excel), 导入会员资料(Excel)
     QMenu *ExcelMenu = nullptr;
 
     void AddClick() override;

@@ -38,8 +38,7 @@ bool RunTransfer(const TTransfer &t)
 
 } // namespace
 
-TTransferSide::TTransferSide(const QString &title, const QString &pickCaption, const QString &gridName,
-                             QWidget *parent)
+TTransferSide::TTransferSide(const QString &title, const QString &pickCaption, const QString &gridName, QWidget *parent)
     : QObject(parent)
 {
     Box = new QGroupBox(title, parent);
@@ -131,20 +130,11 @@ void TMemberTransferForm::OKClick()
         t.Target = {};
     QString text;
     switch (TransferRefusal(t, text)) {
-    case xfNone:
-        break;
-    case xfSource:
-        Refuse(Source->Picker, text);
-        return;
-    case xfTarget:
-        Refuse(Target->Picker, text);
-        return;
-    case xfAmount:
-        Refuse(KWFloatEdit1, text);
-        return;
-    case xfPassword:
-        Refuse(KWEdit1, text);
-        return;
+    case xfNone: break;
+    case xfSource: Refuse(Source->Picker, text); return;
+    case xfTarget: Refuse(Target->Picker, text); return;
+    case xfAmount: Refuse(KWFloatEdit1, text); return;
+    case xfPassword: Refuse(KWEdit1, text); return;
     }
     if (RunTransfer(t))
         accept();

@@ -20,8 +20,8 @@ public:
     TTransferSide(const QString &title, const QString &pickCaption, const QString &gridName, QWidget *parent);
     QGroupBox *Box = nullptr;
     TMemberPicker *Picker = nullptr;
-    TMemberSummary Member;        // the member picked
-    QList<QLabel *> Values;       // 编号, 名称, 手机, 余额, 消费总额, 状态
+    TMemberSummary Member;  // the member picked
+    QList<QLabel *> Values; // 编号, 名称, 手机, 余额, 消费总额, 状态
     void Show(const TMemberSummary &member);
 };
 

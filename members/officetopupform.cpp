@@ -32,8 +32,7 @@ TOfficeTopUpForm::TOfficeTopUpForm(QWidget *parent)
                                       GridColumn(QStringLiteral("cName"), QStringLiteral("会员名称"), 110),
                                       GridColumn(QStringLiteral("cMoney"), QStringLiteral("卡内余额"), 90, true, true),
                                       GridColumn(QStringLiteral("cDateBegin"), QStringLiteral("会员开卡日期"), 100)},
-                                     QStringLiteral("编号(名称)查询"), QStringLiteral("frm_MebAddMoney.cxGrid1"),
-                                     this);
+                                     QStringLiteral("编号(名称)查询"), QStringLiteral("frm_MebAddMoney.cxGrid1"), this);
     KWPopupEdit1->setObjectName(QStringLiteral("KWPopupEdit1"));
     pickRow->addWidget(KWPopupEdit1, 1);
     layout->addLayout(pickRow);

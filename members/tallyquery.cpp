@@ -40,15 +40,16 @@ TReportView CreditView()
     v.Filters << TFilterUse{kSearchFilterName,
                             {QStringLiteral("oDocNo"), QStringLiteral("oClientID"), QStringLiteral("oClientName"),
                              QStringLiteral("oUser"), QStringLiteral("oMemo")}};
-    v.Columns = {Counted(TextColumn(QStringLiteral("oDocNo"), QStringLiteral("结账单号"), 120), QStringLiteral("共有##0条记录")),
-                 TextColumn(QStringLiteral("oClientID"), QStringLiteral("客户编号"), 110),
-                 TextColumn(QStringLiteral("oClientName"), QStringLiteral("客户名称"), 140),
-                 TextColumn(QStringLiteral("oDate"), QStringLiteral("欠款日期"), 145),
-                 MoneyColumn(QStringLiteral("oMoney"), QStringLiteral("欠款金额")),
-                 TextColumn(QStringLiteral("sback"), QStringLiteral("是否还账"), 60),
-                 TextColumn(QStringLiteral("oBackDate"), QStringLiteral("还账日期"), 120),
-                 TextColumn(QStringLiteral("oUser"), QStringLiteral("收款用户")),
-                 TextColumn(QStringLiteral("oMemo"), QStringLiteral("备注"), 120)};
+    v.Columns = {
+        Counted(TextColumn(QStringLiteral("oDocNo"), QStringLiteral("结账单号"), 120), QStringLiteral("共有##0条记录")),
+        TextColumn(QStringLiteral("oClientID"), QStringLiteral("客户编号"), 110),
+        TextColumn(QStringLiteral("oClientName"), QStringLiteral("客户名称"), 140),
+        TextColumn(QStringLiteral("oDate"), QStringLiteral("欠款日期"), 145),
+        MoneyColumn(QStringLiteral("oMoney"), QStringLiteral("欠款金额")),
+        TextColumn(QStringLiteral("sback"), QStringLiteral("是否还账"), 60),
+        TextColumn(QStringLiteral("oBackDate"), QStringLiteral("还账日期"), 120),
+        TextColumn(QStringLiteral("oUser"), QStringLiteral("收款用户")),
+        TextColumn(QStringLiteral("oMemo"), QStringLiteral("备注"), 120)};
     v.OrderBy = QStringLiteral("oDate, oDocNo");
     v.Template = QStringLiteral("FrTallyQuery");
     v.Title = QStringLiteral("往来单位挂账查询");

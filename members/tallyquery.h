@@ -12,8 +12,8 @@ class TTallyQuery : public TReportForm {
 public:
     explicit TTallyQuery(QWidget *parent = nullptr);
 
-    QCheckBox *CheckBox1 = nullptr;       // 只显示未还账
-    TKWPNGButton *btnRepay = nullptr;     // 还款
+    QCheckBox *CheckBox1 = nullptr;   // 只显示未还账
+    TKWPNGButton *btnRepay = nullptr; // 还款
     TReportGrid *cxGrid1 = nullptr;
 
     // Repays the focused row after the question.

@@ -31,8 +31,7 @@ void AnnounceTopUp(const TTopUp &t)
     receipt.Stored = t.Credited;
     PrintTopUpReceipt(receipt);
 
-    if (t.Member.Mobile.trimmed().isEmpty() || !gSmsOn || !gSmsPointsOn || gSmsUser.isEmpty() ||
-        gSmsPassword.isEmpty())
+    if (t.Member.Mobile.trimmed().isEmpty() || !gSmsOn || !gSmsPointsOn || gSmsUser.isEmpty() || gSmsPassword.isEmpty())
         return;
     Thyxx_SMS sms;
     sms.CardNo = t.Member.CardNo;

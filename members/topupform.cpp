@@ -89,8 +89,8 @@ QHBoxLayout *OkCancelButtonRow(QWidget *form, TKWButton *&ok, TKWButton *&cancel
     return buttons;
 }
 
-TTopUpForm::TTopUpForm(const QList<TMemberLabel> &labels, const QString &amountsGroup,
-                       const QString &creditedCaption, QWidget *parent)
+TTopUpForm::TTopUpForm(const QList<TMemberLabel> &labels, const QString &amountsGroup, const QString &creditedCaption,
+                       QWidget *parent)
     : TBaseForm(parent)
 {
     setWindowTitle(QStringLiteral("会员充值"));
@@ -141,19 +141,14 @@ void TTopUpForm::TopUpClick()
     const TTopUp topUp{Member, AmountOf(ReceivedEdit), AmountOf(CreditedEdit)};
     QString text;
     switch (TopUpRefusal(topUp, text)) {
-    case tfNone:
-        break;
+    case tfNone: break;
     case tfMember:
         ShowWarningDlg(text);
         if (MemberField)
             MemberField->setFocus();
         return;
-    case tfReceived:
-        Refuse(ReceivedEdit, text);
-        return;
-    case tfCredited:
-        Refuse(CreditedEdit, text);
-        return;
+    case tfReceived: Refuse(ReceivedEdit, text); return;
+    case tfCredited: Refuse(CreditedEdit, text); return;
     }
     if (RunTopUp(topUp))
         accept();

@@ -20,19 +20,21 @@ TReportView TopUpView()
     // Top-ups are stamped with their day alone.
     v.Where = QStringLiteral("AppendMInfo.aDate between :FirstDay and :LastDay");
     v.Filters << TFilterUse{kSearchFilterName,
-                            {QStringLiteral("AppendMInfo.aMebID"), QStringLiteral("Custom.cName"), QStringLiteral("Custom.cjm"),
-                             QStringLiteral("AppendMInfo.aCompID"), QStringLiteral("AppendMInfo.aAdmin")}};
+                            {QStringLiteral("AppendMInfo.aMebID"), QStringLiteral("Custom.cName"),
+                             QStringLiteral("Custom.cjm"), QStringLiteral("AppendMInfo.aCompID"),
+                             QStringLiteral("AppendMInfo.aAdmin")}};
     TGridColumn phone = TextColumn(QStringLiteral("cTel"), QStringLiteral("固定电话"), 90);
     phone.Visible = false;
-    v.Columns = {Counted(TextColumn(QStringLiteral("aDate"), QStringLiteral("充值日期"), 90), QStringLiteral("共有##0条记录")),
-                 TextColumn(QStringLiteral("aMebID"), QStringLiteral("会员编号"), 100),
-                 TextColumn(QStringLiteral("cName"), QStringLiteral("会员名称"), 90),
-                 MoneyColumn(QStringLiteral("aMoneyAppe"), QStringLiteral("充值金额")),
-                 MoneyColumn(QStringLiteral("aMoneyFact"), QStringLiteral("实收金额")),
-                 TextColumn(QStringLiteral("aCompID"), QStringLiteral("充值所在机器"), 90),
-                 TextColumn(QStringLiteral("aAdmin"), QStringLiteral("操作员")),
-                 TextColumn(QStringLiteral("aClientName"), QStringLiteral("所在店名称"), 100),
-                 phone};
+    v.Columns = {
+        Counted(TextColumn(QStringLiteral("aDate"), QStringLiteral("充值日期"), 90), QStringLiteral("共有##0条记录")),
+        TextColumn(QStringLiteral("aMebID"), QStringLiteral("会员编号"), 100),
+        TextColumn(QStringLiteral("cName"), QStringLiteral("会员名称"), 90),
+        MoneyColumn(QStringLiteral("aMoneyAppe"), QStringLiteral("充值金额")),
+        MoneyColumn(QStringLiteral("aMoneyFact"), QStringLiteral("实收金额")),
+        TextColumn(QStringLiteral("aCompID"), QStringLiteral("充值所在机器"), 90),
+        TextColumn(QStringLiteral("aAdmin"), QStringLiteral("操作员")),
+        TextColumn(QStringLiteral("aClientName"), QStringLiteral("所在店名称"), 100),
+        phone};
     v.OrderBy = QStringLiteral("AppendMInfo.aDate, AppendMInfo.id");
     v.Template = QStringLiteral("FrMemDeposit");
     v.Title = QStringLiteral("会员充值查询");

@@ -75,9 +75,8 @@ TCommissionAddDialog::TCommissionAddDialog(QWidget *parent) : TEditDialog(QStrin
         TQuery q;
         OpenParams(q, QSqlDatabase(), QStringLiteral("select pID, pName from PersonnelInfo order by pID"));
         for (q.First(); !q.Eof(); q.Next()) {
-            auto *item = new QListWidgetItem(q.Fields(0).AsString().trimmed() + QLatin1Char(' ') +
-                                                 q.Fields(1).AsString().trimmed(),
-                                             lstStaff);
+            auto *item = new QListWidgetItem(
+                q.Fields(0).AsString().trimmed() + QLatin1Char(' ') + q.Fields(1).AsString().trimmed(), lstStaff);
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
             item->setCheckState(Qt::Unchecked);
         }
@@ -120,8 +119,8 @@ bool TCommissionAddDialog::Save()
     return true;
 }
 
-TCommissionEditDialog::TCommissionEditDialog(int deductId, const QString &goods, const QString &staff, const QString &amount,
-                           QWidget *parent)
+TCommissionEditDialog::TCommissionEditDialog(int deductId, const QString &goods, const QString &staff,
+                                             const QString &amount, QWidget *parent)
     : TEditDialog(QStringLiteral("修改员工提成"), parent), DeductId(deductId)
 {
     setObjectName(QStringLiteral("F_GetDeduct"));
@@ -172,10 +171,12 @@ TCommissionsForm::TCommissionsForm(QWidget *parent)
 void TCommissionsForm::OpenRows(TQuery &query)
 {
     TParameterMaps params;
-    const QString goods = SearchCondition({{QStringLiteral("s.sGoodsID"), QStringLiteral("g.gName")}, {QStringLiteral("g.gJM")}},
-                                          KWEdit1->Text(), params, QStringLiteral("g"));
-    const QString waiter = SearchCondition({{QStringLiteral("s.sWaiterID"), QStringLiteral("p.pName")}, {QStringLiteral("p.pJM")}},
-                                           KWEdit2->Text(), params, QStringLiteral("w"));
+    const QString goods =
+        SearchCondition({{QStringLiteral("s.sGoodsID"), QStringLiteral("g.gName")}, {QStringLiteral("g.gJM")}},
+                        KWEdit1->Text(), params, QStringLiteral("g"));
+    const QString waiter =
+        SearchCondition({{QStringLiteral("s.sWaiterID"), QStringLiteral("p.pName")}, {QStringLiteral("p.pJM")}},
+                        KWEdit2->Text(), params, QStringLiteral("w"));
     OpenParams(query, QSqlDatabase(),
                QStringLiteral("select s.sWaiterID, p.pName, u.dName as DutyName, s.sGoodsID, g.gName, s.sDeduct, s.id"
                               " from SetDeduct s join GoodsInfo g on s.sGoodsID = g.gID"
@@ -197,7 +198,7 @@ void TCommissionsForm::EditClick()
         return;
     const QString id = Current(QStringLiteral("id"));
     TCommissionEditDialog dialog(id.toInt(), Current(QStringLiteral("gName")), Current(QStringLiteral("pName")),
-                        Current(QStringLiteral("sDeduct")), this);
+                                 Current(QStringLiteral("sDeduct")), this);
     dialog.exec();
     Reload();
     Locate(QStringLiteral("id"), id);

@@ -35,7 +35,7 @@ class TCommissionEditDialog : public TEditDialog {
     Q_OBJECT
 public:
     TCommissionEditDialog(int deductId, const QString &goods, const QString &staff, const QString &amount,
-                 QWidget *parent = nullptr);
+                          QWidget *parent = nullptr);
     int DeductId;
     TKWFloatEdit *KWFloatEdit1 = nullptr; // 提成金额
 

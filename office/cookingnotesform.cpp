@@ -19,18 +19,24 @@ const TMemoCaptions &MemoCaptions(int kind)
 {
     static const QList<TMemoCaptions> captions{
         {QStringLiteral("添加口味"), QStringLiteral("口  味"), QStringLiteral("修改口味"), QStringLiteral("口  味")},
-        {QStringLiteral("添加制作方法"), QStringLiteral("做  法"), QStringLiteral("修改制作方法"), QStringLiteral("作  法")},
-        {QStringLiteral("添加改菜原因"), QStringLiteral("原  因"), QStringLiteral("修改改菜原因"), QStringLiteral("原  因")},
-        {QStringLiteral("添加其他备注"), QStringLiteral("备  注"), QStringLiteral("修改其他备注"), QStringLiteral("备  注")},
-        {QStringLiteral("添加退菜原因"), QStringLiteral("原  因"), QStringLiteral("修改退菜原因"), QStringLiteral("原  因")},
-        {QStringLiteral("添加赠菜原因"), QStringLiteral("原  因"), QStringLiteral("修改赠菜原因"), QStringLiteral("原  因")},
+        {QStringLiteral("添加制作方法"), QStringLiteral("做  法"), QStringLiteral("修改制作方法"),
+         QStringLiteral("作  法")},
+        {QStringLiteral("添加改菜原因"), QStringLiteral("原  因"), QStringLiteral("修改改菜原因"),
+         QStringLiteral("原  因")},
+        {QStringLiteral("添加其他备注"), QStringLiteral("备  注"), QStringLiteral("修改其他备注"),
+         QStringLiteral("备  注")},
+        {QStringLiteral("添加退菜原因"), QStringLiteral("原  因"), QStringLiteral("修改退菜原因"),
+         QStringLiteral("原  因")},
+        {QStringLiteral("添加赠菜原因"), QStringLiteral("原  因"), QStringLiteral("修改赠菜原因"),
+         QStringLiteral("原  因")},
     };
     return captions[qBound(0, kind, 5)];
 }
 
 } // namespace
 
-TCookingNoteDialog::TCookingNoteDialog(int kind, const QString &id, const QString &text, const QString &py, QWidget *parent)
+TCookingNoteDialog::TCookingNoteDialog(int kind, const QString &id, const QString &text, const QString &py,
+                                       QWidget *parent)
     : TEditDialog(id.isEmpty() ? MemoCaptions(kind).Add : MemoCaptions(kind).Edit, parent), m_kind(kind),
       m_adding(id.isEmpty())
 {
@@ -111,7 +117,7 @@ void TCookingNotesForm::EditClick()
     if (!HasRow())
         return;
     TCookingNoteDialog dialog(Kind(), Current(QStringLiteral("mID")), Current(QStringLiteral("mMemo")),
-                          Current(QStringLiteral("mPY")), this);
+                              Current(QStringLiteral("mPY")), this);
     if (dialog.exec() == QDialog::Accepted)
         Reload();
 }

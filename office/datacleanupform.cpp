@@ -128,9 +128,10 @@ void TDataCleanupForm::StartClick()
         {c.Goods, QStringLiteral("删除所有商品信息")},
         {c.Members, QStringLiteral("删除所有会员信息")},
         {c.TopUps, QStringLiteral("删除所有会员充值信息和转账信息")},
-        {c.Range, QStringLiteral("删除") + day1 + QLatin1Char(' ') + DateTimePicker1->time().toString(QStringLiteral("HH:mm:ss")) +
-                      QStringLiteral("至") + day2 + QLatin1Char(' ') + DateTimePicker2->time().toString(QStringLiteral("HH:mm:ss")) +
-                      QStringLiteral("之间的所有营业数据")},
+        {c.Range, QStringLiteral("删除") + day1 + QLatin1Char(' ')
+                      + DateTimePicker1->time().toString(QStringLiteral("HH:mm:ss")) + QStringLiteral("至") + day2
+                      + QLatin1Char(' ') + DateTimePicker2->time().toString(QStringLiteral("HH:mm:ss"))
+                      + QStringLiteral("之间的所有营业数据")},
         {c.Everything, QStringLiteral("清空所有数据")}};
     for (const auto &[chosen, text] : texts)
         if (chosen)
@@ -138,7 +139,9 @@ void TDataCleanupForm::StartClick()
     std::optional<TWaitCursor> wait(std::in_place);
     try {
         const bool done = RunDataCleanup(c, [] {
-            return ShowConfirmDlg(QStringLiteral("当前餐厅内还有未结账的餐台，您确定要<RED>删除所有餐台和未结账的账单</C>吗？")) != prCancel;
+            return ShowConfirmDlg(
+                       QStringLiteral("当前餐厅内还有未结账的餐台，您确定要<RED>删除所有餐台和未结账的账单</C>吗？"))
+                   != prCancel;
         });
         wait.reset();
         if (done)

@@ -42,7 +42,8 @@ TDosageForm::TDosageForm(const QString &goodsId, const QString &goodsName, QWidg
     head->addWidget(new QLabel(QStringLiteral("其它费用"), this));
     edtOther = new QLineEdit(PlainNumberText(RecipeOtherCost(goodsId)), this);
     edtOther->setObjectName(QStringLiteral("edtOther"));
-    edtOther->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,12}(\\.[0-9]{0,4})?")), edtOther));
+    edtOther->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,12}(\\.[0-9]{0,4})?")), edtOther));
     head->addWidget(edtOther);
     head->addWidget(new QLabel(QStringLiteral("元"), this));
     layout->addLayout(head);
@@ -50,8 +51,9 @@ TDosageForm::TDosageForm(const QString &goodsId, const QString &goodsName, QWidg
     auto *left = new QVBoxLayout;
     left->addWidget(new QLabel(QStringLiteral("可选配料列表"), this));
     lvAvailable = List(QStringLiteral("lvAvailable"),
-                       {QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("单位"), QStringLiteral("规格型号"),
-                        QStringLiteral("备注")}, this);
+                       {QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("单位"),
+                        QStringLiteral("规格型号"), QStringLiteral("备注")},
+                       this);
     lvAvailable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     left->addWidget(lvAvailable);
     lists->addLayout(left, 1);
@@ -67,10 +69,11 @@ TDosageForm::TDosageForm(const QString &goodsId, const QString &goodsName, QWidg
     auto *right = new QVBoxLayout;
     right->addWidget(new QLabel(QStringLiteral("已选配料列表"), this));
     lvChosen = List(QStringLiteral("lvChosen"),
-                    {QStringLiteral("配料编号"), QStringLiteral("配料名称"), QStringLiteral("数量"), QStringLiteral("单位"),
-                     QStringLiteral("规格型号"), QStringLiteral("备注")}, this);
-    lvChosen->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                              QAbstractItemView::AnyKeyPressed);
+                    {QStringLiteral("配料编号"), QStringLiteral("配料名称"), QStringLiteral("数量"),
+                     QStringLiteral("单位"), QStringLiteral("规格型号"), QStringLiteral("备注")},
+                    this);
+    lvChosen->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                              | QAbstractItemView::AnyKeyPressed);
     right->addWidget(lvChosen);
     lists->addLayout(right, 1);
     layout->addLayout(lists);
@@ -144,7 +147,8 @@ void TDosageForm::RemoveCurrent()
     TRecipeLine line = m_chosen.takeAt(row);
     line.Num = Money();
     m_available << line;
-    std::sort(m_available.begin(), m_available.end(), [](const TRecipeLine &a, const TRecipeLine &b) { return a.Id < b.Id; });
+    std::sort(m_available.begin(), m_available.end(),
+              [](const TRecipeLine &a, const TRecipeLine &b) { return a.Id < b.Id; });
     ShowLists(lvAvailable->currentRow(), qMin(row, static_cast<int>(m_chosen.size()) - 1));
 }
 
@@ -158,7 +162,8 @@ void TDosageForm::MoveAll(bool toRecipe)
     }
     from.clear();
     if (!toRecipe)
-        std::sort(m_available.begin(), m_available.end(), [](const TRecipeLine &a, const TRecipeLine &b) { return a.Id < b.Id; });
+        std::sort(m_available.begin(), m_available.end(),
+                  [](const TRecipeLine &a, const TRecipeLine &b) { return a.Id < b.Id; });
     ShowLists();
 }
 

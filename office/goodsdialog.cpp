@@ -34,7 +34,8 @@ QLineEdit *Edit(const QString &name, QWidget *parent, const QString &text = QStr
 QLineEdit *MoneyEdit(const QString &name, QWidget *parent)
 {
     QLineEdit *edit = Edit(name, parent, QStringLiteral("0"));
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]{0,12}(\\.[0-9]{0,4})?")), edit));
+    edit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]{0,12}(\\.[0-9]{0,4})?")), edit));
     edit->setAlignment(Qt::AlignRight);
     return edit;
 }
@@ -151,7 +152,8 @@ QWidget *TGoodsDialog::BuildBasicPage()
     grid->addWidget(chkTimeTag, 10, 0, 1, 2);
     grid->addWidget(chkIsTimeGood, 10, 2, 1, 2);
     edtBellLength = Edit(QStringLiteral("edtBellLength"), basic, QStringLiteral("0"));
-    edtBellLength->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), edtBellLength));
+    edtBellLength->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), edtBellLength));
     edtBellLength->setEnabled(false);
     btnTimeSet = new QPushButton(QStringLiteral("..."), basic);
     btnTimeSet->setObjectName(QStringLiteral("btnTimeSet"));
@@ -218,7 +220,8 @@ void TGoodsDialog::BuildMobilePage()
     cbbMobileSc = Combo(QStringLiteral("cbbMobileSc"), mobile, true);
     cbbMobileWx = Combo(QStringLiteral("cbbMobileWx"), mobile, true);
     cbbMobileLd = Combo(QStringLiteral("cbbMobileLd"), mobile);
-    cbbMobileLd->addItems({QStringLiteral("不辣"), QStringLiteral("微辣"), QStringLiteral("中辣"), QStringLiteral("重辣")});
+    cbbMobileLd->addItems(
+        {QStringLiteral("不辣"), QStringLiteral("微辣"), QStringLiteral("中辣"), QStringLiteral("重辣")});
     chkTsGoods = Check(QStringLiteral("chkTsGoods"), QStringLiteral("特色菜"), mobile);
     chkTjGoods = Check(QStringLiteral("chkTjGoods"), QStringLiteral("推荐菜"), mobile);
     edtMobileXxsm = new QPlainTextEdit(mobile);
@@ -352,7 +355,8 @@ void TGoodsDialog::SetTypes(const QList<TGoodsType> &types, int selected)
     edtType->clear();
     QString selectedName = selected == 0 ? kAllTypesName : QString();
     for (const TGoodsType &t : types) {
-        const bool leaf = std::none_of(types.begin(), types.end(), [&](const TGoodsType &c) { return c.ParentId == t.Id; });
+        const bool leaf =
+            std::none_of(types.begin(), types.end(), [&](const TGoodsType &c) { return c.ParentId == t.Id; });
         if (t.Id == selected)
             selectedName = t.Name;
         if (leaf || t.Id == selected)
@@ -468,7 +472,8 @@ void TGoodsDialog::btnOKClick()
         return;
     }
     if (chkUseStock->isChecked() && GoodsHasRecipe(g.Id)) {
-        if (ShowConfirmDlg(QStringLiteral("该项目下面有配料, 系统将自动去掉其[参与库存结算]属性, 是否确认去掉？")) != prOK)
+        if (ShowConfirmDlg(QStringLiteral("该项目下面有配料, 系统将自动去掉其[参与库存结算]属性, 是否确认去掉？"))
+            != prOK)
             return;
         chkUseStock->setChecked(false);
     }

@@ -24,10 +24,12 @@ TGoodsImportForm::TGoodsImportForm(QWidget *parent) : TBaseForm(parent)
     setWindowTitle(QStringLiteral("导入商品信息"));
     resize(560, 460);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("请选择对应的数据库字段，如果字段类型不匹配，可能导致导入失败！"), this));
+    layout->addWidget(
+        new QLabel(QStringLiteral("请选择对应的数据库字段，如果字段类型不匹配，可能导致导入失败！"), this));
     lvColumns = new QTableWidget(0, 3, this);
     lvColumns->setObjectName(QStringLiteral("lvColumns"));
-    lvColumns->setHorizontalHeaderLabels({QStringLiteral("EXCEL字段"), QStringLiteral("示例数据"), QStringLiteral("数据库字段")});
+    lvColumns->setHorizontalHeaderLabels(
+        {QStringLiteral("EXCEL字段"), QStringLiteral("示例数据"), QStringLiteral("数据库字段")});
     lvColumns->horizontalHeader()->setStretchLastSection(true);
     lvColumns->setColumnWidth(0, 160);
     lvColumns->setColumnWidth(1, 150);
@@ -163,7 +165,8 @@ void TGoodsImportForm::btnImportClick()
         columnOfField[field] = r;
     }
     if (Prompts().Message(TPromptKind::Question, QStringLiteral("您确定要把所选的EXCEL数据字段导入到数据库吗？"),
-                          QStringLiteral("提示")) != prYes)
+                          QStringLiteral("提示"))
+        != prYes)
         return;
     TGoodsImportResult result;
     try {

@@ -43,14 +43,18 @@ QList<TGridColumn> GoodsColumns()
         c.IsCheck = true;
         return c;
     };
-    QList<TGridColumn> columns{
-        {QStringLiteral("gID"), QStringLiteral("编号"), 60},  {QStringLiteral("gName"), QStringLiteral("名称"), 120},
-        {QStringLiteral("TypeName"), QStringLiteral("类型"), 80}, {QStringLiteral("gJM"), QStringLiteral("助记码"), 70},
-        {QStringLiteral("gUnit"), QStringLiteral("单位"), 50},    {QStringLiteral("gSpec"), QStringLiteral("规格型号"), 70},
-        money("gStockM", QStringLiteral("成本价格")),             money("gSellM", QStringLiteral("销售价格"))};
+    QList<TGridColumn> columns{{QStringLiteral("gID"), QStringLiteral("编号"), 60},
+                               {QStringLiteral("gName"), QStringLiteral("名称"), 120},
+                               {QStringLiteral("TypeName"), QStringLiteral("类型"), 80},
+                               {QStringLiteral("gJM"), QStringLiteral("助记码"), 70},
+                               {QStringLiteral("gUnit"), QStringLiteral("单位"), 50},
+                               {QStringLiteral("gSpec"), QStringLiteral("规格型号"), 70},
+                               money("gStockM", QStringLiteral("成本价格")),
+                               money("gSellM", QStringLiteral("销售价格"))};
     for (int k = 2; k <= 5; ++k) {
         columns << TGridColumn{QStringLiteral("gSpec%1").arg(k), QStringLiteral("规格型号%1").arg(k), 70};
-        columns << money(QStringLiteral("gStockM%1").arg(k).toLatin1().constData(), QStringLiteral("成本价格%1").arg(k));
+        columns << money(QStringLiteral("gStockM%1").arg(k).toLatin1().constData(),
+                         QStringLiteral("成本价格%1").arg(k));
         columns << money(QStringLiteral("gSellM%1").arg(k).toLatin1().constData(), QStringLiteral("销售价格%1").arg(k));
     }
     columns << TGridColumn{QStringLiteral("gStockUpper"), QStringLiteral("库存上限"), 70}
@@ -150,27 +154,34 @@ TGoodsManageForm::TGoodsManageForm(QWidget *parent) : TBaseForm(parent)
 
     // The label and the import and export menus, and the grid's menu with all of them.
     auto *labelMenu = new QMenu(this);
-    connect(labelMenu->addAction(QStringLiteral("标签打印预览")), &QAction::triggered, this, &TGoodsManageForm::PreviewLabels);
-    connect(labelMenu->addAction(QStringLiteral("标签打印设置")), &QAction::triggered, this, &TGoodsManageForm::LabelSettings);
+    connect(labelMenu->addAction(QStringLiteral("标签打印预览")), &QAction::triggered, this,
+            &TGoodsManageForm::PreviewLabels);
+    connect(labelMenu->addAction(QStringLiteral("标签打印设置")), &QAction::triggered, this,
+            &TGoodsManageForm::LabelSettings);
     btnLabel->setMenu(labelMenu);
     auto *importMenu = new QMenu(this);
     const auto exportXls = [this] { ExportGridToXls(grdGoods, this); };
     const auto exportTxt = [this] { ExportGridToText(grdGoods, this); };
     connect(importMenu->addAction(QStringLiteral("导出商品信息（Excel）")), &QAction::triggered, this, exportXls);
     connect(importMenu->addAction(QStringLiteral("导出商品信息（TXT）")), &QAction::triggered, this, exportTxt);
-    connect(importMenu->addAction(QStringLiteral("导入商品信息（Excel）")), &QAction::triggered, this, &TGoodsManageForm::ImportGoods);
+    connect(importMenu->addAction(QStringLiteral("导入商品信息（Excel）")), &QAction::triggered, this,
+            &TGoodsManageForm::ImportGoods);
     btnImport->setMenu(importMenu);
     pmGoods = new QMenu(this);
-    connect(pmGoods->addAction(QStringLiteral("设置显示列")), &QAction::triggered, this, [this] { ChooseGridColumns(grdGoods); });
+    connect(pmGoods->addAction(QStringLiteral("设置显示列")), &QAction::triggered, this,
+            [this] { ChooseGridColumns(grdGoods); });
     connect(pmGoods->addAction(QStringLiteral("添加")), &QAction::triggered, this, &TGoodsManageForm::AddGoods);
     connect(pmGoods->addAction(QStringLiteral("修改")), &QAction::triggered, this, &TGoodsManageForm::EditGoods);
     connect(pmGoods->addAction(QStringLiteral("删除")), &QAction::triggered, this, &TGoodsManageForm::DeleteGoods);
     connect(pmGoods->addAction(QStringLiteral("配料设置")), &QAction::triggered, this, &TGoodsManageForm::EditDosage);
-    connect(pmGoods->addAction(QStringLiteral("标签打印")), &QAction::triggered, this, &TGoodsManageForm::PreviewLabels);
-    connect(pmGoods->addAction(QStringLiteral("标签设置")), &QAction::triggered, this, &TGoodsManageForm::LabelSettings);
+    connect(pmGoods->addAction(QStringLiteral("标签打印")), &QAction::triggered, this,
+            &TGoodsManageForm::PreviewLabels);
+    connect(pmGoods->addAction(QStringLiteral("标签设置")), &QAction::triggered, this,
+            &TGoodsManageForm::LabelSettings);
     connect(pmGoods->addAction(QStringLiteral("导出(Execl)")), &QAction::triggered, this, exportXls);
     connect(pmGoods->addAction(QStringLiteral("导出(Txe)")), &QAction::triggered, this, exportTxt);
-    connect(pmGoods->addAction(QStringLiteral("导入(Excel)")), &QAction::triggered, this, &TGoodsManageForm::ImportGoods);
+    connect(pmGoods->addAction(QStringLiteral("导入(Excel)")), &QAction::triggered, this,
+            &TGoodsManageForm::ImportGoods);
     connect(pmGoods->addAction(QStringLiteral("返回")), &QAction::triggered, this, &QWidget::close);
     connect(grdGoods->View(), &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { pmGoods->popup(grdGoods->View()->viewport()->mapToGlobal(at)); });
@@ -346,7 +357,8 @@ void TGoodsManageForm::DeleteType()
     }
     QTreeWidgetItem *parent = node->parent();
     const int index = parent ? parent->indexOfChild(node) : tvType->indexOfTopLevelItem(node);
-    QTreeWidgetItem *previous = index > 0 ? (parent ? parent->child(index - 1) : tvType->topLevelItem(index - 1)) : parent;
+    QTreeWidgetItem *previous =
+        index > 0 ? (parent ? parent->child(index - 1) : tvType->topLevelItem(index - 1)) : parent;
     m_loading = true;
     delete node;
     m_loading = false;
@@ -383,7 +395,8 @@ void TGoodsManageForm::RunGoodsDialog(bool adding)
         if (adding)
             ListByTree();
         else if (written > 0)
-            ShowGoods({SelectedTypeId() == 0 ? QList<int>() : TypeAndDescendants(SelectedTypeId()), QString(), -1}, saved.Id);
+            ShowGoods({SelectedTypeId() == 0 ? QList<int>() : TypeAndDescendants(SelectedTypeId()), QString(), -1},
+                      saved.Id);
     } catch (const std::exception &e) {
         ShowErrorDlg(QString::fromUtf8(e.what()));
     }

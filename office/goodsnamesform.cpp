@@ -19,20 +19,30 @@
 const TNameListKind &SpecListKind()
 {
     static const TNameListKind kind{
-        QStringLiteral("GoodsSpec"), QStringLiteral("sName"), QStringLiteral("sFrequency"), QStringLiteral("商品规格型号"),
+        QStringLiteral("GoodsSpec"),
+        QStringLiteral("sName"),
+        QStringLiteral("sFrequency"),
+        QStringLiteral("商品规格型号"),
         QStringLiteral("请输入新规格型号名称"),
-        [](const QString &name) { return QStringLiteral("规格型号%1已经存在").arg(name); }, false,
-        [](const QString &name) { return QStringLiteral("确认删除规格型号%1吗？").arg(name); }, true};
+        [](const QString &name) { return QStringLiteral("规格型号%1已经存在").arg(name); },
+        false,
+        [](const QString &name) { return QStringLiteral("确认删除规格型号%1吗？").arg(name); },
+        true};
     return kind;
 }
 
 const TNameListKind &UnitListKind()
 {
     static const TNameListKind kind{
-        QStringLiteral("GoodsUnit"), QStringLiteral("uName"), QStringLiteral("uFrequency"), QStringLiteral("商品单位设置"),
+        QStringLiteral("GoodsUnit"),
+        QStringLiteral("uName"),
+        QStringLiteral("uFrequency"),
         QStringLiteral("商品单位设置"),
-        [](const QString &name) { return QStringLiteral("单位[%1]已经存在").arg(name); }, true,
-        [](const QString &name) { return QStringLiteral("确认删除单位[%1]吗？").arg(name); }, false};
+        QStringLiteral("商品单位设置"),
+        [](const QString &name) { return QStringLiteral("单位[%1]已经存在").arg(name); },
+        true,
+        [](const QString &name) { return QStringLiteral("确认删除单位[%1]吗？").arg(name); },
+        false};
     return kind;
 }
 
@@ -42,9 +52,11 @@ namespace {
 int OtherWithName(const TNameListKind &kind, const QString &name, int except)
 {
     TQuery q;
-    TSqlHelper().OpenQueryParams(q, QStringLiteral("select id from %1 where %2 = :name and id <> :id order by id limit 1")
-                                        .arg(kind.Table, kind.NameField),
-                                 {TParameterMap(QStringLiteral("name"), name), TParameterMap(QStringLiteral("id"), except)});
+    TSqlHelper().OpenQueryParams(
+        q,
+        QStringLiteral("select id from %1 where %2 = :name and id <> :id order by id limit 1")
+            .arg(kind.Table, kind.NameField),
+        {TParameterMap(QStringLiteral("name"), name), TParameterMap(QStringLiteral("id"), except)});
     return q.IsEmpty() ? -1 : q.Fields(0).AsInteger();
 }
 
@@ -57,8 +69,9 @@ bool AddListName(const TNameListKind &kind, const QString &name, int &id)
     if (id >= 0)
         return false;
     TQuery q;
-    TSqlHelper().OpenQueryParams(q, QStringLiteral("insert into %1 (%2, %3) values (:name, 0) returning id")
-                                        .arg(kind.Table, kind.NameField, kind.CountField),
+    TSqlHelper().OpenQueryParams(q,
+                                 QStringLiteral("insert into %1 (%2, %3) values (:name, 0) returning id")
+                                     .arg(kind.Table, kind.NameField, kind.CountField),
                                  {TParameterMap(QStringLiteral("name"), stored)});
     id = q.Fields(0).AsInteger();
     return true;
@@ -88,7 +101,8 @@ void DeleteListName(const TNameListKind &kind, int id)
 
 TGoodsNamesForm::TGoodsNamesForm(const TNameListKind &kind, QWidget *parent) : TBaseForm(parent), m_kind(kind)
 {
-    setObjectName(kind.Table == QLatin1String("GoodsSpec") ? QStringLiteral("F_GoodsSpec") : QStringLiteral("frm_GoodsUnit"));
+    setObjectName(kind.Table == QLatin1String("GoodsSpec") ? QStringLiteral("F_GoodsSpec")
+                                                           : QStringLiteral("frm_GoodsUnit"));
     setWindowTitle(kind.Caption);
     resize(460, 420);
     auto *layout = new QVBoxLayout(this);
@@ -141,8 +155,9 @@ void TGoodsNamesForm::Query(int positionOnId)
     if (edtSearch && !edtSearch->text().isEmpty()) {
         where = QStringLiteral(" where ") + SearchCondition({{m_kind.NameField}, {}}, edtSearch->text(), maps);
     }
-    TSqlHelper().OpenQueryParams(q, QStringLiteral("select id, trim(%1) as name, %2 as frequency from %3%4 order by id")
-                                        .arg(m_kind.NameField, m_kind.CountField, m_kind.Table, where),
+    TSqlHelper().OpenQueryParams(q,
+                                 QStringLiteral("select id, trim(%1) as name, %2 as frequency from %3%4 order by id")
+                                     .arg(m_kind.NameField, m_kind.CountField, m_kind.Table, where),
                                  maps);
     grid->SetData(q);
     for (int r = 0; r < q.RecordCount(); ++r)

@@ -16,9 +16,9 @@ class THouseGrid;
 struct TNameListKind {
     QString Table, NameField, CountField;
     QString Caption;
-    QString AddPrompt;          // the prompt of add and edit
+    QString AddPrompt;                      // the prompt of add and edit
     QString (*Exists)(const QString &name); // the duplicate's message
-    bool DuplicateIsError;     // an error dialog instead of information
+    bool DuplicateIsError;                  // an error dialog instead of information
     QString (*DeleteQuestion)(const QString &name);
     bool HasSearch;
 };

@@ -52,10 +52,11 @@ void TGoodsPicker::Fill()
         TQuery types, goods;
         OpenParams(types, QSqlDatabase(),
                    QStringLiteral("select t.tID, max(t.tName) from GType t join GoodsInfo g on g.gTypeID = t.tID"
-                                  " where g.") + kSellable + QStringLiteral(" group by t.tID order by t.tID"));
+                                  " where g.")
+                       + kSellable + QStringLiteral(" group by t.tID order by t.tID"));
         OpenParams(goods, QSqlDatabase(),
-                   QStringLiteral("select gTypeID, gID, gName, gSellM from GoodsInfo where ") + kSellable +
-                       QStringLiteral(" order by gID"));
+                   QStringLiteral("select gTypeID, gID, gName, gSellM from GoodsInfo where ") + kSellable
+                       + QStringLiteral(" order by gID"));
         for (types.First(); !types.Eof(); types.Next()) {
             const int type = types.Fields(0).AsInteger();
             auto *node = new QTreeWidgetItem(tvGoods, {types.Fields(1).AsString().trimmed()});
@@ -63,8 +64,8 @@ void TGoodsPicker::Fill()
             for (goods.First(); !goods.Eof(); goods.Next()) {
                 if (goods.Fields(0).AsInteger() != type)
                     continue;
-                new QTreeWidgetItem(node, {goods.Fields(2).AsString().trimmed() + QStringLiteral("    ") + kPriceMark +
-                                           MoneyText(goods.Fields(3).AsMoney())});
+                new QTreeWidgetItem(node, {goods.Fields(2).AsString().trimmed() + QStringLiteral("    ") + kPriceMark
+                                           + MoneyText(goods.Fields(3).AsMoney())});
                 Ids << goods.Fields(1).AsString().trimmed();
             }
         }
@@ -99,7 +100,8 @@ void TGoodsPicker::Search()
         return;
     QVariant found;
     TParameterMaps params;
-    const QString match = SearchCondition({{QStringLiteral("gID"), QStringLiteral("gName")}, {QStringLiteral("gJM")}}, text, params);
+    const QString match =
+        SearchCondition({{QStringLiteral("gID"), QStringLiteral("gName")}, {QStringLiteral("gJM")}}, text, params);
     if (!ReportingFailure([&] {
             found = ScalarParams(QSqlDatabase(),
                                  QStringLiteral("select gID from GoodsInfo where ") + match
@@ -134,8 +136,8 @@ QList<TPickedGoods> TGoodsPicker::CurrentGoods() const
     ReportingFailure([&] {
         TQuery goods;
         OpenParams(goods, QSqlDatabase(),
-                   QStringLiteral("select gID, gName, gSellM from GoodsInfo where gTypeID = :type and ") + kSellable +
-                       QStringLiteral(" order by gID"),
+                   QStringLiteral("select gID, gName, gSellM from GoodsInfo where gTypeID = :type and ") + kSellable
+                       + QStringLiteral(" order by gID"),
                    {{QStringLiteral("type"), Ids.value(at).toInt()}});
         for (goods.First(); !goods.Eof(); goods.Next())
             picked << TPickedGoods{goods.Fields(0).AsString().trimmed(), goods.Fields(1).AsString().trimmed(),
@@ -171,8 +173,8 @@ TGoodsSelection::TGoodsSelection(const QStringList &captions, QWidget *parent) :
     Grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    Grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                          QAbstractItemView::AnyKeyPressed);
+    Grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                          | QAbstractItemView::AnyKeyPressed);
     layout->addWidget(Grid);
     // A double-click removes the row, except in the cell that is edited.
     connect(Grid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &at) {

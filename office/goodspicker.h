@@ -27,8 +27,8 @@ public:
     explicit TGoodsPicker(QWidget *parent = nullptr);
 
     QTreeWidget *tvGoods = nullptr;
-    TKWEdit *KWEdit1 = nullptr;     // 商品编号
-    TKWButton *btnQuery = nullptr;  // 查询
+    TKWEdit *KWEdit1 = nullptr;    // 商品编号
+    TKWButton *btnQuery = nullptr; // 查询
     // For each node in tree order: the type's id (type node) or the goods id (goods node).
     QStringList Ids;
 

@@ -50,7 +50,8 @@ void ApplyLabelSettings(TReport &report, const TLabelSettings &s)
     name.SetProperty(QStringLiteral("HAlign"), aligns[qBound(0, s.NameStyle, 2)]);
     name.SetProperty(QStringLiteral("Font.Size"), QString::number(s.NameSize));
     for (int k : {1, 2, 4, 5, 6, 7})
-        report.FindObject(QStringLiteral("memo%1").arg(k)).SetProperty(QStringLiteral("Font.Size"), QString::number(s.OtherSize));
+        report.FindObject(QStringLiteral("memo%1").arg(k))
+            .SetProperty(QStringLiteral("Font.Size"), QString::number(s.OtherSize));
 }
 
 void PreviewGoodsLabels(const TQuery &rows)
@@ -74,7 +75,8 @@ TLabelSettingsForm::TLabelSettingsForm(QWidget *parent) : TBaseForm(parent)
         box->addItems(items);
         if (digits) {
             box->setEditable(true);
-            box->lineEdit()->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), box));
+            box->lineEdit()->setValidator(
+                new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), box));
         }
         return box;
     };
@@ -84,7 +86,8 @@ TLabelSettingsForm::TLabelSettingsForm(QWidget *parent) : TBaseForm(parent)
     for (int n = 9; n <= 14; ++n)
         otherSizes << QString::number(n);
     cbbCol = combo(QStringLiteral("cbbCol"), {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}, false);
-    cbbNameStyle = combo(QStringLiteral("cbbNameStyle"), {QStringLiteral("居左"), QStringLiteral("居右"), QStringLiteral("居中")}, false);
+    cbbNameStyle = combo(QStringLiteral("cbbNameStyle"),
+                         {QStringLiteral("居左"), QStringLiteral("居右"), QStringLiteral("居中")}, false);
     cbbNameSize = combo(QStringLiteral("cbbNameSize"), nameSizes, true);
     cbbOtherSize = combo(QStringLiteral("cbbOtherSize"), otherSizes, true);
     form->addRow(QStringLiteral("每行打印列数"), cbbCol);

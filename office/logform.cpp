@@ -100,8 +100,10 @@ TLogForm::TLogForm(QWidget *parent) : TBaseForm(parent)
         if (m_queried && cxGrid1->Model()->rowCount() > 0)
             ReportingFailure([this] {
                 TQuery rows;
-                OpenLog(rows, KWDtBegin->Date().date(), KWDtEnd->Date().date(), KWEdtOperator->Text(), KWCmbType->Text());
-                RunReport(gAppPath + QStringLiteral("report/FrLogManage.fr3"), KWDtBegin->Date().toString(QStringLiteral("yyyy-MM-dd")),
+                OpenLog(rows, KWDtBegin->Date().date(), KWDtEnd->Date().date(), KWEdtOperator->Text(),
+                        KWCmbType->Text());
+                RunReport(gAppPath + QStringLiteral("report/FrLogManage.fr3"),
+                          KWDtBegin->Date().toString(QStringLiteral("yyyy-MM-dd")),
                           KWDtEnd->Date().toString(QStringLiteral("yyyy-MM-dd")), rows, true);
             });
     };

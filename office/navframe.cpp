@@ -24,8 +24,7 @@ int CaptionFontPx(const QWidget &button, const QString &caption)
 
 } // namespace
 
-TNavFrame::TNavFrame(const QString &name, const QList<TOfficeEntry> &entries, QWidget *parent)
-    : QWidget(parent)
+TNavFrame::TNavFrame(const QString &name, const QList<TOfficeEntry> &entries, QWidget *parent) : QWidget(parent)
 {
     setObjectName(name);
     RzPanel1 = new QWidget(this);

@@ -126,7 +126,8 @@ const QList<TOfficeEntry> &ReportEntries()
         Tab(B(15), QStringLiteral("赠菜汇总"), R::Report, 17, QStringLiteral("TF_PresentGoodsStati")),
         Tab(B(16), QStringLiteral("折扣汇总"), R::Report, 18, QStringLiteral("TF_MemAgioStati")),
         Tab(B(17), QStringLiteral("挂帐汇总"), R::Report, 19, QStringLiteral("TF_CompanyArrearStati")),
-        Tab(B(18), QStringLiteral("消费明细汇总"), R::Report, 20, QStringLiteral("TF_ConsumeDetailStatiAccordToWaiter")),
+        Tab(B(18), QStringLiteral("消费明细汇总"), R::Report, 20,
+            QStringLiteral("TF_ConsumeDetailStatiAccordToWaiter")),
         Tab(B(19), QStringLiteral("收银员考核"), R::Report, 21, QStringLiteral("TF_CashierAssess")),
         Tab(B(20), QStringLiteral("员工业绩汇总"), R::Report, 22, QStringLiteral("TF_SellerWorkStati")),
         Tab(B(21), QStringLiteral("餐台营业分析"), R::Report, 23, QStringLiteral("TF_TableBusinessAnalysis")),
@@ -149,25 +150,19 @@ const QList<TOfficeEntry> &ReportEntries()
 
 const TOfficeEntry &GoodsSellSortEntry()
 {
-    static const TOfficeEntry entry =
-        Tab(QStringLiteral("Button13"), QStringLiteral("商品销售排行"), TOfficeRight::None, 0,
-            QStringLiteral("TF_GoodsSellSort"));
+    static const TOfficeEntry entry = Tab(QStringLiteral("Button13"), QStringLiteral("商品销售排行"),
+                                          TOfficeRight::None, 0, QStringLiteral("TF_GoodsSellSort"));
     return entry;
 }
 
 bool HasEntryRight(const TOfficeEntry &entry)
 {
     switch (entry.Right) {
-    case TOfficeRight::None:
-        return true;
-    case TOfficeRight::Member:
-        return HasMemberRight(entry.Position);
-    case TOfficeRight::Stock:
-        return HasStockRight(entry.Position);
-    case TOfficeRight::Report:
-        return HasReportRight(entry.Position);
-    case TOfficeRight::Settings:
-        return HasSettingsRight(entry.Position);
+    case TOfficeRight::None: return true;
+    case TOfficeRight::Member: return HasMemberRight(entry.Position);
+    case TOfficeRight::Stock: return HasStockRight(entry.Position);
+    case TOfficeRight::Report: return HasReportRight(entry.Position);
+    case TOfficeRight::Settings: return HasSettingsRight(entry.Position);
     }
     return false;
 }

@@ -12,12 +12,12 @@ class TFormTabs;
 enum class TOfficeRight { None, Member, Stock, Report, Settings };
 
 struct TOfficeEntry {
-    QString Button;    // the button's name in its bar or frame
-    QString Title;     // the button's title; the tip of a missing form names it
+    QString Button; // the button's name in its bar or frame
+    QString Title;  // the button's title; the tip of a missing form names it
     TOfficeRight Right = TOfficeRight::None;
-    int Position = 0;  // in the rights string of `Right`
+    int Position = 0; // in the rights string of `Right`
     QString ClassName;
-    QString FormName;  // hosted in a tab under this name; empty: shown modally
+    QString FormName;             // hosted in a tab under this name; empty: shown modally
     bool ShowCloseButton = false; // the hosted form's own close button KWPNGButton8 is shown
 };
 

@@ -55,7 +55,8 @@ TOfficeMainWindow::TOfficeMainWindow(QWidget *parent) : QMainWindow(parent)
 
     RzClockStatus1 = new QLabel(ClockNow(), this);
     // Wide enough for the whole time in the font the bar uses, with the label's margins.
-    RzClockStatus1->setFixedWidth(RzClockStatus1->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + 16);
+    RzClockStatus1->setFixedWidth(RzClockStatus1->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00:00:00"))
+                                  + 16);
     RzStatusPane1 = new QLabel(this);
     RzStatusPane1->setFixedWidth(180);
     RzStatusPane2 = new QLabel(this);
@@ -185,20 +186,26 @@ bool TOfficeMainWindow::RunWelcome(int waitMs)
 {
     QList<TStartupStep> steps = EngineAndLinkSteps();
     steps << QList<TStartupStep>{
-        {QStringLiteral("正在升级数据库...."), [] {
+        {QStringLiteral("正在升级数据库...."),
+         [] {
              RunUpgradeSchema();
              return true;
-         }, waitMs / 2},
+         },
+         waitMs / 2},
         SumReportDaysStep(),
-        {QStringLiteral("正在加载系统参数...."), [] {
+        {QStringLiteral("正在加载系统参数...."),
+         [] {
              LoadSettingsAndBackupTimer();
              return true;
-         }, waitMs},
-        {QStringLiteral("正在登录短信账户...."), [this] {
+         },
+         waitMs},
+        {QStringLiteral("正在登录短信账户...."),
+         [this] {
              LoginSmsAccount(Label_SMS);
              RzStatusPane3->setText(Label_SMS->text());
              return true;
-         }, waitMs},
+         },
+         waitMs},
     };
     TSplashScreen welcome(steps);
     welcome.Title = QStringLiteral("沃岚餐饮管理后台");

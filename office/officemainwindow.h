@@ -22,10 +22,10 @@ public:
     explicit TOfficeMainWindow(QWidget *parent = nullptr);
     ~TOfficeMainWindow() override;
 
-    QWidget *AdvPanel1 = nullptr;           // the top bar
+    QWidget *AdvPanel1 = nullptr; // the top bar
     QTabWidget *AdvPageControl1 = nullptr;
-    QWidget *AdvTabSheet1 = nullptr;        // "功能导航窗口", never closed
-    QWidget *Panel1 = nullptr;              // the section buttons
+    QWidget *AdvTabSheet1 = nullptr;         // "功能导航窗口", never closed
+    QWidget *Panel1 = nullptr;               // the section buttons
     QPushButton *AdvShapeButton10 = nullptr; // 会员管理
     QPushButton *AdvShapeButton11 = nullptr; // 库存管理
     QPushButton *AdvShapeButton9 = nullptr;  // 营业查询
@@ -36,10 +36,10 @@ public:
     TNavFrame *F_Setup1 = nullptr;
     TNavFrame *F_Yycx_Back1 = nullptr;
     QLabel *RzClockStatus1 = nullptr;
-    QLabel *RzStatusPane1 = nullptr;        // operator
-    QLabel *RzStatusPane2 = nullptr;        // machine number
-    QLabel *RzStatusPane3 = nullptr;        // SMS account
-    QLabel *Label_SMS = nullptr;            // hidden; the SMS login writes into it
+    QLabel *RzStatusPane1 = nullptr; // operator
+    QLabel *RzStatusPane2 = nullptr; // machine number
+    QLabel *RzStatusPane3 = nullptr; // SMS account
+    QLabel *Label_SMS = nullptr;     // hidden; the SMS login writes into it
     TFormTabs *Tabs = nullptr;
 
     // The top bar's button of that name ("AdvShapeButton1" ...).

@@ -55,8 +55,8 @@ TParametersForm::TParametersForm(QWidget *parent) : TBaseForm(parent)
     cbReaderType->addItems(CardReaderTypeNames());
     cbBauds = Named(new QComboBox(basic), QStringLiteral("cbBauds"));
     cbBauds->setEditable(true);
-    cbBauds->addItems({QStringLiteral("9600"), QStringLiteral("19200"), QStringLiteral("38400"), QStringLiteral("57600"),
-                       QStringLiteral("115200")});
+    cbBauds->addItems({QStringLiteral("9600"), QStringLiteral("19200"), QStringLiteral("38400"),
+                       QStringLiteral("57600"), QStringLiteral("115200")});
     edtReaderPwd = Named(new QLineEdit(basic), QStringLiteral("edtReaderPwd"));
     edtReaderPwd->setEchoMode(QLineEdit::Password);
     edtReaderPwd->setMaxLength(12);
@@ -68,12 +68,16 @@ TParametersForm::TParametersForm(QWidget *parent) : TBaseForm(parent)
     b->addWidget(cbBauds, 3, 1);
     b->addWidget(new QLabel(QStringLiteral("IC卡密码"), basic), 3, 2);
     b->addWidget(edtReaderPwd, 3, 3);
-    chkRManual = Named(new QCheckBox(QStringLiteral("结账时不允许手动输入会员编号。"), basic), QStringLiteral("chkRManual"));
-    chkManualIC = Named(new QCheckBox(QStringLiteral("使用非IC卡时，禁止手工输入卡号。"), basic), QStringLiteral("chkManualIC"));
-    chkBirthday = Named(new QCheckBox(QStringLiteral("启用生日提前提醒，生日提前"), basic), QStringLiteral("chkBirthday"));
+    chkRManual =
+        Named(new QCheckBox(QStringLiteral("结账时不允许手动输入会员编号。"), basic), QStringLiteral("chkRManual"));
+    chkManualIC =
+        Named(new QCheckBox(QStringLiteral("使用非IC卡时，禁止手工输入卡号。"), basic), QStringLiteral("chkManualIC"));
+    chkBirthday =
+        Named(new QCheckBox(QStringLiteral("启用生日提前提醒，生日提前"), basic), QStringLiteral("chkBirthday"));
     edtDays = Named(new QLineEdit(basic), QStringLiteral("edtDays"));
     chkHint = Named(new QCheckBox(QStringLiteral("系统运行时显示提醒窗口。"), basic), QStringLiteral("chkHint"));
-    chkTableState = Named(new QCheckBox(QStringLiteral("结账后餐台即刻变为脏台状态后，在"), basic), QStringLiteral("chkTableState"));
+    chkTableState = Named(new QCheckBox(QStringLiteral("结账后餐台即刻变为脏台状态后，在"), basic),
+                          QStringLiteral("chkTableState"));
     edtMinuteState = Named(new QLineEdit(basic), QStringLiteral("edtMinuteState"));
     chkTelShow = Named(new QCheckBox(QStringLiteral("预订使用来电显示。"), basic), QStringLiteral("chkTelShow"));
     chkSendSMS = Named(new QCheckBox(QStringLiteral("会员消费后发送短信提醒。"), basic), QStringLiteral("chkSendSMS"));

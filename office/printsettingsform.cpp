@@ -120,10 +120,11 @@ void TPrintSettingsForm::BuildKitchenTab()
     k->addWidget(cbBackWidth, 0, 1);
     k->addWidget(new QLabel(QStringLiteral("小票标题"), kitchenPage), 0, 2);
     k->addWidget(mmBackTitle, 0, 3, 1, 3);
-    const QString copyCaptions[] = {QStringLiteral("加单打印次数"), QStringLiteral("退单打印次数"), QStringLiteral("传菜打印次数"),
-                                    QStringLiteral("催单打印次数"), QStringLiteral("等叫打印次数"), QStringLiteral("通知打印次数"),
+    const QString copyCaptions[] = {QStringLiteral("加单打印次数"), QStringLiteral("退单打印次数"),
+                                    QStringLiteral("传菜打印次数"), QStringLiteral("催单打印次数"),
+                                    QStringLiteral("等叫打印次数"), QStringLiteral("通知打印次数"),
                                     QStringLiteral("换台打印次数")};
-    const int copies[] = {m_layout.Append, m_layout.Cancel, m_layout.Send, m_layout.Hasten,
+    const int copies[] = {m_layout.Append, m_layout.Cancel, m_layout.Send,  m_layout.Hasten,
                           m_layout.Listen, m_layout.Inform, m_layout.Barter};
     for (int i = 0; i < 7; ++i) {
         spCopies[i] = Spin(1, 99, copies[i], QStringLiteral("spCopies%1").arg(i + 1), kitchenPage);
@@ -139,7 +140,8 @@ void TPrintSettingsForm::BuildKitchenTab()
     k->addWidget(spEndLine, 4, 3);
     k->addWidget(new QLabel(QStringLiteral("分割线(-)"), kitchenPage), 4, 4);
     k->addWidget(spSignCount, 4, 5);
-    chkPrintMove = Named(new QCheckBox(QStringLiteral("调换餐台时打印信息至后厨"), kitchenPage), QStringLiteral("chkPrintMove"));
+    chkPrintMove =
+        Named(new QCheckBox(QStringLiteral("调换餐台时打印信息至后厨"), kitchenPage), QStringLiteral("chkPrintMove"));
     chkPrintMove->setChecked(m_layout.PrintMove);
     chkCut = Named(new QCheckBox(QStringLiteral("启用后厨打印机切纸功能"), kitchenPage), QStringLiteral("chkCut"));
     chkCut->setChecked(m_layout.Cut);
@@ -165,7 +167,9 @@ void TPrintSettingsForm::BuildKitchenTab()
     k->addWidget(new QLabel(QStringLiteral("报表类型"), kitchenPage), 11, 0);
     k->addWidget(reportKind, 11, 1);
     btnSaveKitchen = PlainButton(QStringLiteral("保存"), QStringLiteral("btnSaveKitchen"), kitchenPage);
-    k->addLayout(SaveExitRow(this, btnSaveKitchen, PlainButton(QStringLiteral("退出"), QStringLiteral("btnExit2"), kitchenPage)), 12, 0, 1, 6);
+    k->addLayout(
+        SaveExitRow(this, btnSaveKitchen, PlainButton(QStringLiteral("退出"), QStringLiteral("btnExit2"), kitchenPage)),
+        12, 0, 1, 6);
     PageControl1->addTab(kitchenPage, QStringLiteral("后厨打印参数设置"));
 }
 
@@ -176,7 +180,8 @@ void TPrintSettingsForm::BuildReceiptTab()
     auto *r = new QVBoxLayout(posPage);
     const TTopUpReceipt receipt = ReadTopUpReceipt();
     cbPosStyle = Named(new QComboBox(posPage), QStringLiteral("cbPosStyle"));
-    cbPosStyle->addItems({QStringLiteral("不启用打印功能"), QStringLiteral("使用小票打印机打印"), QStringLiteral("使用票据打印机打印")});
+    cbPosStyle->addItems(
+        {QStringLiteral("不启用打印功能"), QStringLiteral("使用小票打印机打印"), QStringLiteral("使用票据打印机打印")});
     auto *styleRow = new QHBoxLayout;
     styleRow->addWidget(new QLabel(QStringLiteral("报表类型"), posPage));
     styleRow->addWidget(cbPosStyle, 1);
@@ -187,7 +192,8 @@ void TPrintSettingsForm::BuildReceiptTab()
     PosPages->addWidget(BuildReceiptReportPage(receipt));
     r->addWidget(PosPages, 1);
     btnSaveReceipt = PlainButton(QStringLiteral("保存"), QStringLiteral("btnSaveReceipt"), posPage);
-    r->addLayout(SaveExitRow(this, btnSaveReceipt, PlainButton(QStringLiteral("退出"), QStringLiteral("btnExit3"), posPage)));
+    r->addLayout(
+        SaveExitRow(this, btnSaveReceipt, PlainButton(QStringLiteral("退出"), QStringLiteral("btnExit3"), posPage)));
     PageControl1->addTab(posPage, QStringLiteral("会员充值打印"));
     cbPosStyle->setCurrentIndex(std::clamp(receipt.PrintStyle, 0, 2));
     PosPages->setCurrentIndex(cbPosStyle->currentIndex());
@@ -214,7 +220,8 @@ QWidget *TPrintSettingsForm::BuildReceiptPrinterPage(const TTopUpReceipt &receip
     chkTitle2 = Named(new QCheckBox(QStringLiteral("打印标题2"), printerPage), QStringLiteral("CheckBox_Pos_Bt2"));
     mmTitle2 = Named(new QPlainTextEdit(printerPage), QStringLiteral("KWMemo_Pos_Bt2"));
     cbTitleSize = Named(new QComboBox(printerPage), QStringLiteral("KWComboBox_Pos_Font"));
-    cbTitleSize->addItems({QStringLiteral("普通"), QStringLiteral("倍高"), QStringLiteral("倍宽"), QStringLiteral("倍高宽")});
+    cbTitleSize->addItems(
+        {QStringLiteral("普通"), QStringLiteral("倍高"), QStringLiteral("倍宽"), QStringLiteral("倍高宽")});
     chkFoot = Named(new QCheckBox(QStringLiteral("打印结尾"), printerPage), QStringLiteral("CheckBox_Pos_Jz"));
     mmFoot = Named(new QPlainTextEdit(printerPage), QStringLiteral("mm_PosFoot"));
     chkLogo = Named(new QCheckBox(QStringLiteral("结尾打印LOGO"), printerPage), QStringLiteral("CheckBox_Pos_Logo"));
@@ -222,7 +229,8 @@ QWidget *TPrintSettingsForm::BuildReceiptPrinterPage(const TTopUpReceipt &receip
     btnLogo = PlainButton(QStringLiteral("..."), QStringLiteral("btnLogo"), printerPage);
     chkOpenBox = Named(new QCheckBox(QStringLiteral("结账时打开钱箱"), printerPage), QStringLiteral("cb_PosBox"));
     chkCut2 = Named(new QCheckBox(QStringLiteral("自动切纸"), printerPage), QStringLiteral("cb_PosCut"));
-    chkShow = Named(new QCheckBox(QStringLiteral("打印时弹出预览窗口"), printerPage), QStringLiteral("KWCheckBox_Pos_Show"));
+    chkShow =
+        Named(new QCheckBox(QStringLiteral("打印时弹出预览窗口"), printerPage), QStringLiteral("KWCheckBox_Pos_Show"));
     spPosCopies = Spin(1, 99, receipt.Copies, QStringLiteral("ed_PrintCount"), printerPage);
     spPosBegin = Spin(0, 99, receipt.BeginLine, QStringLiteral("ed_PosBLine"), printerPage);
     spPosEnd = Spin(0, 99, receipt.EndLine, QStringLiteral("ed_PosELine"), printerPage);
@@ -316,7 +324,8 @@ void TPrintSettingsForm::ListGoods()
         if (types.isEmpty())
             OpenParams(q, QSqlDatabase(), sql + QStringLiteral(" order by gID"));
         else
-            OpenParams(q, QSqlDatabase(), sql + QStringLiteral(" and gTypeID = any(cast(:types as integer[])) order by gID"),
+            OpenParams(q, QSqlDatabase(),
+                       sql + QStringLiteral(" and gTypeID = any(cast(:types as integer[])) order by gID"),
                        {{QStringLiteral("types"), IntArrayText(types)}});
         cxGrid1->SetData(q);
     });
@@ -324,7 +333,8 @@ void TPrintSettingsForm::ListGoods()
 
 void TPrintSettingsForm::SetPrinterClick()
 {
-    ReportingFailure([this] { SetGoodsPrinter(cbPrintKind->currentIndex() + 1, cbPrinter->currentText(), SelectedTypes()); });
+    ReportingFailure(
+        [this] { SetGoodsPrinter(cbPrintKind->currentIndex() + 1, cbPrinter->currentText(), SelectedTypes()); });
     ListGoods();
 }
 
@@ -377,8 +387,8 @@ void TPrintSettingsForm::ShowReceiptWidthKeys()
 
 void TPrintSettingsForm::LogoClick()
 {
-    const QString file = Prompts().FileName(TPromptKind::OpenFile, QStringLiteral("打开"), gAppPath,
-                                            QStringLiteral("Bitmaps (*.bmp)"));
+    const QString file =
+        Prompts().FileName(TPromptKind::OpenFile, QStringLiteral("打开"), gAppPath, QStringLiteral("Bitmaps (*.bmp)"));
     if (file.isEmpty())
         return;
     const QString fault = LogoFault(file);

@@ -106,8 +106,9 @@ QHBoxLayout *TPromotionDialog::BuildWeekRow(QGroupBox *box)
     rules->addButton(RadioButton2);
     auto *weekRow = new QHBoxLayout;
     weekRow->addWidget(RadioButton1);
-    const QString days[] = {QStringLiteral("周一"), QStringLiteral("周二"), QStringLiteral("周三"), QStringLiteral("周四"),
-                            QStringLiteral("周五"), QStringLiteral("周六"), QStringLiteral("周日")};
+    const QString days[] = {QStringLiteral("周一"), QStringLiteral("周二"), QStringLiteral("周三"),
+                            QStringLiteral("周四"), QStringLiteral("周五"), QStringLiteral("周六"),
+                            QStringLiteral("周日")};
     for (int i = 0; i < 7; ++i) {
         KWCheckBox[i] = new QCheckBox(days[i], box);
         KWCheckBox[i]->setObjectName(QStringLiteral("KWCheckBox%1").arg(i + 1));
@@ -170,12 +171,15 @@ QGroupBox *TPromotionDialog::BuildSelectionBox()
         button = FormButton(QStringLiteral("设置"), buttonName, selBox);
         setRow->addWidget(button);
     };
-    setter(QStringLiteral("促销折扣"), QStringLiteral("KWFloatEdit3"), QStringLiteral("btnSetRate"), 1.0, KWFloatEdit3, btnSetRate);
+    setter(QStringLiteral("促销折扣"), QStringLiteral("KWFloatEdit3"), QStringLiteral("btnSetRate"), 1.0, KWFloatEdit3,
+           btnSetRate);
     KWFloatEdit3->SetMinValue(0.1);
     KWFloatEdit3->SetMaxValue(1.0);
     KWFloatEdit3->SetIncrement(0.1);
-    setter(QStringLiteral("促销总量"), QStringLiteral("KWFloatEdit1"), QStringLiteral("btnSetTotal"), 0, KWFloatEdit1, btnSetTotal);
-    setter(QStringLiteral("每单限量"), QStringLiteral("KWFloatEdit2"), QStringLiteral("btnSetPerBill"), 0, KWFloatEdit2, btnSetPerBill);
+    setter(QStringLiteral("促销总量"), QStringLiteral("KWFloatEdit1"), QStringLiteral("btnSetTotal"), 0, KWFloatEdit1,
+           btnSetTotal);
+    setter(QStringLiteral("每单限量"), QStringLiteral("KWFloatEdit2"), QStringLiteral("btnSetPerBill"), 0, KWFloatEdit2,
+           btnSetPerBill);
     selLayout->addLayout(setRow);
     auto *note = new QLabel(QStringLiteral("说明：促销折扣（1为不打折，0.8为打八折，0为免费）。\n"
                                            "促销总量：该商品在促销期间最多按促销折扣销售的数量，0为不限量。\n"
@@ -225,8 +229,8 @@ void TPromotionDialog::LoadRooms()
         TQuery rooms;
         OpenParams(rooms, QSqlDatabase(), QStringLiteral("select rName, rID from RoomInfo order by rID"));
         for (rooms.First(); !rooms.Eof(); rooms.Next())
-            KWComboBox1->AddItemEx(rooms.Fields(0).AsString().trimmed() + QLatin1Char('&') +
-                                   rooms.Fields(1).AsString().trimmed());
+            KWComboBox1->AddItemEx(rooms.Fields(0).AsString().trimmed() + QLatin1Char('&')
+                                   + rooms.Fields(1).AsString().trimmed());
     });
     KWComboBox1->SetItemIndex(0);
 }
@@ -254,8 +258,8 @@ void TPromotionDialog::ShowPromotion(TEditKind mode, const TPromotion &promotion
             KWCheckBox[i]->setChecked(p.Week.contains(QChar(u'1' + i)));
         QList<QStringList> rows;
         for (const TPromotionGoods &g : p.Goods)
-            rows << QStringList{g.Id, g.Name, MoneyText(g.SellPrice), NumberText(g.Rate), NumberText(g.Total),
-                                NumberText(g.PerBill)};
+            rows << QStringList{
+                g.Id, g.Name, MoneyText(g.SellPrice), NumberText(g.Rate), NumberText(g.Total), NumberText(g.PerBill)};
         Selected->Append(rows);
     }
 }
@@ -280,7 +284,8 @@ void TPromotionDialog::AddGoods()
     }
     QList<QStringList> rows;
     for (const TPickedGoods &g : GoodsToAdd(picked, selected))
-        rows << QStringList{g.Id, g.Name, MoneyText(g.Price), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0")};
+        rows << QStringList{
+            g.Id, g.Name, MoneyText(g.Price), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0")};
     Selected->Append(rows);
 }
 
@@ -302,8 +307,11 @@ TPromotion TPromotionDialog::Promotion() const
     p.Level = KWIntEdit2->Value();
     for (int r = 0; r < Selected->RowCount(); ++r) {
         const QStringList cells = Selected->Row(r);
-        p.Goods << TPromotionGoods{cells[cId], cells[cName], Money::FromString(cells[cRate]),
-                                   Money::FromString(cells[cTotal]), Money::FromString(cells[cPerBill]),
+        p.Goods << TPromotionGoods{cells[cId],
+                                   cells[cName],
+                                   Money::FromString(cells[cRate]),
+                                   Money::FromString(cells[cTotal]),
+                                   Money::FromString(cells[cPerBill]),
                                    Money::FromString(cells[cPrice])};
     }
     return p;
@@ -318,7 +326,8 @@ void TPromotionDialog::SaveClick()
         return;
     }
     // A rate typed but not set into every row would sell those goods at full price unnoticed.
-    if (Money::FromDouble(KWFloatEdit3->Value()) != Money::FromInt(1) && PromotionHasFullPriceRow(p) && ShowConfirmDlg(kFullPriceRowsText) == prCancel)
+    if (Money::FromDouble(KWFloatEdit3->Value()) != Money::FromInt(1) && PromotionHasFullPriceRow(p)
+        && ShowConfirmDlg(kFullPriceRowsText) == prCancel)
         return;
     if (Mode == TEditKind::Modify && ShowConfirmDlg(QStringLiteral("您确定要<RED>修改</C>此促销单吗？")) == prCancel)
         return;
@@ -343,7 +352,8 @@ TPromotionsForm::TPromotionsForm(QWidget *parent)
     SwitchOnButton = AddCommand(QStringLiteral("启用"), QStringLiteral("KWPNGButton2"), QStringLiteral("启 用 促 销"),
                                 [this] { SwitchClick(); });
     m_switchAction = PopupMenu1->actions().last();
-    SwitchOffButton = AddCommand(QStringLiteral("停止"), QStringLiteral("KWPNGButton1"), QString(), [this] { SwitchClick(); });
+    SwitchOffButton =
+        AddCommand(QStringLiteral("停止"), QStringLiteral("KWPNGButton1"), QString(), [this] { SwitchClick(); });
     SwitchOffButton->hide();
     AddCommand(QStringLiteral("关闭"), QStringLiteral("KWPNGButton8"), QString(), [this] { close(); })->hide();
 
@@ -405,17 +415,20 @@ TPromotionsForm::TPromotionsForm(QWidget *parent)
     connect(BitBtn1, &QPushButton::clicked, this, [this] { Reload(); });
     connect(KWComboBox1, &TKWCustomComboBox::OnChange, this, [this] { Reload(); });
     RunOnEnter(KWEdit1, [this] { Reload(); });
-    connect(cxGrid1->View()->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { CurrentChanged(); });
+    connect(cxGrid1->View()->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { CurrentChanged(); });
 }
 
 void TPromotionsForm::OpenRows(TQuery &query)
 {
-    static const QString states[] = {QString(), QStringLiteral(" and GCheckBs = :flag"), QStringLiteral(" and GCheckBs = :flag"),
-                                     QStringLiteral(" and GState = :flag"), QStringLiteral(" and GState = :flag")};
+    static const QString states[] = {QString(), QStringLiteral(" and GCheckBs = :flag"),
+                                     QStringLiteral(" and GCheckBs = :flag"), QStringLiteral(" and GState = :flag"),
+                                     QStringLiteral(" and GState = :flag")};
     const int state = std::clamp(KWComboBox1->ItemIndex(), 0, 4);
-    TParameterMaps params{{QStringLiteral("b"), KWDateEdit1->Date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00")},
-                          {QStringLiteral("e"), KWDateEdit2->Date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59")},
-                          {QStringLiteral("id"), QLatin1Char('%') + KWEdit1->Text().trimmed() + QLatin1Char('%')}};
+    TParameterMaps params{
+        {QStringLiteral("b"), KWDateEdit1->Date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00")},
+        {QStringLiteral("e"), KWDateEdit2->Date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59")},
+        {QStringLiteral("id"), QLatin1Char('%') + KWEdit1->Text().trimmed() + QLatin1Char('%')}};
     if (state > 0)
         params.push_back({QStringLiteral("flag"), state % 2 == 1 ? 1 : 0});
     OpenParams(query, QSqlDatabase(),
@@ -424,8 +437,8 @@ void TPromotionsForm::OpenRows(TQuery &query)
                               " GTypeTable, GLevel, case when GState = 0 then '未启用' else '已启用' end as GStateText,"
                               " case when GCheckBs = 0 then '未审核' else '已审核' end as GCheckBsText, GCheckDate,"
                               " GCheckMan, GState, GCheckBs from GoodsAgioTimeBill"
-                              " where GDate >= :b and GDate <= :e and id like :id") +
-                   states[state] + QStringLiteral(" order by GDate, id"),
+                              " where GDate >= :b and GDate <= :e and id like :id")
+                   + states[state] + QStringLiteral(" order by GDate, id"),
                params);
 }
 
@@ -504,7 +517,8 @@ void TPromotionsForm::SwitchClick()
         return;
     }
     if (ShowConfirmDlg(on ? QStringLiteral("您确定要<RED>停止</C>您所选的促销单吗？")
-                          : QStringLiteral("您确定要<RED>启用</C>您所选的促销单吗？")) == prCancel)
+                          : QStringLiteral("您确定要<RED>启用</C>您所选的促销单吗？"))
+        == prCancel)
         return;
     bool switched = false;
     if (!ReportingFailure([&] { switched = SwitchPromotion(id, !on); }))

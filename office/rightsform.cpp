@@ -167,8 +167,7 @@ void TRightsForm::ShowRights(const QStringList &rights)
         const QList<QTreeWidgetItem *> nodes = BranchNodes(RzCheckTree1, branch);
         const QString text = rights.value(branch);
         for (int j = 0; j < nodes.size(); ++j)
-            nodes[j]->setCheckState(0, j < text.size() && text[j] == QLatin1Char('1') ? Qt::Checked
-                                                                                     : Qt::Unchecked);
+            nodes[j]->setCheckState(0, j < text.size() && text[j] == QLatin1Char('1') ? Qt::Checked : Qt::Unchecked);
     }
 }
 

@@ -54,7 +54,7 @@ private:
     void GroupEdited(QTreeWidgetItem *node);
     void EditGroup(QTreeWidgetItem *node);
 
-    QString m_currentId; // the group being renamed
+    QString m_currentId;  // the group being renamed
     QString m_editedName; // its name before the edit
     bool m_filling = false;
 };

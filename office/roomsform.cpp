@@ -79,8 +79,10 @@ TRoomDialog::TRoomDialog(const TRoom &room, QWidget *parent)
     connect(btnAdd, &QPushButton::clicked, this, &TRoomDialog::AddGoods);
     connect(Picker, &TGoodsPicker::AddRequested, this, &TRoomDialog::AddGoods);
     connect(btnRemove, &QPushButton::clicked, Selected, &TGoodsSelection::RemoveCurrent);
-    connect(btnSet, &QPushButton::clicked, this,
-            [this] { Selected->SetAll(KWFloatEdit2->text().trimmed().isEmpty() ? QStringLiteral("0") : KWFloatEdit2->text().trimmed()); });
+    connect(btnSet, &QPushButton::clicked, this, [this] {
+        Selected->SetAll(KWFloatEdit2->text().trimmed().isEmpty() ? QStringLiteral("0")
+                                                                  : KWFloatEdit2->text().trimmed());
+    });
 
     SetEnterOrder({KWEdit1, KWEdit2, KWFloatEdit1});
     Picker->Fill();
@@ -116,8 +118,11 @@ bool TRoomDialog::Save()
         return Refuse(KWEdit2, QStringLiteral("餐厅名称不能为空! "));
     if (!m_adding && ShowConfirmDlg(QStringLiteral("您确认要修改餐厅设置信息？")) == prCancel)
         return false;
-    TRoom room{KWEdit1->Text().trimmed(), KWEdit2->Text(), Money::FromDouble(KWFloatEdit1->Value()),
-               KWComboBox1->ItemIndex(), {}};
+    TRoom room{KWEdit1->Text().trimmed(),
+               KWEdit2->Text(),
+               Money::FromDouble(KWFloatEdit1->Value()),
+               KWComboBox1->ItemIndex(),
+               {}};
     for (int r = 0; r < Selected->RowCount(); ++r) {
         const QStringList cells = Selected->Row(r);
         room.Goods << TRoomGoods{cells[0], cells[1], cells[2], Money::FromString(cells[3]),
@@ -133,14 +138,16 @@ bool TRoomDialog::Save()
         }
     } catch (const EHallError &e) {
         // Rolled back: the dialog stays open with what was entered.
-        ShowErrorDlg((m_adding ? QStringLiteral("添加餐厅信息失败！错误信息：") : QStringLiteral("修改餐厅信息失败！错误信息："))
-                     + e.Text());
+        ShowErrorDlg(
+            (m_adding ? QStringLiteral("添加餐厅信息失败！错误信息：") : QStringLiteral("修改餐厅信息失败！错误信息："))
+            + e.Text());
         return false;
     }
     return true;
 }
 
-TRoomsForm::TRoomsForm(QWidget *parent) : TListPage(QStringLiteral("餐厅设置"), QStringLiteral("F_Room.cxGrid1"), parent)
+TRoomsForm::TRoomsForm(QWidget *parent)
+    : TListPage(QStringLiteral("餐厅设置"), QStringLiteral("F_Room.cxGrid1"), parent)
 {
     setObjectName(QStringLiteral("F_Room"));
     cxGrid1->SetColumns({GridColumn(QStringLiteral("rID"), QStringLiteral("餐厅编号"), 70),
@@ -160,7 +167,8 @@ TRoomsForm::TRoomsForm(QWidget *parent) : TListPage(QStringLiteral("餐厅设置
 
 void TRoomsForm::OpenRows(TQuery &query)
 {
-    OpenParams(query, QSqlDatabase(), QStringLiteral("select rID, rName, rLowConsume, rType from RoomInfo order by rID"));
+    OpenParams(query, QSqlDatabase(),
+               QStringLiteral("select rID, rName, rLowConsume, rType from RoomInfo order by rID"));
 }
 
 void TRoomsForm::ShowGoods()

@@ -80,8 +80,10 @@ TSetMealsForm::TSetMealsForm(QWidget *parent) : TBaseForm(parent)
     TGridColumn limited{QStringLiteral("sLimitedMeal"), QStringLiteral("限定性套餐"), 80};
     limited.IsCheck = true;
     grdMeals->SetColumns({{QStringLiteral("sMealID"), QStringLiteral("套餐编号"), 70},
-                          {QStringLiteral("sMealName"), QStringLiteral("套餐名称"), 160}, price,
-                          {QStringLiteral("sPerNum"), QStringLiteral("标准人数"), 70}, limited,
+                          {QStringLiteral("sMealName"), QStringLiteral("套餐名称"), 160},
+                          price,
+                          {QStringLiteral("sPerNum"), QStringLiteral("标准人数"), 70},
+                          limited,
                           {QStringLiteral("sMemo"), QStringLiteral("备注"), 200}});
     layout->addWidget(grdMeals, 3);
     layout->addWidget(new QLabel(QStringLiteral("    该套餐项目明细"), this));
@@ -94,14 +96,17 @@ TSetMealsForm::TSetMealsForm(QWidget *parent) : TBaseForm(parent)
     grdItems->SetColumns({{QStringLiteral("dGoodsID"), QStringLiteral("项目编号"), 70},
                           {QStringLiteral("dGoodsName"), QStringLiteral("项目名称"), 160},
                           {QStringLiteral("dUnit"), QStringLiteral("单位"), 60},
-                          {QStringLiteral("dNum"), QStringLiteral("数量"), 60}, itemPrice, amount});
+                          {QStringLiteral("dNum"), QStringLiteral("数量"), 60},
+                          itemPrice,
+                          amount});
     layout->addWidget(grdItems, 2);
 
     auto *menu = new QMenu(this);
     connect(menu->addAction(QStringLiteral("添         加")), &QAction::triggered, this, &TSetMealsForm::AddMeal);
     connect(menu->addAction(QStringLiteral("修         改")), &QAction::triggered, this, &TSetMealsForm::EditMeal);
     connect(menu->addAction(QStringLiteral("删         除")), &QAction::triggered, this, &TSetMealsForm::DeleteMeal);
-    connect(menu->addAction(QStringLiteral("设置显示列")), &QAction::triggered, this, [this] { ChooseGridColumns(grdMeals); });
+    connect(menu->addAction(QStringLiteral("设置显示列")), &QAction::triggered, this,
+            [this] { ChooseGridColumns(grdMeals); });
     grdMeals->View()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grdMeals->View(), &QWidget::customContextMenuRequested, this,
             [this, menu](const QPoint &at) { menu->popup(grdMeals->View()->viewport()->mapToGlobal(at)); });
@@ -129,8 +134,11 @@ void TSetMealsForm::Query(const QString &positionOn)
                                    {QStringLiteral("sMealNameJm")}},
                                   text, maps);
     }
-    TSqlHelper().OpenQueryParams(q, QStringLiteral("select sMealID, sMealName, sPrice, sPerNum, sLimitedMeal, sMemo "
-                                                   "from SetMeal%1 order by sMealID").arg(where), maps);
+    TSqlHelper().OpenQueryParams(q,
+                                 QStringLiteral("select sMealID, sMealName, sPrice, sPerNum, sLimitedMeal, sMemo "
+                                                "from SetMeal%1 order by sMealID")
+                                     .arg(where),
+                                 maps);
     grdMeals->SetData(q);
     for (int r = 0; r < q.RecordCount(); ++r)
         if (q.Value(r, 0).toString().trimmed() == positionOn)
@@ -146,9 +154,11 @@ QString TSetMealsForm::CurrentMealId() const
 void TSetMealsForm::ShowItems()
 {
     TQuery q;
-    TSqlHelper().OpenQueryParams(q, QStringLiteral("select dGoodsID, dGoodsName, dUnit, dNum, dPrice, dNum * dPrice as dMoney "
-                                                   "from SetMealDetail where DMealID = :id order by DID"),
-                                 {TParameterMap(QStringLiteral("id"), CurrentMealId())});
+    TSqlHelper().OpenQueryParams(
+        q,
+        QStringLiteral("select dGoodsID, dGoodsName, dUnit, dNum, dPrice, dNum * dPrice as dMoney "
+                       "from SetMealDetail where DMealID = :id order by DID"),
+        {TParameterMap(QStringLiteral("id"), CurrentMealId())});
     grdItems->SetData(q);
 }
 
@@ -212,7 +222,8 @@ TSetMealDialog::TSetMealDialog(const QString &id, QWidget *parent) : TBaseForm(p
     form->addRow(QStringLiteral("人数"), edtPerNum);
     form->addRow(QStringLiteral("备注"), edtMemo);
     form->addRow(QString(), chkLimited);
-    form->addRow(new QLabel(QStringLiteral("提示：使用点菜机时套餐编号不能超过2位，套餐名称不能超过10位(汉字5位)。"), info));
+    form->addRow(
+        new QLabel(QStringLiteral("提示：使用点菜机时套餐编号不能超过2位，套餐名称不能超过10位(汉字5位)。"), info));
     layout->addWidget(info);
 
     PageControl1 = new QTabWidget(this);
@@ -225,7 +236,8 @@ TSetMealDialog::TSetMealDialog(const QString &id, QWidget *parent) : TBaseForm(p
     totalRow->addWidget(edtPrice);
     std::tie(btnItemAdd, btnItemEdit, btnItemDelete) = EditButtons(QStringLiteral("btnItem"), items, totalRow);
     itemsLayout->addLayout(totalRow);
-    itemsLayout->addWidget(new QLabel(QStringLiteral("先输入套餐总值，然后再添加、修改、删除项目，项目单价会根据套餐总值自动变化。"), items));
+    itemsLayout->addWidget(new QLabel(
+        QStringLiteral("先输入套餐总值，然后再添加、修改、删除项目，项目单价会根据套餐总值自动变化。"), items));
     grdItems = new QTableWidget(0, 6, items);
     grdItems->setObjectName(QStringLiteral("grdItems"));
     grdItems->setHorizontalHeaderLabels({QStringLiteral("项目编号"), QStringLiteral("项目名称"), QStringLiteral("单位"),
@@ -251,11 +263,13 @@ TSetMealDialog::TSetMealDialog(const QString &id, QWidget *parent) : TBaseForm(p
     mobileLayout->addWidget(new QLabel(QStringLiteral("详细说明："), mobile), 1, 0);
     mobileLayout->addWidget(edtMobileXxsm, 2, 0);
     mobileLayout->addWidget(pnlPicture, 0, 1, 3, 1);
-    mobileLayout->addWidget(new QLabel(QStringLiteral("1、勾选\"该套餐在移动自助点菜端可用\"后，该套餐才会在平板电脑上显示；\n"
-                                                      "2、图片请按平板电脑屏幕的大小编辑后再选择；\n"
-                                                      "3、图片和说明修改后，请在平板电脑上重新下载数据；\n"
-                                                      "4、未选择图片时，平板电脑上显示默认图片。"), mobile),
-                            3, 0, 1, 2);
+    mobileLayout->addWidget(
+        new QLabel(QStringLiteral("1、勾选\"该套餐在移动自助点菜端可用\"后，该套餐才会在平板电脑上显示；\n"
+                                  "2、图片请按平板电脑屏幕的大小编辑后再选择；\n"
+                                  "3、图片和说明修改后，请在平板电脑上重新下载数据；\n"
+                                  "4、未选择图片时，平板电脑上显示默认图片。"),
+                   mobile),
+        3, 0, 1, 2);
     PageControl1->addTab(mobile, QStringLiteral("移动点菜设置"));
     layout->addWidget(PageControl1);
 
@@ -275,7 +289,8 @@ TSetMealDialog::TSetMealDialog(const QString &id, QWidget *parent) : TBaseForm(p
 
     if (m_adding) {
         // The field takes two digits: past "99" no id is proposed and the person types a free one.
-        const QString proposed = NumberTold([] { return NextCode2(QStringLiteral("sMealID"), QStringLiteral("SetMeal")); });
+        const QString proposed =
+            NumberTold([] { return NextCode2(QStringLiteral("sMealID"), QStringLiteral("SetMeal")); });
         edtID->setText(proposed.size() <= 2 ? proposed : QString());
         edtName->setFocus();
     } else {
@@ -314,7 +329,7 @@ void TSetMealDialog::ShowItems(int current)
     Money num, amount;
     for (int r = 0; r < m_items.size(); ++r) {
         const TMealPart &item = m_items[r];
-        const QStringList cells{item.GoodsId, item.GoodsName, item.Unit, PlainNumberText(item.Num),
+        const QStringList cells{item.GoodsId,          item.GoodsName,        item.Unit, PlainNumberText(item.Num),
                                 MoneyText(item.Price), MoneyText(item.Amount)};
         for (int c = 0; c < cells.size(); ++c) {
             auto *cell = new QTableWidgetItem(cells[c]);
@@ -333,7 +348,8 @@ void TSetMealDialog::ShowItems(int current)
 void TSetMealDialog::AddItem(const TMealPart &goods)
 {
     AddMealItem(m_items, goods, Total());
-    const auto at = std::find_if(m_items.begin(), m_items.end(), [&](const TMealPart &i) { return i.GoodsId == goods.GoodsId; });
+    const auto at =
+        std::find_if(m_items.begin(), m_items.end(), [&](const TMealPart &i) { return i.GoodsId == goods.GoodsId; });
     ShowItems(static_cast<int>(at - m_items.begin()));
 }
 
@@ -432,7 +448,8 @@ TSetMealGoodsPicker::TSetMealGoodsPicker(QWidget *parent) : TBaseForm(parent)
     grdGoods->SetColumns({{QStringLiteral("gID"), QStringLiteral("商品编号"), 70},
                           {QStringLiteral("gName"), QStringLiteral("商品名称"), 160},
                           {QStringLiteral("gJM"), QStringLiteral("简码"), 70},
-                          {QStringLiteral("gUnit"), QStringLiteral("单位"), 50}, price});
+                          {QStringLiteral("gUnit"), QStringLiteral("单位"), 50},
+                          price});
     layout->addWidget(grdGoods);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -455,7 +472,8 @@ void TSetMealGoodsPicker::ListGoods()
     TParameterMaps maps;
     QString where;
     if (!text.isEmpty()) {
-        where = SearchCondition({{QStringLiteral("gID"), QStringLiteral("gName")}, {QStringLiteral("gJM")}}, text, maps);
+        where =
+            SearchCondition({{QStringLiteral("gID"), QStringLiteral("gName")}, {QStringLiteral("gJM")}}, text, maps);
     } else {
         // A top-level type lists the goods of its whole branch.
         QStringList ids;
@@ -463,8 +481,9 @@ void TSetMealGoodsPicker::ListGoods()
             ids << QString::number(id);
         where = QStringLiteral("gTypeID in (%1)").arg(ids.join(QLatin1Char(',')));
     }
-    TSqlHelper().OpenQueryParams(q, QStringLiteral("select gID, gName, gJM, gUnit, gSellM from GoodsInfo where %1 order by gID")
-                                        .arg(where), maps);
+    TSqlHelper().OpenQueryParams(
+        q, QStringLiteral("select gID, gName, gJM, gUnit, gSellM from GoodsInfo where %1 order by gID").arg(where),
+        maps);
     grdGoods->SetData(q);
     // A list always has a current row, the first after each search: 确定 takes it without a
     // click, as a person who narrowed the list down to one goods expects.
@@ -480,7 +499,7 @@ bool TSetMealGoodsPicker::Chosen(TMealPart &item) const
     const TDataSetModel *m = grdGoods->Model();
     item = TMealPart{m->RawValue(index.row(), 0).toString().trimmed(), m->RawValue(index.row(), 1).toString().trimmed(),
                      m->RawValue(index.row(), 3).toString().trimmed(), Money::FromInt(1),
-                     Money::FromVariant(m->RawValue(index.row(), 4)), Money()};
+                     Money::FromVariant(m->RawValue(index.row(), 4)),  Money()};
     item.Amount = item.Price;
     return true;
 }

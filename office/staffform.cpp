@@ -58,11 +58,14 @@ TStaffDialog::TStaffDialog(QWidget *parent) : TEditDialog(QStringLiteral("添加
     KWEdit5 = AddEdit(QStringLiteral("联系电话"), QStringLiteral("KWEdit5"));
     KWEdit6 = AddEdit(QStringLiteral("联系地址"), QStringLiteral("KWEdit6"));
     KWEdit7 = AddEdit(QStringLiteral("身份证号"), QStringLiteral("KWEdit7"));
-    KWComboBox1 = FilledCombo(QStringLiteral("KWComboBox1"), QStringLiteral("select dName, dID from SetDepartment order by dID"), this);
+    KWComboBox1 = FilledCombo(QStringLiteral("KWComboBox1"),
+                              QStringLiteral("select dName, dID from SetDepartment order by dID"), this);
     AddField(QStringLiteral("所属部门"), KWComboBox1);
-    KWComboBox2 = FilledCombo(QStringLiteral("KWComboBox2"), QStringLiteral("select dName, dID from SetDuty order by dID"), this);
+    KWComboBox2 =
+        FilledCombo(QStringLiteral("KWComboBox2"), QStringLiteral("select dName, dID from SetDuty order by dID"), this);
     AddField(QStringLiteral("职    务"), KWComboBox2);
-    KWComboBox3 = FilledCombo(QStringLiteral("KWComboBox3"), QStringLiteral("select sName, sID from SetPowerGroup order by sID"), this);
+    KWComboBox3 = FilledCombo(QStringLiteral("KWComboBox3"),
+                              QStringLiteral("select sName, sID from SetPowerGroup order by sID"), this);
     AddField(QStringLiteral("所属权限组"), KWComboBox3);
     KWComboBox4 = new TKWComboBox(this);
     KWComboBox4->setObjectName(QStringLiteral("KWComboBox4"));
@@ -122,7 +125,8 @@ bool TStaffDialog::Save()
             return Refuse(KWEdit1, QStringLiteral("用户编号已经存在! "));
         // A number a stopped or long-deleted person left in the records stays theirs.
         if (const QString traces = StaffTraces(s.Id); !traces.isEmpty())
-            return Refuse(KWEdit1, QStringLiteral("用户编号[%1]仍被%2使用，不能给新员工，请换一个编号! ").arg(s.Id, traces));
+            return Refuse(KWEdit1,
+                          QStringLiteral("用户编号[%1]仍被%2使用，不能给新员工，请换一个编号! ").arg(s.Id, traces));
         if (!AddStaff(s)) {
             ShowErrorDlg(QStringLiteral("添加员工信息失败！"));
             return false;
@@ -316,9 +320,11 @@ void TStaffForm::DeleteClick()
         return;
     QString question = QStringLiteral("您确认要删除您所选的记录吗?");
     if (!traces.isEmpty())
-        question = QStringLiteral("员工[%1]仍被%2引用%3。删除后该员工保留为停用（勾选“显示禁用员工”可见），编号%4不再给新员工使用。您确认要删除吗?")
-                       .arg(Current(QStringLiteral("pName")), traces,
-                            named.isEmpty() ? QString() : QStringLiteral("（") + named + QStringLiteral("）"), id);
+        question =
+            QStringLiteral(
+                "员工[%1]仍被%2引用%3。删除后该员工保留为停用（勾选“显示禁用员工”可见），编号%4不再给新员工使用。您确认要删除吗?")
+                .arg(Current(QStringLiteral("pName")), traces,
+                     named.isEmpty() ? QString() : QStringLiteral("（") + named + QStringLiteral("）"), id);
     if (ShowConfirmDlg(question) == prCancel)
         return;
     TStaffDelete done = TStaffDelete::Gone;

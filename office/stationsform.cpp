@@ -43,7 +43,8 @@ bool TStationDialog::Save()
     return true;
 }
 
-TStationsForm::TStationsForm(QWidget *parent) : TListPage(QStringLiteral("站点设置"), QStringLiteral("F_Site.cxGrid1"), parent)
+TStationsForm::TStationsForm(QWidget *parent)
+    : TListPage(QStringLiteral("站点设置"), QStringLiteral("F_Site.cxGrid1"), parent)
 {
     setObjectName(QStringLiteral("F_Site"));
     cxGrid1->SetColumns({GridColumn(QStringLiteral("cid"), QStringLiteral("站点编号"), 70),
@@ -73,8 +74,8 @@ void TStationsForm::EditClick()
         return;
     const QString id = Current(QStringLiteral("cid"));
     TStationDialog dialog({id, Current(QStringLiteral("cName")), Current(QStringLiteral("cIP")),
-                       Current(QStringLiteral("cType")).toInt()},
-                      this);
+                           Current(QStringLiteral("cType")).toInt()},
+                          this);
     if (dialog.exec() == QDialog::Accepted) {
         Reload();
         Locate(QStringLiteral("cid"), id);

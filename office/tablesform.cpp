@@ -31,7 +31,8 @@ void FillRoomCombo(TKWComboBox *combo)
         TQuery rooms;
         OpenParams(rooms, QSqlDatabase(), QStringLiteral("select rID, rName from RoomInfo order by rID"));
         for (rooms.First(); !rooms.Eof(); rooms.Next())
-            combo->AddItemEx(rooms.Fields(1).AsString().trimmed() + QLatin1Char('&') + rooms.Fields(0).AsString().trimmed());
+            combo->AddItemEx(rooms.Fields(1).AsString().trimmed() + QLatin1Char('&')
+                             + rooms.Fields(0).AsString().trimmed());
     });
     combo->SetItemIndex(combo->count() > 0 ? 0 : -1);
 }
@@ -109,8 +110,13 @@ bool TTableDialog::Save()
     if (KWEdit2->Text().trimmed().isEmpty())
         return Refuse(KWEdit2, QStringLiteral("餐台名称不能为空! "));
     const int seats = KWIntEdit1->text().trimmed().isEmpty() ? 0 : KWIntEdit1->Value();
-    const TTable t{KWEdit1->Text().trimmed(), KWEdit2->Text(), KWComboBox1->ItemEx(KWComboBox1->ItemIndex()),
-                   WaiterId, edtWaiter->Text(), seats, CheckBox1->isChecked()};
+    const TTable t{KWEdit1->Text().trimmed(),
+                   KWEdit2->Text(),
+                   KWComboBox1->ItemEx(KWComboBox1->ItemIndex()),
+                   WaiterId,
+                   edtWaiter->Text(),
+                   seats,
+                   CheckBox1->isChecked()};
     const TTableSave saved = m_adding ? AddTable(t) : UpdateTable(t);
     if (saved == TTableSave::NumberUsed)
         return Refuse(KWEdit1, QStringLiteral("餐台编号已经存在!"));
@@ -200,9 +206,9 @@ void TTablesForm::EditClick()
         return;
     }
     TTableDialog dialog({id, Current(QStringLiteral("tName")), Current(QStringLiteral("tRoomID")),
-                        Current(QStringLiteral("tPersonnelID")), Current(QStringLiteral("tPersonnelName")),
-                        Current(QStringLiteral("tSeatQty")).toInt(), Current(QStringLiteral("tCanJoin")).toInt() != 0},
-                       this);
+                         Current(QStringLiteral("tPersonnelID")), Current(QStringLiteral("tPersonnelName")),
+                         Current(QStringLiteral("tSeatQty")).toInt(), Current(QStringLiteral("tCanJoin")).toInt() != 0},
+                        this);
     dialog.exec();
     Reload();
     Locate(QStringLiteral("tID"), id);

@@ -30,12 +30,11 @@ namespace {
 const QStringList kDetailCaptions{QStringLiteral("餐    厅"), QStringLiteral("餐    台"), QStringLiteral("最低消费"),
                                   QStringLiteral("餐台人数"), QStringLiteral("状    态"), QStringLiteral("开台时间"),
                                   QStringLiteral("已用时间"), QStringLiteral("消费金额"), QStringLiteral("备    注")};
-const QStringList kFigureCaptions{QStringLiteral("餐台总数"), QStringLiteral("当前空闲"), QStringLiteral("当前开台"),
-                                  QStringLiteral("当前预订"), QStringLiteral("当前脏台"), QStringLiteral("当前停用"),
-                                  QStringLiteral("翻 台 率"), QStringLiteral("上 座 率"), QStringLiteral("人均消费"),
-                                  QStringLiteral("最高消费"), QStringLiteral("已结台数"), QStringLiteral("已结人数"),
-                                  QStringLiteral("已结金额"), QStringLiteral("未结台数"), QStringLiteral("未结人数"),
-                                  QStringLiteral("未结金额")};
+const QStringList kFigureCaptions{
+    QStringLiteral("餐台总数"), QStringLiteral("当前空闲"), QStringLiteral("当前开台"), QStringLiteral("当前预订"),
+    QStringLiteral("当前脏台"), QStringLiteral("当前停用"), QStringLiteral("翻 台 率"), QStringLiteral("上 座 率"),
+    QStringLiteral("人均消费"), QStringLiteral("最高消费"), QStringLiteral("已结台数"), QStringLiteral("已结人数"),
+    QStringLiteral("已结金额"), QStringLiteral("未结台数"), QStringLiteral("未结人数"), QStringLiteral("未结金额")};
 
 // A whole percentage of part / whole; "0%" without a whole.
 QString Percent(int part, int whole)
@@ -80,10 +79,13 @@ QMap<QString, QString> ReadTableFigures(const QDateTime &now)
             "      (select count(*) as OpenBills, coalesce(sum(bManNum), 0) as OpenGuests,"
             "        coalesce(sum((select sum(dAgioPrice * dGoodsNum) from BillDetail where dBillID = bID)), 0) as OpenMoney"
             "       from BillInfo where bInRoom = 1) o"),
-        {TParameterMap(QStringLiteral("today"), now.date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00")),
+        {TParameterMap(QStringLiteral("today"),
+                       now.date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00")),
          TParameterMap(QStringLiteral("now"), now.toString(QStringLiteral("yyyy-MM-dd HH:mm")))});
     auto number = [&](const char *field) { return q.FieldByName(QString::fromLatin1(field)).AsInteger(); };
-    auto money = [&](const char *field) { return Money::FromVariant(q.FieldByName(QString::fromLatin1(field)).Value()); };
+    auto money = [&](const char *field) {
+        return Money::FromVariant(q.FieldByName(QString::fromLatin1(field)).Value());
+    };
     const int total = number("Total");
     const int settledGuests = number("SettledGuests");
     QMap<QString, QString> f;
@@ -95,8 +97,9 @@ QMap<QString, QString> ReadTableFigures(const QDateTime &now)
     f.insert(QStringLiteral("当前停用"), QString::number(number("Disabled")));
     f.insert(QStringLiteral("翻 台 率"), Percent(number("Settled") + number("OpenBills"), total - number("Disabled")));
     f.insert(QStringLiteral("上 座 率"), Percent(number("Occupied"), total));
-    f.insert(QStringLiteral("人均消费"),
-             settledGuests == 0 ? MoneyText(Money()) : MoneyText(money("SettledMoney") / Money::FromInt(settledGuests)));
+    f.insert(QStringLiteral("人均消费"), settledGuests == 0
+                                             ? MoneyText(Money())
+                                             : MoneyText(money("SettledMoney") / Money::FromInt(settledGuests)));
     f.insert(QStringLiteral("最高消费"), MoneyText(money("Highest")));
     f.insert(QStringLiteral("已结台数"), QString::number(number("Settled")));
     f.insert(QStringLiteral("已结人数"), QString::number(settledGuests));
@@ -408,8 +411,10 @@ void TTableViewForm::ShowDetails(const TTableInfo *tile)
         m_values.value(caption)->clear();
     if (!tile)
         return;
-    m_values.value(QStringLiteral("餐    厅"))->setText(QStringLiteral("[") + tile->RoomId + QStringLiteral("] ") + tile->RoomName);
-    m_values.value(QStringLiteral("餐    台"))->setText(QStringLiteral("[") + tile->TableId + QStringLiteral("] ") + tile->TableName);
+    m_values.value(QStringLiteral("餐    厅"))
+        ->setText(QStringLiteral("[") + tile->RoomId + QStringLiteral("] ") + tile->RoomName);
+    m_values.value(QStringLiteral("餐    台"))
+        ->setText(QStringLiteral("[") + tile->TableId + QStringLiteral("] ") + tile->TableName);
     m_values.value(QStringLiteral("最低消费"))->setText(MoneyText(tile->MinCharge));
     m_values.value(QStringLiteral("餐台人数"))->setText(QStringLiteral("%1/%2").arg(tile->Guests).arg(tile->Seats));
     m_values.value(QStringLiteral("状    态"))->setText(GetTableStateName(tile->State));

@@ -31,14 +31,14 @@ TTimeChargingForm::TTimeChargingForm(QWidget *parent) : TBaseForm(parent)
         QStringLiteral("不足半个\"钟\"，按照半个\"钟\"计算，超过半个\"钟\"但不足一个\"钟\"，按照一个\"钟\"计算"),
         QStringLiteral("不足半个\"钟\"算做零，超过半个\"钟\"但不足一个\"钟\"，按照半个\"钟\"计算"),
         QStringLiteral("不足一个\"钟\"按照一个\"钟\"计算"), QStringLiteral("精确到\"分钟\"准确计算")};
-    const QString hourTexts[] = {
-        QStringLiteral("不足0.5小时，按照0.5小时计算；超过0.5小时但不足1小时，按照1小时计算"),
-        QStringLiteral("不足0.5小时，按照0小时计算；超过0.5小时但不足1小时，按照0.5小时计算"),
-        QStringLiteral("不足小时，按照1小时计算"), QStringLiteral("精确到\"分钟\"准确计算")};
+    const QString hourTexts[] = {QStringLiteral("不足0.5小时，按照0.5小时计算；超过0.5小时但不足1小时，按照1小时计算"),
+                                 QStringLiteral("不足0.5小时，按照0小时计算；超过0.5小时但不足1小时，按照0.5小时计算"),
+                                 QStringLiteral("不足小时，按照1小时计算"), QStringLiteral("精确到\"分钟\"准确计算")};
     TWaitCursor wait;
     TQuery q;
     TSqlHelper().OpenQuery(q, QStringLiteral("select * from SystemSet limit 1"));
-    const auto group = [&](const QString &caption, const QString *texts, const char *const *flags, QRadioButton **buttons) {
+    const auto group = [&](const QString &caption, const QString *texts, const char *const *flags,
+                           QRadioButton **buttons) {
         auto *box = new QGroupBox(caption, this);
         auto *boxLayout = new QVBoxLayout(box);
         auto *exclusive = new QButtonGroup(box);
@@ -54,7 +54,9 @@ TTimeChargingForm::TTimeChargingForm(QWidget *parent) : TBaseForm(parent)
     };
     group(QStringLiteral("钟的计算设置"), bellTexts, kBellFlags, rbBell);
     group(QStringLiteral("小时的计算设置"), hourTexts, kHourFlags, rbHour);
-    auto *note = new QLabel(QStringLiteral("备注：对于不同的商品或菜品，\"钟\"所代表的时间长度可能并不相同，请在\"商品\"的设置中进行设置"), this);
+    auto *note = new QLabel(
+        QStringLiteral("备注：对于不同的商品或菜品，\"钟\"所代表的时间长度可能并不相同，请在\"商品\"的设置中进行设置"),
+        this);
     note->setWordWrap(true);
     layout->addWidget(note);
     auto *buttons = new QHBoxLayout;
@@ -74,8 +76,12 @@ void TTimeChargingForm::btnSaveClick()
     try {
         QStringList sets;
         for (int i = 0; i < 4; ++i) {
-            sets << QStringLiteral("%1 = %2").arg(QString::fromLatin1(kBellFlags[i])).arg(rbBell[i]->isChecked() ? 1 : 0);
-            sets << QStringLiteral("%1 = %2").arg(QString::fromLatin1(kHourFlags[i])).arg(rbHour[i]->isChecked() ? 1 : 0);
+            sets << QStringLiteral("%1 = %2")
+                        .arg(QString::fromLatin1(kBellFlags[i]))
+                        .arg(rbBell[i]->isChecked() ? 1 : 0);
+            sets << QStringLiteral("%1 = %2")
+                        .arg(QString::fromLatin1(kHourFlags[i]))
+                        .arg(rbHour[i]->isChecked() ? 1 : 0);
         }
         TSqlHelper helper;
         helper.SetSql(QStringLiteral("update SystemSet set ") + sets.join(QStringLiteral(", ")));

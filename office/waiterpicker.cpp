@@ -34,10 +34,11 @@ void TWaiterPicker::Search()
     ReportingFailure([this] {
         TQuery q;
         TParameterMaps params;
-        const QString match = SearchCondition({{QStringLiteral("pID")}, {QStringLiteral("pJM")}}, edtSearch->Text(), params);
+        const QString match =
+            SearchCondition({{QStringLiteral("pID")}, {QStringLiteral("pJM")}}, edtSearch->Text(), params);
         OpenParams(q, QSqlDatabase(),
-                   QStringLiteral("select pID, pName from PersonnelInfo where pState = 1 and pDuty = '002' and ") + match
-                       + QStringLiteral(" order by pID"),
+                   QStringLiteral("select pID, pName from PersonnelInfo where pState = 1 and pDuty = '002' and ")
+                       + match + QStringLiteral(" order by pID"),
                    params);
         for (q.First(); !q.Eof(); q.Next())
             new QTreeWidgetItem(lvWaiters, {q.Fields(0).AsString().trimmed(), q.Fields(1).AsString().trimmed()});

@@ -53,8 +53,12 @@ TCashierBillView::TCashierBillView(TPrintAgainMode mode, bool settled, const QSt
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     grd_DishList = NewTouchGrid(this, "grd_DishList", 24, 15,
-                                {{"编号", 80, taLeftJustify}, {"菜品", 330, taLeftJustify}, {"数量", 60, taRightJustify},
-                                 {"价格", 80, taRightJustify}, {"小计", 80, taRightJustify}, {"时间", 80, taCenter},
+                                {{"编号", 80, taLeftJustify},
+                                 {"菜品", 330, taLeftJustify},
+                                 {"数量", 60, taRightJustify},
+                                 {"价格", 80, taRightJustify},
+                                 {"小计", 80, taRightJustify},
+                                 {"时间", 80, taCenter},
                                  {"员工", 80, taLeftJustify}});
     layout->addWidget(grd_DishList, 1);
 
@@ -105,7 +109,8 @@ TCashierBillView::TCashierBillView(TPrintAgainMode mode, bool settled, const QSt
         connect(sc[i], &TKWTouchButton::OnClick, this, [this, i] { PickReason(sc[i]); });
     }
     TKWTouchButton *reasonArrows[2];
-    reason->addLayout(NewArrowKeys(pn_Reason, "bt_Reason", QStringLiteral("上一页"), QStringLiteral("下一页"), reasonArrows));
+    reason->addLayout(
+        NewArrowKeys(pn_Reason, "bt_Reason", QStringLiteral("上一页"), QStringLiteral("下一页"), reasonArrows));
     bt_ReasonExit = NewTouchKey(pn_Reason, "bt_ReasonExit", QStringLiteral("退出"), QLatin1Char('0'));
     reason->addWidget(bt_ReasonExit);
     layout->addWidget(pn_Reason);
@@ -156,7 +161,8 @@ void TCashierBillView::ShowBill()
         const Money qty = lines.Fields(3).AsMoney();
         const Money price = lines.Fields(4).AsMoney();
         grd_DishList->Items().Add()->SetSubItems(
-            {lines.Fields(0).AsString().trimmed(), lines.Fields(1).AsString().trimmed() + lines.Fields(2).AsString().trimmed(),
+            {lines.Fields(0).AsString().trimmed(),
+             lines.Fields(1).AsString().trimmed() + lines.Fields(2).AsString().trimmed(),
              FormatResText(QStringLiteral("%d"), {QVariant::fromValue(qty)}), PosMoneyText(price),
              PosMoneyText((price * qty).Rounded(2)), lines.Fields(5).AsString().trimmed().right(5),
              lines.Fields(6).AsString().trimmed()});
@@ -177,13 +183,15 @@ void TCashierBillView::ShowBill()
         return;
     const QString scheme = head.Fields(0).AsString().trimmed();
     const Money agioMoney = head.Fields(1).AsMoney();
-    const Money serviceRate = head.Fields(2).AsInteger() != 0 ? head.Fields(3).AsMoney() / Money::FromInt(100) : Money();
+    const Money serviceRate =
+        head.Fields(2).AsInteger() != 0 ? head.Fields(3).AsMoney() / Money::FromInt(100) : Money();
     const QString schemeName = head.Fields(5).AsString().trimmed();
     lb_Scheme->setText(schemeName.isEmpty() ? ResText(QStringLiteral("Nothing")) : schemeName);
     TBillSums sums;
     TOrder &order = OrderService();
-    const bool ok = Settled ? order.CalcReckonedBill(BillID, scheme, agioMoney, serviceRate, head.Fields(4).AsInteger(), sums)
-                            : order.CalcBill(BillID, scheme, agioMoney, serviceRate, head.Fields(4).AsInteger(), sums);
+    const bool ok =
+        Settled ? order.CalcReckonedBill(BillID, scheme, agioMoney, serviceRate, head.Fields(4).AsInteger(), sums)
+                : order.CalcBill(BillID, scheme, agioMoney, serviceRate, head.Fields(4).AsInteger(), sums);
     if (!ok)
         return;
     // Both sums give the goods before the scheme, so one layout serves an open and a settled bill.

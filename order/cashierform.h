@@ -36,8 +36,8 @@ public:
     // The bill panel.
     TKWTouchButton *PayButton = nullptr, *ReprintButton = nullptr, *ViewBillButton = nullptr,
                    *CancelBillButton = nullptr, *ChangeButton = nullptr, *FindTableButton = nullptr,
-                   *FindBillButton = nullptr, *FilterButton = nullptr, *ExitButton = nullptr,
-                   *BillUpButton = nullptr, *BillDownButton = nullptr;
+                   *FindBillButton = nullptr, *FilterButton = nullptr, *ExitButton = nullptr, *BillUpButton = nullptr,
+                   *BillDownButton = nullptr;
     // The payment panel.
     TKWTouchButton *CashButton = nullptr, *StoredValueCardButton = nullptr, *VoucherButton = nullptr,
                    *BankCardButton = nullptr, *OnAccountButton = nullptr, *SignedBillButton = nullptr,
@@ -84,7 +84,7 @@ private:
 
     std::vector<TCashierBill> m_bills;
     TTenderSet m_tenders;
-    QString m_tenderBill;  // the bill the tenders were entered for
+    QString m_tenderBill; // the bill the tenders were entered for
     bool m_unpaidOnly = false;
     int m_findStart = 0;
     bool m_selecting = false;

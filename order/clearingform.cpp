@@ -38,9 +38,9 @@ TClearingForm::TClearingForm(TClearingKind kind, QWidget *parent) : TTouchForm(p
     MakeFullScreen(this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
-    grd_Sums = NewTouchGrid(this, "grd_Sums", 28, 18,
-                            {{"", 200, taLeftJustify}, {"", 200, taLeftJustify}, {"", 200, taLeftJustify},
-                             {"", 200, taLeftJustify}});
+    grd_Sums = NewTouchGrid(
+        this, "grd_Sums", 28, 18,
+        {{"", 200, taLeftJustify}, {"", 200, taLeftJustify}, {"", 200, taLeftJustify}, {"", 200, taLeftJustify}});
     grd_Sums->SetShowTitle(false);
     layout->addWidget(grd_Sums, 1);
 
@@ -58,9 +58,8 @@ TClearingForm::TClearingForm(TClearingKind kind, QWidget *parent) : TTouchForm(p
     connect(bt_Prior, &TKWTouchButton::OnClick, grd_Sums, &TKWTouchGrid::PriorPage);
     connect(bt_Next, &TKWTouchButton::OnClick, grd_Sums, &TKWTouchGrid::NextPage);
     connect(bt_ChangeWork, &TKWTouchButton::OnClick, this, [this] { RunTouchAction([this] { ChangeWork(); }); });
-    connect(bt_Print, &TKWTouchButton::OnClick, this, [this] {
-        RunTouchAction([this] { Kind == TClearingKind::DayClose ? DayClosing() : PrintHandOver(); });
-    });
+    connect(bt_Print, &TKWTouchButton::OnClick, this,
+            [this] { RunTouchAction([this] { Kind == TClearingKind::DayClose ? DayClosing() : PrintHandOver(); }); });
     connect(bt_Exit, &TKWTouchButton::OnClick, this, [this] { done(QDialog::Rejected); });
 
     if (Kind == TClearingKind::DayClose) {
@@ -92,8 +91,7 @@ void TClearingForm::addRow(const QString &a, const QString &b, const QString &c,
 void TClearingForm::FillFigures()
 {
     const bool handOver = Kind == TClearingKind::HandOver;
-    Figures = handOver ? ReadShiftFigures(CurrentOperator().ID, PosNowText(0))
-                       : ReadDayFigures(PosNowText(0));
+    Figures = handOver ? ReadShiftFigures(CurrentOperator().ID, PosNowText(0)) : ReadDayFigures(PosNowText(0));
     const THandOverSums &s = Figures.Takings;
     const auto m = [](Money v) { return PosMoneyText(v); };
     grd_Sums->Items().BeginUpdate();

@@ -26,7 +26,8 @@ TPosReceiptSet ReadPosReceiptSet()
 {
     TSqlHelper helper;
     TQuery row;
-    helper.OpenQuery(row, QStringLiteral("select PosTitle, PosPrintCount, PosBeginLine, PosEndLine, PosCut from PrintSet limit 1"));
+    helper.OpenQuery(
+        row, QStringLiteral("select PosTitle, PosPrintCount, PosBeginLine, PosEndLine, PosCut from PrintSet limit 1"));
     TPosReceiptSet set;
     if (row.IsEmpty())
         return set;
@@ -46,8 +47,8 @@ QStringList HandOverReceiptLines(const TClearingFigures &f, const QString &opera
     const QString equals(width, QLatin1Char('='));
     const auto m = [](Money v) { return PosMoneyText(v); };
     QStringList lines;
-    lines << QString(set.BeginLines, QLatin1Char('\n')) + AlignText(set.Title, width, kCentre) + QLatin1Char('\n') +
-                 AlignText(ResText(QStringLiteral("CW_0")), width, kCentre);
+    lines << QString(set.BeginLines, QLatin1Char('\n')) + AlignText(set.Title, width, kCentre) + QLatin1Char('\n')
+                 + AlignText(ResText(QStringLiteral("CW_0")), width, kCentre);
     lines << ResFormat(QStringLiteral("CW_1"), {operatorId, operatorName});
     lines << Line(QStringLiteral("CW_2"), f.StartText()) << Line(QStringLiteral("CW_3"), f.End);
     lines << dashes << Line(QStringLiteral("CW_4"), m(s.Income)) << Line(QStringLiteral("CW_5"), m(s.Change)) << dashes;
@@ -62,9 +63,9 @@ QStringList HandOverReceiptLines(const TClearingFigures &f, const QString &opera
         lines << QStringLiteral("反结账冲减:") + m(s.Undone);
     lines << equals;
     lines << AlignText(ResText(QStringLiteral("CW_19")), width, kCentre) << dashes;
-    lines << AlignText(ResText(QStringLiteral("CW_20")), width - 18, kLeft) +
-                 AlignText(ResText(QStringLiteral("CW_21")), 10, kLeft) +
-                 AlignText(ResText(QStringLiteral("CW_22")), 8, kLeft) + QLatin1Char('\n') + dashes;
+    lines << AlignText(ResText(QStringLiteral("CW_20")), width - 18, kLeft)
+                 + AlignText(ResText(QStringLiteral("CW_21")), 10, kLeft)
+                 + AlignText(ResText(QStringLiteral("CW_22")), 8, kLeft) + QLatin1Char('\n') + dashes;
     for (const TGoodsTypeSales &t : f.Types)
         lines << TypeLine(t.Name, m(t.Amount), m(t.Quantity), width);
     lines << dashes << TypeLine(ResText(QStringLiteral("J022")), m(f.TypesTotal), QString(), width);

@@ -12,20 +12,11 @@
 TFindTableKeypad::TFindTableKeypad(int mode, QWidget *parent) : TNumericKeypad(mode, parent)
 {
     switch (mode) {
-    case 1:
-        SetPrompt(QStringLiteral("请输入餐台编号"));
-        break;
-    case 2:
-        SetPrompt(ResText(QStringLiteral("R018")));
-        break;
-    case 3:
-        SetPrompt(ResText(QStringLiteral("R017")));
-        break;
-    case 4:
-        SetPrompt(ResText(QStringLiteral("R020")));
-        break;
-    default:
-        break;
+    case 1: SetPrompt(QStringLiteral("请输入餐台编号")); break;
+    case 2: SetPrompt(ResText(QStringLiteral("R018"))); break;
+    case 3: SetPrompt(ResText(QStringLiteral("R017"))); break;
+    case 4: SetPrompt(ResText(QStringLiteral("R020"))); break;
+    default: break;
     }
     bt_Dot->SetCaption(DotText());
 }

@@ -27,11 +27,12 @@ void FillGoodsTiles(TKWTouchView *view, const QString &filter, const QVariant &v
 {
     TSqlHelper helper;
     TQuery rows;
-    helper.OpenQueryParams(rows,
-                           QStringLiteral("select gID, gName, gSellM, gSaleOut, ") + kSaleOutValueSql +
-                               QStringLiteral(" as SaleOut from GoodsInfo left join SaleOut on gID = GoodsID where gIsSell = 1 and ") +
-                               filter + QStringLiteral(" order by gID"),
-                           {TParameterMap(QStringLiteral("key"), value)});
+    helper.OpenQueryParams(
+        rows,
+        QStringLiteral("select gID, gName, gSellM, gSaleOut, ") + kSaleOutValueSql
+            + QStringLiteral(" as SaleOut from GoodsInfo left join SaleOut on gID = GoodsID where gIsSell = 1 and ")
+            + filter + QStringLiteral(" order by gID"),
+        {TParameterMap(QStringLiteral("key"), value)});
     view->BeginUpdate();
     view->Clear();
     for (rows.First(); !rows.Eof(); rows.Next()) {
@@ -39,8 +40,8 @@ void FillGoodsTiles(TKWTouchView *view, const QString &filter, const QVariant &v
         const Money price = rows.Fields(2).AsMoney();
         const QVariant figureValue = rows.Fields(4).Value();
         const QString figure = figureValue.isNull() ? QString() : PlainNumberText(Money::FromVariant(figureValue));
-        TTouchItem *item = view->Items().Add(
-            GoodsTileCaption(id, rows.Fields(1).AsString(), PlainNumberText(price), figure));
+        TTouchItem *item =
+            view->Items().Add(GoodsTileCaption(id, rows.Fields(1).AsString(), PlainNumberText(price), figure));
         item->ID = id;
         item->GoodsName = rows.Fields(1).AsString().trimmed();
         item->Price = price;

@@ -40,8 +40,8 @@ TNumericKeypad::TNumericKeypad(int mode, QWidget *parent) : TTouchForm(parent), 
     // 7 8 9 / 4 5 6 / 1 2 3 / 0 . ← in four rows; "选中", "×" and "√" in the right column.
     for (int d = 1; d <= 9; ++d) {
         const int row = 2 - (d - 1) / 3, col = (d - 1) % 3;
-        bt_[d] = TouchKeypadButton(panel, QString::number(d), QRect(7 + col * 73, kKeyTop + row * 63, 70, 60),
-                                   colors.Digit);
+        bt_[d] =
+            TouchKeypadButton(panel, QString::number(d), QRect(7 + col * 73, kKeyTop + row * 63, 70, 60), colors.Digit);
     }
     bt_[0] = TouchKeypadButton(panel, QStringLiteral("0"), QRect(7, kKeyTop + 189, 70, 60), colors.Digit);
     bt_Dot = TouchKeypadButton(panel, DotText(), QRect(80, kKeyTop + 189, 70, 60), colors.Digit);

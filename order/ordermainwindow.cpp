@@ -158,7 +158,9 @@ QWidget *TOrderMainWindow::makeTopBar()
         TKWTouchButton **button;
         const char *name;
         int state;
-    } filters[] = {{&bt_ShowAll, "bt_ShowAll", -1}, {&bt_Null, "bt_Null", 0}, {&bt_Use, "bt_Use", 1},
+    } filters[] = {{&bt_ShowAll, "bt_ShowAll", -1},
+                   {&bt_Null, "bt_Null", 0},
+                   {&bt_Use, "bt_Use", 1},
                    {&bt_Destine, "bt_Destine", 2}};
     for (const auto &f : filters) {
         TKWTouchButton *b = BarButton(bar, f.name, QString());
@@ -210,21 +212,25 @@ QWidget *TOrderMainWindow::makeBottomBar()
         std::function<void()> action;
     } buttons[] = {
         {bt_BillManage, OpenCashier},
-        {bt_Setup, [this] {
+        {bt_Setup,
+         [this] {
              OpenOptionsForm();
              tv_Area->setVisible(PosOptions().ShowTableArea);
              // "定时刷新餐台" as the form left it, without a restart.
              ApplyRefreshOption();
          }},
-        {KWTouchButton12, [] {
+        {KWTouchButton12,
+         [] {
              if (CurrentOperator().CanChangeWork())
                  ShowClearing(TClearingKind::HandOver);
          }},
-        {DayCloseButton, [] {
+        {DayCloseButton,
+         [] {
              if (CurrentOperator().CanDayClosing())
                  ShowClearing(TClearingKind::DayClose);
          }},
-        {SoldOutButton, [] {
+        {SoldOutButton,
+         [] {
              if (CurrentOperator().CanSaleOut())
                  ShowFoodManage();
          }},
@@ -264,23 +270,29 @@ QWidget *TOrderMainWindow::makeStatusBar()
 bool TOrderMainWindow::RunWelcome(int waitMs)
 {
     QList<TStartupStep> steps{
-        {QStringLiteral("正在加载系统参数...."), [] {
+        {QStringLiteral("正在加载系统参数...."),
+         [] {
              LoadStationSettings();
              QApplication::processEvents();
              return true;
-         }, waitMs},
-        {QStringLiteral("正在登录短信账户...."), [this] {
+         },
+         waitMs},
+        {QStringLiteral("正在登录短信账户...."),
+         [this] {
              if (StartupServices().LoadSmsSettings)
                  StartupServices().LoadSmsSettings(Label_SMS);
              RzStatusPane1->setText(Label_SMS->text());
              return true;
-         }, waitMs},
-        {QStringLiteral("正在更新餐台信息...."), [this] {
+         },
+         waitMs},
+        {QStringLiteral("正在更新餐台信息...."),
+         [this] {
              QApplication::processEvents();
              LoadAreas();
              BuildTableMap();
              return true;
-         }, 0},
+         },
+         0},
     };
     TSplashScreen welcome(steps);
     welcome.Title = QStringLiteral("沃岚触摸屏点菜");
@@ -385,11 +397,10 @@ void TOrderMainWindow::drawStatusBar()
                      + PosOptions().SiteID + QStringLiteral("]") + PosOptions().SiteName + QStringLiteral(" "));
     const TOperator &op = CurrentOperator();
     const QString user = ResText(QStringLiteral("Bar_User"));
-    gs_Operator->setText(op.ID.isEmpty()
-                             ? QStringLiteral(" ") + user + QStringLiteral(" ") + ResText(QStringLiteral("Bar_NotLogin"))
-                                   + QStringLiteral(" ")
-                             : QStringLiteral(" ") + user + QStringLiteral(" [") + op.ID + QStringLiteral("]") + op.Name
-                                   + QStringLiteral(" "));
+    gs_Operator->setText(op.ID.isEmpty() ? QStringLiteral(" ") + user + QStringLiteral(" ")
+                                               + ResText(QStringLiteral("Bar_NotLogin")) + QStringLiteral(" ")
+                                         : QStringLiteral(" ") + user + QStringLiteral(" [") + op.ID
+                                               + QStringLiteral("]") + op.Name + QStringLiteral(" "));
 }
 
 void TOrderMainWindow::bt_ExitClick()
@@ -480,13 +491,9 @@ bool TOrderMainWindow::findKey(QKeyEvent *event)
 {
     switch (event->key()) {
     case Qt::Key_PageUp:
-    case Qt::Key_Left:
-        tv_Tables->PriorPage();
-        return true;
+    case Qt::Key_Left: tv_Tables->PriorPage(); return true;
     case Qt::Key_PageDown:
-    case Qt::Key_Right:
-        tv_Tables->NextPage();
-        return true;
+    case Qt::Key_Right: tv_Tables->NextPage(); return true;
     case Qt::Key_Up:
     case Qt::Key_Down: {
         const int index = tv_Area->GetItemIndex();
@@ -505,8 +512,7 @@ bool TOrderMainWindow::findKey(QKeyEvent *event)
             RunTouchAction([&] { FindTable(text); });
         return true;
     }
-    default:
-        break;
+    default: break;
     }
     const QString text = event->text();
     return !text.isEmpty() && !FindKeyAllowed(text.at(0));

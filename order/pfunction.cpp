@@ -56,16 +56,16 @@ namespace {
 // Asks until what is typed reads as a value that `refusal` lets pass; false when cancelled or
 // left empty. A refusal is shown as an error, and the box asks again with the typed text.
 template <class T>
-bool AskChecked(TPromptKind kind, const QString &key, QString text, const std::function<bool(const QString &, T &)> &read,
-                const std::function<QString(T)> &refusal, T &value)
+bool AskChecked(TPromptKind kind, const QString &key, QString text,
+                const std::function<bool(const QString &, T &)> &read, const std::function<QString(T)> &refusal,
+                T &value)
 {
     for (;;) {
         if (!Prompts().Input(kind, text, ResText(key)) || text.trimmed().isEmpty())
             return false;
         T typed{};
-        const QString message = read(text.trimmed(), typed)
-                                    ? (refusal ? refusal(typed) : QString())
-                                    : QStringLiteral("'%1'不是有效的数字").arg(text.trimmed());
+        const QString message = read(text.trimmed(), typed) ? (refusal ? refusal(typed) : QString())
+                                                            : QStringLiteral("'%1'不是有效的数字").arg(text.trimmed());
         if (message.isEmpty()) {
             value = typed;
             return true;
@@ -86,13 +86,14 @@ bool InputResMoney(const QString &key, Money &value, const std::function<QString
 
 bool InputResInt(const QString &key, int &value, const std::function<QString(int)> &refusal)
 {
-    return AskChecked<int>(TPromptKind::InputText, key, value != 0 ? QString::number(value) : QString(),
-                           [](const QString &text, int &read) {
-                               bool ok = false;
-                               read = text.toInt(&ok);
-                               return ok;
-                           },
-                           refusal, value);
+    return AskChecked<int>(
+        TPromptKind::InputText, key, value != 0 ? QString::number(value) : QString(),
+        [](const QString &text, int &read) {
+            bool ok = false;
+            read = text.toInt(&ok);
+            return ok;
+        },
+        refusal, value);
 }
 
 void SelectGridRow(TKWTouchGrid *grid, int row)

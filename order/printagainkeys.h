@@ -20,7 +20,7 @@ QHBoxLayout *NewArrowKeys(QWidget *parent, const char *name, const QString &prio
 
 struct TTouchGridColumn {
     const char *caption;
-    int width;  // 0: a hidden column holding data only
+    int width; // 0: a hidden column holding data only
     TAlignment alignment;
 };
 

@@ -37,7 +37,8 @@ const QString kUnsettled = QStringLiteral("未结账");
 const QString kShowUnpaid = QStringLiteral("未付");
 const QString kShowAll = QStringLiteral("全部");
 
-TKWTouchButton *Button(QWidget *panel, QGridLayout *grid, const char *name, const QString &caption, QChar key, int row, int col)
+TKWTouchButton *Button(QWidget *panel, QGridLayout *grid, const char *name, const QString &caption, QChar key, int row,
+                       int col)
 {
     auto *b = new TKWTouchButton(panel);
     b->setObjectName(QString::fromLatin1(name));
@@ -85,20 +86,20 @@ TCashierForm::TCashierForm(QWidget *parent) : TTouchForm(parent)
     Header->setStyleSheet(QStringLiteral("color: white; font-size: 16px; font-weight: bold"));
     left->addWidget(Header);
     BillGrid = NewTouchGrid(this, "KWTouchGrid1", 27, 15,
-                                // Every column within the grid at 1024 × 768, the cashier's included.
-                                {{"单号", 80, taLeftJustify},
-                                 {"桌号", 55, taLeftJustify},
-                                 {"日期", 110, taCenter},
-                                 {"人数", 40, taRightJustify},
-                                 {"总计", 80, taRightJustify},
-                                 {"实收", 80, taRightJustify},
-                                 {"找零", 66, taRightJustify},
-                                 {"结账状态", 70, taCenter},
-                                 {"付款方式", 90, taCenter},
-                                 {"IsCancelBill", 0, taLeftJustify},
-                                 {"bUNReckon", 0, taLeftJustify},
-                                 {"sBillID", 0, taLeftJustify},
-                                 {"收银员", 90, taCenter}});
+                            // Every column within the grid at 1024 × 768, the cashier's included.
+                            {{"单号", 80, taLeftJustify},
+                             {"桌号", 55, taLeftJustify},
+                             {"日期", 110, taCenter},
+                             {"人数", 40, taRightJustify},
+                             {"总计", 80, taRightJustify},
+                             {"实收", 80, taRightJustify},
+                             {"找零", 66, taRightJustify},
+                             {"结账状态", 70, taCenter},
+                             {"付款方式", 90, taCenter},
+                             {"IsCancelBill", 0, taLeftJustify},
+                             {"bUNReckon", 0, taLeftJustify},
+                             {"sBillID", 0, taLeftJustify},
+                             {"收银员", 90, taCenter}});
     left->addWidget(BillGrid, 1);
     layout->addLayout(left, 1);
 
@@ -124,7 +125,8 @@ TCashierForm::TCashierForm(QWidget *parent) : TTouchForm(parent)
     cash = new QWidget(this);
     auto *c = new QGridLayout(cash);
     CashButton = Button(cash, c, "KWTouchButton_Xj", ResText(QStringLiteral("R045")), QLatin1Char('1'), 0, 0);
-    StoredValueCardButton = Button(cash, c, "KWTouchButton_Czk", ResText(QStringLiteral("R046")), QLatin1Char('2'), 0, 1);
+    StoredValueCardButton =
+        Button(cash, c, "KWTouchButton_Czk", ResText(QStringLiteral("R046")), QLatin1Char('2'), 0, 1);
     VoucherButton = Button(cash, c, "KWTouchButton_Djq", ResText(QStringLiteral("R047")), QLatin1Char('3'), 1, 0);
     BankCardButton = Button(cash, c, "KWTouchButton_Yhk", ResText(QStringLiteral("R048")), QLatin1Char('4'), 1, 1);
     OnAccountButton = Button(cash, c, "KWTouchButton_Gz", ResText(QStringLiteral("R049")), QLatin1Char('5'), 2, 0);
@@ -332,10 +334,11 @@ bool TCashierForm::ResetTenders()
 {
     const Money scanned = m_tenders.Alipay + m_tenders.WeChat;
     if (!scanned.IsZero()
-        && Prompts().Message(TPromptKind::Confirm,
-                             QStringLiteral("已扫码收款 %1 元（交易号 %2），放弃后须另行退款。<br>您确定放弃这笔收款吗？")
-                                 .arg(PosMoneyText(scanned), m_tenders.ScanTradeNo),
-                             QString())
+        && Prompts().Message(
+               TPromptKind::Confirm,
+               QStringLiteral("已扫码收款 %1 元（交易号 %2），放弃后须另行退款。<br>您确定放弃这笔收款吗？")
+                   .arg(PosMoneyText(scanned), m_tenders.ScanTradeNo),
+               QString())
                != 1)
         return false;
     m_tenders.Reset();
@@ -348,9 +351,10 @@ bool TCashierForm::ResetTenders()
 void TCashierForm::ShowTenderTitles()
 {
     const std::pair<TKWTouchButton *, Money> titles[] = {
-        {CashButton, m_tenders.Cash}, {StoredValueCardButton, m_tenders.Card}, {VoucherButton, m_tenders.Voucher},
-        {BankCardButton, m_tenders.BankCard}, {OnAccountButton, m_tenders.OnAccount},
-        {SignedBillButton, m_tenders.SignedBill}, {OtherTenderButton, m_tenders.Other}, {AlipayButton, m_tenders.Alipay},
+        {CashButton, m_tenders.Cash},           {StoredValueCardButton, m_tenders.Card},
+        {VoucherButton, m_tenders.Voucher},     {BankCardButton, m_tenders.BankCard},
+        {OnAccountButton, m_tenders.OnAccount}, {SignedBillButton, m_tenders.SignedBill},
+        {OtherTenderButton, m_tenders.Other},   {AlipayButton, m_tenders.Alipay},
         {WeChatButton, m_tenders.WeChat}};
     for (const auto &[button, amount] : titles)
         button->SetTitle(PosMoneyText(amount));
@@ -410,11 +414,12 @@ void TCashierForm::OpenTender(TKWTouchButton *button)
     if (button == AlipayButton || button == WeChatButton) {
         const bool alipay = button == AlipayButton;
         Money &amount = alipay ? t.Alipay : t.WeChat;
-        if (!amount.IsZero() && Prompts().Message(TPromptKind::Confirm,
-                                                  QStringLiteral("已扫码收款 %1 元，重新扫码将放弃这笔收款，您确定吗？")
-                                                      .arg(PosMoneyText(amount)),
-                                                  QString())
-                                    != 1)
+        if (!amount.IsZero()
+            && Prompts().Message(
+                   TPromptKind::Confirm,
+                   QStringLiteral("已扫码收款 %1 元，重新扫码将放弃这笔收款，您确定吗？").arg(PosMoneyText(amount)),
+                   QString())
+                   != 1)
             return;
         amount = Money();
         t.ScanTradeNo.clear();
@@ -551,7 +556,8 @@ void TCashierForm::FindTable()
             return;
         }
     // Past the last row the next search starts over; a table with no row at all is told.
-    const bool listed = std::any_of(m_bills.begin(), m_bills.end(), [&](const TCashierBill &b) { return b.TableID == entry; });
+    const bool listed =
+        std::any_of(m_bills.begin(), m_bills.end(), [&](const TCashierBill &b) { return b.TableID == entry; });
     if (!listed)
         InfoResFmt(QStringLiteral("TableNotListed"), {entry});
     m_findStart = 0;

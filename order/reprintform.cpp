@@ -16,8 +16,21 @@
 
 namespace {
 
-enum Column { cDocNo, cTable, cDate, cGuests, cTotal, cPaid, cChange, cPayType, cCancel, cUnReckon, cBillId, cCashier,
-              cSettlementChange };
+enum Column {
+    cDocNo,
+    cTable,
+    cDate,
+    cGuests,
+    cTotal,
+    cPaid,
+    cChange,
+    cPayType,
+    cCancel,
+    cUnReckon,
+    cBillId,
+    cCashier,
+    cSettlementChange
+};
 
 // The settlement's change: as it keeps it, or for a row written before it kept one, as its
 // bills' cashier columns hold it.
@@ -36,18 +49,10 @@ void AgainPrintPeriodDays(TAgainPrintPeriod period, const QDate &today, QDate &f
 {
     last = today;
     switch (period) {
-    case TAgainPrintPeriod::Today:
-        first = today;
-        break;
-    case TAgainPrintPeriod::Yesterday:
-        first = last = today.addDays(-1);
-        break;
-    case TAgainPrintPeriod::ThisWeek:
-        first = today.addDays(1 - today.dayOfWeek());
-        break;
-    case TAgainPrintPeriod::ThisMonth:
-        first = QDate(today.year(), today.month(), 1);
-        break;
+    case TAgainPrintPeriod::Today: first = today; break;
+    case TAgainPrintPeriod::Yesterday: first = last = today.addDays(-1); break;
+    case TAgainPrintPeriod::ThisWeek: first = today.addDays(1 - today.dayOfWeek()); break;
+    case TAgainPrintPeriod::ThisMonth: first = QDate(today.year(), today.month(), 1); break;
     case TAgainPrintPeriod::LastMonth:
         last = QDate(today.year(), today.month(), 1).addDays(-1);
         first = QDate(last.year(), last.month(), 1);
@@ -64,10 +69,17 @@ TReprintForm::TReprintForm(QWidget *parent) : TTouchForm(parent)
     layout->setContentsMargins(8, 8, 8, 8);
     KWTouchGrid1 = NewTouchGrid(this, "KWTouchGrid1", 27, 12,
                                 // The whole settlement number (its last digits tell the bills apart).
-                                {{"单号", 100, taLeftJustify}, {"桌号", 50, taLeftJustify}, {"日期", 120, taCenter},
-                                 {"人数", 40, taRightJustify}, {"总计", 80, taRightJustify}, {"实收", 80, taRightJustify},
-                                 {"找零", 66, taRightJustify}, {"付款方式", 100, taCenter}, {"IsCancelBill", 0, taLeftJustify},
-                                 {"bUNReckon", 0, taLeftJustify}, {"sBillID", 0, taLeftJustify},
+                                {{"单号", 100, taLeftJustify},
+                                 {"桌号", 50, taLeftJustify},
+                                 {"日期", 120, taCenter},
+                                 {"人数", 40, taRightJustify},
+                                 {"总计", 80, taRightJustify},
+                                 {"实收", 80, taRightJustify},
+                                 {"找零", 66, taRightJustify},
+                                 {"付款方式", 100, taCenter},
+                                 {"IsCancelBill", 0, taLeftJustify},
+                                 {"bUNReckon", 0, taLeftJustify},
+                                 {"sBillID", 0, taLeftJustify},
                                  {"收银员", 100, taCenter}});
     layout->addWidget(KWTouchGrid1, 1);
 
@@ -134,12 +146,13 @@ void TReprintForm::FillAgainPrintList(const QDate &first, const QDate &last)
         // What the settlement took and how, as it stored them, once: a linked group's money on
         // its master bill (as every listing shows it). A bill settled at the front desk has no
         // cashier's columns of the terminal: its cashier is the settlement's operator.
-        QStringLiteral("select b.bDocNo, b.bTableID, b.bInTime, b.bManNum, %1, %2, %3, "
-                       "coalesce(nullif(trim(b.PayType), ''), r.bFkfs), b.IsCancelBill, b.bUNReckon, b.bID, "
-                       "coalesce(nullif(trim(b.Cashier), ''), '[' || trim(r.bUser) || '] ' || coalesce(trim(p.pName), '')), "
-                       "%4 from BillInfo b join ReckonBF r on r.bDocNo = b.bDocNo "
-                       "left join PersonnelInfo p on p.pID = r.bUser "
-                       "where substr(b.bInTime, 1, 10) between :first and :last")
+        QStringLiteral(
+            "select b.bDocNo, b.bTableID, b.bInTime, b.bManNum, %1, %2, %3, "
+            "coalesce(nullif(trim(b.PayType), ''), r.bFkfs), b.IsCancelBill, b.bUNReckon, b.bID, "
+            "coalesce(nullif(trim(b.Cashier), ''), '[' || trim(r.bUser) || '] ' || coalesce(trim(p.pName), '')), "
+            "%4 from BillInfo b join ReckonBF r on r.bDocNo = b.bDocNo "
+            "left join PersonnelInfo p on p.pID = r.bUser "
+            "where substr(b.bInTime, 1, 10) between :first and :last")
             .arg(OnFirstBill(QStringLiteral("r.bConsumeM"), QStringLiteral("b"), QStringLiteral("r.bDocNo")),
                  OnFirstBill(QStringLiteral("r.bIncomeM"), QStringLiteral("b"), QStringLiteral("r.bDocNo")),
                  OnFirstBill(kChange, QStringLiteral("b"), QStringLiteral("r.bDocNo")), kChange),

@@ -18,4 +18,3 @@ public:
 protected:
     QString *Result() override;
 };
-

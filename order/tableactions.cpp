@@ -72,22 +72,13 @@ void OpenOptionsForm()
 void ActOnTable(const QString &tableId, int state)
 {
     switch (state) {
-    case 0:
-        OpenTableAndOrder(tableId, 0);
-        break;
-    case 1:
-        OpenTableOrderScreen(tableId, 0);
-        break;
+    case 0: OpenTableAndOrder(tableId, 0); break;
+    case 1: OpenTableOrderScreen(tableId, 0); break;
     case 2:
     case 3:
-    case 4:
-        Prompts().Message(TPromptKind::Info, tableId, QString());
-        break;
-    case 6:
-        InfoRes(QStringLiteral("RequestPayed"));
-        break;
-    default:
-        break;
+    case 4: Prompts().Message(TPromptKind::Info, tableId, QString()); break;
+    case 6: InfoRes(QStringLiteral("RequestPayed")); break;
+    default: break;
     }
 }
 

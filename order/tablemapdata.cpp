@@ -19,7 +19,8 @@ TMapTable MapTableOf(const TQuery &rows)
 {
     return {rows.FieldByName(QStringLiteral("tID")).AsString().trimmed(),
             rows.FieldByName(QStringLiteral("tName")).AsString().trimmed(),
-            rows.FieldByName(QStringLiteral("tState")).AsInteger(), rows.FieldByName(QStringLiteral("unsent")).AsBoolean()};
+            rows.FieldByName(QStringLiteral("tState")).AsInteger(),
+            rows.FieldByName(QStringLiteral("unsent")).AsBoolean()};
 }
 
 } // namespace
@@ -32,8 +33,8 @@ QList<TMapTable> LoadMapTables(int state, const QString &roomId)
                                    "order by r.rID, t.tID");
     TSqlHelper helper;
     TQuery rows;
-    helper.OpenQueryParams(rows, sql,
-                           {TParameterMap(QStringLiteral("state"), state), TParameterMap(QStringLiteral("room"), roomId)});
+    helper.OpenQueryParams(
+        rows, sql, {TParameterMap(QStringLiteral("state"), state), TParameterMap(QStringLiteral("room"), roomId)});
     QList<TMapTable> tables;
     for (rows.First(); !rows.Eof(); rows.Next())
         tables.append(MapTableOf(rows));
@@ -95,10 +96,11 @@ QList<TMapTable> LoadTableStates(const QStringList &ids)
         return tables;
     TSqlHelper helper;
     TQuery rows;
-    helper.OpenQueryParams(rows,
-                           QStringLiteral("select tID, tName, tState, ") + UnsentColumn()
-                               + QStringLiteral(" from TableInfo t where tID = any(cast(:ids as varchar[])) order by tID"),
-                           {TParameterMap(QStringLiteral("ids"), TextArrayParam(ids))});
+    helper.OpenQueryParams(
+        rows,
+        QStringLiteral("select tID, tName, tState, ") + UnsentColumn()
+            + QStringLiteral(" from TableInfo t where tID = any(cast(:ids as varchar[])) order by tID"),
+        {TParameterMap(QStringLiteral("ids"), TextArrayParam(ids))});
     for (rows.First(); !rows.Eof(); rows.Next())
         tables.append(MapTableOf(rows));
     return tables;

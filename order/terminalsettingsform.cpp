@@ -73,8 +73,8 @@ void SetMark(TKWTouchButton *button, bool on)
 void SaveOrSay(bool saved)
 {
     if (!saved)
-        Prompts().Message(TPromptKind::Error,
-                          QStringLiteral("无法写入 %1").arg(PosOptions().IniFile->FileName()), QString());
+        Prompts().Message(TPromptKind::Error, QStringLiteral("无法写入 %1").arg(PosOptions().IniFile->FileName()),
+                          QString());
 }
 
 } // namespace

@@ -20,7 +20,7 @@ public:
 
     TKWTouchButton *bt_Bill_01 = nullptr;     // 其它系统设置
     TKWTouchButton *KWTouchButton1 = nullptr; // 定时刷新餐台
-    TKWTouchButton *BackButton = nullptr; // 返回, hot key 0
+    TKWTouchButton *BackButton = nullptr;     // 返回, hot key 0
 
     // Each button's mark from its option.
     void ShowMarks();

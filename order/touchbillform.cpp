@@ -127,9 +127,10 @@ TTouchBillForm::TTouchBillForm(QWidget *parent) : TTouchForm(parent)
         const char *caption;
         int width;
         TAlignment alignment;
-    } columns[] = {{"编号", 60, taLeftJustify}, {"菜品", 200, taLeftJustify}, {"数量", 60, taRightJustify},
-                   {"价格", 70, taRightJustify}, {"小计", 70, taRightJustify}, {"时间", 80, taCenter},
-                   {"员工", 80, taLeftJustify}, {"", 30, taCenter}};
+    } columns[] = {{"编号", 60, taLeftJustify},  {"菜品", 200, taLeftJustify},
+                   {"数量", 60, taRightJustify}, {"价格", 70, taRightJustify},
+                   {"小计", 70, taRightJustify}, {"时间", 80, taCenter},
+                   {"员工", 80, taLeftJustify},  {"", 30, taCenter}};
     for (const auto &c : columns) {
         TKWListColumn *column = grd_DishList->Columns().Add();
         column->SetCaption(QString::fromUtf8(c.caption));
@@ -153,11 +154,15 @@ TTouchBillForm::TTouchBillForm(QWidget *parent) : TTouchForm(parent)
         b->setFont(TouchBoldFont(20));
         b->SetTitleFont(TouchBoldFont(12));
         b->SetColor(KWColor(0xF9D59D));
-        const QChar key = n == kDot ? QLatin1Char('.') : n == kUp ? QLatin1Char('-') : n == kDown ? QLatin1Char('+')
-                                                                                                 : QChar('0' + n);
+        const QChar key = n == kDot    ? QLatin1Char('.')
+                          : n == kUp   ? QLatin1Char('-')
+                          : n == kDown ? QLatin1Char('+')
+                                       : QChar('0' + n);
         b->HotKey().SetKey(key);
-        b->setObjectName(n == kDot ? QStringLiteral("bt_Dot") : n == kUp ? QStringLiteral("bt_Up")
-                                     : n == kDown ? QStringLiteral("bt_Down") : QStringLiteral("bt_%1").arg(n));
+        b->setObjectName(n == kDot    ? QStringLiteral("bt_Dot")
+                         : n == kUp   ? QStringLiteral("bt_Up")
+                         : n == kDown ? QStringLiteral("bt_Down")
+                                      : QStringLiteral("bt_%1").arg(n));
         connect(b, &TKWTouchButton::OnClick, this, [this, n] {
             buttonClick(n);
             followIfPending();
@@ -385,8 +390,9 @@ void TTouchBillForm::fillPendingRows()
     grd_DishList->Items().Clear();
     for (TDish *d : m_pending) {
         TKWGridItem *row = grd_DishList->Items().Add();
-        row->SetSubItems({d->GoodsID, d->GoodsName + d->Taste, QString::number(d->Quantity), PosMoneyText(d->UnitPrice()),
-                          PosMoneyText(d->Price * d->Quantity + d->Surcharge), d->Time, d->WaiterID, QString()});
+        row->SetSubItems({d->GoodsID, d->GoodsName + d->Taste, QString::number(d->Quantity),
+                          PosMoneyText(d->UnitPrice()), PosMoneyText(d->Price * d->Quantity + d->Surcharge), d->Time,
+                          d->WaiterID, QString()});
         row->SetData(d);
     }
     grd_DishList->Items().EndUpdate();
@@ -473,8 +479,7 @@ void TTouchBillForm::setCaptions()
         caption(6, "b_AllWait");
         caption(7, "b_AllNotMake");
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -535,8 +540,7 @@ void TTouchBillForm::buttonClick(int n)
         case 7: markPending(-1, true); return;
         default: return;
         }
-    default:
-        break;
+    default: break;
     }
     if (n == 0) {
         setLevel(1);
@@ -622,7 +626,9 @@ void TTouchBillForm::returnOrGive(bool give)
     m_pendingLine = d->LineNo;
     m_pendingQty = Money::FromInt(1);
     if (give && d->LineState == 2) {
-        if (AskResFmt(QStringLiteral("AskCancelFreeDish"), {m_head.TableName, d->GoodsName, QVariant::fromValue(selectedQty()), d->Unit}, 1) != prOK)
+        if (AskResFmt(QStringLiteral("AskCancelFreeDish"),
+                      {m_head.TableName, d->GoodsName, QVariant::fromValue(selectedQty()), d->Unit}, 1)
+            != prOK)
             return;
         m_pendingQty = selectedQty();
         runLineOperation(QString());

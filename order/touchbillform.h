@@ -51,11 +51,11 @@ public:
 
     TKWTouchGrid *grd_DishList = nullptr;
     TKWTouchButton *bt_Dot = nullptr;
-    TKWTouchButton *bt_[10] = {};   // bt_0 … bt_9
+    TKWTouchButton *bt_[10] = {}; // bt_0 … bt_9
     TKWTouchButton *bt_Up = nullptr;
     TKWTouchButton *bt_Down = nullptr;
     TKWTouchPanel *pl_CalcBill = nullptr;
-    QLabel *lb_Calc[5] = {};        // scheme, goods total, reduction, round-off, due
+    QLabel *lb_Calc[5] = {}; // scheme, goods total, reduction, round-off, due
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -116,13 +116,13 @@ private:
     bool m_closeAtOnce = false;
     bool m_followPending = false; // a notice came while another form was over this one
     QList<TScreenLine> m_lines;
-    QList<TDish *> m_pending;      // level 8: the dish screen's records
+    QList<TDish *> m_pending; // level 8: the dish screen's records
     TBillSums m_sums;
 
     int m_choiceKind = 0;
     int m_choicePage = 0;
     QList<TChoiceEntry> m_choices;
-    bool m_giving = false;         // the line operation waiting for a reason: gift, else return
+    bool m_giving = false; // the line operation waiting for a reason: gift, else return
     Money m_pendingQty;
     int m_pendingLine = 0;
 };

@@ -19,11 +19,10 @@ namespace {
 
 const QColor kKeyColor(0xD4, 0xD0, 0xC8);
 const QColor kActionColor(0x9D, 0xD5, 0xF9);
-constexpr int kKey = 64;   // a key's side
+constexpr int kKey = 64; // a key's side
 constexpr int kGap = 6;
 
-TKWTouchButton *MakeButton(QWidget *parent, const QString &name, const QString &caption, QRect geometry,
-                           QColor color)
+TKWTouchButton *MakeButton(QWidget *parent, const QString &name, const QString &caption, QRect geometry, QColor color)
 {
     auto *b = new TKWTouchButton(parent);
     b->setObjectName(name);
@@ -79,10 +78,10 @@ TTouchDbLinkForm::TTouchDbLinkForm(TDM &dm, QWidget *parent) : TTouchForm(parent
     Edit3->setEchoMode(QLineEdit::Password);
     bt_Test = MakeButton(pn_Fields, QStringLiteral("bt_Test"), QStringLiteral("测试链接"), QRect(130, 240, 170, 52),
                          kActionColor);
-    bt_OK = MakeButton(pn_Fields, QStringLiteral("bt_OK"), QStringLiteral("确定"), QRect(310, 240, 170, 52),
-                       kActionColor);
-    bt_Cancel = MakeButton(pn_Fields, QStringLiteral("bt_Cancel"), QStringLiteral("取消"),
-                           QRect(490, 240, 170, 52), kActionColor);
+    bt_OK =
+        MakeButton(pn_Fields, QStringLiteral("bt_OK"), QStringLiteral("确定"), QRect(310, 240, 170, 52), kActionColor);
+    bt_Cancel = MakeButton(pn_Fields, QStringLiteral("bt_Cancel"), QStringLiteral("取消"), QRect(490, 240, 170, 52),
+                           kActionColor);
     bt_Cancel->SetCancel(true);
     bt_Cancel->SetModalResult(2);
     connect(bt_Test, &TKWTouchButton::OnClick, this, &TTouchDbLinkForm::bt_TestClick);
@@ -100,8 +99,9 @@ TTouchDbLinkForm::TTouchDbLinkForm(TDM &dm, QWidget *parent) : TTouchForm(parent
             const QString caption = rows[r].mid(c, 1);
             const QRect place(kGap + indent + c * (kKey + kGap), kGap + r * (kKey + kGap), kKey, kKey);
             const bool isLetter = r > 0;
-            auto *key = MakeButton(pn_Keys, isLetter ? QStringLiteral("M%1").arg(++letter) : QStringLiteral("bt_") + caption,
-                                   caption, place, kKeyColor);
+            auto *key =
+                MakeButton(pn_Keys, isLetter ? QStringLiteral("M%1").arg(++letter) : QStringLiteral("bt_") + caption,
+                           caption, place, kKeyColor);
             key->setFont(big);
             if (isLetter)
                 Letters << key;
@@ -109,8 +109,8 @@ TTouchDbLinkForm::TTouchDbLinkForm(TDM &dm, QWidget *parent) : TTouchForm(parent
         }
     }
     const int last = kGap + 4 * (kKey + kGap);
-    auto *dot = MakeButton(pn_Keys, QStringLiteral("bt_Dot"), QStringLiteral("."), QRect(kGap, last, kKey, kKey),
-                           kKeyColor);
+    auto *dot =
+        MakeButton(pn_Keys, QStringLiteral("bt_Dot"), QStringLiteral("."), QRect(kGap, last, kKey, kKey), kKeyColor);
     dot->setFont(big);
     Keys << dot;
     bt_Space = MakeButton(pn_Keys, QStringLiteral("bt_Space"), QStringLiteral(" "),

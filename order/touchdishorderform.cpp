@@ -211,8 +211,8 @@ QWidget *TTouchDishOrderForm::BuildCommandColumn()
     bt_Send = TouchButton(this, "bt_Send", QStringLiteral("送单"), QLatin1Char('5'));
     bt_Cancel = TouchButton(this, "bt_Cancel", QStringLiteral("退出"), QLatin1Char('0'));
     bt_Cancel->SetCancel(true);
-    for (TKWTouchButton *b : {bt_Inc, bt_Dec, bt_Clear, bt_KeyBoard, bt_Request, bt_FirstSend, bt_Taste, bt_View,
-                              bt_Send, bt_Cancel})
+    for (TKWTouchButton *b :
+         {bt_Inc, bt_Dec, bt_Clear, bt_KeyBoard, bt_Request, bt_FirstSend, bt_Taste, bt_View, bt_Send, bt_Cancel})
         buttons->addWidget(b, 1);
     auto *buttonBox = new QWidget(this);
     buttonBox->setLayout(buttons);
@@ -250,8 +250,10 @@ void TTouchDishOrderForm::ConnectControls()
     connect(bt_Dec, &TKWTouchButton::OnClick, this, edit(&TDishOrder::Decrease));
     connect(bt_Clear, &TKWTouchButton::OnClick, this, edit(&TDishOrder::Clear));
     connect(bt_KeyBoard, &TKWTouchButton::OnClick, this, [this] { ToggleKeyboard(); });
-    connect(bt_Taste, &TKWTouchButton::OnClick, this, [this] { RunTouchAction([this] { ShowWays(LoadFoodMemos(0), 0); }); });
-    connect(bt_Request, &TKWTouchButton::OnClick, this, [this] { RunTouchAction([this] { ShowWays(LoadFoodMemos(1), 1); }); });
+    connect(bt_Taste, &TKWTouchButton::OnClick, this,
+            [this] { RunTouchAction([this] { ShowWays(LoadFoodMemos(0), 0); }); });
+    connect(bt_Request, &TKWTouchButton::OnClick, this,
+            [this] { RunTouchAction([this] { ShowWays(LoadFoodMemos(1), 1); }); });
     connect(bt_FirstSend, &TKWTouchButton::OnClick, this, [this] { FirstSend(); });
     connect(bt_Send, &TKWTouchButton::OnClick, this, [this] { SendAndClose(); });
     connect(bt_Cancel, &TKWTouchButton::OnClick, this, [this] { Exit(); });
@@ -366,11 +368,11 @@ void TTouchDishOrderForm::ShowWays(const QList<TCookWay> &ways, int memoKind)
 
 void TTouchDishOrderForm::DrawMenuSum()
 {
-    const QString key = m_areaKind == 0 ? QStringLiteral("MenuSumInfo")
+    const QString key = m_areaKind == 0   ? QStringLiteral("MenuSumInfo")
                         : m_memoKind == 1 ? QStringLiteral("RequestSumInfo")
                                           : QStringLiteral("TasteSumInfo");
-    pl_MenuSum->setText(PageText(key, tv_MenuItem->Items().Count(), tv_MenuItem->GetPageIndex(),
-                                 tv_MenuItem->GetPageCount()));
+    pl_MenuSum->setText(
+        PageText(key, tv_MenuItem->Items().Count(), tv_MenuItem->GetPageIndex(), tv_MenuItem->GetPageCount()));
 }
 
 void TTouchDishOrderForm::TileTouched(int index)
@@ -395,9 +397,9 @@ void TTouchDishOrderForm::PickDish(const TMenuItem &goods)
     // Checked where typed, with the bounds the send checks again: a pick the send would refuse
     // would leave the order half sent.
     int quantity = 1;
-    if (PosOptions().OrderDishAskQty
-        && !InputResInt(QStringLiteral("InputDishQty"), quantity,
-                        [](int typed) { return QuantityRefusal(Money::FromInt(typed)); }))
+    if (PosOptions().OrderDishAskQty && !InputResInt(QStringLiteral("InputDishQty"), quantity, [](int typed) {
+            return QuantityRefusal(Money::FromInt(typed));
+        }))
         return;
     Money price = goods.Price;
     if (goods.ModPrice && !InputResMoney(QStringLiteral("InputDishPrice"), price, PriceRefusal))
@@ -419,7 +421,8 @@ void TTouchDishOrderForm::RefreshList(int select)
     for (int i = 0; i < m_order->Count(); ++i) {
         const TPickedDish *dish = m_order->Dish(i);
         grd_DishList->Items().Add()->SetSubItems(
-            {PickedQuantityText(*dish), dish->GoodsName + dish->Taste + (dish->LeftUnsent ? UnsentRowMark() : QString())});
+            {PickedQuantityText(*dish),
+             dish->GoodsName + dish->Taste + (dish->LeftUnsent ? UnsentRowMark() : QString())});
     }
     grd_DishList->Items().EndUpdate();
     if (select >= 0 && select < m_order->Count())
@@ -537,7 +540,8 @@ void TTouchDishOrderForm::SendAndClose()
 
 void TTouchDishOrderForm::Exit()
 {
-    if (m_order->HasUnsent() && AskResFmt(QStringLiteral("AskNotSendBill"), {m_tableName, m_order->UnsentCount()}, 1) != 1)
+    if (m_order->HasUnsent()
+        && AskResFmt(QStringLiteral("AskNotSendBill"), {m_tableName, m_order->UnsentCount()}, 1) != 1)
         return;
     done(QDialog::Rejected);
 }
@@ -585,18 +589,10 @@ bool TTouchDishOrderForm::FormKeyPress(QKeyEvent *event)
         }
     }
     switch (key) {
-    case Qt::Key_PageUp:
-        grd_DishList->PriorPage();
-        return true;
-    case Qt::Key_PageDown:
-        grd_DishList->NextPage();
-        return true;
-    case Qt::Key_Home:
-        RefreshList(0);
-        return true;
-    case Qt::Key_End:
-        RefreshList(m_order->Count() - 1);
-        return true;
+    case Qt::Key_PageUp: grd_DishList->PriorPage(); return true;
+    case Qt::Key_PageDown: grd_DishList->NextPage(); return true;
+    case Qt::Key_Home: RefreshList(0); return true;
+    case Qt::Key_End: RefreshList(m_order->Count() - 1); return true;
     case Qt::Key_Up:
         if (row > 0)
             SelectGridRow(grd_DishList, row - 1);
@@ -620,8 +616,7 @@ bool TTouchDishOrderForm::FormKeyPress(QKeyEvent *event)
             RefreshList(std::min(row, m_order->Count() - 1));
         }
         return true;
-    default:
-        break;
+    default: break;
     }
     if (text == QStringLiteral("+")) {
         bt_Inc->Click();

@@ -32,8 +32,8 @@ TKWTouchButton *ManageButton(QWidget *parent, const char *name, const QString &c
 // id CR name CR " ￥" + price, the figure in brackets after it when there is one.
 QString ManagedCaption(const TTouchItem *tile, const QString &price)
 {
-    QString caption = tile->ID + QLatin1Char('\r') + tile->GoodsName + QLatin1Char('\r') + QLatin1Char(' ') +
-                      ResText(QStringLiteral("R032")) + price;
+    QString caption = tile->ID + QLatin1Char('\r') + tile->GoodsName + QLatin1Char('\r') + QLatin1Char(' ')
+                      + ResText(QStringLiteral("R032")) + price;
     if (!tile->Spec.isEmpty())
         caption += QLatin1Char('[') + tile->Spec + QLatin1Char(']');
     return caption;
@@ -86,8 +86,8 @@ TTouchSoldOutForm::TTouchSoldOutForm(QWidget *parent) : TTouchForm(parent)
     KWTouchButton12 = ManageButton(this, "KWTouchButton12", QStringLiteral("查找"), QLatin1Char('5'));
     ExitButton = ManageButton(this, "KWTouchButton4", QStringLiteral("退出"), QLatin1Char('0'));
     ExitButton->SetCancel(true);
-    const QList<TKWTouchButton *> all{TempSoldOutButton, KWTouchButton1, MarketPriceButton,
-                                      TempSoldOutListButton,  KWTouchButton12, ExitButton};
+    const QList<TKWTouchButton *> all{TempSoldOutButton,     KWTouchButton1,  MarketPriceButton,
+                                      TempSoldOutListButton, KWTouchButton12, ExitButton};
     for (int i = 0; i < all.size(); ++i)
         buttons->addWidget(all[i], i / 2, i % 2);
     side->addLayout(buttons);
@@ -142,7 +142,8 @@ void TTouchSoldOutForm::ShowDetails()
 void TTouchSoldOutForm::SetMark(bool soldOut)
 {
     TTouchItem *tile = SelectedTile();
-    if (!tile || AskResFmt(soldOut ? QStringLiteral("R009") : QStringLiteral("R011"), {tile->ID, tile->GoodsName}, 1) == 2)
+    if (!tile
+        || AskResFmt(soldOut ? QStringLiteral("R009") : QStringLiteral("R011"), {tile->ID, tile->GoodsName}, 1) == 2)
         return;
     try {
         SetSoldOut(tile->ID, soldOut);

@@ -24,12 +24,12 @@ public:
     TKWTouchView *TVFoodType = nullptr;
     TKWTouchView *TVFoodList = nullptr;
     TKWTouchGrid *TGFoodList = nullptr;
-    TKWTouchButton *TempSoldOutButton = nullptr; // "临时沽清"
-    TKWTouchButton *KWTouchButton1 = nullptr;  // "取消沽清"
-    TKWTouchButton *MarketPriceButton = nullptr; // "时价菜设置"
-    TKWTouchButton *TempSoldOutListButton = nullptr;  // "临时沽清表"
-    TKWTouchButton *KWTouchButton12 = nullptr; // "查找"
-    TKWTouchButton *ExitButton = nullptr;  // "退出"
+    TKWTouchButton *TempSoldOutButton = nullptr;     // "临时沽清"
+    TKWTouchButton *KWTouchButton1 = nullptr;        // "取消沽清"
+    TKWTouchButton *MarketPriceButton = nullptr;     // "时价菜设置"
+    TKWTouchButton *TempSoldOutListButton = nullptr; // "临时沽清表"
+    TKWTouchButton *KWTouchButton12 = nullptr;       // "查找"
+    TKWTouchButton *ExitButton = nullptr;            // "退出"
 
 private:
     void LoadType(int index);

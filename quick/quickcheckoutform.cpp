@@ -61,7 +61,8 @@ bool HoldsZero(const QLineEdit *edit)
 
 } // namespace
 
-TQuickCheckoutForm::TQuickCheckoutForm(const QList<TSaleLine> &lines, QWidget *parent) : TTouchForm(parent), m_sale(lines)
+TQuickCheckoutForm::TQuickCheckoutForm(const QList<TSaleLine> &lines, QWidget *parent)
+    : TTouchForm(parent), m_sale(lines)
 {
     setWindowTitle(QStringLiteral("结账"));
     setFixedSize(760, 600);
@@ -102,8 +103,8 @@ TQuickCheckoutForm::TQuickCheckoutForm(const QList<TSaleLine> &lines, QWidget *p
     const char *dialogs[] = {"储值卡", "代金券", "微信", "支付宝"};
     TKWTouchButton **tenders[] = {&StoredValueCardButton, &VoucherButton, &WeChatButton, &AlipayButton};
     for (int i = 0; i < 4; ++i) {
-        *tenders[i] = Button(this, QString::fromUtf8(dialogs[i]), QRect(20 + (i % 2) * 170, 280 + (i / 2) * 100, 160, 90),
-                             kTenderColor);
+        *tenders[i] = Button(this, QString::fromUtf8(dialogs[i]),
+                             QRect(20 + (i % 2) * 170, 280 + (i / 2) * 100, 160, 90), kTenderColor);
         (*tenders[i])->SetTitle(QStringLiteral("0.00"));
     }
     connect(StoredValueCardButton, &TKWTouchButton::OnClick, this, &TQuickCheckoutForm::CardClick);
@@ -114,14 +115,14 @@ TQuickCheckoutForm::TQuickCheckoutForm(const QList<TSaleLine> &lines, QWidget *p
     // The pad, right: digits, the decimal point, clear; the quick amounts beside it.
     const QStringList pad{"7", "8", "9", "4", "5", "6", "1", "2", "3", "0", ".", "←"};
     for (int i = 0; i < pad.size(); ++i) {
-        TKWTouchButton *key = Button(this, pad[i], QRect(380 + (i % 3) * (kKey + kGap), 80 + (i / 3) * (kKey + kGap), kKey, kKey),
-                                     kKeyColor);
+        TKWTouchButton *key = Button(
+            this, pad[i], QRect(380 + (i % 3) * (kKey + kGap), 80 + (i / 3) * (kKey + kGap), kKey, kKey), kKeyColor);
         connect(key, &TKWTouchButton::OnClick, this, [this, key] { TypeKey(key->Caption()); });
     }
     const QStringList quick{"100", "50", "20", "10"};
     for (int i = 0; i < quick.size(); ++i) {
-        TKWTouchButton *key = Button(this, quick[i], QRect(380 + 3 * (kKey + kGap), 80 + i * (kKey + kGap), kKey + 20, kKey),
-                                     kKeyColor);
+        TKWTouchButton *key =
+            Button(this, quick[i], QRect(380 + 3 * (kKey + kGap), 80 + i * (kKey + kGap), kKey + 20, kKey), kKeyColor);
         // The key sets the whole amount (100 then 50 is 50): it shows selected, so the person
         // sees it was replaced, and the next digit starts a new amount.
         connect(key, &TKWTouchButton::OnClick, this, [this, key] {
@@ -137,7 +138,8 @@ TQuickCheckoutForm::TQuickCheckoutForm(const QList<TSaleLine> &lines, QWidget *p
     ConfirmButton->setObjectName(QStringLiteral("TB_Close"));
     ConfirmButton->SetDefault(true);
     connect(ConfirmButton, &TKWTouchButton::OnClick, this, &TQuickCheckoutForm::ConfirmClick);
-    TKWTouchButton *quit = Button(this, QStringLiteral("退出"), QRect(380 + 3 * (kKey + kGap), 400, kKey + 20, 90), kKeyColor);
+    TKWTouchButton *quit =
+        Button(this, QStringLiteral("退出"), QRect(380 + 3 * (kKey + kGap), 400, kKey + 20, 90), kKeyColor);
     quit->SetCancel(true);
     connect(quit, &TKWTouchButton::OnClick, this, &QDialog::reject);
 

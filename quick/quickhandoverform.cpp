@@ -25,8 +25,8 @@ namespace {
 
 // The figures in the order shown and printed; the template's variable is the caption without
 // its colon (the operator's is "操作员").
-const char *const kCaptions[] = {"当班操作员：", "出货仓库：", "销售单数：", "销售数量：", "销售总额：",
-                                 "实收金额：",   "现金合计：", "储值卡合计：", "其它合计：", "银行卡合计：",
+const char *const kCaptions[] = {"当班操作员：", "出货仓库：",   "销售单数：",   "销售数量：",  "销售总额：",
+                                 "实收金额：",   "现金合计：",   "储值卡合计：", "其它合计：",  "银行卡合计：",
                                  "微信合计：",   "支付宝合计：", "代金券合计：", "营业额合计："};
 
 QString Variable(const QString &caption)
@@ -166,11 +166,12 @@ void TQuickHandOverForm::Query()
         // The previous hand-over, else the first sale of the window, else "无".
         const QString shown = m_start.isEmpty() ? s.First : m_start;
         const QSignalBlocker quiet(StartPicker);
-        StartPicker->setDateTime(shown.isEmpty() ? StartPicker->minimumDateTime()
-                                                 : QDateTime::fromString(shown.left(16), QStringLiteral("yyyy-MM-dd HH:mm")));
+        StartPicker->setDateTime(shown.isEmpty()
+                                     ? StartPicker->minimumDateTime()
+                                     : QDateTime::fromString(shown.left(16), QStringLiteral("yyyy-MM-dd HH:mm")));
     }
-    const Money figures[] = {s.Consume, s.Income, s.Cash, s.ICCard, s.Other, s.BankCard,
-                             s.WeChat,  s.Alipay, s.Voucher, s.Turnover()};
+    const Money figures[] = {s.Consume,  s.Income, s.Cash,   s.ICCard,  s.Other,
+                             s.BankCard, s.WeChat, s.Alipay, s.Voucher, s.Turnover()};
     m_values[m_captions[2]]->setText(QString::number(s.Sales));
     m_values[m_captions[3]]->setText(PlainNumberText(s.Quantity));
     for (int i = 0; i < 10; ++i)
@@ -231,7 +232,8 @@ void TQuickHandOverForm::StartHandOver()
     }
     // The shift of the operator logged in until now, from its own start whatever the pickers show.
     const THandOverShift shift{TSettlementSource::Quick, gOperatorId, gMachineNo};
-    const bool loggedIn = gQuickReLogin ? gQuickReLogin() : TPosLoginForm(TPosLoginMode::HandOver, this).exec() == QDialog::Accepted;
+    const bool loggedIn =
+        gQuickReLogin ? gQuickReLogin() : TPosLoginForm(TPosLoginMode::HandOver, this).exec() == QDialog::Accepted;
     if (!loggedIn)
         return;
     try {
@@ -240,7 +242,8 @@ void TQuickHandOverForm::StartHandOver()
         ConfirmHandOver(shift, QString(), end);
     } catch (const EHallError &e) {
         // The shift stays open: the next hand-over of the operator here covers it.
-        Prompts().Message(TPromptKind::Error, QStringLiteral("插入 [交班] 记录时发生错误!原因:<br>") + e.Text(), QString());
+        Prompts().Message(TPromptKind::Error, QStringLiteral("插入 [交班] 记录时发生错误!原因:<br>") + e.Text(),
+                          QString());
     }
     accept();
 }

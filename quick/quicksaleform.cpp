@@ -128,7 +128,8 @@ void TQuickSaleForm::buildViews()
     });
     connect(tv_Goods, &TKWTouchView::OnItemClick, this,
             [this](TKWTouchView *, int, TTouchItem *tile) { tileClicked(tile); });
-    connect(tv_Sale, &TKWTouchView::OnItemClick, this, [this](TKWTouchView *, int index, TTouchItem *) { lineClicked(index); });
+    connect(tv_Sale, &TKWTouchView::OnItemClick, this,
+            [this](TKWTouchView *, int index, TTouchItem *) { lineClicked(index); });
     connect(tv_Sale, &TKWTouchView::OnPageChange, this, [this] { pnl_Line->hide(); });
 }
 

@@ -30,28 +30,28 @@ public:
     void ShowStatus();
 
     QLabel *lbl_Version = nullptr;
-    TKWTouchView *tv_Type = nullptr;   // the type bar
-    TKWTouchView *tv_Goods = nullptr;  // the goods tiles
-    TKWTouchView *tv_Sale = nullptr;   // the sale list
-    QLabel *Label4 = nullptr;          // the total
+    TKWTouchView *tv_Type = nullptr;        // the type bar
+    TKWTouchView *tv_Goods = nullptr;       // the goods tiles
+    TKWTouchView *tv_Sale = nullptr;        // the sale list
+    QLabel *Label4 = nullptr;               // the total
     TKWTouchButton *btn_ClearAll = nullptr; // "整单删除"
     QLineEdit *edt_Search = nullptr;
     TKWTouchButton *btn_SearchClear = nullptr;
     TKWTouchButton *btn_Keyboard = nullptr;
-    TKWTouchButton *btn_Exit = nullptr, *btn_Lock = nullptr, *btn_HandOver = nullptr,
-                   *btn_Drawer = nullptr, *btn_Settings = nullptr, *btn_Checkout = nullptr;
+    TKWTouchButton *btn_Exit = nullptr, *btn_Lock = nullptr, *btn_HandOver = nullptr, *btn_Drawer = nullptr,
+                   *btn_Settings = nullptr, *btn_Checkout = nullptr;
     TKWTouchPanel *pnl_Line = nullptr; // the line panel
     TKWTouchButton *btn_Plus = nullptr, *btn_Minus = nullptr, *btn_Edit = nullptr, *btn_Delete = nullptr,
                    *btn_Return = nullptr, *btn_Close = nullptr;
     QLabel *lbl_Operator = nullptr, *lbl_Depot = nullptr, *lbl_Clock = nullptr;
 
-    void ClearSale();       // "整单删除"
-    void CheckoutClick();   // "结账" (F6)
-    void DrawerClick();     // "钱箱" (F4)
-    void LockClick();       // "锁屏" (F2)
-    void HandOverClick();   // "交班" (F3)
-    void SettingsClick();   // "参数设置" (F5)
-    void ExitClick();       // "退出" (Esc)
+    void ClearSale();     // "整单删除"
+    void CheckoutClick(); // "结账" (F6)
+    void DrawerClick();   // "钱箱" (F4)
+    void LockClick();     // "锁屏" (F2)
+    void HandOverClick(); // "交班" (F3)
+    void SettingsClick(); // "参数设置" (F5)
+    void ExitClick();     // "退出" (Esc)
 
     // The sale the list and the total show.
     const TQuickSaleModel &Sale() const { return m_sale; }

@@ -34,11 +34,21 @@ const QString kSystemSet = QStringLiteral("SystemSet");
 const QList<QPair<const char *, const char *>> &LayoutControls()
 {
     static const QList<QPair<const char *, const char *>> controls = {
-        {"CheckBox_POS_Bt1", "小票标题1"},  {"mm_PosTitle", ""},        {"CheckBox_Pos_Bt2", "小票标题2"},
-        {"KWMemo_Pos_Bt2", ""},             {"KWComboBox_Pos_Font", "标题1字体"}, {"CheckBox_Pos_Jz", "小票脚注"},
-        {"mm_PosFoot", ""},                 {"CheckBox_Pos_Logo", "结尾打印LOGO"}, {"KWEdit_Pos_Logo", ""},
-        {"cb_PosBox", "结账时打开钱箱"},    {"cb_PosCut", "自动切纸"},  {"KWCheckBox_Pos_Show", "打印时弹出预览窗口"},
-        {"ed_PrintCount", "每次打印"},      {"ed_PosBLine", "打印前空"}, {"ed_PosELine", "打印后空"},
+        {"CheckBox_POS_Bt1", "小票标题1"},
+        {"mm_PosTitle", ""},
+        {"CheckBox_Pos_Bt2", "小票标题2"},
+        {"KWMemo_Pos_Bt2", ""},
+        {"KWComboBox_Pos_Font", "标题1字体"},
+        {"CheckBox_Pos_Jz", "小票脚注"},
+        {"mm_PosFoot", ""},
+        {"CheckBox_Pos_Logo", "结尾打印LOGO"},
+        {"KWEdit_Pos_Logo", ""},
+        {"cb_PosBox", "结账时打开钱箱"},
+        {"cb_PosCut", "自动切纸"},
+        {"KWCheckBox_Pos_Show", "打印时弹出预览窗口"},
+        {"ed_PrintCount", "每次打印"},
+        {"ed_PosBLine", "打印前空"},
+        {"ed_PosELine", "打印后空"},
     };
     return controls;
 }
@@ -119,8 +129,8 @@ QWidget *TQuickSettingsForm::makeReceiptPage()
     auto *page = new QWidget;
     auto *form = new QFormLayout(page);
     cbb_Pos_PrintStyle = Named(new QComboBox(page), "cbb_Pos_PrintStyle");
-    cbb_Pos_PrintStyle->addItems({QStringLiteral("不启用打印功能"), QStringLiteral("使用小票打印机打印"),
-                                  QStringLiteral("使用票据打印机打印")});
+    cbb_Pos_PrintStyle->addItems(
+        {QStringLiteral("不启用打印功能"), QStringLiteral("使用小票打印机打印"), QStringLiteral("使用票据打印机打印")});
     form->addRow(QStringLiteral("报表类型"), cbb_Pos_PrintStyle);
 
     pnl_Style = new QStackedWidget(page);
@@ -147,7 +157,8 @@ QWidget *TQuickSettingsForm::makeReceiptPage()
         if (key.startsWith(QLatin1String("ed_"))) {
             auto *row = new QHBoxLayout;
             row->addWidget(widget);
-            row->addWidget(new QLabel(key == QLatin1String("ed_PrintCount") ? QStringLiteral("份") : QStringLiteral("行")));
+            row->addWidget(
+                new QLabel(key == QLatin1String("ed_PrintCount") ? QStringLiteral("份") : QStringLiteral("行")));
             row->addStretch();
             left->addRow(text, row);
         } else if (key.startsWith(QLatin1String("cb_")) || key == QLatin1String("KWCheckBox_Pos_Show")) {
@@ -166,8 +177,8 @@ QWidget *TQuickSettingsForm::makeReceiptPage()
         }
     }
     connect(btn_Logo, &QPushButton::clicked, this, [this] {
-        const QString path = QFileDialog::getOpenFileName(this, QString(), QString(),
-                                                          QStringLiteral("Bitmaps (*.bmp)"));
+        const QString path =
+            QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("Bitmaps (*.bmp)"));
         if (!path.isEmpty())
             ChooseLogo(path);
     });

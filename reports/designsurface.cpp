@@ -20,9 +20,9 @@ constexpr double kGrip = 6;     // the corner square that sizes the selected obj
 const std::vector<TBandKind> &BandKinds()
 {
     static const std::vector<TBandKind> kinds{
-        {"TfrxReportTitle", "报表标题"}, {"TfrxPageHeader", "页眉"},     {"TfrxColumnHeader", "栏头"},
-        {"TfrxHeader", "表头"},          {"TfrxGroupHeader", "分组头"},  {"TfrxMasterData", "主数据"},
-        {"TfrxGroupFooter", "分组尾"},   {"TfrxFooter", "表尾"},         {"TfrxReportSummary", "报表合计"},
+        {"TfrxReportTitle", "报表标题"}, {"TfrxPageHeader", "页眉"},    {"TfrxColumnHeader", "栏头"},
+        {"TfrxHeader", "表头"},          {"TfrxGroupHeader", "分组头"}, {"TfrxMasterData", "主数据"},
+        {"TfrxGroupFooter", "分组尾"},   {"TfrxFooter", "表尾"},        {"TfrxReportSummary", "报表合计"},
         {"TfrxColumnFooter", "栏尾"},    {"TfrxPageFooter", "页脚"},
     };
     return kinds;
@@ -48,8 +48,8 @@ QString DesignNumber(double value)
 
 QRectF ViewGeometry(const TReportComponent &c)
 {
-    return QRectF(c.Number(QStringLiteral("Left")), c.Number(QStringLiteral("Top")),
-                  c.Number(QStringLiteral("Width")), c.Number(QStringLiteral("Height")));
+    return QRectF(c.Number(QStringLiteral("Left")), c.Number(QStringLiteral("Top")), c.Number(QStringLiteral("Width")),
+                  c.Number(QStringLiteral("Height")));
 }
 
 void SetViewGeometry(TReportComponent &c, const QRectF &r)
@@ -66,7 +66,6 @@ QString MemoText(const TReportComponent &c)
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     return text;
 }
-
 
 TDesignSurface::TDesignSurface(QWidget *parent) : QWidget(parent)
 {
@@ -198,7 +197,8 @@ void TDesignSurface::paintEvent(QPaintEvent *)
                 p.drawText(r, Qt::AlignCenter, QStringLiteral("图片"));
             } else {
                 QFont f(child->Property(QStringLiteral("Font.Name"), QStringLiteral("宋体")));
-                f.setPixelSize(std::max(1, static_cast<int>(std::abs(child->Number(QStringLiteral("Font.Height"), -13)))));
+                f.setPixelSize(
+                    std::max(1, static_cast<int>(std::abs(child->Number(QStringLiteral("Font.Height"), -13)))));
                 const int style = static_cast<int>(child->Number(QStringLiteral("Font.Style")));
                 f.setBold(style & 1);
                 f.setItalic(style & 2);
@@ -206,10 +206,12 @@ void TDesignSurface::paintEvent(QPaintEvent *)
                 p.setPen(Qt::black);
                 const QString h = child->Property(QStringLiteral("HAlign"));
                 const QString v = child->Property(QStringLiteral("VAlign"));
-                const int flags = (h == QLatin1String("haRight") ? Qt::AlignRight
-                                   : h == QLatin1String("haCenter") ? Qt::AlignHCenter : Qt::AlignLeft)
-                                  | (v == QLatin1String("vaCenter") ? Qt::AlignVCenter
-                                     : v == QLatin1String("vaBottom") ? Qt::AlignBottom : Qt::AlignTop);
+                const int flags = (h == QLatin1String("haRight")    ? Qt::AlignRight
+                                   : h == QLatin1String("haCenter") ? Qt::AlignHCenter
+                                                                    : Qt::AlignLeft)
+                                  | (v == QLatin1String("vaCenter")   ? Qt::AlignVCenter
+                                     : v == QLatin1String("vaBottom") ? Qt::AlignBottom
+                                                                      : Qt::AlignTop);
                 p.save();
                 p.setClipRect(r);
                 p.drawText(r.adjusted(2, 1, -2, -1), flags | Qt::TextWordWrap, MemoText(*child));
@@ -271,9 +273,7 @@ void TDesignSurface::mouseMoveEvent(QMouseEvent *event)
     const double dy = std::round(delta.y());
     QRectF g = m_startGeometry;
     switch (m_drag) {
-    case TDrag::Move:
-        g.moveTo(std::max(0.0, g.x() + dx), g.y() + dy);
-        break;
+    case TDrag::Move: g.moveTo(std::max(0.0, g.x() + dx), g.y() + dy); break;
     case TDrag::Resize:
         g.setWidth(std::max(m_selected->ClassName == QLatin1String("TfrxLineView") ? 0.0 : 4.0, g.width() + dx));
         g.setHeight(std::max(m_selected->ClassName == QLatin1String("TfrxLineView") ? 0.0 : 4.0, g.height() + dy));
@@ -283,8 +283,7 @@ void TDesignSurface::mouseMoveEvent(QMouseEvent *event)
         m_dragged = true;
         Relayout();
         return;
-    case TDrag::None:
-        return;
+    case TDrag::None: return;
     }
     SetViewGeometry(*m_selected, g);
     m_dragged = true;

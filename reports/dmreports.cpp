@@ -58,19 +58,24 @@ QString ReportFolderFile(const QString &name)
 
 } // namespace
 
-TReport &frxReport1() { return Reports().report; }
+TReport &frxReport1()
+{
+    return Reports().report;
+}
 
-TReportDataSource &frxDBDataset1() { return Reports().dataset; }
+TReportDataSource &frxDBDataset1()
+{
+    return Reports().dataset;
+}
 
-void RunReport(const QString &file, const QString &beginText, const QString &endText,
-               const TQuery &query, bool preview)
+void RunReport(const QString &file, const QString &beginText, const QString &endText, const TQuery &query, bool preview)
 {
     frxDBDataset1().Bind(query);
     Run(file, beginText, endText, preview);
 }
 
-void RunMemReport(const QString &file, const QString &beginText, const QString &endText,
-                  TReportDataset &table, bool preview)
+void RunMemReport(const QString &file, const QString &beginText, const QString &endText, TReportDataset &table,
+                  bool preview)
 {
     frxDBDataset1().Bind(table);
     Run(file, beginText, endText, preview);

@@ -16,11 +16,11 @@ TReportDataSource &frxDBDataset1();
 
 // Binds the rows, loads the template; with `preview` sets BeginDate and EndDate to the two
 // texts in single quotes and shows the report, without it opens the designer on it.
-void RunReport(const QString &file, const QString &beginText, const QString &endText,
-               const TQuery &query, bool preview);
+void RunReport(const QString &file, const QString &beginText, const QString &endText, const TQuery &query,
+               bool preview);
 // The same over an in-memory table.
-void RunMemReport(const QString &file, const QString &beginText, const QString &endText,
-                  TReportDataset &table, bool preview);
+void RunMemReport(const QString &file, const QString &beginText, const QString &endText, TReportDataset &table,
+                  bool preview);
 // Binds the rows, loads the template and shows the report, with no variables set.
 void PreviewReport(const QString &file, TReportDataset &data);
 void PreviewReport(const QString &file, const TQuery &query);

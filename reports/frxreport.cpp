@@ -22,21 +22,18 @@ namespace {
 const QSet<QString> &BandClasses()
 {
     static const QSet<QString> names{
-        QStringLiteral("TfrxReportTitle"), QStringLiteral("TfrxReportSummary"),
-        QStringLiteral("TfrxPageHeader"), QStringLiteral("TfrxPageFooter"),
-        QStringLiteral("TfrxHeader"), QStringLiteral("TfrxFooter"),
-        QStringLiteral("TfrxMasterData"), QStringLiteral("TfrxGroupHeader"),
-        QStringLiteral("TfrxGroupFooter"), QStringLiteral("TfrxColumnHeader"),
-        QStringLiteral("TfrxColumnFooter")};
+        QStringLiteral("TfrxReportTitle"),  QStringLiteral("TfrxReportSummary"), QStringLiteral("TfrxPageHeader"),
+        QStringLiteral("TfrxPageFooter"),   QStringLiteral("TfrxHeader"),        QStringLiteral("TfrxFooter"),
+        QStringLiteral("TfrxMasterData"),   QStringLiteral("TfrxGroupHeader"),   QStringLiteral("TfrxGroupFooter"),
+        QStringLiteral("TfrxColumnHeader"), QStringLiteral("TfrxColumnFooter")};
     return names;
 }
 
 const QSet<QString> &ViewClasses()
 {
-    static const QSet<QString> names{
-        QStringLiteral("TfrxMemoView"), QStringLiteral("TfrxSysMemoView"),
-        QStringLiteral("TfrxLineView"), QStringLiteral("TfrxShapeView"),
-        QStringLiteral("TfrxPictureView")};
+    static const QSet<QString> names{QStringLiteral("TfrxMemoView"), QStringLiteral("TfrxSysMemoView"),
+                                     QStringLiteral("TfrxLineView"), QStringLiteral("TfrxShapeView"),
+                                     QStringLiteral("TfrxPictureView")};
     return names;
 }
 
@@ -53,16 +50,14 @@ void CheckClass(const TReportComponent &node, const QString &file)
     else if (BandClasses().contains(parent->ClassName))
         known = ViewClasses().contains(cls);
     if (!known)
-        throw EReportError(file, node.Name(), QString(),
-                           QStringLiteral("无法识别的对象类型 %1").arg(cls));
+        throw EReportError(file, node.Name(), QString(), QStringLiteral("无法识别的对象类型 %1").arg(cls));
 }
 
 } // namespace
 
 namespace {
 
-QString ReportErrorText(const QString &file, const QString &object, const QString &expression,
-                        const QString &reason)
+QString ReportErrorText(const QString &file, const QString &object, const QString &expression, const QString &reason)
 {
     QString text = QStringLiteral("报表模板[%1]").arg(file);
     if (!object.isEmpty())
@@ -74,12 +69,10 @@ QString ReportErrorText(const QString &file, const QString &object, const QStrin
 
 } // namespace
 
-EReportError::EReportError(const QString &file, const QString &object, const QString &expression,
-                           const QString &reason)
-    : EHallError(ReportErrorText(file, object, expression, reason)),
-      File(file), Object(object), Expression(expression), Reason(reason)
-{
-}
+EReportError::EReportError(const QString &file, const QString &object, const QString &expression, const QString &reason)
+    : EHallError(ReportErrorText(file, object, expression, reason)), File(file), Object(object), Expression(expression),
+      Reason(reason)
+{}
 
 QString QuotedStr(const QString &text)
 {
@@ -114,7 +107,7 @@ QString ResolveReportPath(const QString &path)
         }
         if (found.isEmpty())
             return turned;
-        current = current == QLatin1String("/") ? QLatin1Char('/') + found
+        current = current == QLatin1String("/")                ? QLatin1Char('/') + found
                   : current == QLatin1String(".") && !absolute ? found
                                                                : current + QLatin1Char('/') + found;
     }
@@ -339,8 +332,7 @@ bool TReport::Print()
     const QString name = PrintOptions.Printer;
     if (!name.isEmpty() && name != QLatin1String("Default")) {
         if (!QPrinterInfo::availablePrinterNames().contains(name))
-            throw EReportError(m_fileName, QString(), QString(),
-                               QStringLiteral("打印机[%1]没有安装").arg(name));
+            throw EReportError(m_fileName, QString(), QString(), QStringLiteral("打印机[%1]没有安装").arg(name));
         printer.setPrinterName(name);
     }
     if (!printer.isValid())
@@ -393,16 +385,13 @@ void RenderPages(QPagedPaintDevice &device, const TPreparedReport &report)
     painter.end();
 }
 
-namespace {
-
-} // namespace
+namespace {} // namespace
 
 void PaintPage(QPainter &p, const TPreparedPage &page, double scale)
 {
     for (const TPreparedObject &o : page.objects) {
         const TPreparedStyle &s = *o.style;
-        const QRectF r(o.rect.x() * scale, o.rect.y() * scale, o.rect.width() * scale,
-                       o.rect.height() * scale);
+        const QRectF r(o.rect.x() * scale, o.rect.y() * scale, o.rect.width() * scale, o.rect.height() * scale);
         switch (s.kind) {
         case TPreparedKind::Line:
             p.setPen(QPen(s.frameColor, std::max(1.0, s.frameWidth * scale)));
@@ -436,10 +425,14 @@ void PaintPage(QPainter &p, const TPreparedPage &page, double scale)
             QPen pen(s.frameColor, std::max(1.0, s.frameWidth * scale));
             if (s.frameLines) {
                 p.setPen(pen);
-                if (s.frameLines & 1) p.drawLine(r.topLeft(), r.bottomLeft());
-                if (s.frameLines & 2) p.drawLine(r.topRight(), r.bottomRight());
-                if (s.frameLines & 4) p.drawLine(r.topLeft(), r.topRight());
-                if (s.frameLines & 8) p.drawLine(r.bottomLeft(), r.bottomRight());
+                if (s.frameLines & 1)
+                    p.drawLine(r.topLeft(), r.bottomLeft());
+                if (s.frameLines & 2)
+                    p.drawLine(r.topRight(), r.bottomRight());
+                if (s.frameLines & 4)
+                    p.drawLine(r.topLeft(), r.topRight());
+                if (s.frameLines & 8)
+                    p.drawLine(r.bottomLeft(), r.bottomRight());
             }
             break;
         }

@@ -29,8 +29,7 @@ class TReportEngine;
 // A report that cannot be read or prepared: the file, the object and the expression at fault.
 class EReportError : public EHallError {
 public:
-    EReportError(const QString &file, const QString &object, const QString &expression,
-                 const QString &reason);
+    EReportError(const QString &file, const QString &object, const QString &expression, const QString &reason);
     QString File, Object, Expression, Reason;
 };
 
@@ -66,11 +65,11 @@ struct TPreparedStyle {
     QFont font;
     double fontPixels = 13;
     QColor textColor = Qt::black;
-    QColor fill;           // invalid: no fill
+    QColor fill; // invalid: no fill
     int hAlign = Qt::AlignLeft;
     int vAlign = Qt::AlignTop;
     bool wordWrap = true;
-    int frameLines = 0;    // 1 left, 2 right, 4 top, 8 bottom
+    int frameLines = 0; // 1 left, 2 right, 4 top, 8 bottom
     double frameWidth = 1;
     QColor frameColor = Qt::black;
     bool diagonal = false;

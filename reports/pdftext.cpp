@@ -75,7 +75,8 @@ void MapSection(QByteArray &pdf, qsizetype from, qsizetype to, int glyphCodes)
                     const char32_t ideograph = RadicalMap().value(c);
                     if (ideograph <= 0xFFFF) {
                         const QByteArray hex = QByteArray::number(uint(ideograph), 16).rightJustified(4, '0');
-                        const bool upper = QByteArray(pdf.constData() + i + 1, 4) != QByteArray(pdf.constData() + i + 1, 4).toLower();
+                        const bool upper =
+                            QByteArray(pdf.constData() + i + 1, 4) != QByteArray(pdf.constData() + i + 1, 4).toLower();
                         pdf.replace(i + 1, 4, upper ? hex.toUpper() : hex);
                     }
                 }

@@ -12,9 +12,15 @@ int TReportDataset::FieldIndex(const QString &name) const
     return -1;
 }
 
-int TQueryDataset::FieldCount() const { return m_query.FieldCount(); }
+int TQueryDataset::FieldCount() const
+{
+    return m_query.FieldCount();
+}
 
-QString TQueryDataset::FieldName(int index) const { return m_query.FieldName(index); }
+QString TQueryDataset::FieldName(int index) const
+{
+    return m_query.FieldName(index);
+}
 
 TFieldKind TQueryDataset::FieldKind(int index) const
 {
@@ -24,26 +30,28 @@ TFieldKind TQueryDataset::FieldKind(int index) const
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
     case QMetaType::Short:
-    case QMetaType::UShort:
-        return TFieldKind::Integer;
+    case QMetaType::UShort: return TFieldKind::Integer;
     case QMetaType::Double:
     case QMetaType::Float:
         // numeric columns hold money and quantities; they are read exactly.
         return TFieldKind::Money;
-    case QMetaType::Bool:
-        return TFieldKind::Boolean;
+    case QMetaType::Bool: return TFieldKind::Boolean;
     case QMetaType::QDate:
     case QMetaType::QDateTime:
-    case QMetaType::QTime:
-        return TFieldKind::DateTime;
-    default:
-        return TFieldKind::Text;
+    case QMetaType::QTime: return TFieldKind::DateTime;
+    default: return TFieldKind::Text;
     }
 }
 
-int TQueryDataset::RecordCount() const { return m_query.RecordCount(); }
+int TQueryDataset::RecordCount() const
+{
+    return m_query.RecordCount();
+}
 
-QVariant TQueryDataset::Value(int row, int field) const { return m_query.Value(row, field); }
+QVariant TQueryDataset::Value(int row, int field) const
+{
+    return m_query.Value(row, field);
+}
 
 void TMemTable::AddField(const QString &name, TFieldKind kind)
 {

@@ -77,9 +77,7 @@ private:
     std::vector<std::pair<TReportDataSource *, std::unique_ptr<TMemTable>>> m_bound;
 };
 
-
-TReportDesignerForm::TReportDesignerForm(TReport &report, QWidget *parent)
-    : TBaseForm(parent), m_report(report)
+TReportDesignerForm::TReportDesignerForm(TReport &report, QWidget *parent) : TBaseForm(parent), m_report(report)
 {
     setObjectName(QStringLiteral("frxDesignerForm"));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
@@ -244,14 +242,18 @@ QFormLayout *TReportDesignerForm::BuildPanel(QWidget *side)
     styleRow->addWidget(m_italic);
     props->addRow(QStringLiteral("字形"), styleRow);
     const auto fontStyle = [this] {
-        const int kept = static_cast<int>(m_surface->Selected() ? m_surface->Selected()->Number(QStringLiteral("Font.Style")) : 0) & ~3;
-        ApplyProperty(QStringLiteral("Font.Style"), QString::number(kept | (m_bold->isChecked() ? 1 : 0) | (m_italic->isChecked() ? 2 : 0)));
+        const int kept =
+            static_cast<int>(m_surface->Selected() ? m_surface->Selected()->Number(QStringLiteral("Font.Style")) : 0)
+            & ~3;
+        ApplyProperty(QStringLiteral("Font.Style"),
+                      QString::number(kept | (m_bold->isChecked() ? 1 : 0) | (m_italic->isChecked() ? 2 : 0)));
     };
     connect(m_bold, &QCheckBox::toggled, this, fontStyle);
     connect(m_italic, &QCheckBox::toggled, this, fontStyle);
     m_hAlign = new QComboBox(side);
     m_hAlign->setObjectName(QStringLiteral("HAlign"));
-    m_hAlign->addItems({QStringLiteral("居左"), QStringLiteral("居中"), QStringLiteral("居右"), QStringLiteral("两端对齐")});
+    m_hAlign->addItems(
+        {QStringLiteral("居左"), QStringLiteral("居中"), QStringLiteral("居右"), QStringLiteral("两端对齐")});
     props->addRow(QStringLiteral("水平对齐"), m_hAlign);
     connect(m_hAlign, &QComboBox::activated, this, [this](int index) {
         static const char *words[] = {"haLeft", "haCenter", "haRight", "haBlock"};
@@ -327,13 +329,13 @@ void TReportDesignerForm::FillDataList()
         item->setData(0, Qt::UserRole, QStringLiteral("[%1]").arg(QString::fromLatin1(name)));
     }
     vars->setExpanded(true);
-
 }
 
 void TReportDesignerForm::UpdateTitle()
 {
-    setWindowTitle(QStringLiteral("报表设计 - %1%2")
-                       .arg(QDir::toNativeSeparators(m_report.FileName()), m_changed ? QStringLiteral(" *") : QString()));
+    setWindowTitle(
+        QStringLiteral("报表设计 - %1%2")
+            .arg(QDir::toNativeSeparators(m_report.FileName()), m_changed ? QStringLiteral(" *") : QString()));
 }
 
 void TReportDesignerForm::BuildTree()
@@ -341,7 +343,8 @@ void TReportDesignerForm::BuildTree()
     m_loading = true;
     m_objects->clear();
     for (TReportComponent *band : m_surface->Bands()) {
-        auto *item = new QTreeWidgetItem(m_objects, {QStringLiteral("%1 (%2)").arg(band->Name(), BandCaption(band->ClassName))});
+        auto *item =
+            new QTreeWidgetItem(m_objects, {QStringLiteral("%1 (%2)").arg(band->Name(), BandCaption(band->ClassName))});
         item->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<void *>(band)));
         for (const auto &child : band->Children) {
             auto *sub = new QTreeWidgetItem(item, {child->Name()});
@@ -373,12 +376,13 @@ void TReportDesignerForm::LoadProperties()
     const bool band = c && IsBand(*c);
     const bool memo = c && !band && c->ClassName.contains(QLatin1String("Memo"));
     const bool picture = c && c->ClassName == QLatin1String("TfrxPictureView");
-    m_name->setText(c ? QStringLiteral("%1 (%2)").arg(c->Name(), band ? BandCaption(c->ClassName) : c->ClassName) : QString());
+    m_name->setText(c ? QStringLiteral("%1 (%2)").arg(c->Name(), band ? BandCaption(c->ClassName) : c->ClassName)
+                      : QString());
     for (QDoubleSpinBox *box : {m_left, m_top, m_width})
         box->setEnabled(c && !band);
     m_height->setEnabled(c);
-    for (QWidget *w : std::initializer_list<QWidget *>{m_text, m_fontName, m_fontSize, m_bold, m_italic, m_hAlign, m_vAlign,
-                                                       m_frame[0], m_frame[1], m_frame[2], m_frame[3]})
+    for (QWidget *w : std::initializer_list<QWidget *>{m_text, m_fontName, m_fontSize, m_bold, m_italic, m_hAlign,
+                                                       m_vAlign, m_frame[0], m_frame[1], m_frame[2], m_frame[3]})
         w->setEnabled(memo);
     m_frameWidth->setEnabled(c && !band && !picture);
     m_fileLink->setEnabled(picture);
@@ -394,12 +398,16 @@ void TReportDesignerForm::LoadProperties()
         if (m_text->toPlainText() != MemoText(*c))
             m_text->setPlainText(MemoText(*c));
         m_fontName->setCurrentText(c->Property(QStringLiteral("Font.Name"), QStringLiteral("宋体")));
-        m_fontSize->setValue(static_cast<int>(std::lround(std::abs(c->Number(QStringLiteral("Font.Height"), -13)) * 72.0 / 96.0)));
+        m_fontSize->setValue(
+            static_cast<int>(std::lround(std::abs(c->Number(QStringLiteral("Font.Height"), -13)) * 72.0 / 96.0)));
         const int style = static_cast<int>(c->Number(QStringLiteral("Font.Style")));
         m_bold->setChecked(style & 1);
         m_italic->setChecked(style & 2);
         const QString h = c->Property(QStringLiteral("HAlign"), QStringLiteral("haLeft"));
-        m_hAlign->setCurrentIndex(h == QLatin1String("haCenter") ? 1 : h == QLatin1String("haRight") ? 2 : h == QLatin1String("haBlock") ? 3 : 0);
+        m_hAlign->setCurrentIndex(h == QLatin1String("haCenter")  ? 1
+                                  : h == QLatin1String("haRight") ? 2
+                                  : h == QLatin1String("haBlock") ? 3
+                                                                  : 0);
         const QString v = c->Property(QStringLiteral("VAlign"), QStringLiteral("vaTop"));
         m_vAlign->setCurrentIndex(v == QLatin1String("vaCenter") ? 1 : v == QLatin1String("vaBottom") ? 2 : 0);
         const QString typ = c->Property(QStringLiteral("Frame.Typ"));
@@ -407,7 +415,8 @@ void TReportDesignerForm::LoadProperties()
         int lines = typ.toInt(&numeric);
         if (!numeric)
             lines = (typ.contains(QLatin1String("ftLeft")) ? 1 : 0) | (typ.contains(QLatin1String("ftRight")) ? 2 : 0)
-                    | (typ.contains(QLatin1String("ftTop")) ? 4 : 0) | (typ.contains(QLatin1String("ftBottom")) ? 8 : 0);
+                    | (typ.contains(QLatin1String("ftTop")) ? 4 : 0)
+                    | (typ.contains(QLatin1String("ftBottom")) ? 8 : 0);
         for (int k = 0; k < 4; ++k)
             m_frame[k]->setChecked(lines & (1 << k));
     } else {
@@ -421,13 +430,15 @@ void TReportDesignerForm::ApplyProperty(const QString &name, const QString &valu
     TReportComponent *c = m_surface->Selected();
     if (m_loading || !c)
         return;
-    const QString current = name == QLatin1String("Font.Size")
-                                ? QString::number(std::lround(std::abs(c->Number(QStringLiteral("Font.Height"), -13)) * 72.0 / 96.0))
-                                : name == QLatin1String("Text") ? c->Property(QStringLiteral("Text"), c->Property(QStringLiteral("Memo.UTF8W")))
-                                                                : c->Property(name);
+    const QString current =
+        name == QLatin1String("Font.Size")
+            ? QString::number(std::lround(std::abs(c->Number(QStringLiteral("Font.Height"), -13)) * 72.0 / 96.0))
+        : name == QLatin1String("Text") ? c->Property(QStringLiteral("Text"), c->Property(QStringLiteral("Memo.UTF8W")))
+                                        : c->Property(name);
     if (current == value)
         return;
-    if (name == QLatin1String("Text") && !c->HasProperty(QStringLiteral("Text")) && c->HasProperty(QStringLiteral("Memo.UTF8W")))
+    if (name == QLatin1String("Text") && !c->HasProperty(QStringLiteral("Text"))
+        && c->HasProperty(QStringLiteral("Memo.UTF8W")))
         c->SetProperty(QStringLiteral("Memo.UTF8W"), value); // an older layout keeps its own attribute
     else
         c->SetProperty(name, value);
@@ -618,9 +629,10 @@ void TReportDesignerForm::done(int result)
 void TReportDesignerForm::FormKeyDown(QKeyEvent *event)
 {
     QWidget *focus = focusWidget();
-    const bool typing = focus && (focus == m_text || focus == m_fileLink || m_fontName->isAncestorOf(focus)
-                                  || focus == m_fontName || qobject_cast<QAbstractSpinBox *>(focus)
-                                  || qobject_cast<QAbstractSpinBox *>(focus->parentWidget()));
+    const bool typing =
+        focus
+        && (focus == m_text || focus == m_fileLink || m_fontName->isAncestorOf(focus) || focus == m_fontName
+            || qobject_cast<QAbstractSpinBox *>(focus) || qobject_cast<QAbstractSpinBox *>(focus->parentWidget()));
     if (event->key() == Qt::Key_S && (event->modifiers() & Qt::ControlModifier)) {
         Save();
         event->accept();

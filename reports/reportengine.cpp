@@ -21,7 +21,7 @@ constexpr double kUnitsPerMm = 96.0 / 25.4;
 struct TObjectPlan {
     QString name;
     std::shared_ptr<TPreparedStyle> style;
-    QRectF rect; // relative to the band
+    QRectF rect;          // relative to the band
     bool stretch = false; // grows with its band (StretchMode smMaxHeight or smActualHeight)
     std::vector<TTextPart> parts;
     bool dynamic = false;
@@ -55,9 +55,8 @@ struct TPagePlan {
     double columnWidth = 0;
     bool titleBeforeHeader = true;
     std::vector<std::unique_ptr<TBandPlan>> bands;
-    TBandPlan *title = nullptr, *pageHeader = nullptr, *pageFooter = nullptr, *summary = nullptr,
-              *header = nullptr, *footer = nullptr, *master = nullptr, *columnHeader = nullptr,
-              *columnFooter = nullptr;
+    TBandPlan *title = nullptr, *pageHeader = nullptr, *pageFooter = nullptr, *summary = nullptr, *header = nullptr,
+              *footer = nullptr, *master = nullptr, *columnHeader = nullptr, *columnFooter = nullptr;
     std::vector<TBandPlan *> groupHeaders; // outermost first
     std::vector<TBandPlan *> groupFooters; // outermost first
 };
@@ -123,12 +122,12 @@ std::shared_ptr<TPreparedStyle> StyleOf(const TReportComponent &c, const QString
     s->textColor = ColorOf(c, QStringLiteral("Font.Color"), Qt::black);
     s->fill = ColorOf(c, QStringLiteral("Color"), QColor());
     const QString h = c.Property(QStringLiteral("HAlign"));
-    s->hAlign = h == QLatin1String("haRight") ? Qt::AlignRight
+    s->hAlign = h == QLatin1String("haRight")    ? Qt::AlignRight
                 : h == QLatin1String("haCenter") ? Qt::AlignHCenter
-                : h == QLatin1String("haBlock") ? Qt::AlignJustify
-                                                : Qt::AlignLeft;
+                : h == QLatin1String("haBlock")  ? Qt::AlignJustify
+                                                 : Qt::AlignLeft;
     const QString v = c.Property(QStringLiteral("VAlign"));
-    s->vAlign = v == QLatin1String("vaCenter") ? Qt::AlignVCenter
+    s->vAlign = v == QLatin1String("vaCenter")   ? Qt::AlignVCenter
                 : v == QLatin1String("vaBottom") ? Qt::AlignBottom
                                                  : Qt::AlignTop;
     s->wordWrap = c.Flag(QStringLiteral("WordWrap"), true);
@@ -155,8 +154,7 @@ class TReportEngine final : public TNameResolver, public TEvalContext {
 public:
     TReportEngine(TReport &report, const QString &file, TPreparedReport &out)
         : m_report(report), m_file(file), m_out(out)
-    {
-    }
+    {}
 
     // Reads the template, counts the pages and readies the filling pass.
     void Start()
@@ -295,8 +293,8 @@ private:
         auto plan = std::make_unique<TPagePlan>();
         const double widthMm = page.Number(QStringLiteral("PaperWidth"), 210);
         const double heightMm = page.Number(QStringLiteral("PaperHeight"), 297);
-        const bool landscape = page.Property(QStringLiteral("Orientation")) == QLatin1String("poLandscape")
-                               && widthMm < heightMm;
+        const bool landscape =
+            page.Property(QStringLiteral("Orientation")) == QLatin1String("poLandscape") && widthMm < heightMm;
         plan->sizeMm = landscape ? QSizeF(heightMm, widthMm) : QSizeF(widthMm, heightMm);
         plan->width = plan->sizeMm.width() * kUnitsPerMm;
         plan->height = plan->sizeMm.height() * kUnitsPerMm;
@@ -340,8 +338,8 @@ private:
                 }
             }
             if (band->cls == QLatin1String("TfrxMasterData") && band->hasDataset) {
-                const QString name = child->Property(QStringLiteral("DataSetName"),
-                                                     child->Property(QStringLiteral("DataSet")));
+                const QString name =
+                    child->Property(QStringLiteral("DataSetName"), child->Property(QStringLiteral("DataSet")));
                 try {
                     FieldIndexOfDataset(name);
                 } catch (const TExprError &e) {
@@ -359,18 +357,32 @@ private:
         for (auto &band : plan->bands) {
             TBandPlan *b = band.get();
             const QString &cls = b->cls;
-            auto first = [b](TBandPlan *&slot) { if (!slot) slot = b; };
-            if (cls == QLatin1String("TfrxReportTitle")) first(plan->title);
-            else if (cls == QLatin1String("TfrxPageHeader")) first(plan->pageHeader);
-            else if (cls == QLatin1String("TfrxPageFooter")) first(plan->pageFooter);
-            else if (cls == QLatin1String("TfrxReportSummary")) first(plan->summary);
-            else if (cls == QLatin1String("TfrxHeader")) first(plan->header);
-            else if (cls == QLatin1String("TfrxFooter")) first(plan->footer);
-            else if (cls == QLatin1String("TfrxMasterData")) first(plan->master);
-            else if (cls == QLatin1String("TfrxColumnHeader")) first(plan->columnHeader);
-            else if (cls == QLatin1String("TfrxColumnFooter")) first(plan->columnFooter);
-            else if (cls == QLatin1String("TfrxGroupHeader")) plan->groupHeaders.push_back(b);
-            else if (cls == QLatin1String("TfrxGroupFooter")) plan->groupFooters.push_back(b);
+            auto first = [b](TBandPlan *&slot) {
+                if (!slot)
+                    slot = b;
+            };
+            if (cls == QLatin1String("TfrxReportTitle"))
+                first(plan->title);
+            else if (cls == QLatin1String("TfrxPageHeader"))
+                first(plan->pageHeader);
+            else if (cls == QLatin1String("TfrxPageFooter"))
+                first(plan->pageFooter);
+            else if (cls == QLatin1String("TfrxReportSummary"))
+                first(plan->summary);
+            else if (cls == QLatin1String("TfrxHeader"))
+                first(plan->header);
+            else if (cls == QLatin1String("TfrxFooter"))
+                first(plan->footer);
+            else if (cls == QLatin1String("TfrxMasterData"))
+                first(plan->master);
+            else if (cls == QLatin1String("TfrxColumnHeader"))
+                first(plan->columnHeader);
+            else if (cls == QLatin1String("TfrxColumnFooter"))
+                first(plan->columnFooter);
+            else if (cls == QLatin1String("TfrxGroupHeader"))
+                plan->groupHeaders.push_back(b);
+            else if (cls == QLatin1String("TfrxGroupFooter"))
+                plan->groupFooters.push_back(b);
         }
         // Footers stack inside out below the data: the last one closes the outermost group.
         std::reverse(plan->groupFooters.begin(), plan->groupFooters.end());
@@ -437,7 +449,8 @@ private:
             if (!part.format.isEmpty()) {
                 TDisplayFormat inline_;
                 inline_.kind = part.format.startsWith(QLatin1Char('d'), Qt::CaseInsensitive)
-                                   ? QStringLiteral("fkDateTime") : QStringLiteral("fkNumeric");
+                                   ? QStringLiteral("fkDateTime")
+                                   : QStringLiteral("fkNumeric");
                 inline_.pattern = part.format.mid(1).trimmed();
                 out += inline_.Apply(value);
             } else {
@@ -490,8 +503,7 @@ private:
             EndPage(true);
             m_phase = ++m_template < m_pages.size() ? TPhase::Start : TPhase::Done;
             break;
-        case TPhase::Done:
-            break;
+        case TPhase::Done: break;
         }
     }
 
@@ -584,10 +596,7 @@ private:
         return bottom;
     }
 
-    bool InColumns(const TBandPlan &band) const
-    {
-        return m_page->columns > 1 && m_inData && &band != m_page->summary;
-    }
+    bool InColumns(const TBandPlan &band) const { return m_page->columns > 1 && m_inData && &band != m_page->summary; }
 
     void NewPage()
     {
@@ -648,8 +657,8 @@ private:
             const QFontMetricsF metrics(font);
             const int flags = o.style->hAlign | (o.style->wordWrap ? int(Qt::TextWordWrap) : 0);
             // the memo's gap around its text: 2 units across, 1 down (PaintPage), and a unit spare
-            const QRectF text = metrics.boundingRect(QRectF(0, 0, std::max(1.0, o.rect.width() - 4), 1e6), flags,
-                                                     TextOf(o));
+            const QRectF text =
+                metrics.boundingRect(QRectF(0, 0, std::max(1.0, o.rect.width() - 4), 1e6), flags, TextOf(o));
             height = std::max(height, o.rect.top() + text.height() + 3);
         }
         return height;
@@ -732,7 +741,10 @@ private:
 };
 
 // Here, where the engine is a complete type.
-TReport::TReport() { Clear(); }
+TReport::TReport()
+{
+    Clear();
+}
 
 TReport::~TReport() = default;
 

@@ -5,12 +5,48 @@
 namespace {
 
 enum class Op {
-    Constant, Field, Variable, System, Aggregate, Call,
-    Neg, Not, Add, Sub, Mul, Div, IntDiv, Mod, And, Or, Eq, Ne, Lt, Gt, Le, Ge
+    Constant,
+    Field,
+    Variable,
+    System,
+    Aggregate,
+    Call,
+    Neg,
+    Not,
+    Add,
+    Sub,
+    Mul,
+    Div,
+    IntDiv,
+    Mod,
+    And,
+    Or,
+    Eq,
+    Ne,
+    Lt,
+    Gt,
+    Le,
+    Ge
 };
 
-enum class Func { FormatFloat, FormatDateTime, Format, IIF, Copy, Trim, UpperCase, LowerCase,
-                  Length, IntToStr, FloatToStr, StrToFloat, Pos, DateToStr, Abs, Round };
+enum class Func {
+    FormatFloat,
+    FormatDateTime,
+    Format,
+    IIF,
+    Copy,
+    Trim,
+    UpperCase,
+    LowerCase,
+    Length,
+    IntToStr,
+    FloatToStr,
+    StrToFloat,
+    Pos,
+    DateToStr,
+    Abs,
+    Round
+};
 
 const QHash<QString, std::pair<Func, int>> &Functions()
 {
@@ -55,10 +91,8 @@ const QHash<QString, TSystemValue> &SystemNames()
 const QHash<QString, TAggregateFunc> &AggregateNames()
 {
     static const QHash<QString, TAggregateFunc> table{
-        {QStringLiteral("SUM"), TAggregateFunc::Sum},
-        {QStringLiteral("AVG"), TAggregateFunc::Avg},
-        {QStringLiteral("MIN"), TAggregateFunc::Min},
-        {QStringLiteral("MAX"), TAggregateFunc::Max},
+        {QStringLiteral("SUM"), TAggregateFunc::Sum},     {QStringLiteral("AVG"), TAggregateFunc::Avg},
+        {QStringLiteral("MIN"), TAggregateFunc::Min},     {QStringLiteral("MAX"), TAggregateFunc::Max},
         {QStringLiteral("COUNT"), TAggregateFunc::Count},
     };
     return table;
@@ -153,8 +187,8 @@ private:
     TExprPtr Expression()
     {
         TExprPtr left = Simple();
-        static const std::pair<const char *, Op> relations[] = {
-            {"<>", Op::Ne}, {"<=", Op::Le}, {">=", Op::Ge}, {"=", Op::Eq}, {"<", Op::Lt}, {">", Op::Gt}};
+        static const std::pair<const char *, Op> relations[] = {{"<>", Op::Ne}, {"<=", Op::Le}, {">=", Op::Ge},
+                                                                {"=", Op::Eq},  {"<", Op::Lt},  {">", Op::Gt}};
         for (const auto &[token, op] : relations)
             if (Take(QLatin1String(token)))
                 return Node(op, {left, Simple()});
@@ -184,8 +218,8 @@ private:
 
     TExprPtr Term()
     {
-        return Chain(&Parser::Factor, {{"*", Op::Mul}, {"/", Op::Div}, {"div", Op::IntDiv},
-                                       {"mod", Op::Mod}, {"and", Op::And}});
+        return Chain(&Parser::Factor,
+                     {{"*", Op::Mul}, {"/", Op::Div}, {"div", Op::IntDiv}, {"mod", Op::Mod}, {"and", Op::And}});
     }
 
     TExprPtr Factor()
@@ -431,16 +465,13 @@ TReportValue CallFunction(Func f, const std::vector<TExprPtr> &args, TEvalContex
 {
     auto arg = [&](size_t k) { return Evaluate(*args[k], c); };
     switch (f) {
-    case Func::FormatFloat:
-        return FormatFloatPattern(arg(0).ToText(), arg(1).ToMoney());
+    case Func::FormatFloat: return FormatFloatPattern(arg(0).ToText(), arg(1).ToMoney());
     case Func::FormatDateTime: {
         const QDateTime dt = arg(1).ToDateTime();
         return dt.isValid() ? FormatDateTimePattern(arg(0).ToText(), dt) : QString();
     }
-    case Func::Format:
-        return FormatPrintf(arg(0).ToText(), arg(1));
-    case Func::IIF:
-        return arg(0).ToBool() ? arg(1) : arg(2);
+    case Func::Format: return FormatPrintf(arg(0).ToText(), arg(1));
+    case Func::IIF: return arg(0).ToBool() ? arg(1) : arg(2);
     case Func::Copy: {
         const QString s = arg(0).ToText();
         const qint64 from = std::max<qint64>(1, arg(1).ToInteger());
@@ -498,8 +529,7 @@ TReportValue Evaluate(const TExprNode &n, TEvalContext &c)
     case Op::Gt: return Compare(Evaluate(*n.args[0], c), Evaluate(*n.args[1], c)) > 0;
     case Op::Le: return Compare(Evaluate(*n.args[0], c), Evaluate(*n.args[1], c)) <= 0;
     case Op::Ge: return Compare(Evaluate(*n.args[0], c), Evaluate(*n.args[1], c)) >= 0;
-    default:
-        return Arithmetic(n.op, Evaluate(*n.args[0], c), Evaluate(*n.args[1], c));
+    default: return Arithmetic(n.op, Evaluate(*n.args[0], c), Evaluate(*n.args[1], c));
     }
 }
 

@@ -53,10 +53,10 @@ TReportValue Evaluate(const TExprNode &node, TEvalContext &context);
 
 // A template text cut into literal pieces and bracketed expressions.
 struct TTextPart {
-    QString literal;  // the text before the expression
-    QString source;   // the expression as written, for errors
-    QString format;   // an inline format after " #": "n0.00", "d yyyy-mm-dd"
-    TExprPtr expr;    // null: only the literal
+    QString literal; // the text before the expression
+    QString source;  // the expression as written, for errors
+    QString format;  // an inline format after " #": "n0.00", "d yyyy-mm-dd"
+    TExprPtr expr;   // null: only the literal
 };
 std::vector<TTextPart> CompileText(const QString &text, TNameResolver &names);
 // Whether a text holds a bracket at all (an unclosed one is a fault of the text).

@@ -84,8 +84,8 @@ private:
     {
         for (QDoubleSpinBox *box : m_boxes)
             m_page.SetProperty(box->objectName(), QString::number(box->value()));
-        m_page.SetProperty(QStringLiteral("Orientation"),
-                           m_orientation->currentIndex() ? QStringLiteral("poLandscape") : QStringLiteral("poPortrait"));
+        m_page.SetProperty(QStringLiteral("Orientation"), m_orientation->currentIndex() ? QStringLiteral("poLandscape")
+                                                                                        : QStringLiteral("poPortrait"));
         accept();
     }
 
@@ -121,8 +121,7 @@ void TPreviewPageView::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::TextAntialiasing);
     PaintPage(painter, *m_page, m_zoom);
     if (!m_mark.isNull()) {
-        const QRectF r(m_mark.x() * m_zoom, m_mark.y() * m_zoom, m_mark.width() * m_zoom,
-                       m_mark.height() * m_zoom);
+        const QRectF r(m_mark.x() * m_zoom, m_mark.y() * m_zoom, m_mark.width() * m_zoom, m_mark.height() * m_zoom);
         painter.fillRect(r, QColor(255, 220, 0, 110));
         painter.setPen(QPen(QColor(220, 120, 0), 1));
         painter.drawRect(r);
@@ -138,8 +137,7 @@ double FitZoom(const QSizeF &pageUnits, const QSize &view, bool wholePage)
     return std::clamp(wholePage ? std::min(byWidth, byHeight) : byWidth, kMinZoom, kMaxZoom);
 }
 
-TReportPreviewForm::TReportPreviewForm(TReport &report, QWidget *parent)
-    : TBaseForm(parent), m_report(report)
+TReportPreviewForm::TReportPreviewForm(TReport &report, QWidget *parent) : TBaseForm(parent), m_report(report)
 {
     setObjectName(QStringLiteral("frxPreviewForm"));
     setWindowTitle(QStringLiteral("打印预览 - %1").arg(DocumentName()));
@@ -166,9 +164,8 @@ TReportPreviewForm::TReportPreviewForm(TReport &report, QWidget *parent)
     AddAction(QStringLiteral("pbZoomOut"), QStringLiteral("缩小"), &TReportPreviewForm::ZoomOut);
     m_zoomBox = new QComboBox(this);
     m_zoomBox->setObjectName(QStringLiteral("pbZoom"));
-    m_zoomBox->addItems({QStringLiteral("页宽"), QStringLiteral("整页"), QStringLiteral("50%"),
-                         QStringLiteral("75%"), QStringLiteral("100%"), QStringLiteral("150%"),
-                         QStringLiteral("200%")});
+    m_zoomBox->addItems({QStringLiteral("页宽"), QStringLiteral("整页"), QStringLiteral("50%"), QStringLiteral("75%"),
+                         QStringLiteral("100%"), QStringLiteral("150%"), QStringLiteral("200%")});
     m_zoomBox->setCurrentIndex(4);
     m_zoomBox->setEditable(true); // shows the zoom reached with the buttons; a typed one is taken
     m_zoomBox->setInsertPolicy(QComboBox::NoInsert);
@@ -251,8 +248,7 @@ TReportPreviewForm::TReportPreviewForm(TReport &report, QWidget *parent)
     Refresh();
 }
 
-QAction *TReportPreviewForm::AddAction(const QString &name, const QString &caption,
-                                    void (TReportPreviewForm::*slot)())
+QAction *TReportPreviewForm::AddAction(const QString &name, const QString &caption, void (TReportPreviewForm::*slot)())
 {
     QAction *action = m_tools->addAction(caption);
     action->setObjectName(name);
@@ -360,8 +356,8 @@ bool TReportPreviewForm::FindNext(const QString &text)
                 m_foundObject = object;
                 ShowPage(page);
                 m_view->SetMark(o.rect);
-                m_scroll->ensureVisible(qRound(o.rect.center().x() * m_zoom),
-                                        qRound(o.rect.center().y() * m_zoom), 40, 80);
+                m_scroll->ensureVisible(qRound(o.rect.center().x() * m_zoom), qRound(o.rect.center().y() * m_zoom), 40,
+                                        80);
                 return true;
             }
         }
@@ -500,8 +496,9 @@ void TReportPreviewForm::FormKeyDown(QKeyEvent *event)
     } else if (key == Qt::Key_F3) {
         FindFromBar();
     } else if (QWidget *focus = focusWidget();
-               focus && (focus == m_findEdit || focus == m_pageEdit || focus == m_zoomBox
-                         || m_pageEdit->isAncestorOf(focus) || m_zoomBox->isAncestorOf(focus))) {
+               focus
+               && (focus == m_findEdit || focus == m_pageEdit || focus == m_zoomBox || m_pageEdit->isAncestorOf(focus)
+                   || m_zoomBox->isAncestorOf(focus))) {
         TBaseForm::FormKeyDown(event); // typing: only Esc is the form's
         return;
     } else if (key == Qt::Key_PageDown) {

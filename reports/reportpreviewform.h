@@ -25,7 +25,11 @@ class TPreviewPageView : public QWidget {
 public:
     explicit TPreviewPageView(QWidget *parent = nullptr);
     void SetPage(const TPreparedPage *page, double zoom);
-    void SetMark(const QRectF &rect) { m_mark = rect; update(); }
+    void SetMark(const QRectF &rect)
+    {
+        m_mark = rect;
+        update();
+    }
     QRectF Mark() const { return m_mark; }
     double Zoom() const { return m_zoom; }
 

@@ -50,8 +50,7 @@ QString GroupThousands(const QString &digits)
 
 bool IsPlaceholder(QChar c)
 {
-    return c == QLatin1Char('0') || c == QLatin1Char('#') || c == QLatin1Char('.')
-           || c == QLatin1Char(',');
+    return c == QLatin1Char('0') || c == QLatin1Char('#') || c == QLatin1Char('.') || c == QLatin1Char(',');
 }
 
 // One section of a FormatFloat pattern applied to a non-negative value.
@@ -114,18 +113,12 @@ TReportValue TReportValue::FromVariant(const QVariant &value, TFieldKind kind)
     if (value.isNull() || !value.isValid())
         return kind == TFieldKind::Text ? TReportValue(QString()) : TReportValue();
     switch (kind) {
-    case TFieldKind::Money:
-        return Money::FromVariant(value);
-    case TFieldKind::Integer:
-        return static_cast<qint64>(value.toLongLong());
-    case TFieldKind::Float:
-        return value.toDouble();
-    case TFieldKind::Boolean:
-        return value.toBool();
-    case TFieldKind::DateTime:
-        return value.toDateTime();
-    case TFieldKind::Text:
-        break;
+    case TFieldKind::Money: return Money::FromVariant(value);
+    case TFieldKind::Integer: return static_cast<qint64>(value.toLongLong());
+    case TFieldKind::Float: return value.toDouble();
+    case TFieldKind::Boolean: return value.toBool();
+    case TFieldKind::DateTime: return value.toDateTime();
+    case TFieldKind::Text: break;
     }
     return value.toString();
 }
@@ -219,9 +212,8 @@ QString FormatFloatPattern(const QString &pattern, Money value)
         return FormatSection(sections[1], -value);
     const QString text = FormatSection(sections[0], value < Money() ? -value : value);
     // A value that rounds to zero shows no sign.
-    const bool hasDigit = std::any_of(text.begin(), text.end(), [](QChar c) {
-        return c >= QLatin1Char('1') && c <= QLatin1Char('9');
-    });
+    const bool hasDigit =
+        std::any_of(text.begin(), text.end(), [](QChar c) { return c >= QLatin1Char('1') && c <= QLatin1Char('9'); });
     return value < Money() && hasDigit ? QLatin1Char('-') + text : text;
 }
 
@@ -238,27 +230,24 @@ QString FormatPrintf(const QString &spec, const TReportValue &value)
     const int precision = m.captured(4).toInt();
     QString body;
     switch (type.unicode()) {
-    case 'd':
-        body = QString::number(value.ToInteger());
-        break;
+    case 'd': body = QString::number(value.ToInteger()); break;
     case 'f':
     case 'e':
-        body = FormatFloatPattern(hasPrecision && precision > 0 ? QStringLiteral("0.") + QString(precision, QLatin1Char('0')) : QStringLiteral("0"),
+        body = FormatFloatPattern(hasPrecision && precision > 0
+                                      ? QStringLiteral("0.") + QString(precision, QLatin1Char('0'))
+                                      : QStringLiteral("0"),
                                   value.ToMoney());
         break;
     case 'n':
     case 'm': {
         const int places = hasPrecision ? precision : 2;
-        body = FormatFloatPattern(places > 0 ? QStringLiteral("#,##0.") + QString(places, QLatin1Char('0')) : QStringLiteral("#,##0"),
+        body = FormatFloatPattern(places > 0 ? QStringLiteral("#,##0.") + QString(places, QLatin1Char('0'))
+                                             : QStringLiteral("#,##0"),
                                   value.ToMoney());
         break;
     }
-    case 'g':
-        body = value.IsNumber() ? ShortMoneyText(value.ToMoney()) : value.ToText();
-        break;
-    default:
-        body = value.ToText();
-        break;
+    case 'g': body = value.IsNumber() ? ShortMoneyText(value.ToMoney()) : value.ToText(); break;
+    default: body = value.ToText(); break;
     }
     if (body.size() < width)
         body = m.captured(2).isEmpty() ? body.rightJustified(width) : body.leftJustified(width);
@@ -288,10 +277,13 @@ QString FormatDateTimePattern(const QString &pattern, const QDateTime &value)
             continue;
         }
         const int len = run(k, lc);
-        auto two = [](int v, int len) { return len >= 2 ? QString::number(v).rightJustified(2, QLatin1Char('0')) : QString::number(v); };
+        auto two = [](int v, int len) {
+            return len >= 2 ? QString::number(v).rightJustified(2, QLatin1Char('0')) : QString::number(v);
+        };
         switch (lc.unicode()) {
         case 'y':
-            out += len >= 3 ? QString::number(d.year()) : QString::number(d.year() % 100).rightJustified(2, QLatin1Char('0'));
+            out += len >= 3 ? QString::number(d.year())
+                            : QString::number(d.year() % 100).rightJustified(2, QLatin1Char('0'));
             afterHour = false;
             break;
         case 'm':
@@ -306,18 +298,10 @@ QString FormatDateTimePattern(const QString &pattern, const QDateTime &value)
             out += two(t.hour(), len);
             afterHour = true;
             break;
-        case 'n':
-            out += two(t.minute(), len);
-            break;
-        case 's':
-            out += two(t.second(), len);
-            break;
-        case 'z':
-            out += QString::number(t.msec()).rightJustified(len >= 3 ? 3 : 1, QLatin1Char('0'));
-            break;
-        default:
-            out += QString(len, c);
-            break;
+        case 'n': out += two(t.minute(), len); break;
+        case 's': out += two(t.second(), len); break;
+        case 'z': out += QString::number(t.msec()).rightJustified(len >= 3 ? 3 : 1, QLatin1Char('0')); break;
+        default: out += QString(len, c); break;
         }
         k += len;
     }

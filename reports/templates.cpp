@@ -9,13 +9,15 @@ namespace {
 
 constexpr double kUnitsPerMm = 96.0 / 25.4;
 
-QString Num(double v) { return QString::number(v, 'f', 2); }
+QString Num(double v)
+{
+    return QString::number(v, 'f', 2);
+}
 
 // Builds a template band by band, each band below the one before.
 class TTemplateBuilder {
 public:
-    TTemplateBuilder(double widthMm, double heightMm, double marginMm)
-        : m_width((widthMm - 2 * marginMm) * kUnitsPerMm)
+    TTemplateBuilder(double widthMm, double heightMm, double marginMm) : m_width((widthMm - 2 * marginMm) * kUnitsPerMm)
     {
         TReportComponent &root = m_report.Root();
         root.Attributes = {{QStringLiteral("Version"), QStringLiteral("4.0")},
@@ -28,13 +30,11 @@ public:
             {QStringLiteral("DataSetName"), QStringLiteral("frxDBDataset1")}};
         root.Add(QStringLiteral("Variables"));
         m_page = &root.Add(QStringLiteral("TfrxReportPage"));
-        m_page->Attributes = {{QStringLiteral("Name"), QStringLiteral("Page1")},
-                              {QStringLiteral("PaperWidth"), Num(widthMm)},
-                              {QStringLiteral("PaperHeight"), Num(heightMm)},
-                              {QStringLiteral("LeftMargin"), Num(marginMm)},
-                              {QStringLiteral("RightMargin"), Num(marginMm)},
-                              {QStringLiteral("TopMargin"), Num(marginMm)},
-                              {QStringLiteral("BottomMargin"), Num(marginMm)}};
+        m_page->Attributes = {
+            {QStringLiteral("Name"), QStringLiteral("Page1")}, {QStringLiteral("PaperWidth"), Num(widthMm)},
+            {QStringLiteral("PaperHeight"), Num(heightMm)},    {QStringLiteral("LeftMargin"), Num(marginMm)},
+            {QStringLiteral("RightMargin"), Num(marginMm)},    {QStringLiteral("TopMargin"), Num(marginMm)},
+            {QStringLiteral("BottomMargin"), Num(marginMm)}};
     }
 
     double Width() const { return m_width; }
@@ -64,7 +64,7 @@ public:
     }
 
     TReportComponent &Memo(TReportComponent &band, double left, double top, double width, double height,
-                        const QString &text)
+                           const QString &text)
     {
         TReportComponent &memo = band.Add(QStringLiteral("TfrxMemoView"));
         memo.Attributes = {{QStringLiteral("Name"), QStringLiteral("Memo%1").arg(++m_memos)},
@@ -127,8 +127,8 @@ void NumberFormat(TReportComponent &memo, const QString &format)
 QString MakeSlipTemplate(const QString &title, const QList<std::pair<QString, QString>> &lines)
 {
     TTemplateBuilder b(76, 200, 3);
-    TReportComponent &band = b.Band(QStringLiteral("TfrxReportTitle"), QStringLiteral("ReportTitle1"),
-                                 40 + kRow * (lines.size() + 1));
+    TReportComponent &band =
+        b.Band(QStringLiteral("TfrxReportTitle"), QStringLiteral("ReportTitle1"), 40 + kRow * (lines.size() + 1));
     Title(b, band, 0, title);
     b.Line(band, 34);
     double y = 38;
@@ -141,18 +141,38 @@ QString MakeSlipTemplate(const QString &title, const QList<std::pair<QString, QS
     return b.Text();
 }
 
-const QStringList kReckonBillVariables{
-    QStringLiteral("HotelName"), QStringLiteral("ReckonBillId"), QStringLiteral("TableName"),
-    QStringLiteral("rs"), QStringLiteral("fws"), QStringLiteral("ConsumeMoney"),
-    QStringLiteral("PayableMoney"), QStringLiteral("Cash"), QStringLiteral("CustomPayment"),
-    QStringLiteral("Deposit"), QStringLiteral("Change"), QStringLiteral("Operator"),
-    QStringLiteral("JzDt"), QStringLiteral("PrintDatetime"), QStringLiteral("Jzzt"),
-    QStringLiteral("Tag"), QStringLiteral("Rebate"), QStringLiteral("Agio"),
-    QStringLiteral("MemAgio"), QStringLiteral("Trunc"), QStringLiteral("ICCard"),
-    QStringLiteral("CashTicket"), QStringLiteral("BankCard"), QStringLiteral("Arrear"),
-    QStringLiteral("Signatory"), QStringLiteral("Other"), QStringLiteral("autotrunc"),
-    QStringLiteral("Zfb"), QStringLiteral("Wx"), QStringLiteral("hykh"), QStringLiteral("knje"),
-    QStringLiteral("bz")};
+const QStringList kReckonBillVariables{QStringLiteral("HotelName"),
+                                       QStringLiteral("ReckonBillId"),
+                                       QStringLiteral("TableName"),
+                                       QStringLiteral("rs"),
+                                       QStringLiteral("fws"),
+                                       QStringLiteral("ConsumeMoney"),
+                                       QStringLiteral("PayableMoney"),
+                                       QStringLiteral("Cash"),
+                                       QStringLiteral("CustomPayment"),
+                                       QStringLiteral("Deposit"),
+                                       QStringLiteral("Change"),
+                                       QStringLiteral("Operator"),
+                                       QStringLiteral("JzDt"),
+                                       QStringLiteral("PrintDatetime"),
+                                       QStringLiteral("Jzzt"),
+                                       QStringLiteral("Tag"),
+                                       QStringLiteral("Rebate"),
+                                       QStringLiteral("Agio"),
+                                       QStringLiteral("MemAgio"),
+                                       QStringLiteral("Trunc"),
+                                       QStringLiteral("ICCard"),
+                                       QStringLiteral("CashTicket"),
+                                       QStringLiteral("BankCard"),
+                                       QStringLiteral("Arrear"),
+                                       QStringLiteral("Signatory"),
+                                       QStringLiteral("Other"),
+                                       QStringLiteral("autotrunc"),
+                                       QStringLiteral("Zfb"),
+                                       QStringLiteral("Wx"),
+                                       QStringLiteral("hykh"),
+                                       QStringLiteral("knje"),
+                                       QStringLiteral("bz")};
 
 QString MakeReckonBill()
 {
@@ -172,23 +192,30 @@ QString MakeReckonBill()
     TReportComponent &header = b.Band(QStringLiteral("TfrxHeader"), QStringLiteral("Header1"), kRow + 4);
     b.Line(header, 0);
     b.Memo(header, 0, 2, cName, kRow, QStringLiteral("项目名称"));
-    b.Memo(header, cName, 2, cNum, kRow, QStringLiteral("数量")).SetProperty(QStringLiteral("HAlign"), QStringLiteral("haRight"));
-    b.Memo(header, cName + cNum, 2, cPrice, kRow, QStringLiteral("单价")).SetProperty(QStringLiteral("HAlign"), QStringLiteral("haRight"));
-    b.Memo(header, cName + cNum + cPrice, 2, cMoney, kRow, QStringLiteral("金额")).SetProperty(QStringLiteral("HAlign"), QStringLiteral("haRight"));
+    b.Memo(header, cName, 2, cNum, kRow, QStringLiteral("数量"))
+        .SetProperty(QStringLiteral("HAlign"), QStringLiteral("haRight"));
+    b.Memo(header, cName + cNum, 2, cPrice, kRow, QStringLiteral("单价"))
+        .SetProperty(QStringLiteral("HAlign"), QStringLiteral("haRight"));
+    b.Memo(header, cName + cNum + cPrice, 2, cMoney, kRow, QStringLiteral("金额"))
+        .SetProperty(QStringLiteral("HAlign"), QStringLiteral("haRight"));
     b.Line(header, kRow + 3);
 
     TReportComponent &data = b.DataBand(kRow);
     // grouping by goods type leaves the name empty and the type name filled
-    b.Memo(data, 0, 0, cName, kRow,
-           QStringLiteral("[IIF(<frxDBDataset1.\"dGoodsName\"> = '', <frxDBDataset1.\"tName\">, <frxDBDataset1.\"dGoodsName\">)]"));
+    b.Memo(
+        data, 0, 0, cName, kRow,
+        QStringLiteral(
+            "[IIF(<frxDBDataset1.\"dGoodsName\"> = '', <frxDBDataset1.\"tName\">, <frxDBDataset1.\"dGoodsName\">)]"));
     TReportComponent &num = b.Memo(data, cName, 0, cNum, kRow, QStringLiteral("[frxDBDataset1.\"aNum\"]"));
     num.SetProperty(QStringLiteral("HAlign"), QStringLiteral("haRight"));
     num.SetProperty(QStringLiteral("HideZeros"), QStringLiteral("True"));
-    TReportComponent &price = b.Memo(data, cName + cNum, 0, cPrice, kRow, QStringLiteral("[frxDBDataset1.\"dAgioPrice\"]"));
+    TReportComponent &price =
+        b.Memo(data, cName + cNum, 0, cPrice, kRow, QStringLiteral("[frxDBDataset1.\"dAgioPrice\"]"));
     price.SetProperty(QStringLiteral("HAlign"), QStringLiteral("haRight"));
     NumberFormat(price, QStringLiteral("0.00"));
     price.SetProperty(QStringLiteral("HideZeros"), QStringLiteral("True"));
-    TReportComponent &money = b.Memo(data, cName + cNum + cPrice, 0, cMoney, kRow, QStringLiteral("[frxDBDataset1.\"aMoney\"]"));
+    TReportComponent &money =
+        b.Memo(data, cName + cNum + cPrice, 0, cMoney, kRow, QStringLiteral("[frxDBDataset1.\"aMoney\"]"));
     money.SetProperty(QStringLiteral("HAlign"), QStringLiteral("haRight"));
     NumberFormat(money, QStringLiteral("0.00"));
 
@@ -214,11 +241,11 @@ QString MakeReckonBill()
         {QStringLiteral("签字:"), QString()},
         {QStringLiteral("备注:"), QStringLiteral("[bz]")},
     };
-    TReportComponent &summary = b.Band(QStringLiteral("TfrxReportSummary"), QStringLiteral("ReportSummary1"),
-                                    8 + kRow * (totals.size() + 2));
+    TReportComponent &summary =
+        b.Band(QStringLiteral("TfrxReportSummary"), QStringLiteral("ReportSummary1"), 8 + kRow * (totals.size() + 2));
     b.Line(summary, 2);
-    TReportComponent &count = b.Memo(summary, 0, 4, w, kRow,
-                                  QStringLiteral("合计数量:[SUM(<frxDBDataset1.\"aNum\">,MasterData1)]"));
+    TReportComponent &count =
+        b.Memo(summary, 0, 4, w, kRow, QStringLiteral("合计数量:[SUM(<frxDBDataset1.\"aNum\">,MasterData1)]"));
     count.SetProperty(QStringLiteral("HAlign"), QStringLiteral("haRight"));
     double y = 4 + kRow;
     for (const auto &[caption, value] : totals) {
@@ -279,10 +306,10 @@ QList<std::pair<QString, QString>> Captioned(const QStringList &captions, const 
 }
 
 const QStringList kChangeWorkVariables{
-    QStringLiteral("jb"), QStringLiteral("qssj"), QStringLiteral("zzsj"), QStringLiteral("ssje"),
-    QStringLiteral("xj"), QStringLiteral("czk"), QStringLiteral("xjq"), QStringLiteral("yhk"),
-    QStringLiteral("zfb"), QStringLiteral("wx"), QStringLiteral("gz"), QStringLiteral("qd"),
-    QStringLiteral("qtfs"), QStringLiteral("zl"), QStringLiteral("mlje"), QStringLiteral("yyyj"),
+    QStringLiteral("jb"),   QStringLiteral("qssj"), QStringLiteral("zzsj"), QStringLiteral("ssje"),
+    QStringLiteral("xj"),   QStringLiteral("czk"),  QStringLiteral("xjq"),  QStringLiteral("yhk"),
+    QStringLiteral("zfb"),  QStringLiteral("wx"),   QStringLiteral("gz"),   QStringLiteral("qd"),
+    QStringLiteral("qtfs"), QStringLiteral("zl"),   QStringLiteral("mlje"), QStringLiteral("yyyj"),
     QStringLiteral("ydyj"), QStringLiteral("hycz"), QStringLiteral("fpze"), QStringLiteral("sczq"),
     QStringLiteral("fjcj"), QStringLiteral("dysj"), QStringLiteral("jbbz")};
 const QStringList kChangeWorkCaptions{
@@ -291,21 +318,21 @@ const QStringList kChangeWorkCaptions{
     QStringLiteral("现 金 券: "), QStringLiteral("银 行 卡: "), QStringLiteral("支 付 宝: "),
     QStringLiteral("微    信: "), QStringLiteral("挂    账: "), QStringLiteral("签    单: "),
     QStringLiteral("其他方式: "), QStringLiteral("找    零: "), QStringLiteral("抹零金额: "),
-    QStringLiteral("营业押金: "), QStringLiteral("预订押金: "), QStringLiteral("会员充值: "), QStringLiteral("发票总额: "),
-    QStringLiteral("送出赠券: "), QStringLiteral("反结账冲减: "), QStringLiteral("打印时间: "), QStringLiteral("交班备注: ")};
+    QStringLiteral("营业押金: "), QStringLiteral("预订押金: "), QStringLiteral("会员充值: "),
+    QStringLiteral("发票总额: "), QStringLiteral("送出赠券: "), QStringLiteral("反结账冲减: "),
+    QStringLiteral("打印时间: "), QStringLiteral("交班备注: ")};
 
 const QStringList kMemberMoneyVariables{
-    QStringLiteral("会员卡号"), QStringLiteral("会员姓名"), QStringLiteral("会员类型"),
-    QStringLiteral("实收金额"), QStringLiteral("卡内存入"), QStringLiteral("当前余额"),
-    QStringLiteral("付款方式"), QStringLiteral("充值日期"), QStringLiteral("打印日期"),
-    QStringLiteral("操作员")};
+    QStringLiteral("会员卡号"), QStringLiteral("会员姓名"), QStringLiteral("会员类型"), QStringLiteral("实收金额"),
+    QStringLiteral("卡内存入"), QStringLiteral("当前余额"), QStringLiteral("付款方式"), QStringLiteral("充值日期"),
+    QStringLiteral("打印日期"), QStringLiteral("操作员")};
 
 const QStringList kChangeWorkPosVariables{
-    QStringLiteral("开始时间"), QStringLiteral("结束时间"), QStringLiteral("操作员"),
-    QStringLiteral("出货仓库"), QStringLiteral("销售单数"), QStringLiteral("销售数量"),
-    QStringLiteral("销售总额"), QStringLiteral("实收金额"), QStringLiteral("现金合计"),
-    QStringLiteral("储值卡合计"), QStringLiteral("其它合计"), QStringLiteral("银行卡合计"),
-    QStringLiteral("微信合计"), QStringLiteral("支付宝合计"), QStringLiteral("代金券合计"),
+    QStringLiteral("开始时间"),   QStringLiteral("结束时间"),   QStringLiteral("操作员"),
+    QStringLiteral("出货仓库"),   QStringLiteral("销售单数"),   QStringLiteral("销售数量"),
+    QStringLiteral("销售总额"),   QStringLiteral("实收金额"),   QStringLiteral("现金合计"),
+    QStringLiteral("储值卡合计"), QStringLiteral("其它合计"),   QStringLiteral("银行卡合计"),
+    QStringLiteral("微信合计"),   QStringLiteral("支付宝合计"), QStringLiteral("代金券合计"),
     QStringLiteral("营业额合计")};
 
 QStringList WithColons(const QStringList &names)
@@ -325,21 +352,38 @@ QList<TReportTemplate> BuildManifest()
 {
     QList<TReportTemplate> list;
     // Content fixed by the printouts that fill them.
-    list << TReportTemplate{
-        QStringLiteral("FrReckonBill"), MakeReckonBill, kReckonBillVariables,
-        {QStringLiteral("dGoodsName"), QStringLiteral("aNum"), QStringLiteral("aMoney"),
-         QStringLiteral("dAgioPrice"), QStringLiteral("tName"), QStringLiteral("dGoodsUnit"),
-         QStringLiteral("dRateAgio"), QStringLiteral("dGoodsPrice")}};
+    list << TReportTemplate{QStringLiteral("FrReckonBill"),
+                            MakeReckonBill,
+                            kReckonBillVariables,
+                            {QStringLiteral("dGoodsName"), QStringLiteral("aNum"), QStringLiteral("aMoney"),
+                             QStringLiteral("dAgioPrice"), QStringLiteral("tName"), QStringLiteral("dGoodsUnit"),
+                             QStringLiteral("dRateAgio"), QStringLiteral("dGoodsPrice")}};
     list << TReportTemplate{QStringLiteral("MemberMoney"),
-                            [] { return MakeSlipTemplate(QStringLiteral("会员充值"), Captioned(WithColons(kMemberMoneyVariables), kMemberMoneyVariables)); },
-                            kMemberMoneyVariables, {}};
+                            [] {
+                                return MakeSlipTemplate(
+                                    QStringLiteral("会员充值"),
+                                    Captioned(WithColons(kMemberMoneyVariables), kMemberMoneyVariables));
+                            },
+                            kMemberMoneyVariables,
+                            {}};
     list << TReportTemplate{QStringLiteral("ChangeWork"),
-                            [] { return MakeSlipTemplate(QStringLiteral("交班明细"), Captioned(kChangeWorkCaptions, kChangeWorkVariables)); },
-                            kChangeWorkVariables, {}};
+                            [] {
+                                return MakeSlipTemplate(QStringLiteral("交班明细"),
+                                                        Captioned(kChangeWorkCaptions, kChangeWorkVariables));
+                            },
+                            kChangeWorkVariables,
+                            {}};
     list << TReportTemplate{QStringLiteral("ChangeWork_Pos"),
-                            [] { return MakeSlipTemplate(QStringLiteral("交班小票"), Captioned(WithColons(kChangeWorkPosVariables), kChangeWorkPosVariables)); },
-                            kChangeWorkPosVariables, {}};
-    list << TReportTemplate{QStringLiteral("Label"), MakeLabel, {},
+                            [] {
+                                return MakeSlipTemplate(
+                                    QStringLiteral("交班小票"),
+                                    Captioned(WithColons(kChangeWorkPosVariables), kChangeWorkPosVariables));
+                            },
+                            kChangeWorkPosVariables,
+                            {}};
+    list << TReportTemplate{QStringLiteral("Label"),
+                            MakeLabel,
+                            {},
                             {QStringLiteral("gID"), QStringLiteral("gJM"), QStringLiteral("gName"),
                              QStringLiteral("gUnit"), QStringLiteral("gSpec"), QStringLiteral("gSellM")}};
 
@@ -378,15 +422,18 @@ QList<TReportTemplate> BuildManifest()
 
     // The stock documents, one each: the head as variables, the lines as rows.
     using THeads = QList<QPair<QString, QString>>;
-    const THeads purchase{{"单号：", "ID"},      {"日期：", "BDate"},    {"仓库：", "Depot"},     {"仓管员：", "DepotAdmin"},
-                          {"采购员：", "Buyer"}, {"操作员：", "BAdmin"}, {"供货商：", "Provide"}, {"联系人：", "Name"},
-                          {"电话：", "Tel"},     {"备注：", "Memo"}};
-    const THeads requisition{{"单号：", "ID"},     {"日期：", "BDate"},     {"仓管员：", "DepotAdmin"},
+    const THeads purchase{{"单号：", "ID"},           {"日期：", "BDate"},   {"仓库：", "Depot"},
+                          {"仓管员：", "DepotAdmin"}, {"采购员：", "Buyer"}, {"操作员：", "BAdmin"},
+                          {"供货商：", "Provide"},    {"联系人：", "Name"},  {"电话：", "Tel"},
+                          {"备注：", "Memo"}};
+    const THeads requisition{{"单号：", "ID"},      {"日期：", "BDate"},    {"仓管员：", "DepotAdmin"},
                              {"店长：", "ShopMan"}, {"操作员：", "BAdmin"}, {"打印日期：", "Date"},
                              {"备注：", "Memo"}};
-    const THeads transfer{{"单号：", "ID"},          {"日期：", "BDate"},     {"调出仓库：", "DepotOut"},
-                          {"调出仓管员：", "DepotAdminOut"}, {"调入仓库：", "DepotIn"}, {"调入仓管员：", "DepotAdminIn"},
-                          {"操作员：", "BAdmin"},    {"打印日期：", "Date"},   {"备注：", "Memo"}};
+    const THeads transfer{{"单号：", "ID"},           {"日期：", "BDate"},
+                          {"调出仓库：", "DepotOut"}, {"调出仓管员：", "DepotAdminOut"},
+                          {"调入仓库：", "DepotIn"},  {"调入仓管员：", "DepotAdminIn"},
+                          {"操作员：", "BAdmin"},     {"打印日期：", "Date"},
+                          {"备注：", "Memo"}};
     const QStringList lineFields{QStringLiteral("GoodsID"), QStringLiteral("GoodsName"), QStringLiteral("GoodsPrice"),
                                  QStringLiteral("GoodsNum"), QStringLiteral("GoodsSumM")};
     const auto document = [&](const char *name, const char *title, const THeads &heads, const QStringList &more) {
@@ -397,55 +444,51 @@ QList<TReportTemplate> BuildManifest()
         return TReportTemplate{
             QString::fromLatin1(name),
             [caption = QString::fromUtf8(title), heads] {
-                return MakeListTemplate(caption,
-                                        {{QStringLiteral("商品编号"), QStringLiteral("GoodsID"), 28, false, {}},
-                                         {QStringLiteral("商品名称"), QStringLiteral("GoodsName"), 60, false, {}},
-                                         {QStringLiteral("单价"), QStringLiteral("GoodsPrice"), 28, false, QStringLiteral("0.00##")},
-                                         {QStringLiteral("数量"), QStringLiteral("GoodsNum"), 28, true, {}},
-                                         {QStringLiteral("金额"), QStringLiteral("GoodsSumM"), 32, true, QStringLiteral("0.00")}},
-                                        heads);
+                return MakeListTemplate(
+                    caption,
+                    {{QStringLiteral("商品编号"), QStringLiteral("GoodsID"), 28, false, {}},
+                     {QStringLiteral("商品名称"), QStringLiteral("GoodsName"), 60, false, {}},
+                     {QStringLiteral("单价"), QStringLiteral("GoodsPrice"), 28, false, QStringLiteral("0.00##")},
+                     {QStringLiteral("数量"), QStringLiteral("GoodsNum"), 28, true, {}},
+                     {QStringLiteral("金额"), QStringLiteral("GoodsSumM"), 32, true, QStringLiteral("0.00")}},
+                    heads);
             },
             variables, lineFields};
     };
     const QStringList chef{QStringLiteral("Time"), QStringLiteral("Chef")};
-    list << document("FrDepotInto", "采购入库单", purchase, {}) << document("FrDeIntoCancel", "采购退货单", purchase, {})
+    list << document("FrDepotInto", "采购入库单", purchase, {})
+         << document("FrDeIntoCancel", "采购退货单", purchase, {})
          << document("FrDepotOut", "领料出库单", requisition, chef)
          << document("FrDeOutCancel", "领料退货单", requisition, chef)
          << document("FrStorageMove", "库存调拨单", transfer, {QStringLiteral("Time")});
 
     // Each form's own list template arrives with the form (MakeListTemplate).
-    for (const char *name : {
-             // members and accounts
-             "FrMemInfo", "FrMemDeposit", "FrMemTypeInfo", "FrMemTransfer", "FrMemCheckAcc",
-             "FrMemIntegral", "FrCompanyInfo", "FrTallyQuery",
-             // reports and statistics
-             "FrReckonBillQueryPrint", "FrOpenTableBillQueryPrint", "FrItemReverse",
-             "FrItemReversePrint", "FrAddDishStati", "FrAddDishStatiPrint", "FrCancelBill",
-             "FrWithDrawTableQueryPrint", "FrAverageConsume", "FrSellBillMain", "FrSellBillMainPrint",
-             "FrSellBillDetail", "FrSellGoodGather", "FrSellGoodType", "FrRunningPeriodSellStandard",
-             "FrPeriodStati", "FrClientConsumeGather", "FrRollbackTableDegree",
-             "FrTableBusinessAnalysis", "FrRoomBusinessAnalysis", "FrCancelGoodstatiAccorToGood",
-             "FrCancelGoodstatiAccorToType", "FrCancelGoodstatiAccorToReason",
-             "FrPresentGoodstatiAccorToGood", "FrPresentGoodstatiAccorToType",
-             "FrPresentGoodstatiAccorToReason", "FrMemAgioStati", "FrCompanyArrearStati",
-             "FrConsumeDetailStatiAccorToGood", "FrConsumeDetailStatiAccorToType",
-             "FrConsumeDetailStatiAccorToWaiter", "FrServeStatus", "FrServeStatusPrint",
-             "FrCashierAsses", "FrSellerWorkStati", "FrEmployeeDeductList",
-             "FrEmployeeDeductStatisort", "FrSellDeductStatiAccorToGoods",
-             "FrSellDeductStatiAccorToGoodsType", "FrSellDeductStatiAccorToStaff", "FrGatherCash",
-             "FrGatherCashPosStati", "FrGatherCashReceiStati", "FrGatherCashDateStati",
-             "FrGatherCashBillStati", "FrGatherCashBillStatiPrint", "FrSignBill", "FrInvoice",
-             "FrPresentTicket", "FrNextShiftStati",
-             // back office
-             "FrSellGoodsSort", "FrSellSinglelGoodClientSort",
-             // stock
-             "FrDepotIntoTsinv", "FrDepotIntoTsgat", "FrDepotIntoTspar",
-             "FrDeIntoCancelTsinv", "FrDeIntoCancelTsgat", "FrDeIntoCancelTspar",
-             "FrDepotOutTsinv", "FrDepotOutTsgat", "FrDepotOutTspar",
-             "FrDeOutCancelTsinv", "FrDeOutCancelTsgat", "FrDeOutCancelTspar",
-             "FrStorageMoveTsinv", "FrStorageMoveTsgat", "FrStorageMoveTspar",
-             "FrProvideGoodsManageTsinv", "FrProvideGoodsManageTsgat", "FrProvideGoodsManageTspar",
-             "frStockChange", "FrStkChangeDetail", "frStockAlarm"})
+    for (const char *name :
+         {// members and accounts
+          "FrMemInfo", "FrMemDeposit", "FrMemTypeInfo", "FrMemTransfer", "FrMemCheckAcc", "FrMemIntegral",
+          "FrCompanyInfo", "FrTallyQuery",
+          // reports and statistics
+          "FrReckonBillQueryPrint", "FrOpenTableBillQueryPrint", "FrItemReverse", "FrItemReversePrint",
+          "FrAddDishStati", "FrAddDishStatiPrint", "FrCancelBill", "FrWithDrawTableQueryPrint", "FrAverageConsume",
+          "FrSellBillMain", "FrSellBillMainPrint", "FrSellBillDetail", "FrSellGoodGather", "FrSellGoodType",
+          "FrRunningPeriodSellStandard", "FrPeriodStati", "FrClientConsumeGather", "FrRollbackTableDegree",
+          "FrTableBusinessAnalysis", "FrRoomBusinessAnalysis", "FrCancelGoodstatiAccorToGood",
+          "FrCancelGoodstatiAccorToType", "FrCancelGoodstatiAccorToReason", "FrPresentGoodstatiAccorToGood",
+          "FrPresentGoodstatiAccorToType", "FrPresentGoodstatiAccorToReason", "FrMemAgioStati", "FrCompanyArrearStati",
+          "FrConsumeDetailStatiAccorToGood", "FrConsumeDetailStatiAccorToType", "FrConsumeDetailStatiAccorToWaiter",
+          "FrServeStatus", "FrServeStatusPrint", "FrCashierAsses", "FrSellerWorkStati", "FrEmployeeDeductList",
+          "FrEmployeeDeductStatisort", "FrSellDeductStatiAccorToGoods", "FrSellDeductStatiAccorToGoodsType",
+          "FrSellDeductStatiAccorToStaff", "FrGatherCash", "FrGatherCashPosStati", "FrGatherCashReceiStati",
+          "FrGatherCashDateStati", "FrGatherCashBillStati", "FrGatherCashBillStatiPrint", "FrSignBill", "FrInvoice",
+          "FrPresentTicket", "FrNextShiftStati",
+          // back office
+          "FrSellGoodsSort", "FrSellSinglelGoodClientSort",
+          // stock
+          "FrDepotIntoTsinv", "FrDepotIntoTsgat", "FrDepotIntoTspar", "FrDeIntoCancelTsinv", "FrDeIntoCancelTsgat",
+          "FrDeIntoCancelTspar", "FrDepotOutTsinv", "FrDepotOutTsgat", "FrDepotOutTspar", "FrDeOutCancelTsinv",
+          "FrDeOutCancelTsgat", "FrDeOutCancelTspar", "FrStorageMoveTsinv", "FrStorageMoveTsgat", "FrStorageMoveTspar",
+          "FrProvideGoodsManageTsinv", "FrProvideGoodsManageTsgat", "FrProvideGoodsManageTspar", "frStockChange",
+          "FrStkChangeDetail", "frStockAlarm"})
         list << Pending(name);
     return list;
 }
@@ -465,8 +508,8 @@ QString MakeListTemplate(const QString &title, const QList<TReportColumn> &colum
     const double w = b.Width();
 
     const int headRows = (int(heads.size()) + 2) / 3;
-    TReportComponent &head = b.Band(QStringLiteral("TfrxReportTitle"), QStringLiteral("ReportTitle1"),
-                                 32 + kRow + headRows * (kRow + 2));
+    TReportComponent &head =
+        b.Band(QStringLiteral("TfrxReportTitle"), QStringLiteral("ReportTitle1"), 32 + kRow + headRows * (kRow + 2));
     Title(b, head, 0, title, -21);
     b.Memo(head, 0, 32, w, kRow,
            QStringLiteral("[IIF(<BeginDate> = '', '', '统计时间:' + <BeginDate> + ' 至 ' + <EndDate>)]"));

@@ -15,8 +15,8 @@ struct TReportColumn {
     QString caption;
     QString field;
     double widthMm = 25;
-    bool total = false;    // summed in the footer
-    QString format;        // "0.00" for amounts; empty: as the value reads
+    bool total = false; // summed in the footer
+    QString format;     // "0.00" for amounts; empty: as the value reads
 };
 
 // A list template: the title, the period (when BeginDate holds one), column heads repeated on

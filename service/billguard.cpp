@@ -36,7 +36,8 @@ void RunBillWork(const QSqlDatabase &db, const std::function<void()> &work, bool
         static const QString lockWait = QStringLiteral("%1s").arg(kLockTimeoutSeconds);
         static const TTransactionSettings plainBound{{QStringLiteral("lock_timeout"), lockWait}};
         static const TTransactionSettings keptPlansBound{
-            {QStringLiteral("lock_timeout"), lockWait}, {QStringLiteral("plan_cache_mode"), QStringLiteral("force_generic_plan")}};
+            {QStringLiteral("lock_timeout"), lockWait},
+            {QStringLiteral("plan_cache_mode"), QStringLiteral("force_generic_plan")}};
         const TTransactionSettings &bound = keptPlans ? keptPlansBound : plainBound;
         if (oneStatement)
             BeginOneStatementTransaction(con, bound);
@@ -117,16 +118,16 @@ void RunBillSnapshot(const QSqlDatabase &db, const std::function<void()> &work)
 int LockTableRow(const QSqlDatabase &db, const QString &tableId)
 {
     const TQuery q = OpenSqlOn(db, QStringLiteral("select tState from TableInfo where tID = :id for update"),
-                                 {{QStringLiteral("id"), tableId}});
+                               {{QStringLiteral("id"), tableId}});
     return q.IsEmpty() ? -1 : q.FieldByName(QStringLiteral("tState")).AsInteger();
 }
 
 bool LockOpenBill(const QSqlDatabase &db, const QString &billId, bool forUpdate)
 {
     const TQuery q = OpenSqlOn(db,
-                                 QStringLiteral("select bInRoom from BillInfo where bID = :id ")
-                                     + (forUpdate ? QStringLiteral("for update") : QStringLiteral("for share")),
-                                 {{QStringLiteral("id"), billId}});
+                               QStringLiteral("select bInRoom from BillInfo where bID = :id ")
+                                   + (forUpdate ? QStringLiteral("for update") : QStringLiteral("for share")),
+                               {{QStringLiteral("id"), billId}});
     return !q.IsEmpty() && q.FieldByName(QStringLiteral("bInRoom")).AsInteger() == 1;
 }
 
@@ -137,16 +138,16 @@ bool IsOpenBillConflict(const EDatabaseError &error)
 
 bool TakeBillSessionForTransaction(const QSqlDatabase &db, const QString &billId)
 {
-    const TQuery q = OpenSqlOn(db, QStringLiteral("select p_BillSession(:bill, 2)"),
-                                 {{QStringLiteral("bill"), billId}});
+    const TQuery q =
+        OpenSqlOn(db, QStringLiteral("select p_BillSession(:bill, 2)"), {{QStringLiteral("bill"), billId}});
     return q.Fields(0).AsInteger() == 1;
 }
 
 TOrderingSession::TOrderingSession(const QSqlDatabase &db, const QString &billId)
     : m_db(ConnectionOrGlobal(db)), m_billId(billId)
 {
-    const TQuery q = OpenSqlOn(m_db, QStringLiteral("select p_BillSession(:bill, 1)"),
-                                 {{QStringLiteral("bill"), billId}});
+    const TQuery q =
+        OpenSqlOn(m_db, QStringLiteral("select p_BillSession(:bill, 1)"), {{QStringLiteral("bill"), billId}});
     m_held = q.Fields(0).AsInteger() == 1;
 }
 
@@ -178,7 +179,7 @@ QString SettledBillText(const QString &tableName)
 QString ClosedBillText(const QSqlDatabase &db, const QString &billId, const QString &goneText)
 {
     const TQuery bill = OpenSqlOn(db, QStringLiteral("select bTableName, bInRoom from BillInfo where bID = :id"),
-                                    {{QStringLiteral("id"), billId}});
+                                  {{QStringLiteral("id"), billId}});
     if (bill.IsEmpty() || bill.Fields(1).AsInteger() == 1)
         return goneText;
     return SettledBillText(bill.Fields(0).AsString().trimmed());
@@ -187,7 +188,7 @@ QString ClosedBillText(const QSqlDatabase &db, const QString &billId, const QStr
 QString BillBusyText(const QSqlDatabase &db, const QString &billId)
 {
     const TQuery bill = OpenSqlOn(db, QStringLiteral("select bTableName, bInRoom from BillInfo where bID = :id"),
-                                    {{QStringLiteral("id"), billId}});
+                                  {{QStringLiteral("id"), billId}});
     const QString table = bill.IsEmpty() ? QString() : bill.Fields(0).AsString().trimmed();
     if (!bill.IsEmpty() && bill.Fields(1).AsInteger() != 1)
         return SettledBillText(table);
@@ -195,7 +196,7 @@ QString BillBusyText(const QSqlDatabase &db, const QString &billId)
     // holds only the session.
     try {
         OpenSqlOn(db, QStringLiteral("select 1 from BillInfo where bID = :id for share nowait"),
-                    {{QStringLiteral("id"), billId}});
+                  {{QStringLiteral("id"), billId}});
     } catch (const EDatabaseError &) {
         if (TakeFailedState(ConnectionOrGlobal(db)) != QLatin1String("55P03"))
             throw;

@@ -52,25 +52,27 @@ void LoadBills(TCheckoutModel &model, const QSqlDatabase &db, const QString &bil
         "coalesce((select sum(d.dGoodsPrice * d.dGoodsNum) from BillDetail d where d.dBillID = b.bID), 0) as bConsume "
         "from BillInfo b ");
     TParameterMaps params{{QStringLiteral("id"), billId}};
-    const QString docNo = PeekDocumentNumberSql(QStringLiteral("bDocNo"), QStringLiteral("ReckonBF"), QStringLiteral("ZD"),
-                                                gMachineNo, day, params);
+    const QString docNo = PeekDocumentNumberSql(QStringLiteral("bDocNo"), QStringLiteral("ReckonBF"),
+                                                QStringLiteral("ZD"), gMachineNo, day, params);
     TQuery q = OpenSqlOn(db,
-                           QStringLiteral("select (") + docNo + QStringLiteral(") as hallDocNo, ") + columns.mid(7)
-                               + QStringLiteral("left join RoomInfo r on r.rID = b.bRoomID where b.bID = :id"),
-                           params);
+                         QStringLiteral("select (") + docNo + QStringLiteral(") as hallDocNo, ") + columns.mid(7)
+                             + QStringLiteral("left join RoomInfo r on r.rID = b.bRoomID where b.bID = :id"),
+                         params);
     if (q.IsEmpty()) {
-        model.DocNo = PeekDocumentNumberOn(db, QStringLiteral("bDocNo"), QStringLiteral("ReckonBF"), QStringLiteral("ZD"),
-                                           gMachineNo, day);
+        model.DocNo = PeekDocumentNumberOn(db, QStringLiteral("bDocNo"), QStringLiteral("ReckonBF"),
+                                           QStringLiteral("ZD"), gMachineNo, day);
         return;
     }
-    model.DocNo = StemDocumentNumber(QStringLiteral("ZD"), gMachineNo, day, q.FieldByName(QStringLiteral("hallDocNo")).AsLargeInt());
+    model.DocNo = StemDocumentNumber(QStringLiteral("ZD"), gMachineNo, day,
+                                     q.FieldByName(QStringLiteral("hallDocNo")).AsLargeInt());
     const QString unite = Text(q, "bUseUnite").toUpper();
     if (unite == QLatin1String("M") || unite == QLatin1String("D"))
         q = OpenSqlOn(db,
-                        columns + QStringLiteral("left join TableInfo t on t.tID = b.bTableID "
-                                                 "left join RoomInfo r on r.rID = t.tRoomID "
-                                                 "where b.bInRoom = 1 and b.bMDocNo = :group order by b.bID"),
-                        {{QStringLiteral("group"), Text(q, "bMDocNo")}});
+                      columns
+                          + QStringLiteral("left join TableInfo t on t.tID = b.bTableID "
+                                           "left join RoomInfo r on r.rID = t.tRoomID "
+                                           "where b.bInRoom = 1 and b.bMDocNo = :group order by b.bID"),
+                      {{QStringLiteral("group"), Text(q, "bMDocNo")}});
     QStringList names;
     for (q.First(); !q.Eof(); q.Next()) {
         TOutTable bill;
@@ -104,25 +106,29 @@ bool LoadLowMoney(TCheckoutModel &model, const QSqlDatabase &db, QString &error)
             rooms << QLatin1Char('[') + bill.RoomName + QLatin1Char(']');
     if (rooms.isEmpty())
         return true;
-    const TQuery q = OpenSqlOn(db,
-                                 QStringLiteral("select g.gTypeID, coalesce(t.tName, '') as tName, g.gID, g.gName, g.gJM, g.gUnit "
-                                                "from GoodsInfo g left join GType t on t.tID = g.gTypeID "
-                                                "where g.gName = :name order by g.gID limit 1"),
-                                 {{QStringLiteral("name"), kMinimumGoodsName}});
+    const TQuery q =
+        OpenSqlOn(db,
+                  QStringLiteral("select g.gTypeID, coalesce(t.tName, '') as tName, g.gID, g.gName, g.gJM, g.gUnit "
+                                 "from GoodsInfo g left join GType t on t.tID = g.gTypeID "
+                                 "where g.gName = :name order by g.gID limit 1"),
+                  {{QStringLiteral("name"), kMinimumGoodsName}});
     if (q.IsEmpty()) {
-        error = QStringLiteral("餐厅 ") + rooms.join(QLatin1Char(',')) + QStringLiteral(" 设定了最低消费!请先在 [商品资料] 中添加名称为 [")
-                + kMinimumGoodsName + QStringLiteral("] 的商品!");
+        error = QStringLiteral("餐厅 ") + rooms.join(QLatin1Char(','))
+                + QStringLiteral(" 设定了最低消费!请先在 [商品资料] 中添加名称为 [") + kMinimumGoodsName
+                + QStringLiteral("] 的商品!");
         return false;
     }
-    model.LowMoney = {Int(q, "gTypeID"), Text(q, "tName"), Text(q, "gID"), Text(q, "gName"), Text(q, "gJM"), Text(q, "gUnit")};
+    model.LowMoney = {Int(q, "gTypeID"), Text(q, "tName"), Text(q, "gID"),
+                      Text(q, "gName"),  Text(q, "gJM"),   Text(q, "gUnit")};
     return true;
 }
 
 // The stored lines' key (StoredLinesKey) over the lines `from` names.
 QString LinesKeySql(const QString &from)
 {
-    return QStringLiteral("select coalesce(string_agg(concat_ws(':', dID, dGoodsID, dGoodsNum, dGoodsPrice, dRateAgio, dState, "
-                          "dIsTemp, dIsTimeGood, dBeginTime), ',' order by dID), '') from ")
+    return QStringLiteral(
+               "select coalesce(string_agg(concat_ws(':', dID, dGoodsID, dGoodsNum, dGoodsPrice, dRateAgio, dState, "
+               "dIsTemp, dIsTimeGood, dBeginTime), ',' order by dID), '') from ")
            + from;
 }
 
@@ -132,16 +138,17 @@ void LoadLines(TCheckoutModel &model, const QSqlDatabase &db, const QDateTime &n
     // The time rules only where a timed line needs them.
     std::optional<TTimedRules> rules;
     // Lines of deleted goods are loaded too: the settlement closes every line of the bills.
-    TQuery q = OpenSqlOn(db,
-                           QStringLiteral("select d.*, b.bTableID, b.bTableName, coalesce(g.gTypeID, 0) as gTypeID, "
-                                          "coalesce(t.tName, '') as tName, (")
-                               + LinesKeySql(QStringLiteral("BillDetail where dBillID = any(cast(:ids as varchar[]))"))
-                               + QStringLiteral(") as hallLinesKey "
-                                          "from BillDetail d join BillInfo b on b.bID = d.dBillID "
-                                          "left join GoodsInfo g on g.gID = d.dGoodsID left join GType t on t.tID = g.gTypeID "
-                                          "where b.bInRoom = 1 and d.dBillID = any(cast(:ids as varchar[])) "
-                                          "order by b.bTableID, d.dID"),
-                           {{QStringLiteral("ids"), TextArrayParam(LoadedBillIds(model))}});
+    TQuery q = OpenSqlOn(
+        db,
+        QStringLiteral("select d.*, b.bTableID, b.bTableName, coalesce(g.gTypeID, 0) as gTypeID, "
+                       "coalesce(t.tName, '') as tName, (")
+            + LinesKeySql(QStringLiteral("BillDetail where dBillID = any(cast(:ids as varchar[]))"))
+            + QStringLiteral(") as hallLinesKey "
+                             "from BillDetail d join BillInfo b on b.bID = d.dBillID "
+                             "left join GoodsInfo g on g.gID = d.dGoodsID left join GType t on t.tID = g.gTypeID "
+                             "where b.bInRoom = 1 and d.dBillID = any(cast(:ids as varchar[])) "
+                             "order by b.bTableID, d.dID"),
+        {{QStringLiteral("ids"), TextArrayParam(LoadedBillIds(model))}});
     model.LoadedLinesKey = q.IsEmpty() ? StoredLinesKey(db, LoadedBillIds(model)) : Text(q, "hallLinesKey");
     for (q.First(); !q.Eof(); q.Next()) {
         TCheckoutLine l;
@@ -220,13 +227,15 @@ QString StoredLinesKeySql(bool lockLines)
     const QString lines = QStringLiteral("BillDetail where dBillID = any(cast(:ids as varchar[]))");
     // Locked, the key is of the rows as locked: a line another station changed meanwhile is
     // read as it was committed.
-    return LinesKeySql(lockLines ? QStringLiteral("(select * from ") + lines + QStringLiteral(" order by dID for update) d")
-                                 : lines);
+    return LinesKeySql(
+        lockLines ? QStringLiteral("(select * from ") + lines + QStringLiteral(" order by dID for update) d") : lines);
 }
 
 QString StoredLinesKey(const QSqlDatabase &db, const QStringList &billIds, bool lockLines)
 {
-    return OpenSqlOn(db, StoredLinesKeySql(lockLines), {{QStringLiteral("ids"), TextArrayParam(billIds)}}).Fields(0).AsString();
+    return OpenSqlOn(db, StoredLinesKeySql(lockLines), {{QStringLiteral("ids"), TextArrayParam(billIds)}})
+        .Fields(0)
+        .AsString();
 }
 
 bool LoadCheckoutBill(TCheckoutModel &model, const QString &billId, QString &error, const QSqlDatabase &db,
@@ -345,7 +354,8 @@ std::vector<TTypeSummaryRow> BuildTypeSummary(const TCheckoutModel &model)
 {
     std::vector<TTypeSummaryRow> rows;
     for (const TCheckoutLine &l : model.Lines) {
-        auto it = std::find_if(rows.begin(), rows.end(), [&](const TTypeSummaryRow &r) { return r.TypeNo == l.gTypeID; });
+        auto it =
+            std::find_if(rows.begin(), rows.end(), [&](const TTypeSummaryRow &r) { return r.TypeNo == l.gTypeID; });
         if (it == rows.end()) {
             rows.push_back({l.gTypeID, l.tName, {}, {}, {}, {}});
             it = rows.end() - 1;
@@ -398,8 +408,16 @@ Money RoundOffAmount(int mode, Money amount)
     switch (mode) {
     case 1: rounded = truncated(yuan); break;
     case 2: rounded = truncated(tens); break;
-    case 3: rounded = truncated(yuan); if (rounded != amount) rounded += Money::FromUnits(yuan); break;
-    case 4: rounded = truncated(tens); if (rounded != amount) rounded += Money::FromUnits(tens); break;
+    case 3:
+        rounded = truncated(yuan);
+        if (rounded != amount)
+            rounded += Money::FromUnits(yuan);
+        break;
+    case 4:
+        rounded = truncated(tens);
+        if (rounded != amount)
+            rounded += Money::FromUnits(tens);
+        break;
     case 5: rounded = amount.Rounded(0); break;
     default: break;
     }
@@ -465,7 +483,10 @@ void CollectTenders(TCheckoutModel &model)
     const Money amount = Shown(model.Tendered);
     const bool depositBack = model.StillToPay < Money();
     switch (model.PaymentType) {
-    case ptCash: t.Cash = amount; t.CashChange = model.Change; break;
+    case ptCash:
+        t.Cash = amount;
+        t.CashChange = model.Change;
+        break;
     case ptCard: t.Card = amount; break;
     case ptBank: t.Bank = amount; break;
     case ptVoucher:
@@ -473,8 +494,18 @@ void CollectTenders(TCheckoutModel &model)
         t.VoucherNo = model.CodeText;
         t.VoucherChange = depositBack ? Money() : model.Change;
         break;
-    case ptZfb: t.Zfb = amount; t.ZfbOrderNo = model.PayMemo; if (model.CodeVisible) t.ZfbPayCode = model.CodeText; break;
-    case ptWx: t.Wx = amount; t.WxOrderNo = model.PayMemo; if (model.CodeVisible) t.WxPayCode = model.CodeText; break;
+    case ptZfb:
+        t.Zfb = amount;
+        t.ZfbOrderNo = model.PayMemo;
+        if (model.CodeVisible)
+            t.ZfbPayCode = model.CodeText;
+        break;
+    case ptWx:
+        t.Wx = amount;
+        t.WxOrderNo = model.PayMemo;
+        if (model.CodeVisible)
+            t.WxPayCode = model.CodeText;
+        break;
     default: t.Other = amount; break;
     }
     // The deposit returned leaves the drawer in cash, whatever tender was chosen.
@@ -489,7 +520,8 @@ QString ValidateTender(const TCheckoutModel &model)
         return QStringLiteral("找零金额不能大于或等于100！");
     if (model.PaymentType == ptCard && model.Tenders.Card > model.Member.Balance)
         return QStringLiteral("卡内余额不足，请选择其它付款方式！");
-    if ((model.PaymentType == ptZfb || model.PaymentType == ptWx) && model.CodeVisible && model.CodeText.trimmed().isEmpty())
+    if ((model.PaymentType == ptZfb || model.PaymentType == ptWx) && model.CodeVisible
+        && model.CodeText.trimmed().isEmpty())
         return QStringLiteral("付款码不能为空！");
     return {};
 }

@@ -17,16 +17,16 @@
 struct TOutTable {
     QString bID;
     QString RoomID, RoomName, TableID, TableName; // upper-cased
-    Money LowConsume;    // the room's minimum charge
-    Money LowBase;       // the larger of the minimum charge and the list-price consumption
-    Money Foregift;      // the bill's deposit
-    int RoundMode = 0;   // the room's round-off mode
-    Money RoundOff;      // that mode on LowBase (shown only)
-    bool Include = true; // only included bills are settled
-    bool Master = false; // bUseUnite 'M'
+    Money LowConsume;                             // the room's minimum charge
+    Money LowBase;                                // the larger of the minimum charge and the list-price consumption
+    Money Foregift;                               // the bill's deposit
+    int RoundMode = 0;                            // the room's round-off mode
+    Money RoundOff;                               // that mode on LowBase (shown only)
+    bool Include = true;                          // only included bills are settled
+    bool Master = false;                          // bUseUnite 'M'
     QString UseUnite;
-    QString GroupNo;     // bMDocNo: the linked group
-    QString DestID;      // the reservation, or empty
+    QString GroupNo; // bMDocNo: the linked group
+    QString DestID;  // the reservation, or empty
 };
 
 // The goods of the minimum-charge line.
@@ -40,10 +40,10 @@ struct TCheckoutLine {
     int dID = 0;
     QString dGoodsID, dGoodsName, dGoodsUnit, dGoodsJM, dGspec;
     Money dRateAgio = Money::FromInt(1);
-    Money dGoodsNum;       // charged units for a timed line
+    Money dGoodsNum; // charged units for a timed line
     Money dGoodsPrice, dSum, dAgioPrice, dCostPrice;
-    Money dTotal;          // list price × quantity; 0 for a minimum-charge line
-    int dState = 0;        // 4: minimum-charge line
+    Money dTotal;   // list price × quantity; 0 for a minimum-charge line
+    int dState = 0; // 4: minimum-charge line
     QString bTableID, bTableName, dBillID;
     QString dMoveTable, dUser, dMemo, dAddMan, dBeginTime, dEndTime, dWaiter, dWhys;
     int gTypeID = 0;
@@ -71,7 +71,7 @@ struct TFkfs {
 // The payment types of the type box, by index.
 inline const QStringList &PaymentTypeNames()
 {
-    static const QStringList names{QStringLiteral("现金"), QStringLiteral("储值卡"), QStringLiteral("银行卡"),
+    static const QStringList names{QStringLiteral("现金"),   QStringLiteral("储值卡"), QStringLiteral("银行卡"),
                                    QStringLiteral("代金券"), QStringLiteral("支付宝"), QStringLiteral("微信"),
                                    QStringLiteral("其它")};
     return names;
@@ -95,8 +95,8 @@ struct TPaidOnline {
 };
 
 struct TCheckoutModel {
-    QString DocNo;       // shown at load; drawn again by the settlement
-    QString TableNames;  // joined with ","
+    QString DocNo;      // shown at load; drawn again by the settlement
+    QString TableNames; // joined with ","
     std::vector<TOutTable> Bills;
     std::vector<TCheckoutLine> Lines;
     QString LoadedLinesKey; // the stored lines as loaded; the settlement refuses when they changed

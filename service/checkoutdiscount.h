@@ -11,11 +11,11 @@
 
 // The choice of the discount dialog.
 struct TAgioChoice {
-    bool Uniform = false;  // "统一折扣": every eligible line at UniformRate
+    bool Uniform = false; // "统一折扣": every eligible line at UniformRate
     Money UniformRate = Money::FromInt(1);
-    bool ByType = true;    // "按类别折扣", else "按单项折扣"
-    std::vector<std::pair<int, Money>> TypeRates;      // goods type, rate
-    std::vector<std::pair<QString, Money>> ItemRates;  // goods id, rate, in the dialog's order
+    bool ByType = true;                               // "按类别折扣", else "按单项折扣"
+    std::vector<std::pair<int, Money>> TypeRates;     // goods type, rate
+    std::vector<std::pair<QString, Money>> ItemRates; // goods id, rate, in the dialog's order
 };
 
 // The dialog's rows: one per goods type of the lines, and every line that is neither

@@ -15,7 +15,8 @@ QString MemberCardRefusal(const TMemberCard &card, const QDate &today)
         return QStringLiteral("会员卡 [") + card.CardNo + QStringLiteral("] 处于 [")
                + states.value(card.CardStat, QString::number(card.CardStat)) + QStringLiteral("] 状态!不能使用!");
     // Text order of "YYYY-MM-DD": a card is good through its last day.
-    if (!card.UpToDate.trimmed().isEmpty() && card.UpToDate.trimmed().left(10) < today.toString(QStringLiteral("yyyy-MM-dd")))
+    if (!card.UpToDate.trimmed().isEmpty()
+        && card.UpToDate.trimmed().left(10) < today.toString(QStringLiteral("yyyy-MM-dd")))
         return QStringLiteral("该卡已过期!");
     return QString();
 }
@@ -71,7 +72,8 @@ int BirthdayHintDays(const QSqlDatabase &db)
 
 Money SchemeRateOf(const std::vector<TSchemeRate> &scheme, int typeId, const QString &goodsId)
 {
-    const auto row = std::find_if(scheme.begin(), scheme.end(), [&](const TSchemeRate &r) { return r.TypeID == typeId; });
+    const auto row =
+        std::find_if(scheme.begin(), scheme.end(), [&](const TSchemeRate &r) { return r.TypeID == typeId; });
     if (row == scheme.end())
         return Money::FromInt(1);
     for (const QString &excluded : row->Exclude.split(QLatin1Char(',')))
@@ -83,7 +85,7 @@ Money SchemeRateOf(const std::vector<TSchemeRate> &scheme, int typeId, const QSt
 std::vector<TSchemeRate> LoadSchemeRates(const QString &schemeId, const QSqlDatabase &db)
 {
     TQuery q = OpenSqlOn(db, QStringLiteral("select dTypeID, dAgio, exclude from SetAgioDetail where dID = :id"),
-                           {{QStringLiteral("id"), schemeId}});
+                         {{QStringLiteral("id"), schemeId}});
     std::vector<TSchemeRate> scheme;
     for (q.First(); !q.Eof(); q.Next())
         scheme.push_back({q.Fields(0).AsInteger(), q.Fields(1).AsMoney(), q.Fields(2).AsString()});
@@ -93,10 +95,10 @@ std::vector<TSchemeRate> LoadSchemeRates(const QString &schemeId, const QSqlData
 std::vector<TSchemeRate> LoadMemberScheme(const QString &cardNo, const QSqlDatabase &db)
 {
     TQuery q = OpenSqlOn(db,
-                           QStringLiteral("select d.dTypeID, d.dAgio, d.exclude from Custom c "
-                                          "join ClientLevel l on l.id = c.cLevel join SetAgioDetail d on d.dID = l.sagio "
-                                          "where c.cId = :card"),
-                           {{QStringLiteral("card"), cardNo}});
+                         QStringLiteral("select d.dTypeID, d.dAgio, d.exclude from Custom c "
+                                        "join ClientLevel l on l.id = c.cLevel join SetAgioDetail d on d.dID = l.sagio "
+                                        "where c.cId = :card"),
+                         {{QStringLiteral("card"), cardNo}});
     std::vector<TSchemeRate> scheme;
     for (q.First(); !q.Eof(); q.Next())
         scheme.push_back({q.Fields(0).AsInteger(), q.Fields(1).AsMoney(), q.Fields(2).AsString()});

@@ -13,9 +13,9 @@
 
 struct TMemberCard {
     QString CardNo;
-    int CardStat = 0;  // 0 normal, 1 lost, 2 disabled, 3 expired
-    QString UpToDate;  // "YYYY-MM-DD", empty: never expires
-    QString Password;  // stored form
+    int CardStat = 0; // 0 normal, 1 lost, 2 disabled, 3 expired
+    QString UpToDate; // "YYYY-MM-DD", empty: never expires
+    QString Password; // stored form
 };
 
 // Why the card cannot be taken `today`, or empty.

@@ -31,12 +31,13 @@ QString NextDepositNumber(const QDate &day, const QSqlDatabase &db)
 {
     const QString stem = DayStem(day);
     ExecSqlOn(db, QStringLiteral("select pg_advisory_xact_lock(hashtext(:key))"),
-                {{QStringLiteral("key"), QStringLiteral("CheckResInfo.cID.") + stem}});
+              {{QStringLiteral("key"), QStringLiteral("CheckResInfo.cID.") + stem}});
     // By value, not by text: past 9999 the numbers go on with five digits.
-    const TQuery q = OpenSqlOn(db,
-                                 QStringLiteral("select coalesce(max(cast(substring(cID from 11) as bigint)), 0) from CheckResInfo "
-                                                "where cID ~ ('^' || :stem || '[0-9]{4,}$')"),
-                                 {{QStringLiteral("stem"), stem}});
+    const TQuery q =
+        OpenSqlOn(db,
+                  QStringLiteral("select coalesce(max(cast(substring(cID from 11) as bigint)), 0) from CheckResInfo "
+                                 "where cID ~ ('^' || :stem || '[0-9]{4,}$')"),
+                  {{QStringLiteral("stem"), stem}});
     return stem + QStringLiteral("%1").arg(q.Fields(0).AsInteger() + 1, 4, 10, QLatin1Char('0'));
 }
 
@@ -55,11 +56,12 @@ QString AddDeposit(const TDeposit &deposit, const QString &operatorText, const Q
         d.Id = id = NextDepositNumber(CurrentDateTime().date(), db);
         TParameterMaps params = DepositParams(d, operatorText);
         params.push_back({QStringLiteral("date"), NowText(0)});
-        ExecSqlOn(db,
-                    QStringLiteral("insert into CheckResInfo (cID, cDate, cWaiter, cName, cRes, cResBewrite, cTakeDate, "
-                                   "cTakePassWord, cState, cMemo, cNameJm, cResJm) values (:id, :date, :waiter, :name, :res, "
-                                   ":bewrite, null, null, '寄存', :memo, :namejm, :resjm)"),
-                    params);
+        ExecSqlOn(
+            db,
+            QStringLiteral("insert into CheckResInfo (cID, cDate, cWaiter, cName, cRes, cResBewrite, cTakeDate, "
+                           "cTakePassWord, cState, cMemo, cNameJm, cResJm) values (:id, :date, :waiter, :name, :res, "
+                           ":bewrite, null, null, '寄存', :memo, :namejm, :resjm)"),
+            params);
     });
     return id;
 }
@@ -68,18 +70,19 @@ void ChangeDeposit(const TDeposit &deposit, const QString &operatorText, const Q
 {
     TParameterMaps params = DepositParams(deposit, operatorText);
     params.push_back({QStringLiteral("date"), DateText(0, CurrentDateTime().date())});
-    ExecSqlOn(db,
-                QStringLiteral("update CheckResInfo set cDate = :date, cWaiter = :waiter, cName = :name, cRes = :res, "
-                               "cResBewrite = :bewrite, cMemo = :memo, cNameJm = :namejm, cResJm = :resjm where cID = :id"),
-                params);
+    ExecSqlOn(
+        db,
+        QStringLiteral("update CheckResInfo set cDate = :date, cWaiter = :waiter, cName = :name, cRes = :res, "
+                       "cResBewrite = :bewrite, cMemo = :memo, cNameJm = :namejm, cResJm = :resjm where cID = :id"),
+        params);
 }
 
 bool HandOutDeposit(const QString &id, const QString &operatorText, const QSqlDatabase &db)
 {
     return ExecSqlOn(db,
-                       QStringLiteral("update CheckResInfo set cState = '取走', cTakeOperation = :op "
-                                      "where cID = :id and cState <> '取走'"),
-                       {{QStringLiteral("op"), operatorText}, {QStringLiteral("id"), id}})
+                     QStringLiteral("update CheckResInfo set cState = '取走', cTakeOperation = :op "
+                                    "where cID = :id and cState <> '取走'"),
+                     {{QStringLiteral("op"), operatorText}, {QStringLiteral("id"), id}})
            > 0;
 }
 
@@ -117,8 +120,8 @@ QList<TDeposit> SearchDeposits(const QDate &from, const QDate &to, const QString
     QList<TDeposit> rows;
     for (q.First(); !q.Eof(); q.Next()) {
         TDeposit d;
-        QString *const fields[] = {&d.Id, &d.Date, &d.Waiter, &d.TakeOperation, &d.Name, &d.Item,
-                                   &d.Description, &d.TakeDate, &d.TakePassWord, &d.State, &d.Memo};
+        QString *const fields[] = {&d.Id,          &d.Date,     &d.Waiter,       &d.TakeOperation, &d.Name, &d.Item,
+                                   &d.Description, &d.TakeDate, &d.TakePassWord, &d.State,         &d.Memo};
         int i = 0;
         for (QString *field : fields)
             *field = q.Fields(i++).AsString();

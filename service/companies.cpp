@@ -26,16 +26,11 @@ bool Exists(const QSqlDatabase &db, const QString &column, const QString &value)
 
 TParameterMaps CompanyParams(const TCompany &c)
 {
-    return {{QStringLiteral("id"), c.Id.trimmed()},
-            {QStringLiteral("name"), c.Name.trimmed()},
-            {QStringLiteral("deputy"), c.Deputy.trimmed()},
-            {QStringLiteral("tally"), c.TallyCode.trimmed()},
-            {QStringLiteral("kind"), c.Kind.trimmed()},
-            {QStringLiteral("addr"), c.Addr.trimmed()},
-            {QStringLiteral("tel"), c.Tel.trimmed()},
-            {QStringLiteral("memo"), c.Memo},
-            {QStringLiteral("state"), c.Stopped ? 1 : 0},
-            {QStringLiteral("limit"), QVariant::fromValue(c.Limit)}};
+    return {{QStringLiteral("id"), c.Id.trimmed()},         {QStringLiteral("name"), c.Name.trimmed()},
+            {QStringLiteral("deputy"), c.Deputy.trimmed()}, {QStringLiteral("tally"), c.TallyCode.trimmed()},
+            {QStringLiteral("kind"), c.Kind.trimmed()},     {QStringLiteral("addr"), c.Addr.trimmed()},
+            {QStringLiteral("tel"), c.Tel.trimmed()},       {QStringLiteral("memo"), c.Memo},
+            {QStringLiteral("state"), c.Stopped ? 1 : 0},   {QStringLiteral("limit"), QVariant::fromValue(c.Limit)}};
 }
 
 } // namespace
@@ -66,7 +61,8 @@ QString AddCompany(const QSqlDatabase &db, TCompany &company, const QString &pro
                                   " cState, cSumMoney, cTallyMone) values (:id, :name, :deputy, :tally, :kind, :addr,"
                                   " :tel, :memo, :state, 0, :limit)"),
                    CompanyParams(c));
-        InsertLogRow(db, QStringLiteral("添加"), QStringLiteral("添加往来单位") + c.Id + QStringLiteral(",单位编号为:") + c.Name);
+        InsertLogRow(db, QStringLiteral("添加"),
+                     QStringLiteral("添加往来单位") + c.Id + QStringLiteral(",单位编号为:") + c.Name);
         return QString();
     });
     if (refusal.isEmpty())
@@ -83,8 +79,8 @@ void UpdateCompany(const QSqlDatabase &db, const TCompany &company)
                                   " cTallyMone = :limit where cID = :id"),
                    CompanyParams(company));
         InsertLogRow(db, QStringLiteral("修改"),
-                     QStringLiteral("修改往来单位") + company.Id.trimmed() + QStringLiteral(",单位编号为:") +
-                         company.Name.trimmed());
+                     QStringLiteral("修改往来单位") + company.Id.trimmed() + QStringLiteral(",单位编号为:")
+                         + company.Name.trimmed());
     });
 }
 
@@ -93,23 +89,26 @@ void DeleteCompany(const QString &id, const QString &name)
     const QSqlDatabase db;
     InTransactionOn(db, [&] {
         ExecParams(db, QStringLiteral("delete from CompanyInfo where cID = :id"), {{QStringLiteral("id"), id}});
-        InsertLogRow(db, QStringLiteral("删除"), QStringLiteral("删除往来单位") + id + QStringLiteral(",单位编号为:") + name);
+        InsertLogRow(db, QStringLiteral("删除"),
+                     QStringLiteral("删除往来单位") + id + QStringLiteral(",单位编号为:") + name);
     });
 }
 
 void OpenCompanies(TQuery &query, const QString &search)
 {
     TParameterMaps params;
-    const QString match =
-        SearchCondition({{QStringLiteral("cID"), QStringLiteral("cName"), QStringLiteral("cDeputy"), QStringLiteral("cAlias"),
-                          QStringLiteral("cTallyCode"), QStringLiteral("cKind"), QStringLiteral("cAddr"), QStringLiteral("cTel")},
-                         {}},
-                        search, params);
-    OpenParams(query, QSqlDatabase(),
-               QStringLiteral("select cID, cName, cDeputy, cSumMoney, cTallyCode, cKind, cAddr, cTel, cMemo, cTallyMone,"
-                              " case when cState = 0 then '正常' else '停用' end as sState"
-                              " from CompanyInfo where ") + match + QStringLiteral(" order by cID"),
-               params);
+    const QString match = SearchCondition(
+        {{QStringLiteral("cID"), QStringLiteral("cName"), QStringLiteral("cDeputy"), QStringLiteral("cAlias"),
+          QStringLiteral("cTallyCode"), QStringLiteral("cKind"), QStringLiteral("cAddr"), QStringLiteral("cTel")},
+         {}},
+        search, params);
+    OpenParams(
+        query, QSqlDatabase(),
+        QStringLiteral("select cID, cName, cDeputy, cSumMoney, cTallyCode, cKind, cAddr, cTel, cMemo, cTallyMone,"
+                       " case when cState = 0 then '正常' else '停用' end as sState"
+                       " from CompanyInfo where ")
+            + match + QStringLiteral(" order by cID"),
+        params);
 }
 
 bool RepayCredit(const QSqlDatabase &db, const QString &docNo, const QString &user, const TLogStation &station)
@@ -117,10 +116,11 @@ bool RepayCredit(const QSqlDatabase &db, const QString &docNo, const QString &us
     return InTransactionOn(db, [&] {
         // Only a row still open is marked: of two stations repaying it, the second finds none.
         TQuery marked;
-        OpenParams(marked, db,
-                   QStringLiteral("update ReckonArrear set oIsBack = 1, oBackDate = :now, oUser = :user"
-                                  " where oDocNo = :no and oIsBack = 0 returning oClientID, oClientName, oMoney"),
-                   {{QStringLiteral("now"), NowText(0)}, {QStringLiteral("user"), user}, {QStringLiteral("no"), docNo}});
+        OpenParams(
+            marked, db,
+            QStringLiteral("update ReckonArrear set oIsBack = 1, oBackDate = :now, oUser = :user"
+                           " where oDocNo = :no and oIsBack = 0 returning oClientID, oClientName, oMoney"),
+            {{QStringLiteral("now"), NowText(0)}, {QStringLiteral("user"), user}, {QStringLiteral("no"), docNo}});
         if (marked.IsEmpty())
             return false;
         for (marked.First(); !marked.Eof(); marked.Next()) {
@@ -129,8 +129,9 @@ bool RepayCredit(const QSqlDatabase &db, const QString &docNo, const QString &us
                        {{QStringLiteral("amount"), QVariant::fromValue(amount)},
                         {QStringLiteral("id"), marked.Fields(0).AsString().trimmed()}});
             InsertLogRow(db, QStringLiteral("还款"),
-                         QStringLiteral("往来单位") + marked.Fields(1).AsString().trimmed() + QStringLiteral("还款") +
-                             PlainNumberText(amount) + QStringLiteral("元"), station);
+                         QStringLiteral("往来单位") + marked.Fields(1).AsString().trimmed() + QStringLiteral("还款")
+                             + PlainNumberText(amount) + QStringLiteral("元"),
+                         station);
         }
         return true;
     });

@@ -19,14 +19,16 @@ QString LimitText(const TCompanyCredit &company)
 TQuery OpenCompanyAccounts(const QString &text, const QSqlDatabase &db)
 {
     TParameterMaps params;
-    const QString match = SearchCondition(
-        {{QStringLiteral("c.cID"), QStringLiteral("c.cName"), QStringLiteral("c.cDeputy"), QStringLiteral("c.cTallyCode")}, {}},
-        text, params);
+    const QString match = SearchCondition({{QStringLiteral("c.cID"), QStringLiteral("c.cName"),
+                                            QStringLiteral("c.cDeputy"), QStringLiteral("c.cTallyCode")},
+                                           {}},
+                                          text, params);
     return OpenSqlOn(
         db,
-        QStringLiteral("select c.cID, c.cName, c.cDeputy, c.cState, c.cTallyCode, c.cTallyMone, "
-                       "coalesce((select sum(a.oMoney) from ReckonArrear a where a.oClientID = c.cID and a.oIsBack = 0), 0) "
-                       "as SumArrear from CompanyInfo c where c.cState = 0 and ")
+        QStringLiteral(
+            "select c.cID, c.cName, c.cDeputy, c.cState, c.cTallyCode, c.cTallyMone, "
+            "coalesce((select sum(a.oMoney) from ReckonArrear a where a.oClientID = c.cID and a.oIsBack = 0), 0) "
+            "as SumArrear from CompanyInfo c where c.cState = 0 and ")
             + match + QStringLiteral(" order by c.cID"),
         params);
 }
@@ -34,8 +36,9 @@ TQuery OpenCompanyAccounts(const QString &text, const QSqlDatabase &db)
 Money CompanyUnpaid(const QString &companyId, const QSqlDatabase &db)
 {
     return OpenSqlOn(db,
-                       QStringLiteral("select coalesce(sum(oMoney), 0) from ReckonArrear where oClientID = :id and oIsBack = 0"),
-                       {{QStringLiteral("id"), companyId}})
+                     QStringLiteral(
+                         "select coalesce(sum(oMoney), 0) from ReckonArrear where oClientID = :id and oIsBack = 0"),
+                     {{QStringLiteral("id"), companyId}})
         .Fields(0)
         .AsMoney();
 }
@@ -52,7 +55,9 @@ Money CompanyRoom(const TCompanyCredit &company)
 
 TCreditTexts DeskCreditTexts()
 {
-    return {[](const TCompanyCredit &chosen) { return QStringLiteral("挂账单位 [") + chosen.Name + QStringLiteral("] 已不存在!"); },
+    return {[](const TCompanyCredit &chosen) {
+                return QStringLiteral("挂账单位 [") + chosen.Name + QStringLiteral("] 已不存在!");
+            },
             [](const TCompanyCredit &c) { return QLatin1Char('[') + c.Name + QStringLiteral("] 的帐号已被停用!"); },
             [](const TCompanyCredit &c) { return LimitText(c); },
             [](const TCompanyCredit &c, Money, Money) { return LimitText(c); }};
@@ -72,9 +77,9 @@ QString CompanyCreditRefusal(const TCompanyCredit &company, Money amount, const 
 
 void CheckCompanyCredit(const QSqlDatabase &db, const TCompanyCredit &chosen, Money amount, const TCreditTexts &texts)
 {
-    const TQuery row = OpenSqlOn(db,
-                                   QStringLiteral("select cName, cState, cTallyMone from CompanyInfo where cID = :id for update"),
-                                   {{QStringLiteral("id"), chosen.Id}});
+    const TQuery row =
+        OpenSqlOn(db, QStringLiteral("select cName, cState, cTallyMone from CompanyInfo where cID = :id for update"),
+                  {{QStringLiteral("id"), chosen.Id}});
     if (row.IsEmpty())
         throw EBillRefused(texts.Gone(chosen));
     TCompanyCredit company = chosen;

@@ -23,7 +23,8 @@ QString TextCase(const QString &column, int last, QString (*text)(int))
 
 void GetKitchenStateName(int state, QString &text)
 {
-    static const char *const names[] = {"待制作", "等叫", "制作中", "加急制作", "无法制作", "制作完成", nullptr, "已上桌"};
+    static const char *const names[] = {"待制作",   "等叫",     "制作中", "加急制作",
+                                        "无法制作", "制作完成", nullptr,  "已上桌"};
     if (state >= 0 && state < 8 && names[state])
         text = QString::fromUtf8(names[state]);
 }
@@ -58,18 +59,20 @@ void OpenKitchenList(TQuery &query, const TKitchenFilter &filter)
                        " d.dGoodsUnit, d.dGoodsNum, d.dMemo, d.dGoodsState, d.dQuickCount, d.dWaiting, g.gTypeID, ")
         + TextCase(QStringLiteral("d.dGoodsState"), kLastState, KitchenStateText) + QStringLiteral(" as sGoodsState, ")
         + TextCase(QStringLiteral("d.dWaiting"), 3, ServingModeText) + QStringLiteral(" as sWaiting")
-        + QStringLiteral(" from BillInfo b join BillDetail d on b.bID = d.dBillID join GoodsInfo g on d.dGoodsID = g.gID"
-                         " where g.gUseCookRoom = :cook and d.dIsTemp = 0 and ");
+        + QStringLiteral(
+            " from BillInfo b join BillDetail d on b.bID = d.dBillID join GoodsInfo g on d.dGoodsID = g.gID"
+            " where g.gUseCookRoom = :cook and d.dIsTemp = 0 and ");
     TParameterMaps params{{QStringLiteral("cook"), 1}};
-    sql += SearchCondition({{QStringLiteral("d.dGoodsID"), QStringLiteral("d.dGoodsName")}, {QStringLiteral("d.dGoodsJM")}},
-                           filter.Goods, params, QStringLiteral("goods"));
+    sql += SearchCondition(
+        {{QStringLiteral("d.dGoodsID"), QStringLiteral("d.dGoodsName")}, {QStringLiteral("d.dGoodsJM")}}, filter.Goods,
+        params, QStringLiteral("goods"));
     if (!filter.RoomId.isEmpty()) {
         sql += QStringLiteral(" and b.bRoomID = :room");
         params.emplace_back(QStringLiteral("room"), filter.RoomId);
     }
     if (!filter.Table.isEmpty()) {
-        sql += QStringLiteral(" and ") + SearchCondition({{QStringLiteral("b.bTableID")}, {}}, filter.Table, params,
-                                                         QStringLiteral("table"));
+        sql += QStringLiteral(" and ")
+               + SearchCondition({{QStringLiteral("b.bTableID")}, {}}, filter.Table, params, QStringLiteral("table"));
     }
     if (filter.State >= 0) {
         sql += QStringLiteral(" and d.dGoodsState = :state");

@@ -42,7 +42,10 @@ void Log(const QSqlDatabase &db, const QString &type, const QString &text)
         InsertLogRow(ConnectionOrGlobal(db), type, text);
 }
 
-QString Today() { return CurrentDateTime().date().toString(kDateFormat); }
+QString Today()
+{
+    return CurrentDateTime().date().toString(kDateFormat);
+}
 
 } // namespace
 
@@ -59,8 +62,7 @@ QList<TDestineSlot> ReservationSlots(const QSqlDatabase &db)
     return found;
 }
 
-QString SaveReservationSlot(bool modify, const QString &id, const QString &name, const QTime &begin,
-                            const QTime &end)
+QString SaveReservationSlot(bool modify, const QString &id, const QString &name, const QTime &begin, const QTime &end)
 {
     QString slotId = id;
     RunBillTransaction(QSqlDatabase(), [&] {
@@ -73,15 +75,16 @@ QString SaveReservationSlot(bool modify, const QString &id, const QString &name,
                                           QStringLiteral("SetDestineTime"), QStringLiteral("DT"), gMachineNo,
                                           CurrentDateTime().date());
             params.push_back({QStringLiteral("a1"), slotId});
-            ExecSqlOn(QSqlDatabase(),
-                        QStringLiteral("insert into SetDestineTime(sID,sName,sBeginTime,sEndTime) values(:a1,:a2,:a3,:a4)"),
-                        params);
+            ExecSqlOn(
+                QSqlDatabase(),
+                QStringLiteral("insert into SetDestineTime(sID,sName,sBeginTime,sEndTime) values(:a1,:a2,:a3,:a4)"),
+                params);
             Log(QSqlDatabase(), QStringLiteral("添加"), QStringLiteral("添加预订时段"));
         } else {
             params.push_back({QStringLiteral("a1"), slotId});
             ExecSqlOn(QSqlDatabase(),
-                        QStringLiteral("update SetDestineTime set sName=:a2,sBeginTime=:a3,sEndTime=:a4 where sID=:a1"),
-                        params);
+                      QStringLiteral("update SetDestineTime set sName=:a2,sBeginTime=:a3,sEndTime=:a4 where sID=:a1"),
+                      params);
             Log(QSqlDatabase(), QStringLiteral("修改"), QStringLiteral("修改预订时段"));
         }
     });
@@ -91,21 +94,24 @@ QString SaveReservationSlot(bool modify, const QString &id, const QString &name,
 void DeleteReservationSlot(const QString &id)
 {
     RunBillTransaction(QSqlDatabase(), [&] {
-        ExecSqlOn(QSqlDatabase(), QStringLiteral("delete from SetDestineTime where sID=:a1"), {{QStringLiteral("a1"), id}});
+        ExecSqlOn(QSqlDatabase(), QStringLiteral("delete from SetDestineTime where sID=:a1"),
+                  {{QStringLiteral("a1"), id}});
         Log(QSqlDatabase(), QStringLiteral("删除"), QStringLiteral("删除预定时段"));
     });
 }
 
 QString ReservationCancelTime(const QDate &date, const QTime &time, int holdMinutes)
 {
-    return QDateTime(date, QTime(time.hour(), time.minute())).addSecs(qint64(holdMinutes) * 60).toString(kDateTimeFormat);
+    return QDateTime(date, QTime(time.hour(), time.minute()))
+        .addSecs(qint64(holdMinutes) * 60)
+        .toString(kDateTimeFormat);
 }
 
 namespace {
 
-const QString kReservedOfSlot = QStringLiteral(
-    "select tTabelID from DestineInfo,DestineTable where (DestineInfo.dID=DestineTable.tBillID) "
-    "and (dPeriodTimeID=:slot and dState=0 and dDate=:day)");
+const QString kReservedOfSlot =
+    QStringLiteral("select tTabelID from DestineInfo,DestineTable where (DestineInfo.dID=DestineTable.tBillID) "
+                   "and (dPeriodTimeID=:slot and dState=0 and dDate=:day)");
 
 } // namespace
 
@@ -113,11 +119,11 @@ QList<TChosenTable> BookableTables(const QString &roomId, const QString &slotId,
                                    const QSqlDatabase &db)
 {
     TQuery q = OpenSqlOn(db,
-                           QStringLiteral("select tID, tName from TableInfo where tRoomID=:room and tID not in (")
-                               + kReservedOfSlot + QStringLiteral(") order by tID"),
-                           {{QStringLiteral("room"), roomId},
-                            {QStringLiteral("slot"), slotId},
-                            {QStringLiteral("day"), day.toString(kDateFormat)}});
+                         QStringLiteral("select tID, tName from TableInfo where tRoomID=:room and tID not in (")
+                             + kReservedOfSlot + QStringLiteral(") order by tID"),
+                         {{QStringLiteral("room"), roomId},
+                          {QStringLiteral("slot"), slotId},
+                          {QStringLiteral("day"), day.toString(kDateFormat)}});
     QList<TChosenTable> tables;
     for (q.First(); !q.Eof(); q.Next())
         tables << TChosenTable{roomId, QString(), q.FieldByName(QStringLiteral("tID")).AsString().trimmed(),
@@ -125,7 +131,10 @@ QList<TChosenTable> BookableTables(const QString &roomId, const QString &slotId,
     return tables;
 }
 
-QString ReservationTableKey(const QString &destId, const QString &tableId) { return destId + tableId; }
+QString ReservationTableKey(const QString &destId, const QString &tableId)
+{
+    return destId + tableId;
+}
 
 QString ReservationRefusal(const TReservation &r)
 {
@@ -150,33 +159,40 @@ void SaveReservation(const TReservation &r, bool modify, const QSqlDatabase &db)
         throw EBillRefused(refusal);
     RunBillTransaction(db, [&] {
         const QString day = r.Date.toString(kDateFormat);
-        if (OpenSqlOn(db, QStringLiteral("select 1 from SetDestineTime where sID=:a1"), {{QStringLiteral("a1"), r.SlotId}})
+        if (OpenSqlOn(db, QStringLiteral("select 1 from SetDestineTime where sID=:a1"),
+                      {{QStringLiteral("a1"), r.SlotId}})
                 .IsEmpty())
             throw EBillRefused(QStringLiteral("预订时段不能为空！您可以在预订管理里的预订设置里设置。"));
         // Stations booking the same slot and day take turns from here to their commit, so the
         // check below sees every booking committed before it.
-        OpenSqlOn(db, QStringLiteral("select pg_advisory_xact_lock(hashtext('DestineSlot'), hashtext(:slot || '|' || :day))"),
-                    {{QStringLiteral("slot"), r.SlotId}, {QStringLiteral("day"), day}});
+        OpenSqlOn(
+            db, QStringLiteral("select pg_advisory_xact_lock(hashtext('DestineSlot'), hashtext(:slot || '|' || :day))"),
+            {{QStringLiteral("slot"), r.SlotId}, {QStringLiteral("day"), day}});
         QStringList ids;
         for (const TChosenTable &t : r.Tables)
             ids << t.TableId;
-        TQuery taken = OpenSqlOn(
-            db,
-            QStringLiteral("select t.tName from DestineInfo d join DestineTable dt on dt.tBillID=d.dID "
-                           "join TableInfo t on t.tID=dt.tTabelID where d.dPeriodTimeID=:slot and d.dState=0 "
-                           "and d.dDate=:day and d.dID<>:id and dt.tTabelID = any(cast(:ids as text[])) order by t.tID"),
-            {{QStringLiteral("slot"), r.SlotId}, {QStringLiteral("day"), day}, {QStringLiteral("id"), r.Id},
-             {QStringLiteral("ids"), TextArrayParam(ids)}});
+        TQuery taken =
+            OpenSqlOn(db,
+                      QStringLiteral(
+                          "select t.tName from DestineInfo d join DestineTable dt on dt.tBillID=d.dID "
+                          "join TableInfo t on t.tID=dt.tTabelID where d.dPeriodTimeID=:slot and d.dState=0 "
+                          "and d.dDate=:day and d.dID<>:id and dt.tTabelID = any(cast(:ids as text[])) order by t.tID"),
+                      {{QStringLiteral("slot"), r.SlotId},
+                       {QStringLiteral("day"), day},
+                       {QStringLiteral("id"), r.Id},
+                       {QStringLiteral("ids"), TextArrayParam(ids)}});
         if (!taken.IsEmpty())
             throw EBillRefused(QStringLiteral("餐台 %1 在该时段已被预订，请重新选择餐台!")
                                    .arg(Column(taken, QStringLiteral("tName")).join(QLatin1Char(','))));
 
         Money carried; // the part of the old deposit already moved into a bill
         if (modify) {
-            TQuery old = OpenSqlOn(db, QStringLiteral("select dMoney, dMoney2 from DestineInfo where dID=:a1 for update"),
-                                     {{QStringLiteral("a1"), r.Id}});
+            TQuery old =
+                OpenSqlOn(db, QStringLiteral("select dMoney, dMoney2 from DestineInfo where dID=:a1 for update"),
+                          {{QStringLiteral("a1"), r.Id}});
             if (!old.IsEmpty())
-                carried = old.FieldByName(QStringLiteral("dMoney")).AsMoney() - old.FieldByName(QStringLiteral("dMoney2")).AsMoney();
+                carried = old.FieldByName(QStringLiteral("dMoney")).AsMoney()
+                          - old.FieldByName(QStringLiteral("dMoney2")).AsMoney();
             for (const QString &sql : {QStringLiteral("delete from DestineInfo where dID=:a1"),
                                        QStringLiteral("delete from DestineTable where tBillID=:a1"),
                                        QStringLiteral("delete from DestineGoods where gBillID=:a1")})
@@ -188,16 +204,19 @@ void SaveReservation(const TReservation &r, bool modify, const QSqlDatabase &db)
 
         for (const TChosenTable &t : r.Tables)
             ExecSqlOn(db,
-                        QStringLiteral("insert into DestineTable(tID,tBillID,tTabelID,tRoomID,tState,tMoney) "
-                                       "values(:a4,:a1,:a2,:a3,0,0)"),
-                        {{QStringLiteral("a4"), ReservationTableKey(r.Id, t.TableId)}, {QStringLiteral("a1"), r.Id},
-                         {QStringLiteral("a2"), t.TableId}, {QStringLiteral("a3"), t.RoomId}});
+                      QStringLiteral("insert into DestineTable(tID,tBillID,tTabelID,tRoomID,tState,tMoney) "
+                                     "values(:a4,:a1,:a2,:a3,0,0)"),
+                      {{QStringLiteral("a4"), ReservationTableKey(r.Id, t.TableId)},
+                       {QStringLiteral("a1"), r.Id},
+                       {QStringLiteral("a2"), t.TableId},
+                       {QStringLiteral("a3"), t.RoomId}});
         const QString criterion = r.Criterion.trimmed().isEmpty() ? QStringLiteral("0") : r.Criterion.trimmed();
         ExecSqlOn(
             db,
-            QStringLiteral("insert into DestineInfo(dID,dName,dTel,dPeriodTimeID,dArriveTime,dSaveTimes,dCancelTime,dMoney,"
-                           "dPersonNum,dCriterion,dMemo,dState,dAutoCancel,dDate,dTime,dNowDate,dAdmin,dMoney2,dNameJm,dTableID) "
-                           "values(:a1,:a2,:a3,:a4,:a5,:a6,:a7,:a8,:a9,:a10,:a11,0,:a13,:a14,:a15,:a16,:a17,:a_dMoney2,:dNameJm,:dTableID)"),
+            QStringLiteral(
+                "insert into DestineInfo(dID,dName,dTel,dPeriodTimeID,dArriveTime,dSaveTimes,dCancelTime,dMoney,"
+                "dPersonNum,dCriterion,dMemo,dState,dAutoCancel,dDate,dTime,dNowDate,dAdmin,dMoney2,dNameJm,dTableID) "
+                "values(:a1,:a2,:a3,:a4,:a5,:a6,:a7,:a8,:a9,:a10,:a11,0,:a13,:a14,:a15,:a16,:a17,:a_dMoney2,:dNameJm,:dTableID)"),
             {{QStringLiteral("a1"), r.Id},
              {QStringLiteral("a2"), r.Name.trimmed()},
              {QStringLiteral("a3"), r.Tel.trimmed()},
@@ -218,15 +237,17 @@ void SaveReservation(const TReservation &r, bool modify, const QSqlDatabase &db)
              {QStringLiteral("dNameJm"), PinyinInitials(r.Name.trimmed())},
              {QStringLiteral("dTableID"), ids.join(QLatin1Char(';'))}});
         Log(db, modify ? QStringLiteral("修改") : QStringLiteral("添加"),
-            QStringLiteral("客户") + r.Name.trimmed() + (modify ? QStringLiteral("修改预订单") : QStringLiteral("添加预订单")) + r.Id);
+            QStringLiteral("客户") + r.Name.trimmed()
+                + (modify ? QStringLiteral("修改预订单") : QStringLiteral("添加预订单")) + r.Id);
         for (const TChosenTable &t : r.DishTables) {
             const QString key = ReservationTableKey(r.Id, t.TableId);
             ExecSqlOn(db,
-                        QStringLiteral("insert into DestineGoods(gBillTableID,gGoodsID,gGoodsPrice,gGoodsNum,gGoodsMoney,gBillID,"
-                                       "gCostMoney,gRateAgio,gGoodsName) select gBillTableID,gGoodsID,gGoodsPrice,gGoodsNum,"
-                                       "gGoodsMoney,:bill,gCostMoney,gRateAgio,trim(gGoodsName) from DestineGoodsTemp "
-                                       "where gBillTableID=:a1 order by id"),
-                        {{QStringLiteral("bill"), r.Id}, {QStringLiteral("a1"), key}});
+                      QStringLiteral(
+                          "insert into DestineGoods(gBillTableID,gGoodsID,gGoodsPrice,gGoodsNum,gGoodsMoney,gBillID,"
+                          "gCostMoney,gRateAgio,gGoodsName) select gBillTableID,gGoodsID,gGoodsPrice,gGoodsNum,"
+                          "gGoodsMoney,:bill,gCostMoney,gRateAgio,trim(gGoodsName) from DestineGoodsTemp "
+                          "where gBillTableID=:a1 order by id"),
+                      {{QStringLiteral("bill"), r.Id}, {QStringLiteral("a1"), key}});
         }
         // The whole working copy goes: dishes of tables no longer chosen would come back with them.
         ExecSqlOn(db, QStringLiteral("delete from DestineGoodsTemp where gBillID=:a1"), {{QStringLiteral("a1"), r.Id}});
@@ -238,56 +259,68 @@ void AddDishToWorkingCopy(const QString &destId, const QString &tableId, const Q
     RunBillTransaction(db, [&] {
         const QString key = ReservationTableKey(destId, tableId);
         const TParameterMaps params{{QStringLiteral("key"), key}, {QStringLiteral("goods"), goodsId}};
-        if (ExecSqlOn(db,
-                        QStringLiteral("update DestineGoodsTemp set gGoodsNum=gGoodsNum+1,gGoodsMoney=gGoodsMoney+"
-                                       "(select gSellM from GoodsInfo where gID=:goods) where gBillTableID=:key and gGoodsID=:goods"),
-                        params) > 0)
+        if (ExecSqlOn(
+                db,
+                QStringLiteral(
+                    "update DestineGoodsTemp set gGoodsNum=gGoodsNum+1,gGoodsMoney=gGoodsMoney+"
+                    "(select gSellM from GoodsInfo where gID=:goods) where gBillTableID=:key and gGoodsID=:goods"),
+                params)
+            > 0)
             return;
-        ExecSqlOn(db,
-                    QStringLiteral("insert into DestineGoodsTemp(gBillTableID,gGoodsID,gGoodsPrice,gGoodsNum,gRateAgio,gGoodsMoney,"
-                                   "gBillID,gGoodsName) select :key,gID,gSellM,1,1,gSellM,:bill,gName from GoodsInfo where gID=:goods"),
-                    {{QStringLiteral("key"), key}, {QStringLiteral("goods"), goodsId}, {QStringLiteral("bill"), destId}});
+        ExecSqlOn(
+            db,
+            QStringLiteral(
+                "insert into DestineGoodsTemp(gBillTableID,gGoodsID,gGoodsPrice,gGoodsNum,gRateAgio,gGoodsMoney,"
+                "gBillID,gGoodsName) select :key,gID,gSellM,1,1,gSellM,:bill,gName from GoodsInfo where gID=:goods"),
+            {{QStringLiteral("key"), key}, {QStringLiteral("goods"), goodsId}, {QStringLiteral("bill"), destId}});
     });
 }
 
 void DeleteWorkingDish(int rowId)
 {
-    ExecSqlOn(QSqlDatabase(), QStringLiteral("delete from DestineGoodsTemp where id=:a1"), {{QStringLiteral("a1"), rowId}});
+    ExecSqlOn(QSqlDatabase(), QStringLiteral("delete from DestineGoodsTemp where id=:a1"),
+              {{QStringLiteral("a1"), rowId}});
 }
 
 void DiscardWorkingCopy(const QString &destId, const QStringList &tableIds)
 {
     if (tableIds.isEmpty()) {
-        ExecSqlOn(QSqlDatabase(), QStringLiteral("delete from DestineGoodsTemp where gBillID=:a1"), {{QStringLiteral("a1"), destId}});
+        ExecSqlOn(QSqlDatabase(), QStringLiteral("delete from DestineGoodsTemp where gBillID=:a1"),
+                  {{QStringLiteral("a1"), destId}});
         return;
     }
     QStringList keys;
     for (const QString &id : tableIds)
         keys << ReservationTableKey(destId, id);
-    ExecSqlOn(QSqlDatabase(),
-                QStringLiteral("delete from DestineGoodsTemp where gBillID=:a1 and gBillTableID = any(cast(:keys as text[]))"),
-                {{QStringLiteral("a1"), destId}, {QStringLiteral("keys"), TextArrayParam(keys)}});
+    ExecSqlOn(
+        QSqlDatabase(),
+        QStringLiteral("delete from DestineGoodsTemp where gBillID=:a1 and gBillTableID = any(cast(:keys as text[]))"),
+        {{QStringLiteral("a1"), destId}, {QStringLiteral("keys"), TextArrayParam(keys)}});
 }
 
 QList<TChosenTable> PrepareModifyCopy(const QString &destId)
 {
     QList<TChosenTable> tables;
     RunBillTransaction(QSqlDatabase(), [&] {
-        ExecSqlOn(QSqlDatabase(), QStringLiteral("delete from DestineGoodsTemp where gBillID=:a1"), {{QStringLiteral("a1"), destId}});
-        TQuery q = OpenSqlOn(QSqlDatabase(),
-                               QStringLiteral("select DestineTable.tID as tID,tTabelID,DestineTable.tRoomID as tRoomID,tName "
-                                              "from DestineTable,TableInfo where (DestineTable.tTabelID=TableInfo.tID)and(tBillID=:a1) "
-                                              "order by DestineTable.tID"),
-                               {{QStringLiteral("a1"), destId}});
+        ExecSqlOn(QSqlDatabase(), QStringLiteral("delete from DestineGoodsTemp where gBillID=:a1"),
+                  {{QStringLiteral("a1"), destId}});
+        TQuery q = OpenSqlOn(
+            QSqlDatabase(),
+            QStringLiteral("select DestineTable.tID as tID,tTabelID,DestineTable.tRoomID as tRoomID,tName "
+                           "from DestineTable,TableInfo where (DestineTable.tTabelID=TableInfo.tID)and(tBillID=:a1) "
+                           "order by DestineTable.tID"),
+            {{QStringLiteral("a1"), destId}});
         for (q.First(); !q.Eof(); q.Next()) {
             tables << TChosenTable{q.FieldByName(QStringLiteral("tRoomID")).AsString().trimmed(), QString(),
                                    q.FieldByName(QStringLiteral("tTabelID")).AsString().trimmed(),
                                    q.FieldByName(QStringLiteral("tName")).AsString().trimmed()};
-            ExecSqlOn(QSqlDatabase(),
-                        QStringLiteral("insert into DestineGoodsTemp(gBillTableID,gGoodsID,gGoodsPrice,gGoodsNum,gGoodsMoney,gBillID,"
-                                       "gGoodsName,gRateAgio) select gBillTableID,gGoodsID,gGoodsPrice,gGoodsNum,gGoodsMoney,gBillID,"
-                                       "gGoodsName,gRateAgio from DestineGoods where gBillTableID=:a1 order by id"),
-                        {{QStringLiteral("a1"), q.FieldByName(QStringLiteral("tID")).AsString()}});
+            ExecSqlOn(
+                QSqlDatabase(),
+                QStringLiteral(
+                    "insert into DestineGoodsTemp(gBillTableID,gGoodsID,gGoodsPrice,gGoodsNum,gGoodsMoney,gBillID,"
+                    "gGoodsName,gRateAgio) select gBillTableID,gGoodsID,gGoodsPrice,gGoodsNum,gGoodsMoney,gBillID,"
+                    "gGoodsName,gRateAgio from DestineGoods where gBillTableID=:a1 order by id"),
+                {{QStringLiteral("a1"), q.FieldByName(QStringLiteral("tID")).AsString()}});
         }
     });
     return tables;
@@ -298,10 +331,12 @@ namespace {
 // The reservation's tables whose reservation row is in `state`.
 QStringList TablesInState(const QString &destId, int state)
 {
-    return Column(OpenSqlOn(QSqlDatabase(),
-                              QStringLiteral("select tTabelID from DestineTable where tBillID = :BillID and tState = :TabState order by tID"),
-                              {{QStringLiteral("BillID"), destId}, {QStringLiteral("TabState"), state}}),
-                  QStringLiteral("tTabelID"));
+    return Column(
+        OpenSqlOn(QSqlDatabase(),
+                  QStringLiteral(
+                      "select tTabelID from DestineTable where tBillID = :BillID and tState = :TabState order by tID"),
+                  {{QStringLiteral("BillID"), destId}, {QStringLiteral("TabState"), state}}),
+        QStringLiteral("tTabelID"));
 }
 
 } // namespace
@@ -311,14 +346,17 @@ QString CancelReservation(const QString &destId, const QString &name)
     QStringList tables;
     RunBillTransaction(QSqlDatabase(), [&] {
         tables = TablesInState(destId, 0);
-        ExecSqlOn(QSqlDatabase(), QStringLiteral("update DestineInfo set dState=1 where dID=:a2"), {{QStringLiteral("a2"), destId}});
-        Log(QSqlDatabase(), QStringLiteral("取消"), QStringLiteral("客户") + name + QStringLiteral("取消预订单") + destId);
+        ExecSqlOn(QSqlDatabase(), QStringLiteral("update DestineInfo set dState=1 where dID=:a2"),
+                  {{QStringLiteral("a2"), destId}});
+        Log(QSqlDatabase(), QStringLiteral("取消"),
+            QStringLiteral("客户") + name + QStringLiteral("取消预订单") + destId);
         ExecSqlOn(QSqlDatabase(), QStringLiteral("update DestineTable set tState=1 where (tBillID=:a2)and(tState=0)"),
-                    {{QStringLiteral("a2"), destId}});
+                  {{QStringLiteral("a2"), destId}});
         if (!tables.isEmpty())
-            ExecSqlOn(QSqlDatabase(),
-                        QStringLiteral("update TableInfo set tState = 0 where tState = 2 and tID = any(cast(:ids as text[]))"),
-                        {{QStringLiteral("ids"), TextArrayParam(tables)}});
+            ExecSqlOn(
+                QSqlDatabase(),
+                QStringLiteral("update TableInfo set tState = 0 where tState = 2 and tID = any(cast(:ids as text[]))"),
+                {{QStringLiteral("ids"), TextArrayParam(tables)}});
     });
     return MapList(tables);
 }
@@ -328,14 +366,17 @@ QString RestoreReservation(const QString &destId, const QString &name, const QSt
     QStringList tables;
     RunBillTransaction(QSqlDatabase(), [&] {
         tables = TablesInState(destId, 1);
-        ExecSqlOn(QSqlDatabase(), QStringLiteral("update DestineInfo set dState=0 where dID=:a2"), {{QStringLiteral("a2"), destId}});
+        ExecSqlOn(QSqlDatabase(), QStringLiteral("update DestineInfo set dState=0 where dID=:a2"),
+                  {{QStringLiteral("a2"), destId}});
         ExecSqlOn(QSqlDatabase(), QStringLiteral("update DestineTable set tState=0 where (tBillID=:a2) and (tState=1)"),
-                    {{QStringLiteral("a2"), destId}});
+                  {{QStringLiteral("a2"), destId}});
         if (arriveTime.left(10) == Today() && !tables.isEmpty())
             ExecSqlOn(QSqlDatabase(),
-                        QStringLiteral("update TableInfo set tState = 2 where tState in(0, 3) and tID = any(cast(:ids as text[]))"),
-                        {{QStringLiteral("ids"), TextArrayParam(tables)}});
-        Log(QSqlDatabase(), QStringLiteral("恢复"), QStringLiteral("客户") + name + QStringLiteral("恢复预订单") + destId);
+                      QStringLiteral(
+                          "update TableInfo set tState = 2 where tState in(0, 3) and tID = any(cast(:ids as text[]))"),
+                      {{QStringLiteral("ids"), TextArrayParam(tables)}});
+        Log(QSqlDatabase(), QStringLiteral("恢复"),
+            QStringLiteral("客户") + name + QStringLiteral("恢复预订单") + destId);
     });
     return MapList(tables);
 }
@@ -345,13 +386,14 @@ QString MarkTodaysReservedTables()
     const QString today = Today();
     QStringList tables;
     try {
-        tables = Column(OpenSqlOn(QSqlDatabase(),
-                                    QStringLiteral("select distinct tTabelID from DestineTable, ( select dID from DestineInfo where "
-                                                   "dArriveTime > :BDate and dArriveTime < :EDate) as tab1 where tBillID = dID and "
-                                                   "tState = 0 and tTabelID in(select tid from TableInfo where tState in(0,3))"),
-                                    {{QStringLiteral("BDate"), today + QStringLiteral(" 00:00")},
-                                     {QStringLiteral("EDate"), today + QStringLiteral(" 23:59")}}),
-                        QStringLiteral("tTabelID"));
+        tables = Column(
+            OpenSqlOn(QSqlDatabase(),
+                      QStringLiteral("select distinct tTabelID from DestineTable, ( select dID from DestineInfo where "
+                                     "dArriveTime > :BDate and dArriveTime < :EDate) as tab1 where tBillID = dID and "
+                                     "tState = 0 and tTabelID in(select tid from TableInfo where tState in(0,3))"),
+                      {{QStringLiteral("BDate"), today + QStringLiteral(" 00:00")},
+                       {QStringLiteral("EDate"), today + QStringLiteral(" 23:59")}}),
+            QStringLiteral("tTabelID"));
     } catch (const EHallError &) {
         return QString();
     }
@@ -360,8 +402,10 @@ QString MarkTodaysReservedTables()
     QString error;
     try {
         // Re-tested: a table opened since the select keeps its bill and its state.
-        ExecSqlOn(QSqlDatabase(), QStringLiteral("update TableInfo set tState = 2 where tState in (0, 3) and tID = any(cast(:ids as text[]))"),
-                    {{QStringLiteral("ids"), TextArrayParam(tables)}});
+        ExecSqlOn(QSqlDatabase(),
+                  QStringLiteral(
+                      "update TableInfo set tState = 2 where tState in (0, 3) and tID = any(cast(:ids as text[]))"),
+                  {{QStringLiteral("ids"), TextArrayParam(tables)}});
     } catch (const EHallError &e) {
         error = QStringLiteral("更新餐台信息时发生错误!原因:<br>") + e.Text();
     }
@@ -377,20 +421,25 @@ void RunReservationExpiry(const QSqlDatabase &db, const QDateTime &now)
     // Booked table rows belong to booked reservations only, so "dState=0" in step 1 changes no
     // result; it lets the pass find the lapsed ones by index instead of reading every booking.
     ExecSqlOn(db,
-                QStringLiteral("update TableInfo set tState=0 where tID in (select tTabelID from DestineTable, DestineInfo where "
-                               "dID=tBillID and DestineTable.tState=0 and dState=0 and dCancelTime<:dCancelTime) and tState=2"),
-                atNow);
+              QStringLiteral(
+                  "update TableInfo set tState=0 where tID in (select tTabelID from DestineTable, DestineInfo where "
+                  "dID=tBillID and DestineTable.tState=0 and dState=0 and dCancelTime<:dCancelTime) and tState=2"),
+              atNow);
     // A lapsed reservation of today is not held again: step 1 has just freed its tables.
+    ExecSqlOn(
+        db,
+        QStringLiteral(
+            "update TableInfo set tState=2 where tState=0 and tID in (select tTabelID from DestineTable, "
+            "DestineInfo where dID=tBillID and DestineTable.tState=0 and dArriveTime>:BDate and dArriveTime<:EDate "
+            "and dCancelTime>=:dCancelTime)"),
+        {{QStringLiteral("BDate"), today + QStringLiteral(" 00:00")},
+         {QStringLiteral("EDate"), today + QStringLiteral(" 23:59")},
+         {QStringLiteral("dCancelTime"), nowText}});
     ExecSqlOn(db,
-                QStringLiteral("update TableInfo set tState=2 where tState=0 and tID in (select tTabelID from DestineTable, "
-                               "DestineInfo where dID=tBillID and DestineTable.tState=0 and dArriveTime>:BDate and dArriveTime<:EDate "
-                               "and dCancelTime>=:dCancelTime)"),
-                {{QStringLiteral("BDate"), today + QStringLiteral(" 00:00")}, {QStringLiteral("EDate"), today + QStringLiteral(" 23:59")},
-                 {QStringLiteral("dCancelTime"), nowText}});
-    ExecSqlOn(db,
-                QStringLiteral("update DestineTable set tState=2 where tBillID in (select dID from DestineInfo where dState=0 and "
-                               "dCancelTime<:dCancelTime)"),
-                atNow);
+              QStringLiteral(
+                  "update DestineTable set tState=2 where tBillID in (select dID from DestineInfo where dState=0 and "
+                  "dCancelTime<:dCancelTime)"),
+              atNow);
     ExecSqlOn(db, QStringLiteral("update DestineInfo set dState=2 where dState=0 and dCancelTime<:dCancelTime"), atNow);
 }
 
@@ -420,18 +469,18 @@ void StartReservationExpiryPass()
 QList<TReservationChoice> TodaysReservationsOfTable(const QString &tableId)
 {
     const QString today = Today();
-    TQuery q = OpenSqlOn(QSqlDatabase(),
-                           QStringLiteral("select * from DestineInfo, DestineTable where tBillID = dID and tState = 0 and "
-                                          "tTabelID = :TableNo and dArriveTime > :BDate and dArriveTime < :EDate order by dArriveTime"),
-                           {{QStringLiteral("TableNo"), tableId},
-                            {QStringLiteral("BDate"), today + QStringLiteral(" 00:00")},
-                            {QStringLiteral("EDate"), today + QStringLiteral(" 23:59")}});
+    TQuery q = OpenSqlOn(
+        QSqlDatabase(),
+        QStringLiteral("select * from DestineInfo, DestineTable where tBillID = dID and tState = 0 and "
+                       "tTabelID = :TableNo and dArriveTime > :BDate and dArriveTime < :EDate order by dArriveTime"),
+        {{QStringLiteral("TableNo"), tableId},
+         {QStringLiteral("BDate"), today + QStringLiteral(" 00:00")},
+         {QStringLiteral("EDate"), today + QStringLiteral(" 23:59")}});
     QList<TReservationChoice> choices;
     for (q.First(); !q.Eof(); q.Next())
-        choices << TReservationChoice{q.FieldByName(QStringLiteral("dID")).AsString().trimmed(),
-                                      q.FieldByName(QStringLiteral("dName")).AsString(),
-                                      q.FieldByName(QStringLiteral("dTel")).AsString(),
-                                      q.FieldByName(QStringLiteral("dCancelTime")).AsString(),
-                                      q.FieldByName(QStringLiteral("dMemo")).AsString()};
+        choices << TReservationChoice{
+            q.FieldByName(QStringLiteral("dID")).AsString().trimmed(),
+            q.FieldByName(QStringLiteral("dName")).AsString(), q.FieldByName(QStringLiteral("dTel")).AsString(),
+            q.FieldByName(QStringLiteral("dCancelTime")).AsString(), q.FieldByName(QStringLiteral("dMemo")).AsString()};
     return choices;
 }

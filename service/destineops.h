@@ -22,8 +22,7 @@ struct TDestineSlot {
 };
 QList<TDestineSlot> ReservationSlots(const QSqlDatabase &db = QSqlDatabase());
 // Adds a slot (new "DT" number), or with `modify` rewrites slot `id`; logged. Returns the slot id.
-QString SaveReservationSlot(bool modify, const QString &id, const QString &name, const QTime &begin,
-                            const QTime &end);
+QString SaveReservationSlot(bool modify, const QString &id, const QString &name, const QTime &begin, const QTime &end);
 void DeleteReservationSlot(const QString &id);
 
 // A table of a reservation: caption = table name; the room name is empty for tables read back
@@ -47,8 +46,8 @@ struct TReservation {
     Money Deposit;
     QString PersonNum, Criterion, Memo;
     int AutoCancel = 0;
-    QList<TChosenTable> Tables;      // the chosen tables, in list order
-    QList<TChosenTable> DishTables;  // the tables whose working-copy dishes are stored
+    QList<TChosenTable> Tables;     // the chosen tables, in list order
+    QList<TChosenTable> DishTables; // the tables whose working-copy dishes are stored
 };
 // The message refusing a reservation's date, time, texts or deposit; empty when it may be stored.
 QString ReservationRefusal(const TReservation &r);

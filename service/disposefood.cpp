@@ -16,13 +16,14 @@ TQuery LockBillLine(const QSqlDatabase &db, const QString &billId, int lineId)
 {
     if (!LockOpenBill(db, billId, false))
         throw EBillRefused(QStringLiteral("账单已不是未结账单!"));
-    TQuery line = OpenSqlOn(db,
-                              QStringLiteral("select BillDetail.*, bTableID, (select cast(gTypeID as text) from GoodsInfo "
-                                             "where gID = dGoodsID) as gTypeID, dIsTemp = 1 and not (")
-                                  + UnsentLineCondition()
-                                  + QStringLiteral(") as onItsWay from BillDetail join BillInfo on bID = dBillID "
-                                                   "where dID = :id and dBillID = :bill for update of BillDetail"),
-                              {{QStringLiteral("id"), lineId}, {QStringLiteral("bill"), billId}});
+    TQuery line =
+        OpenSqlOn(db,
+                  QStringLiteral("select BillDetail.*, bTableID, (select cast(gTypeID as text) from GoodsInfo "
+                                 "where gID = dGoodsID) as gTypeID, dIsTemp = 1 and not (")
+                      + UnsentLineCondition()
+                      + QStringLiteral(") as onItsWay from BillDetail join BillInfo on bID = dBillID "
+                                       "where dID = :id and dBillID = :bill for update of BillDetail"),
+                  {{QStringLiteral("id"), lineId}, {QStringLiteral("bill"), billId}});
     if (line.IsEmpty())
         throw EBillRefused(QStringLiteral("该项目已不在账单中!"));
     return line;
@@ -41,7 +42,8 @@ Money CheckQuantity(const TDisposal &d, Money stored, const QString &what)
     if (d.Quantity > stored && d.Rules == TDisposeRules::Touch)
         return stored;
     if (d.Quantity > stored)
-        throw EBillRefused(what + QStringLiteral("数量不能大于项目数量 [") + PlainNumberText(stored) + QStringLiteral("]!"));
+        throw EBillRefused(what + QStringLiteral("数量不能大于项目数量 [") + PlainNumberText(stored)
+                           + QStringLiteral("]!"));
     return d.Quantity;
 }
 
@@ -70,11 +72,13 @@ void LogDisposal(const TDisposeLog &log, TDisposed &done, const QSqlDatabase &db
 }
 
 // The front desk's text of a gift or take-back up to its closing bracket.
-QString GiftLogText(const QString &verb, const TOrderLine &line, const TDisposed &done, Money quantity, const QString &billId)
+QString GiftLogText(const QString &verb, const TOrderLine &line, const TDisposed &done, Money quantity,
+                    const QString &billId)
 {
-    return verb + QStringLiteral(" [") + line.GoodsId + QStringLiteral("]") + line.GoodsName + QStringLiteral(" ,单位 [") + done.Unit
-           + QStringLiteral("],数量 [") + MoneyText(quantity) + QStringLiteral("],价格 [") + MoneyText(done.Price)
-           + QStringLiteral("],单据号 [") + billId + QStringLiteral("]");
+    return verb + QStringLiteral(" [") + line.GoodsId + QStringLiteral("]") + line.GoodsName
+           + QStringLiteral(" ,单位 [") + done.Unit + QStringLiteral("],数量 [") + MoneyText(quantity)
+           + QStringLiteral("],价格 [") + MoneyText(done.Price) + QStringLiteral("],单据号 [") + billId
+           + QStringLiteral("]");
 }
 
 // The front desk's errors carry the dish; the touch terminal formats the bare reason itself.
@@ -98,38 +102,44 @@ TDisposed ReturnLine(const QString &billId, const TOrderLine &line, const TDispo
             done.Quantity = CheckQuantity(d, done.Before, QStringLiteral("退菜"));
             if (stored.FieldByName(QStringLiteral("dIsSaleAgio")).AsBoolean())
                 AddPromotionSales(db, Field(stored, "dSaleAgioBillID"), done.GoodsId, -done.Quantity);
-            ExecSqlOn(db,
-                        QStringLiteral("insert into BillCancel (cDocNo, cTableID, cDate, cGoodsID, cGoodsJM, cGoodsName, "
-                                       "cGoodsUnit, cGoodsNum, cGoodsPrice, cWaiter, cAddMan, cUser, cWhys, cLoss, cMemo, "
-                                       "cMealId, cMealName, cIsAttributeMeal) "
-                                       "select dBillID, :table, :now, dGoodsID, dGoodsJM, dGoodsName, dGoodsUnit, :qty, "
-                                       "dAgioPrice, dWaiter, dAddMan, :user, :why, :loss, :memo, dMealId, dMealName, "
-                                       "dIsAttributeMeal from BillDetail where dID = :id"),
-                        {{QStringLiteral("table"), done.TableId},
-                         {QStringLiteral("now"), NowText(0)},
-                         {QStringLiteral("qty"), MoneyParam(done.Quantity)},
-                         {QStringLiteral("user"), operatorText},
-                         {QStringLiteral("why"), d.Reason},
-                         {QStringLiteral("loss"), d.Loss ? 1 : 0},
-                         {QStringLiteral("memo"), d.Rules == TDisposeRules::Touch ? QString() : QStringLiteral("退菜")},
-                         {QStringLiteral("id"), line.Id}});
+            ExecSqlOn(
+                db,
+                QStringLiteral("insert into BillCancel (cDocNo, cTableID, cDate, cGoodsID, cGoodsJM, cGoodsName, "
+                               "cGoodsUnit, cGoodsNum, cGoodsPrice, cWaiter, cAddMan, cUser, cWhys, cLoss, cMemo, "
+                               "cMealId, cMealName, cIsAttributeMeal) "
+                               "select dBillID, :table, :now, dGoodsID, dGoodsJM, dGoodsName, dGoodsUnit, :qty, "
+                               "dAgioPrice, dWaiter, dAddMan, :user, :why, :loss, :memo, dMealId, dMealName, "
+                               "dIsAttributeMeal from BillDetail where dID = :id"),
+                {{QStringLiteral("table"), done.TableId},
+                 {QStringLiteral("now"), NowText(0)},
+                 {QStringLiteral("qty"), MoneyParam(done.Quantity)},
+                 {QStringLiteral("user"), operatorText},
+                 {QStringLiteral("why"), d.Reason},
+                 {QStringLiteral("loss"), d.Loss ? 1 : 0},
+                 {QStringLiteral("memo"), d.Rules == TDisposeRules::Touch ? QString() : QStringLiteral("退菜")},
+                 {QStringLiteral("id"), line.Id}});
             if (done.Quantity == done.Before)
-                ExecSqlOn(db, QStringLiteral("delete from BillDetail where dID = :id"), {{QStringLiteral("id"), line.Id}});
+                ExecSqlOn(db, QStringLiteral("delete from BillDetail where dID = :id"),
+                          {{QStringLiteral("id"), line.Id}});
             else
-                ExecSqlOn(db, QStringLiteral("update BillDetail set dGoodsNum = dGoodsNum - :qty, dUser = :user where dID = :id"),
-                            {{QStringLiteral("qty"), MoneyParam(done.Quantity)}, {QStringLiteral("user"), operatorText},
-                             {QStringLiteral("id"), line.Id}});
+                ExecSqlOn(
+                    db,
+                    QStringLiteral("update BillDetail set dGoodsNum = dGoodsNum - :qty, dUser = :user where dID = :id"),
+                    {{QStringLiteral("qty"), MoneyParam(done.Quantity)},
+                     {QStringLiteral("user"), operatorText},
+                     {QStringLiteral("id"), line.Id}});
         });
     } catch (const EHallError &e) {
-        Rethrow(e, d.Rules, QStringLiteral("将项目 [") + line.GoodsId + QStringLiteral("]") + line.GoodsName
-                                   + QStringLiteral(" 退单时发生错误!原因:<br>") + e.Text());
+        Rethrow(e, d.Rules,
+                QStringLiteral("将项目 [") + line.GoodsId + QStringLiteral("]") + line.GoodsName
+                    + QStringLiteral(" 退单时发生错误!原因:<br>") + e.Text());
     }
     SendReturnTicket(done.TableId, done.GoodsName, PlainNumberText(done.Quantity), done.Unit, done.GoodsTypeId);
     LogDisposal(log, done, db,
-                QStringLiteral("将项目 [") + line.GoodsId + QStringLiteral("]") + line.GoodsName + QStringLiteral(" 退单,单位 [")
-                    + done.Unit + QStringLiteral("],数量 [") + MoneyText(done.Before) + QStringLiteral("],价格 [")
-                    + MoneyText(done.Price) + QStringLiteral("],单据号 [") + billId + QStringLiteral("],原因 [") + d.Reason
-                    + QStringLiteral("]!"),
+                QStringLiteral("将项目 [") + line.GoodsId + QStringLiteral("]") + line.GoodsName
+                    + QStringLiteral(" 退单,单位 [") + done.Unit + QStringLiteral("],数量 [") + MoneyText(done.Before)
+                    + QStringLiteral("],价格 [") + MoneyText(done.Price) + QStringLiteral("],单据号 [") + billId
+                    + QStringLiteral("],原因 [") + d.Reason + QStringLiteral("]!"),
                 station);
     return done;
 }
@@ -153,15 +163,15 @@ TDisposed GiftLine(const QString &billId, const TOrderLine &line, const TDisposa
                 // The touch terminal names a whole gift after the goods and keeps no reason.
                 if (touch)
                     ExecSqlOn(db,
-                                QStringLiteral("update BillDetail set dGoodsName = '*' || coalesce((select gName from "
-                                               "GoodsInfo where gID = dGoodsID), dGoodsName), dRateAgio = 0, "
-                                               "dAgioPrice = 0, dState = 2, dUser = :user where dID = :id"),
-                                {{QStringLiteral("user"), operatorId}, {QStringLiteral("id"), line.Id}});
+                              QStringLiteral("update BillDetail set dGoodsName = '*' || coalesce((select gName from "
+                                             "GoodsInfo where gID = dGoodsID), dGoodsName), dRateAgio = 0, "
+                                             "dAgioPrice = 0, dState = 2, dUser = :user where dID = :id"),
+                              {{QStringLiteral("user"), operatorId}, {QStringLiteral("id"), line.Id}});
                 else
                     ExecSqlOn(db,
-                                QStringLiteral("update BillDetail set dGoodsName = dGoodsName || '(赠)', dRateAgio = 0, "
-                                               "dAgioPrice = 0, dState = 2, dWhys = :why, dUser = :user where dID = :id"),
-                                marks);
+                              QStringLiteral("update BillDetail set dGoodsName = dGoodsName || '(赠)', dRateAgio = 0, "
+                                             "dAgioPrice = 0, dState = 2, dWhys = :why, dUser = :user where dID = :id"),
+                              marks);
                 return;
             }
             // A part split off a line on its way would be a line of its own that no ticket carried
@@ -171,24 +181,27 @@ TDisposed GiftLine(const QString &billId, const TOrderLine &line, const TDisposa
             TParameterMaps params = marks;
             params.push_back({QStringLiteral("qty"), MoneyParam(done.Quantity)});
             ExecSqlOn(db,
-                        QStringLiteral("insert into BillDetail (dBillID, dGoodsNum, dGoodsName, dGoodsPrice, dRateAgio, "
-                                       "dAgioPrice, dState, dWhys, dIsTemp, dBeginTime, dEndTime, dGoodsID, dGoodsJM, "
-                                       "dGoodsUnit, dGoodsState, dMemo, dAddMan, dWaiter, dUser) "
-                                       "select dBillID, :qty, %1, dGoodsPrice, 0, 0, 2, :why, dIsTemp, "
-                                       "dBeginTime, dEndTime, dGoodsID, dGoodsJM, dGoodsUnit, dGoodsState, dMemo, "
-                                       "dAddMan, dWaiter, :user from BillDetail where dID = :id")
-                            .arg(touch ? QStringLiteral("'*' || dGoodsName") : QStringLiteral("dGoodsName || '(赠)'")),
-                        params);
-            ExecSqlOn(db,
-                        QStringLiteral("update BillDetail set dGoodsNum = dGoodsNum - :qty, dUser = :user where dID = :id"),
-                        {{QStringLiteral("qty"), MoneyParam(done.Quantity)}, {QStringLiteral("user"), operatorId},
-                         {QStringLiteral("id"), line.Id}});
+                      QStringLiteral("insert into BillDetail (dBillID, dGoodsNum, dGoodsName, dGoodsPrice, dRateAgio, "
+                                     "dAgioPrice, dState, dWhys, dIsTemp, dBeginTime, dEndTime, dGoodsID, dGoodsJM, "
+                                     "dGoodsUnit, dGoodsState, dMemo, dAddMan, dWaiter, dUser) "
+                                     "select dBillID, :qty, %1, dGoodsPrice, 0, 0, 2, :why, dIsTemp, "
+                                     "dBeginTime, dEndTime, dGoodsID, dGoodsJM, dGoodsUnit, dGoodsState, dMemo, "
+                                     "dAddMan, dWaiter, :user from BillDetail where dID = :id")
+                          .arg(touch ? QStringLiteral("'*' || dGoodsName") : QStringLiteral("dGoodsName || '(赠)'")),
+                      params);
+            ExecSqlOn(
+                db, QStringLiteral("update BillDetail set dGoodsNum = dGoodsNum - :qty, dUser = :user where dID = :id"),
+                {{QStringLiteral("qty"), MoneyParam(done.Quantity)},
+                 {QStringLiteral("user"), operatorId},
+                 {QStringLiteral("id"), line.Id}});
         });
     } catch (const EHallError &e) {
-        Rethrow(e, d.Rules, QStringLiteral("赠送 [") + line.GoodsId + QStringLiteral("]") + line.GoodsName
-                                   + QStringLiteral(" 时发生错误!原因:<br><RED>") + e.Text() + QStringLiteral("</C>"));
+        Rethrow(e, d.Rules,
+                QStringLiteral("赠送 [") + line.GoodsId + QStringLiteral("]") + line.GoodsName
+                    + QStringLiteral(" 时发生错误!原因:<br><RED>") + e.Text() + QStringLiteral("</C>"));
     }
-    LogDisposal(log, done, db, GiftLogText(QStringLiteral("赠送"), line, done, done.Before, billId) + QStringLiteral(" !"), station);
+    LogDisposal(log, done, db,
+                GiftLogText(QStringLiteral("赠送"), line, done, done.Before, billId) + QStringLiteral(" !"), station);
     return done;
 }
 
@@ -202,8 +215,9 @@ TDisposed TakeGiftBack(const QString &billId, const TOrderLine &line, const QSql
             done = Disposed(stored);
             if (stored.FieldByName(QStringLiteral("dState")).AsInteger() != 2)
                 throw EBillRefused(QStringLiteral("该项目不是赠送项目!"));
-            const TQuery goods = OpenSqlOn(db, QStringLiteral("select gName, gRebate, gSellM from GoodsInfo where gID = :goods"),
-                                             {{QStringLiteral("goods"), done.GoodsId}});
+            const TQuery goods =
+                OpenSqlOn(db, QStringLiteral("select gName, gRebate, gSellM from GoodsInfo where gID = :goods"),
+                          {{QStringLiteral("goods"), done.GoodsId}});
             if (goods.IsEmpty())
                 throw EBillRefused(QStringLiteral("该项目的商品资料已不存在!"));
             const Money sellPrice = goods.FieldByName(QStringLiteral("gSellM")).AsMoney();
@@ -211,19 +225,22 @@ TDisposed TakeGiftBack(const QString &billId, const TOrderLine &line, const QSql
                                                                : goods.FieldByName(QStringLiteral("gRebate")).AsMoney();
             done.Price = sellPrice;
             done.GoodsName = Field(goods, "gName");
-            ExecSqlOn(db,
-                        QStringLiteral("update BillDetail set dGoodsName = :name, dRateAgio = :rebate, dAgioPrice = :price, "
-                                       "dState = 0, dUser = :user where dID = :id"),
-                        {{QStringLiteral("name"), done.GoodsName},
-                         {QStringLiteral("rebate"), MoneyParam(rebate)},
-                         {QStringLiteral("price"), MoneyParam(sellPrice * rebate)},
-                         {QStringLiteral("user"), operatorId},
-                         {QStringLiteral("id"), line.Id}});
+            ExecSqlOn(
+                db,
+                QStringLiteral("update BillDetail set dGoodsName = :name, dRateAgio = :rebate, dAgioPrice = :price, "
+                               "dState = 0, dUser = :user where dID = :id"),
+                {{QStringLiteral("name"), done.GoodsName},
+                 {QStringLiteral("rebate"), MoneyParam(rebate)},
+                 {QStringLiteral("price"), MoneyParam(sellPrice * rebate)},
+                 {QStringLiteral("user"), operatorId},
+                 {QStringLiteral("id"), line.Id}});
         });
     } catch (const EHallError &e) {
-        Rethrow(e, rules, QStringLiteral("退赠 [") + line.GoodsId + QStringLiteral("]") + line.GoodsName
-                                 + QStringLiteral(" 时发生错误!原因:<br> ") + e.Text());
+        Rethrow(e, rules,
+                QStringLiteral("退赠 [") + line.GoodsId + QStringLiteral("]") + line.GoodsName
+                    + QStringLiteral(" 时发生错误!原因:<br> ") + e.Text());
     }
-    LogDisposal(log, done, db, GiftLogText(QStringLiteral("退赠"), line, done, done.Quantity, billId) + QStringLiteral("!"), station);
+    LogDisposal(log, done, db,
+                GiftLogText(QStringLiteral("退赠"), line, done, done.Quantity, billId) + QStringLiteral("!"), station);
     return done;
 }

@@ -26,9 +26,9 @@ struct TDisposal {
 
 // What a disposal did, read from the stored line under its lock.
 struct TDisposed {
-    Money Quantity;    // returned, given or taken back
-    Money Before;      // the line's quantity before
-    Money Price;       // dAgioPrice before; a take-back's new price
+    Money Quantity; // returned, given or taken back
+    Money Before;   // the line's quantity before
+    Money Price;    // dAgioPrice before; a take-back's new price
     QString GoodsId;
     QString GoodsName; // the line's name before
     QString Unit;

@@ -41,10 +41,10 @@ QString SetLineNote(const QString &billId, int lineId, const QString &dishName, 
         RunBillTransaction(db, [&] {
             // A note reaches the kitchen on the dish's ticket: a dish on its way has its ticket.
             const TQuery line = OpenSqlOn(db,
-                                            QStringLiteral("select ") + UnsentLineCondition()
-                                                + QStringLiteral(" from BillDetail where dID = :id and dBillID = :bill "
-                                                                 "and dIsTemp = 1 for update"),
-                                            {{QStringLiteral("id"), lineId}, {QStringLiteral("bill"), billId}});
+                                          QStringLiteral("select ") + UnsentLineCondition()
+                                              + QStringLiteral(" from BillDetail where dID = :id and dBillID = :bill "
+                                                               "and dIsTemp = 1 for update"),
+                                          {{QStringLiteral("id"), lineId}, {QStringLiteral("bill"), billId}});
             if (line.IsEmpty())
                 throw EBillRefused(QStringLiteral("该项目已不在账单中!"));
             if (!line.Fields(0).AsBoolean())
@@ -52,25 +52,28 @@ QString SetLineNote(const QString &billId, int lineId, const QString &dishName, 
             if (!dishNames.isEmpty()) {
                 // The names travel as one JSON array value: whatever they hold stays data.
                 ExecSqlOn(db,
-                            QStringLiteral("update BillDetail set dMemo = case when dMemo = '' then :note "
-                                           "else dMemo || ',' || :note end where dBillID = :bill and ")
-                                + UnsentLineCondition()
-                                + QStringLiteral(" and dID <> :id and dGoodsName in "
-                                           "(select jsonb_array_elements_text(cast(:names as jsonb)))"),
-                            {{QStringLiteral("note"), note},
-                             {QStringLiteral("bill"), billId},
-                             {QStringLiteral("id"), lineId},
-                             {QStringLiteral("names"),
-                              QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(dishNames)).toJson(QJsonDocument::Compact))}});
+                          QStringLiteral("update BillDetail set dMemo = case when dMemo = '' then :note "
+                                         "else dMemo || ',' || :note end where dBillID = :bill and ")
+                              + UnsentLineCondition()
+                              + QStringLiteral(" and dID <> :id and dGoodsName in "
+                                               "(select jsonb_array_elements_text(cast(:names as jsonb)))"),
+                          {{QStringLiteral("note"), note},
+                           {QStringLiteral("bill"), billId},
+                           {QStringLiteral("id"), lineId},
+                           {QStringLiteral("names"),
+                            QString::fromUtf8(
+                                QJsonDocument(QJsonArray::fromStringList(dishNames)).toJson(QJsonDocument::Compact))}});
             }
             ExecSqlOn(db, QStringLiteral("update BillDetail set dMemo = :note where dID = :id"),
-                        {{QStringLiteral("note"), note}, {QStringLiteral("id"), lineId}});
+                      {{QStringLiteral("note"), note}, {QStringLiteral("id"), lineId}});
         });
     } catch (const EHallError &e) {
-        e.ThrowWithText(QStringLiteral("更新 [") + dishName + QStringLiteral("] 的菜品备注时发生错误!原因:<br>") + e.Text());
+        e.ThrowWithText(QStringLiteral("更新 [") + dishName + QStringLiteral("] 的菜品备注时发生错误!原因:<br>")
+                        + e.Text());
     }
     return WriteLogAfter(ConnectionOrGlobal(db), QStringLiteral("POS"),
-                  QStringLiteral("修改项目 [") + QString::number(lineId) + QStringLiteral("]") + dishName
-                      + QStringLiteral(" 的备注为 [") + note + QStringLiteral("],单据号 [") + billId + QStringLiteral("]"),
-                  station);
+                         QStringLiteral("修改项目 [") + QString::number(lineId) + QStringLiteral("]") + dishName
+                             + QStringLiteral(" 的备注为 [") + note + QStringLiteral("],单据号 [") + billId
+                             + QStringLiteral("]"),
+                         station);
 }

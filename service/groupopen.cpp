@@ -31,9 +31,10 @@ void LockGroupTables(const QSqlDatabase &db, const QList<TGroupTableRow> &rows)
         const int state = LockTableRow(db, id);
         if (state < 0)
             throw EBillRefused(QStringLiteral("没有找到餐台") + id + QStringLiteral("!"));
-        const bool open = !OpenSqlOn(db, QStringLiteral("select bID from BillInfo where bTableID = :id and bInRoom = 1"),
-                                     {{QStringLiteral("id"), id}})
-                               .IsEmpty();
+        const bool open =
+            !OpenSqlOn(db, QStringLiteral("select bID from BillInfo where bTableID = :id and bInRoom = 1"),
+                       {{QStringLiteral("id"), id}})
+                 .IsEmpty();
         if ((state != 0 && state != 2 && state != 3) || open)
             throw EBillRefused(TakenText(id));
     }
@@ -51,31 +52,37 @@ QString OpenGroupTable(const QSqlDatabase &db, const TGroupTableRow &row, const 
     const QString roomId = t.FieldByName(QStringLiteral("rID")).AsString();
     ExecSqlOn(db, QStringLiteral("update TableInfo set tState = :State where tID = :ID"),
               {{QStringLiteral("State"), 1}, {QStringLiteral("ID"), row.TableId}});
-    const QString billId = NextDocumentNumberOn(ConnectionOrGlobal(db), QStringLiteral("bID"), QStringLiteral("BillInfo"),
-                                                QStringLiteral("BI"), writer.MachineNo, CurrentDateTime().date());
+    const QString billId =
+        NextDocumentNumberOn(ConnectionOrGlobal(db), QStringLiteral("bID"), QStringLiteral("BillInfo"),
+                             QStringLiteral("BI"), writer.MachineNo, CurrentDateTime().date());
     const bool master = masterBillId.isEmpty();
-    ExecSqlOn(db,
-              QStringLiteral("Insert into BillInfo (bID, bPosID, bRoomID, bTableID, bManNum, bInRoom, bInTime, bOutTime, "
-                             "bCountAdd, bUseLocked, bUser, bWaiter, bMebID, bComID, bDestID, bUseUnite, bMDocNo, bMoney, "
-                             "bForegift, bMemo, BGroupSB, bSubTableID, bRoomName, bTableName) values (:ID, :PosID, "
-                             ":RoomID, :TableID, :ManNum, 1, :InTime, '', 0, 0, :pUser, :Waiter, '', '', :DestID, "
-                             ":UseUnite, :MDocNo, 0, 0, '', 1, 0, :RoomName, :TableName)"),
-              {{QStringLiteral("ID"), billId},
-               {QStringLiteral("PosID"), writer.MachineNo},
-               {QStringLiteral("RoomID"), roomId},
-               {QStringLiteral("TableID"), row.TableId},
-               {QStringLiteral("ManNum"), row.Guests},
-               {QStringLiteral("InTime"), NowText(0)},
-               {QStringLiteral("pUser"), writer.OperatorId},
-               {QStringLiteral("Waiter"), row.Waiter},
-               {QStringLiteral("DestID"), row.DestId},
-               {QStringLiteral("UseUnite"), master ? QStringLiteral("M") : QStringLiteral("D")},
-               {QStringLiteral("MDocNo"), master ? billId : masterBillId},
-               {QStringLiteral("RoomName"), t.FieldByName(QStringLiteral("rName")).AsString()},
-               {QStringLiteral("TableName"), t.FieldByName(QStringLiteral("tName")).AsString()}});
+    ExecSqlOn(
+        db,
+        QStringLiteral("Insert into BillInfo (bID, bPosID, bRoomID, bTableID, bManNum, bInRoom, bInTime, bOutTime, "
+                       "bCountAdd, bUseLocked, bUser, bWaiter, bMebID, bComID, bDestID, bUseUnite, bMDocNo, bMoney, "
+                       "bForegift, bMemo, BGroupSB, bSubTableID, bRoomName, bTableName) values (:ID, :PosID, "
+                       ":RoomID, :TableID, :ManNum, 1, :InTime, '', 0, 0, :pUser, :Waiter, '', '', :DestID, "
+                       ":UseUnite, :MDocNo, 0, 0, '', 1, 0, :RoomName, :TableName)"),
+        {{QStringLiteral("ID"), billId},
+         {QStringLiteral("PosID"), writer.MachineNo},
+         {QStringLiteral("RoomID"), roomId},
+         {QStringLiteral("TableID"), row.TableId},
+         {QStringLiteral("ManNum"), row.Guests},
+         {QStringLiteral("InTime"), NowText(0)},
+         {QStringLiteral("pUser"), writer.OperatorId},
+         {QStringLiteral("Waiter"), row.Waiter},
+         {QStringLiteral("DestID"), row.DestId},
+         {QStringLiteral("UseUnite"), master ? QStringLiteral("M") : QStringLiteral("D")},
+         {QStringLiteral("MDocNo"), master ? billId : masterBillId},
+         {QStringLiteral("RoomName"), t.FieldByName(QStringLiteral("rName")).AsString()},
+         {QStringLiteral("TableName"), t.FieldByName(QStringLiteral("tName")).AsString()}});
     if (!row.DestId.isEmpty())
-        ExecSqlOn(db, QStringLiteral("update DestineTable set tState = :pState where tBillID = :BillNo and tTabelID = :TabelNo"),
-                  {{QStringLiteral("pState"), 3}, {QStringLiteral("BillNo"), row.DestId}, {QStringLiteral("TabelNo"), row.TableId}});
+        ExecSqlOn(
+            db,
+            QStringLiteral("update DestineTable set tState = :pState where tBillID = :BillNo and tTabelID = :TabelNo"),
+            {{QStringLiteral("pState"), 3},
+             {QStringLiteral("BillNo"), row.DestId},
+             {QStringLiteral("TabelNo"), row.TableId}});
     // The default lines are sent at once: left pending, the next ordering form's Esc would
     // delete them.
     AddDefaultGoods(db, billId, roomId, row.Guests, row.Waiter, writer.Operator, true);
@@ -125,8 +132,9 @@ QList<TGroupReservation> TodaysGroupReservations()
 
 QStringList ReservationTables(const QString &destId)
 {
-    TQuery q = OpenSqlOn(QSqlDatabase(), QStringLiteral("select tTabelID from DestineTable where tBillID = :a1 order by tID"),
-                         {{QStringLiteral("a1"), destId}});
+    TQuery q =
+        OpenSqlOn(QSqlDatabase(), QStringLiteral("select tTabelID from DestineTable where tBillID = :a1 order by tID"),
+                  {{QStringLiteral("a1"), destId}});
     QStringList ids;
     for (q.First(); !q.Eof(); q.Next())
         ids << q.Fields(0).AsString().trimmed();

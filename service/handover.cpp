@@ -37,46 +37,49 @@ THandOverSums ReadSums(TParameterMaps params, bool byUser, TSettlementSource sou
     }
     // The vouchers given go with their settlement's hand-over or day close; a window takes them
     // by their time.
-    const QString tickets = rows.Kind == THandOverRows::Window
-                                ? of("", "", "tBillDate")
-                                : QStringLiteral("tDocNo in (select r.bDocNo from ReckonBF r where %1)").arg(settlements);
+    const QString tickets =
+        rows.Kind == THandOverRows::Window
+            ? of("", "", "tBillDate")
+            : QStringLiteral("tDocNo in (select r.bDocNo from ReckonBF r where %1)").arg(settlements);
     // The settlements and the reversals of those an undo took back after a hand-over or day
     // close counted them; a window takes only what stands.
     const QString undone = rows.Kind == THandOverRows::Window ? QStringLiteral("false") : QStringLiteral("true");
     const TQuery r = OpenSqlOn(
         db,
-        QStringLiteral("with r as (select ") + kSummed + QStringLiteral(", bChange, 0 as undone from ReckonBF union all select ")
-            + kSummed + QStringLiteral(", 0, 1 from ReckonUndo where ") + undone
-            + QStringLiteral("), "
-                       "s as (select coalesce(sum(bIncomeM), 0) as income, coalesce(sum(bCash), 0) as cash, "
-                       "coalesce(sum(bICCard), 0) as ic, coalesce(sum(bTicket), 0) as ticket, "
-                       "coalesce(sum(bBankCard), 0) as bank, coalesce(sum(bArrear), 0) as arrear, "
-                       "coalesce(sum(bSignDoc), 0) as sign, coalesce(sum(bOther), 0) as other, "
-                       "coalesce(sum(bTruncM), 0) as trunc, coalesce(sum(bZfb), 0) as zfb, coalesce(sum(bWx), 0) as wx, "
-                       "coalesce(sum(bInvoice), 0) as invoice, coalesce(sum(bConsumeM), 0) as consume, "
-                       "coalesce(sum(bDeductM), 0) as deduct, coalesce(sum(bChange), 0) as change, "
-                       "coalesce(sum(bIncomeM) filter (where undone = 1), 0) as undone, "
-                       "min(bDate) as first from r where %5), "
-                       "d as (select coalesce(sum(dMoney2), 0) as m, min(dNowDate) filter (where dMoney2 <> 0) as f "
-                       "from DestineInfo where %1%6), "
-                       // Every deposit when it was taken: one used by a settlement of the same
-                       // shift is in no tender of that settlement.
-                       "f as (select coalesce(sum(FForegift), 0) as m, min(FDate) as f from Foregift "
-                       "where %2%7), "
-                       "a as (select coalesce(sum(aMoneyFact), 0) as m, min(aTime) as f from AppendMInfo "
-                       "where %3%8), "
-                       "t as (select coalesce(sum(tParValue), 0) as m from ReckonTicket where %4%9) "
-                       "select s.income, s.cash, s.ic, s.ticket, s.bank, s.arrear, s.sign, s.other, s.trunc, s.zfb, "
-                       "s.wx, s.invoice, s.consume, s.deduct, d.m, f.m, a.m, t.m, s.change, s.undone, "
-                       "coalesce(least(s.first, d.f, f.f, a.f), '') from s, d, f, a, t")
-            .arg(taken("dAdmin"), taken("FAdmin"), taken("aUser"), taken("tUser"), settlements,
-                 of("dHandOver", "dDayClose", "dNowDate"), of("FHandOver", "FDayClose", "FDate"),
-                 of("aHandOver", "aDayClose", "aTime"), tickets),
+        QStringLiteral("with r as (select ") + kSummed
+            + QStringLiteral(", bChange, 0 as undone from ReckonBF union all select ") + kSummed
+            + QStringLiteral(", 0, 1 from ReckonUndo where ") + undone
+            + QStringLiteral(
+                  "), "
+                  "s as (select coalesce(sum(bIncomeM), 0) as income, coalesce(sum(bCash), 0) as cash, "
+                  "coalesce(sum(bICCard), 0) as ic, coalesce(sum(bTicket), 0) as ticket, "
+                  "coalesce(sum(bBankCard), 0) as bank, coalesce(sum(bArrear), 0) as arrear, "
+                  "coalesce(sum(bSignDoc), 0) as sign, coalesce(sum(bOther), 0) as other, "
+                  "coalesce(sum(bTruncM), 0) as trunc, coalesce(sum(bZfb), 0) as zfb, coalesce(sum(bWx), 0) as wx, "
+                  "coalesce(sum(bInvoice), 0) as invoice, coalesce(sum(bConsumeM), 0) as consume, "
+                  "coalesce(sum(bDeductM), 0) as deduct, coalesce(sum(bChange), 0) as change, "
+                  "coalesce(sum(bIncomeM) filter (where undone = 1), 0) as undone, "
+                  "min(bDate) as first from r where %5), "
+                  "d as (select coalesce(sum(dMoney2), 0) as m, min(dNowDate) filter (where dMoney2 <> 0) as f "
+                  "from DestineInfo where %1%6), "
+                  // Every deposit when it was taken: one used by a settlement of the same
+                  // shift is in no tender of that settlement.
+                  "f as (select coalesce(sum(FForegift), 0) as m, min(FDate) as f from Foregift "
+                  "where %2%7), "
+                  "a as (select coalesce(sum(aMoneyFact), 0) as m, min(aTime) as f from AppendMInfo "
+                  "where %3%8), "
+                  "t as (select coalesce(sum(tParValue), 0) as m from ReckonTicket where %4%9) "
+                  "select s.income, s.cash, s.ic, s.ticket, s.bank, s.arrear, s.sign, s.other, s.trunc, s.zfb, "
+                  "s.wx, s.invoice, s.consume, s.deduct, d.m, f.m, a.m, t.m, s.change, s.undone, "
+                  "coalesce(least(s.first, d.f, f.f, a.f), '') from s, d, f, a, t")
+                  .arg(taken("dAdmin"), taken("FAdmin"), taken("aUser"), taken("tUser"), settlements,
+                       of("dHandOver", "dDayClose", "dNowDate"), of("FHandOver", "FDayClose", "FDate"),
+                       of("aHandOver", "aDayClose", "aTime"), tickets),
         params);
     THandOverSums s;
-    Money *const fields[] = {&s.Income,  &s.Cash,   &s.ICCard,    &s.Ticket,   &s.BankCard, &s.Arrear, &s.SignDoc,
-                             &s.Other,   &s.Trunc,  &s.Zfb,       &s.Wx,       &s.Invoice,  &s.Consume, &s.Deduct,
-                             &s.DestMoney, &s.Foregift, &s.TopUps, &s.GivenTickets, &s.Change, &s.Undone};
+    Money *const fields[] = {&s.Income,    &s.Cash,     &s.ICCard, &s.Ticket,       &s.BankCard, &s.Arrear,  &s.SignDoc,
+                             &s.Other,     &s.Trunc,    &s.Zfb,    &s.Wx,           &s.Invoice,  &s.Consume, &s.Deduct,
+                             &s.DestMoney, &s.Foregift, &s.TopUps, &s.GivenTickets, &s.Change,   &s.Undone};
     int i = 0;
     for (Money *field : fields)
         *field = r.Fields(i++).AsMoney();
@@ -95,18 +98,15 @@ QString HandOverRowsCondition(const THandOverRows &rows, const TTiedColumns &col
         params.push_back({name, value});
     };
     switch (rows.Kind) {
-    case THandOverRows::OpenShift:
-        return columns.HandOver + QStringLiteral(" is null");
+    case THandOverRows::OpenShift: return columns.HandOver + QStringLiteral(" is null");
     case THandOverRows::OneHandOver:
         bind(QStringLiteral("handover"), rows.Number);
         return columns.HandOver + QStringLiteral(" = :handover");
-    case THandOverRows::OpenDay:
-        return columns.DayClose + QStringLiteral(" is null");
+    case THandOverRows::OpenDay: return columns.DayClose + QStringLiteral(" is null");
     case THandOverRows::OneDayClose:
         bind(QStringLiteral("dayclose"), rows.Number);
         return columns.DayClose + QStringLiteral(" = :dayclose");
-    case THandOverRows::Window:
-        break;
+    case THandOverRows::Window: break;
     }
     bind(QStringLiteral("b"), rows.Begin);
     bind(QStringLiteral("e"), rows.End);
@@ -116,7 +116,9 @@ QString HandOverRowsCondition(const THandOverRows &rows, const TTiedColumns &col
 QString HandOverStart(const QString &operatorId, TSettlementSource program, const QSqlDatabase &db)
 {
     const TQuery q = OpenSqlOn(
-        db, QStringLiteral("select bDate from HandOver where bUser = :user and bZt = :program order by bDate desc, bID desc limit 1"),
+        db,
+        QStringLiteral(
+            "select bDate from HandOver where bUser = :user and bZt = :program order by bDate desc, bID desc limit 1"),
         {{QStringLiteral("user"), operatorId}, {QStringLiteral("program"), static_cast<int>(program)}});
     return q.IsEmpty() ? QString() : q.Fields(0).AsString();
 }
@@ -152,8 +154,11 @@ THandOverSums ReadAllTakings(const QString &begin, const QString &end, const QSq
 
 int ClaimShiftRows(const THandOverShift &shift, const QSqlDatabase &db)
 {
-    const int id = OpenSqlOn(db, QStringLiteral("select nextval(pg_get_serial_sequence('handover', 'bid'))")).Fields(0).AsInteger();
-    const TParameterMaps params{{QStringLiteral("id"), id}, {QStringLiteral("user"), shift.OperatorId},
+    const int id = OpenSqlOn(db, QStringLiteral("select nextval(pg_get_serial_sequence('handover', 'bid'))"))
+                       .Fields(0)
+                       .AsInteger();
+    const TParameterMaps params{{QStringLiteral("id"), id},
+                                {QStringLiteral("user"), shift.OperatorId},
                                 {QStringLiteral("program"), static_cast<int>(shift.Program)}};
     for (const char *table : {"ReckonBF", "ReckonUndo"})
         ExecSqlOn(db,
@@ -164,46 +169,66 @@ int ClaimShiftRows(const THandOverShift &shift, const QSqlDatabase &db)
     // What only the front desk takes goes with its hand-overs.
     if (shift.Program == TSettlementSource::Desk) {
         const TParameterMaps desk{{QStringLiteral("id"), id}, {QStringLiteral("user"), shift.OperatorId}};
-        ExecSqlOn(db, QStringLiteral("update Foregift set FHandOver = :id where FHandOver is null and FAdmin = :user"), desk);
-        ExecSqlOn(db, QStringLiteral("update DestineInfo set dHandOver = :id where dHandOver is null and dAdmin = :user"), desk);
-        ExecSqlOn(db, QStringLiteral("update AppendMInfo set aHandOver = :id where aHandOver is null and aUser = :user"), desk);
+        ExecSqlOn(db, QStringLiteral("update Foregift set FHandOver = :id where FHandOver is null and FAdmin = :user"),
+                  desk);
+        ExecSqlOn(db,
+                  QStringLiteral("update DestineInfo set dHandOver = :id where dHandOver is null and dAdmin = :user"),
+                  desk);
+        ExecSqlOn(db,
+                  QStringLiteral("update AppendMInfo set aHandOver = :id where aHandOver is null and aUser = :user"),
+                  desk);
     }
     return id;
 }
 
 void ClaimDayRows(int dayClose, const QSqlDatabase &db)
 {
-    const std::pair<const char *, const char *> ties[] = {
-        {"ReckonBF", "bDayClose"},    {"ReckonUndo", "bDayClose"},  {"Foregift", "FDayClose"},
-        {"DestineInfo", "dDayClose"}, {"AppendMInfo", "aDayClose"}};
+    const std::pair<const char *, const char *> ties[] = {{"ReckonBF", "bDayClose"},
+                                                          {"ReckonUndo", "bDayClose"},
+                                                          {"Foregift", "FDayClose"},
+                                                          {"DestineInfo", "dDayClose"},
+                                                          {"AppendMInfo", "aDayClose"}};
     for (const auto &[table, tie] : ties)
-        ExecSqlOn(db, QStringLiteral("update %1 set %2 = :id where %2 is null").arg(QLatin1String(table), QLatin1String(tie)),
-                  {{QStringLiteral("id"), dayClose}});
+        ExecSqlOn(
+            db, QStringLiteral("update %1 set %2 = :id where %2 is null").arg(QLatin1String(table), QLatin1String(tie)),
+            {{QStringLiteral("id"), dayClose}});
 }
 
 void InsertHandOver(const THandOverShift &shift, int handOver, const QString &end, const THandOverSums &s,
                     const QString &memo, const QSqlDatabase &db)
 {
     const auto m = [](Money v) { return MoneyText(v); };
-    ExecSqlOn(db,
-                QStringLiteral("insert into HandOver (bID, bPOSID, bUser, bDate, bConsumeM, bDeductM, bIncomeM, bTruncM, "
-                               "bCash, bICCard, bTicket, bBankCard, bArrear, bSignDoc, bOther, bZfb, bWx, bInvoice, "
-                               "bDestMoney, bForegift, bTopUp, bUndoM, bMemo, bZt) values (:id, :pos, :user, :date, "
-                               ":consume, :deduct, :income, :trunc, :cash, :ic, :ticket, :bank, :arrear, :sign, :other, "
-                               ":zfb, :wx, :invoice, :dest, :foregift, :topup, :undone, :memo, cast(:program as smallint))"),
-                {{QStringLiteral("id"), handOver}, {QStringLiteral("pos"), shift.PosId},
-                 {QStringLiteral("user"), shift.OperatorId},
-                 {QStringLiteral("date"), end}, {QStringLiteral("consume"), m(s.Consume)},
-                 {QStringLiteral("deduct"), m(s.Deduct)}, {QStringLiteral("income"), m(s.Income)},
-                 {QStringLiteral("trunc"), m(s.Trunc)}, {QStringLiteral("cash"), m(s.Cash)},
-                 {QStringLiteral("ic"), m(s.ICCard)}, {QStringLiteral("ticket"), m(s.Ticket)},
-                 {QStringLiteral("bank"), m(s.BankCard)}, {QStringLiteral("arrear"), m(s.Arrear)},
-                 {QStringLiteral("sign"), m(s.SignDoc)}, {QStringLiteral("other"), m(s.Other)},
-                 {QStringLiteral("zfb"), m(s.Zfb)}, {QStringLiteral("wx"), m(s.Wx)},
-                 {QStringLiteral("invoice"), m(s.Invoice)}, {QStringLiteral("dest"), m(s.DestMoney)},
-                 {QStringLiteral("foregift"), m(s.Foregift)}, {QStringLiteral("topup"), m(s.TopUps)},
-                 {QStringLiteral("undone"), m(s.Undone)},
-                 {QStringLiteral("memo"), memo}, {QStringLiteral("program"), static_cast<int>(shift.Program)}});
+    ExecSqlOn(
+        db,
+        QStringLiteral("insert into HandOver (bID, bPOSID, bUser, bDate, bConsumeM, bDeductM, bIncomeM, bTruncM, "
+                       "bCash, bICCard, bTicket, bBankCard, bArrear, bSignDoc, bOther, bZfb, bWx, bInvoice, "
+                       "bDestMoney, bForegift, bTopUp, bUndoM, bMemo, bZt) values (:id, :pos, :user, :date, "
+                       ":consume, :deduct, :income, :trunc, :cash, :ic, :ticket, :bank, :arrear, :sign, :other, "
+                       ":zfb, :wx, :invoice, :dest, :foregift, :topup, :undone, :memo, cast(:program as smallint))"),
+        {{QStringLiteral("id"), handOver},
+         {QStringLiteral("pos"), shift.PosId},
+         {QStringLiteral("user"), shift.OperatorId},
+         {QStringLiteral("date"), end},
+         {QStringLiteral("consume"), m(s.Consume)},
+         {QStringLiteral("deduct"), m(s.Deduct)},
+         {QStringLiteral("income"), m(s.Income)},
+         {QStringLiteral("trunc"), m(s.Trunc)},
+         {QStringLiteral("cash"), m(s.Cash)},
+         {QStringLiteral("ic"), m(s.ICCard)},
+         {QStringLiteral("ticket"), m(s.Ticket)},
+         {QStringLiteral("bank"), m(s.BankCard)},
+         {QStringLiteral("arrear"), m(s.Arrear)},
+         {QStringLiteral("sign"), m(s.SignDoc)},
+         {QStringLiteral("other"), m(s.Other)},
+         {QStringLiteral("zfb"), m(s.Zfb)},
+         {QStringLiteral("wx"), m(s.Wx)},
+         {QStringLiteral("invoice"), m(s.Invoice)},
+         {QStringLiteral("dest"), m(s.DestMoney)},
+         {QStringLiteral("foregift"), m(s.Foregift)},
+         {QStringLiteral("topup"), m(s.TopUps)},
+         {QStringLiteral("undone"), m(s.Undone)},
+         {QStringLiteral("memo"), memo},
+         {QStringLiteral("program"), static_cast<int>(shift.Program)}});
 }
 
 THandOverSums ConfirmHandOver(const THandOverShift &shift, const QString &memo, QString &end, const QSqlDatabase &db)

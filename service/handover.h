@@ -16,7 +16,7 @@
 struct THandOverSums {
     Money Income, Cash, ICCard, Ticket, BankCard, Arrear, SignDoc, Other, Trunc, Zfb, Wx, Invoice;
     Money Consume, Deduct; // what was consumed and the reductions given (bConsumeM, bDeductM)
-    Money DestMoney; // reservation deposits still to be carried to a bill (dMoney2)
+    Money DestMoney;       // reservation deposits still to be carried to a bill (dMoney2)
     // Table deposits taken in the window, settled since or not: the money entered the drawer
     // then, and the settlement that uses a deposit books only the rest as tendered.
     Money Foregift;
@@ -70,10 +70,12 @@ QString WindowStartText(const QString &start, const THandOverSums &sums);
 // The operator's figures; only the settlements of `source` count, and the deposits, top-ups,
 // reservation deposits and vouchers given only in the front desk's.
 THandOverSums ReadHandOverSums(const QString &operatorId, const THandOverRows &rows,
-                               const QSqlDatabase &db = QSqlDatabase(), TSettlementSource source = TSettlementSource::Desk);
+                               const QSqlDatabase &db = QSqlDatabase(),
+                               TSettlementSource source = TSettlementSource::Desk);
 // The same over a window of times.
 THandOverSums ReadHandOverSums(const QString &operatorId, const QString &begin, const QString &end,
-                               const QSqlDatabase &db = QSqlDatabase(), TSettlementSource source = TSettlementSource::Desk);
+                               const QSqlDatabase &db = QSqlDatabase(),
+                               TSettlementSource source = TSettlementSource::Desk);
 // The same figures over every operator and every program (the touch terminal's day close).
 THandOverSums ReadAllTakings(const THandOverRows &rows, const QSqlDatabase &db = QSqlDatabase());
 THandOverSums ReadAllTakings(const QString &begin, const QString &end, const QSqlDatabase &db = QSqlDatabase());

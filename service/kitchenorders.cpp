@@ -133,9 +133,9 @@ QList<int> SendNewOrderTickets(const QString &billId, const QList<int> &printed,
         return reached;
     // The lines a printer took at an earlier send that stopped before they were made final.
     TQuery taken = OpenSqlOn(con,
-                               QStringLiteral("select dID from BillDetail where dBillID = :bill and dIsTemp = 1 "
-                                              "and dKitchenPrint = :printed order by dID"),
-                               {{QStringLiteral("bill"), billId}, {QStringLiteral("printed"), int(kpPrinted)}});
+                             QStringLiteral("select dID from BillDetail where dBillID = :bill and dIsTemp = 1 "
+                                            "and dKitchenPrint = :printed order by dID"),
+                             {{QStringLiteral("bill"), billId}, {QStringLiteral("printed"), int(kpPrinted)}});
     for (taken.First(); !taken.Eof(); taken.Next())
         if (!reached.contains(taken.Fields(0).AsInteger()))
             reached << taken.Fields(0).AsInteger();

@@ -102,9 +102,9 @@ bool StationPrintsNoTickets();
 bool NewOrdersPrintAside();
 // A new order printed aside: what is known at once, and what its printers have not answered.
 struct TOrderAside {
-    QList<int> Nowhere;    // the lines that print nowhere: the send's commit makes them final
-    QList<int> OnTheirWay; // handed to printers; each leaves as its printer answers
-    QList<int> Unsent;     // those a printer did not take, once it has answered: still pending
+    QList<int> Nowhere;             // the lines that print nowhere: the send's commit makes them final
+    QList<int> OnTheirWay;          // handed to printers; each leaves as its printer answers
+    QList<int> Unsent;              // those a printer did not take, once it has answered: still pending
     std::function<void()> Answered; // called once every printer has answered
 };
 // The bill's lines that a send of this program handed to a printer that has not answered yet:

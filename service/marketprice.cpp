@@ -9,7 +9,7 @@
 QList<TMarketPriceRow> LoadMarketPriceList(const QSqlDatabase &db)
 {
     const TQuery q = OpenSqlOn(db, QStringLiteral("select gID, gJM, gName, gUnit, gSellM, gTimeTag from GoodsInfo "
-                                                    "where gIsSell = 1 order by gID"));
+                                                  "where gIsSell = 1 order by gID"));
     QList<TMarketPriceRow> rows;
     for (int r = 0; r < q.RecordCount(); ++r) {
         TMarketPriceRow row;
@@ -31,7 +31,8 @@ int SaveMarketPrices(const QList<TMarketPriceRow> &rows, const QSqlDatabase &db)
             continue;
         QString refusal = PriceRefusal(row.NewPrice);
         if (refusal.isEmpty())
-            refusal = TextRefusal({{row.NewName, QStringLiteral("商品名称"), 100}, {row.NewUnit, QStringLiteral("单位"), 50}});
+            refusal = TextRefusal(
+                {{row.NewName, QStringLiteral("商品名称"), 100}, {row.NewUnit, QStringLiteral("单位"), 50}});
         if (!refusal.isEmpty())
             throw ERefused(QStringLiteral("[") + row.GoodsId + QStringLiteral("] ") + refusal);
     }
@@ -41,11 +42,13 @@ int SaveMarketPrices(const QList<TMarketPriceRow> &rows, const QSqlDatabase &db)
         for (const TMarketPriceRow &row : rows) {
             if (!row.Modified())
                 continue;
-            ExecSqlOn(db, QStringLiteral("update GoodsInfo set gName = :name, gUnit = :unit, gSellM = :price where gID = :id"),
-                        {{QStringLiteral("name"), row.NewName},
-                         {QStringLiteral("unit"), row.NewUnit},
-                         {QStringLiteral("price"), QVariant::fromValue(row.NewPrice)},
-                         {QStringLiteral("id"), row.GoodsId}});
+            ExecSqlOn(
+                db,
+                QStringLiteral("update GoodsInfo set gName = :name, gUnit = :unit, gSellM = :price where gID = :id"),
+                {{QStringLiteral("name"), row.NewName},
+                 {QStringLiteral("unit"), row.NewUnit},
+                 {QStringLiteral("price"), QVariant::fromValue(row.NewPrice)},
+                 {QStringLiteral("id"), row.GoodsId}});
             ++written;
         }
     });
@@ -61,8 +64,8 @@ QList<TTimePriceChoice> LoadTimePriceChoices(const QSqlDatabase &db)
 {
     QList<TTimePriceChoice> rows;
     for (const TMarketPriceRow &goods : LoadMarketPriceList(db))
-        rows << TTimePriceChoice{goods.GoodsId, goods.QuickCode, goods.OldName, goods.OldUnit, goods.OldPrice,
-                                 goods.TimeTag};
+        rows << TTimePriceChoice{goods.GoodsId, goods.QuickCode, goods.OldName,
+                                 goods.OldUnit, goods.OldPrice,  goods.TimeTag};
     return rows;
 }
 
@@ -72,10 +75,12 @@ void SaveTimePriceChoices(const QStringList &goodsIds, const QSqlDatabase &db)
         RunBillTransaction(db, [&] {
             ExecSqlOn(db, QStringLiteral("update GoodsInfo set gTimeTag = 0"));
             if (!goodsIds.isEmpty())
-                ExecSqlOn(db, QStringLiteral("update GoodsInfo set gTimeTag = 1 where gID = any(cast(:ids as varchar[]))"),
-                            {{QStringLiteral("ids"), TextArrayParam(goodsIds)}});
+                ExecSqlOn(db,
+                          QStringLiteral("update GoodsInfo set gTimeTag = 1 where gID = any(cast(:ids as varchar[]))"),
+                          {{QStringLiteral("ids"), TextArrayParam(goodsIds)}});
         });
     } catch (const EHallError &e) {
-        e.ThrowWithText(QStringLiteral("更新 [菜品信息] 时发生错误!原因:<br><RED>") + e.Text() + QStringLiteral("</C>"));
+        e.ThrowWithText(QStringLiteral("更新 [菜品信息] 时发生错误!原因:<br><RED>") + e.Text()
+                        + QStringLiteral("</C>"));
     }
 }

@@ -12,12 +12,13 @@
 void OpenMemberList(TQuery &query, const QString &text, const QString &levelId)
 {
     TParameterMaps params;
-    QString sql = QStringLiteral("select * from (") + MemberListSource() + QStringLiteral(") m where ")
-                  + SearchCondition({{QStringLiteral("cId"), QStringLiteral("cName"), QStringLiteral("slevel"),
-                                      QStringLiteral("cMobileTel"), QStringLiteral("cTel"), QStringLiteral("cAddr"),
-                                      QStringLiteral("cCompany"), QStringLiteral("cBirthday"), QStringLiteral("cCardID")},
-                                     {QStringLiteral("cjm")}},
-                                    text, params);
+    QString sql =
+        QStringLiteral("select * from (") + MemberListSource() + QStringLiteral(") m where ")
+        + SearchCondition({{QStringLiteral("cId"), QStringLiteral("cName"), QStringLiteral("slevel"),
+                            QStringLiteral("cMobileTel"), QStringLiteral("cTel"), QStringLiteral("cAddr"),
+                            QStringLiteral("cCompany"), QStringLiteral("cBirthday"), QStringLiteral("cCardID")},
+                           {QStringLiteral("cjm")}},
+                          text, params);
     if (!levelId.isEmpty()) {
         sql += QStringLiteral(" and cLevel = :level");
         params.emplace_back(QStringLiteral("level"), levelId);
@@ -71,11 +72,11 @@ void ChangeMemberCard(const QSqlDatabase &db, const QString &oldNo, const QStrin
         if (!ScalarParams(db, QStringLiteral("select cId from Custom where cId = :old for update"),
                           {{QStringLiteral("old"), oldNo}})
                  .isValid())
-            throw EMemberChangeRefused(
-                QStringLiteral("会员“%1”已不存在（可能已被删除或换卡）！").arg(oldNo));
+            throw EMemberChangeRefused(QStringLiteral("会员“%1”已不存在（可能已被删除或换卡）！").arg(oldNo));
         if (ScalarParams(db, QStringLiteral("select count(*) from Custom where cId = :new"),
                          {{QStringLiteral("new"), newNo}})
-                .toInt() > 0)
+                .toInt()
+            > 0)
             throw EMemberChangeRefused(kCardNumberUsed);
         try {
             ExecParams(db, QStringLiteral("update Custom set cId = :new where cId = :old"), numbers);

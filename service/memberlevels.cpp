@@ -53,17 +53,17 @@ QString AddMemberLevel(const QSqlDatabase &db, const QString &name, const QStrin
 
 void UpdateMemberLevel(const QString &id, const QString &name, const QString &schemeId)
 {
-    ExecParams(QSqlDatabase(), QStringLiteral("update ClientLevel set slevel = :name, sagio = :scheme where id = :id"),
-               {{QStringLiteral("name"), name.trimmed()},
-                {QStringLiteral("scheme"), schemeId},
-                {QStringLiteral("id"), id}});
+    ExecParams(
+        QSqlDatabase(), QStringLiteral("update ClientLevel set slevel = :name, sagio = :scheme where id = :id"),
+        {{QStringLiteral("name"), name.trimmed()}, {QStringLiteral("scheme"), schemeId}, {QStringLiteral("id"), id}});
 }
 
 bool DeleteMemberLevel(const QString &id)
 {
     if (ScalarParams(QSqlDatabase(), QStringLiteral("select count(*) from Custom where cLevel = :id"),
                      {{QStringLiteral("id"), id}})
-            .toInt() > 0)
+            .toInt()
+        > 0)
         return false;
     ExecParams(QSqlDatabase(), QStringLiteral("delete from ClientLevel where id = :id"), {{QStringLiteral("id"), id}});
     return true;

@@ -59,15 +59,15 @@ void WriteMember(const QSqlDatabase &db, const TMemberRecord &m, bool adding, co
         params.emplace_back(QStringLiteral("sum"), QVariant::fromValue(m.Sum));
         params.emplace_back(QStringLiteral("points"), m.Points);
         params.emplace_back(QStringLiteral("datebegin"), DateText(0, m.DateBegin));
-        ExecParams(db,
-                   QStringLiteral(
-                       "insert into Custom (cId, cName, cjm, cPassWord, cSex, cType, cLevel, cTel, cMobileTel,"
-                       " cCompany, cAddr, cCount, cSum, cIntegral, cUseInteg, cLastInteg, cBirthday, cBirthday_Zt,"
-                       " cCardID, cCardStat, cDateBegin, cDateLast, cMemo, cMoney, cUpToDate, cId_ID)"
-                       " values (:id, :name, :jm, :password, :sex, '', :level, :tel, :mobile, :company, :addr, 0,"
-                       " :sum, :points, 0, :points, :birthday, :birthdaykind, :cardid, :state, :datebegin, '',"
-                       " :memo, 0, :uptodate, :innerno)"),
-                   params);
+        ExecParams(
+            db,
+            QStringLiteral("insert into Custom (cId, cName, cjm, cPassWord, cSex, cType, cLevel, cTel, cMobileTel,"
+                           " cCompany, cAddr, cCount, cSum, cIntegral, cUseInteg, cLastInteg, cBirthday, cBirthday_Zt,"
+                           " cCardID, cCardStat, cDateBegin, cDateLast, cMemo, cMoney, cUpToDate, cId_ID)"
+                           " values (:id, :name, :jm, :password, :sex, '', :level, :tel, :mobile, :company, :addr, 0,"
+                           " :sum, :points, 0, :points, :birthday, :birthdaykind, :cardid, :state, :datebegin, '',"
+                           " :memo, 0, :uptodate, :innerno)"),
+            params);
         return;
     }
     // A member deleted or given another card meanwhile is not there to edit.

@@ -51,8 +51,8 @@ QString ProposeMemberNumber();
 // The checks of the dialog before anything is written, in the dialog's order.
 enum TMemberField { mfNone, mfCardNo, mfName, mfPassword, mfLevel };
 // The first field that refuses the save and its message; mfNone when the member can be saved.
-TMemberField MemberSaveRefusal(const TMemberRecord &member, const QString &password,
-                               const QString &confirmation, QString &text);
+TMemberField MemberSaveRefusal(const TMemberRecord &member, const QString &password, const QString &confirmation,
+                               QString &text);
 
 // Adds (with the stored form of `password`, core/cardpassword.h) or edits the member in one transaction on
 // con_Global, with the picture when one was chosen (`picture` not null) and the log row. An

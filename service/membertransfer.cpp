@@ -65,13 +65,15 @@ void BookTransfer(const QSqlDatabase &db, const TTransfer &t, const TLogStation 
                            QStringLiteral("update Custom set cMoney = cMoney - :amount"
                                           " where cId = :id and cMoney >= :amount"),
                            {{QStringLiteral("amount"), QVariant::fromValue(t.Amount)},
-                            {QStringLiteral("id"), t.Source.CardNo}}) != 1)
+                            {QStringLiteral("id"), t.Source.CardNo}})
+                != 1)
                 throw ETransferRefused(kTooLittle);
         };
         const auto raise = [&] {
             if (ExecParams(db, QStringLiteral("update Custom set cMoney = cMoney + :amount where cId = :id"),
                            {{QStringLiteral("amount"), QVariant::fromValue(t.Amount)},
-                            {QStringLiteral("id"), t.Target.CardNo}}) != 1)
+                            {QStringLiteral("id"), t.Target.CardNo}})
+                != 1)
                 throw ETransferRefused(Gone(t.Target.CardNo));
         };
         // Rows locked in one order by every station: A→B and B→A at once cannot deadlock.
@@ -83,10 +85,12 @@ void BookTransfer(const QSqlDatabase &db, const TTransfer &t, const TLogStation 
             raise();
         }
         InsertLogRow(db, QStringLiteral("充值"),
-                     QStringLiteral("会员编号:") + t.Source.CardNo + QStringLiteral(",会员名称:") + t.Source.Name +
-                         QStringLiteral(",转出账户金额: ") + amount + QStringLiteral("元! "), station);
+                     QStringLiteral("会员编号:") + t.Source.CardNo + QStringLiteral(",会员名称:") + t.Source.Name
+                         + QStringLiteral(",转出账户金额: ") + amount + QStringLiteral("元! "),
+                     station);
         InsertLogRow(db, QStringLiteral("充值"),
-                     QStringLiteral("会员编号:") + t.Target.CardNo + QStringLiteral(",会员名称:") + t.Target.Name +
-                         QStringLiteral(",转入账户金额:") + amount + QStringLiteral("元! "), station);
+                     QStringLiteral("会员编号:") + t.Target.CardNo + QStringLiteral(",会员名称:") + t.Target.Name
+                         + QStringLiteral(",转入账户金额:") + amount + QStringLiteral("元! "),
+                     station);
     });
 }

@@ -36,4 +36,3 @@ TTransferField TransferRefusal(const TTransfer &transfer, QString &text);
 // is gone, EDatabaseError on any other failure; nothing is written then.
 void BookTransfer(const QSqlDatabase &db, const TTransfer &transfer,
                   const TLogStation &station = TLogStation::Current());
-

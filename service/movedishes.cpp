@@ -10,7 +10,7 @@ namespace {
 QString TableOf(const QSqlDatabase &db, const QString &billId)
 {
     const TQuery q = OpenSqlOn(db, QStringLiteral("select bTableID from BillInfo where bID = :id"),
-                                 {{QStringLiteral("id"), billId}});
+                               {{QStringLiteral("id"), billId}});
     return q.IsEmpty() ? QString() : q.Fields(0).AsString();
 }
 
@@ -35,10 +35,11 @@ void MoveBillLines(const QString &sourceBillId, const TMoveTarget &target, const
     RunBillTransaction(db, [&] {
         LockMove(db, sourceBillId, target);
         for (int id : lineIds)
-            ExecSqlOn(db, QStringLiteral("update BillDetail set dBillID = :target where dID = :id and dBillID = :source"),
-                        {{QStringLiteral("target"), target.BillId},
-                         {QStringLiteral("id"), id},
-                         {QStringLiteral("source"), sourceBillId}});
+            ExecSqlOn(db,
+                      QStringLiteral("update BillDetail set dBillID = :target where dID = :id and dBillID = :source"),
+                      {{QStringLiteral("target"), target.BillId},
+                       {QStringLiteral("id"), id},
+                       {QStringLiteral("source"), sourceBillId}});
     });
 }
 
@@ -54,7 +55,7 @@ TWithdrawnBill MoveAllLinesAndWithdraw(const QString &sourceBillId, const TMoveT
     RunBillTransaction(db, [&] {
         LockMove(db, sourceBillId, target);
         ExecSqlOn(db, QStringLiteral("update BillDetail set dBillID = :target where dBillID = :source"),
-                    {{QStringLiteral("target"), target.BillId}, {QStringLiteral("source"), sourceBillId}});
+                  {{QStringLiteral("target"), target.BillId}, {QStringLiteral("source"), sourceBillId}});
         withdrawn = WithdrawOpenBill(sourceBillId, MovedBillReason(target), db);
     });
     return withdrawn;
@@ -63,10 +64,12 @@ TWithdrawnBill MoveAllLinesAndWithdraw(const QString &sourceBillId, const TMoveT
 void OpenMoveTargets(TQuery &query, const QString &exceptBillId, const QString &filter, const QSqlDatabase &db)
 {
     TParameterMaps params{{QStringLiteral("bill"), exceptBillId}};
-    const QString match = SearchCondition({{QStringLiteral("bTableID"), QStringLiteral("bRoomID")}, {}}, filter, params);
-    query = OpenSqlOn(db,
-                        QStringLiteral("select bID, bRoomID, bRoomName, bTableID, bTableName, bInTime, bManNum from BillInfo "
-                                       "where bInRoom = 1 and bID <> :bill and ") + match
-                            + QStringLiteral(" order by bRoomID, bTableID, bTableName"),
-                        params);
+    const QString match =
+        SearchCondition({{QStringLiteral("bTableID"), QStringLiteral("bRoomID")}, {}}, filter, params);
+    query =
+        OpenSqlOn(db,
+                  QStringLiteral("select bID, bRoomID, bRoomName, bTableID, bTableName, bInTime, bManNum from BillInfo "
+                                 "where bInRoom = 1 and bID <> :bill and ")
+                      + match + QStringLiteral(" order by bRoomID, bTableID, bTableName"),
+                  params);
 }

@@ -60,22 +60,24 @@ void CheckRegistration(int guests, const QString &waiter, const QString &memo)
 QString DefaultLinesSql(const QString &between)
 {
     return QStringLiteral("d as (select tg.GoodsID, ") + LineGoodsColumnsSql()
-           + QStringLiteral(", g.gName, tg.GoodsPrice, "
-                            "case when abs(tg.GoodsQTY) <= 0.5 then cast(:guests as integer) else tg.GoodsQTY end as qty, "
-                            "case when tg.GoodsPrice = -1 then g.gSellM else tg.GoodsPrice end as price, "
-                            "row_number() over (order by tg.ctid) as n "
-                            "from TableGoods tg join GoodsInfo g on g.gID = tg.GoodsID and g.gIsSell = 1 "
-                            "where tg.TableTypeID = (select room from o) and (abs(tg.GoodsQTY) > 0.5 or cast(:guests as integer) > 0)), "
-                            "one_by_one as (select exists (select 1 from d where qty <= 0 or qty > :maxQty "
-                            "or (GoodsPrice <> -1 and (GoodsPrice < 0 or GoodsPrice > :maxPrice))) "
-                            "or exists (select 1 from d group by GoodsID having count(*) > 1) "
-                            "or exists (select 1 from BillDetail where dBillID = (select bill from o) and ")
+           + QStringLiteral(
+               ", g.gName, tg.GoodsPrice, "
+               "case when abs(tg.GoodsQTY) <= 0.5 then cast(:guests as integer) else tg.GoodsQTY end as qty, "
+               "case when tg.GoodsPrice = -1 then g.gSellM else tg.GoodsPrice end as price, "
+               "row_number() over (order by tg.ctid) as n "
+               "from TableGoods tg join GoodsInfo g on g.gID = tg.GoodsID and g.gIsSell = 1 "
+               "where tg.TableTypeID = (select room from o) and (abs(tg.GoodsQTY) > 0.5 or cast(:guests as integer) > 0)), "
+               "one_by_one as (select exists (select 1 from d where qty <= 0 or qty > :maxQty "
+               "or (GoodsPrice <> -1 and (GoodsPrice < 0 or GoodsPrice > :maxPrice))) "
+               "or exists (select 1 from d group by GoodsID having count(*) > 1) "
+               "or exists (select 1 from BillDetail where dBillID = (select bill from o) and ")
            + UnsentLineCondition()
-           + QStringLiteral(" and dGoodsID in (select GoodsID from d)) "
-                            "or exists (select 1 from GoodsAgioTimeBillInfo where BillID = (select promotion from o) "
-                            "and Gid in (select GoodsID from d)) as yes), "
-                            "sent_count as (select case when cast(:sent as integer) = 1 and not (select yes from one_by_one) "
-                            "and exists (select 1 from TableGoods where TableTypeID = (select room from o)) then 1 else 0 end as n), ")
+           + QStringLiteral(
+               " and dGoodsID in (select GoodsID from d)) "
+               "or exists (select 1 from GoodsAgioTimeBillInfo where BillID = (select promotion from o) "
+               "and Gid in (select GoodsID from d)) as yes), "
+               "sent_count as (select case when cast(:sent as integer) = 1 and not (select yes from one_by_one) "
+               "and exists (select 1 from TableGoods where TableTypeID = (select room from o)) then 1 else 0 end as n), ")
            + between
            + QStringLiteral(
                "added as (insert into BillDetail (dBillID, dIsTemp, dBeginTime, dEndTime, dGoodsID, dGoodsJM, dGoodsName, "
@@ -108,18 +110,20 @@ TParameterMaps DefaultLinesParams(int guests, bool sendAtOnce, const QString &wa
 bool AddDefaultGoodsOneByOne(const QSqlDatabase &db, const QString &billId, const QString &roomId, int guests,
                              const QString &waiter, const QString &operatorText, bool sendAtOnce)
 {
-    TQuery goods = OpenSqlOn(db,
-                             QStringLiteral("select GoodsID, GoodsQTY, GoodsPrice, coalesce((select gUseCookRoom from GoodsInfo "
-                                            "where gID = GoodsID), 0) as gUseCookRoom from TableGoods where TableTypeID = :room "
-                                            "order by ctid"),
-                             {{QStringLiteral("room"), roomId}});
+    TQuery goods =
+        OpenSqlOn(db,
+                  QStringLiteral("select GoodsID, GoodsQTY, GoodsPrice, coalesce((select gUseCookRoom from GoodsInfo "
+                                 "where gID = GoodsID), 0) as gUseCookRoom from TableGoods where TableTypeID = :room "
+                                 "order by ctid"),
+                  {{QStringLiteral("room"), roomId}});
     for (goods.First(); !goods.Eof(); goods.Next()) {
         const QString id = goods.FieldByName(QStringLiteral("GoodsID")).AsString();
         const Money qty = goods.FieldByName(QStringLiteral("GoodsQTY")).AsMoney();
         const bool byGuests = qty.Rounded(0).Units() / 10000 == 0;
         if (byGuests && guests <= 0)
             continue; // one portion per guest, and no guests
-        AddGoodsToBill(billId, id, waiter, goods.FieldByName(QStringLiteral("gUseCookRoom")).AsBoolean(), byGuests ? Money::FromInt(guests) : qty,
+        AddGoodsToBill(billId, id, waiter, goods.FieldByName(QStringLiteral("gUseCookRoom")).AsBoolean(),
+                       byGuests ? Money::FromInt(guests) : qty,
                        goods.FieldByName(QStringLiteral("GoodsPrice")).AsMoney(), true, QString(), db, operatorText);
     }
     if (sendAtOnce && !goods.IsEmpty())
@@ -141,7 +145,8 @@ bool AddDefaultGoods(const QSqlDatabase &db, const QString &billId, const QStrin
         QStringLiteral("with o as (select cast(:bill as varchar) as bill, cast(:room as varchar) as room, ")
             + PromotionInRoomSql(QStringLiteral("cast(:active as varchar)"), QStringLiteral("cast(:room as varchar)"))
             + QStringLiteral(" as promotion), ") + DefaultLinesSql(QString())
-            + QStringLiteral("select (select yes from one_by_one), exists (select 1 from TableGoods where TableTypeID = :room)"),
+            + QStringLiteral(
+                "select (select yes from one_by_one), exists (select 1 from TableGoods where TableTypeID = :room)"),
         params);
     if (!written.Fields(0).AsBoolean())
         return written.Fields(1).AsBoolean();
@@ -165,9 +170,9 @@ QString NextSerialNumberOn(const QSqlDatabase &db, const QString &siteId)
     return siteId + QString::number(next).rightJustified(3, QLatin1Char('0'));
 }
 
-bool CreateBill(const QString &tableId, int subTableNo, int guests, const QString &waiter,
-                const QString &memo, QString &billId, const QString &destId, bool skipCommit,
-                const QSqlDatabase &db, const TBillWriter &writer)
+bool CreateBill(const QString &tableId, int subTableNo, int guests, const QString &waiter, const QString &memo,
+                QString &billId, const QString &destId, bool skipCommit, const QSqlDatabase &db,
+                const TBillWriter &writer)
 {
     CheckRegistration(guests, waiter, memo);
     const QString suffix = subTableNo >= 1 ? QStringLiteral("+") + QString::number(subTableNo) : QString();
@@ -178,45 +183,53 @@ bool CreateBill(const QString &tableId, int subTableNo, int guests, const QStrin
             if (state < 0)
                 throw EBillRefused(QStringLiteral("没有找到餐台") + tableId + QStringLiteral("!"));
             if (!destId.isEmpty())
-                ExecSqlOn(db, QStringLiteral("update destineTable set tState = :pState where tBillID = :BillNo and tTabelID = :TableNo"),
-                          {{QStringLiteral("pState"), 3}, {QStringLiteral("BillNo"), destId}, {QStringLiteral("TableNo"), tableId}});
+                ExecSqlOn(
+                    db,
+                    QStringLiteral(
+                        "update destineTable set tState = :pState where tBillID = :BillNo and tTabelID = :TableNo"),
+                    {{QStringLiteral("pState"), 3},
+                     {QStringLiteral("BillNo"), destId},
+                     {QStringLiteral("TableNo"), tableId}});
             // One statement after the table's lock: the table with its room, whether the bill's
             // name (the table's, "+n" for a sub-table) is free (no open bill has it), the promotion
             // of the moment and the bill's number drawn (after the table's lock, as before; a
             // refusal rolls it back); the table occupied, the bill and its room's defaults written
             // when the state read under the lock and the name allow the opening, nothing else.
-            TParameterMaps params = DefaultLinesParams(guests, writer.DefaultGoods && !skipCommit, waiter, writer.Operator);
-            params.insert(params.end(),
-                          {{QStringLiteral("TableNo"), tableId},
-                           {QStringLiteral("suffix"), suffix},
-                           {QStringLiteral("state"), state},
-                           {QStringLiteral("defaults"), writer.DefaultGoods ? 1 : 0},
-                           {QStringLiteral("PosID"), writer.MachineNo},
-                           {QStringLiteral("ManNum"), guests},
-                           {QStringLiteral("InTime"), NowText(0)},
-                           {QStringLiteral("pUser"), writer.OperatorId},
-                           {QStringLiteral("billWaiter"), waiter},
-                           {QStringLiteral("DestID"), destId},
-                           {QStringLiteral("pMemo"), memo},
-                           {QStringLiteral("pSubTableID"), subTableNo},
-                           {QStringLiteral("serial"), writer.SerialNumber ? NextSerialNumberOn(db, writer.MachineNo) : QString()}});
+            TParameterMaps params =
+                DefaultLinesParams(guests, writer.DefaultGoods && !skipCommit, waiter, writer.Operator);
+            params.insert(params.end(), {{QStringLiteral("TableNo"), tableId},
+                                         {QStringLiteral("suffix"), suffix},
+                                         {QStringLiteral("state"), state},
+                                         {QStringLiteral("defaults"), writer.DefaultGoods ? 1 : 0},
+                                         {QStringLiteral("PosID"), writer.MachineNo},
+                                         {QStringLiteral("ManNum"), guests},
+                                         {QStringLiteral("InTime"), NowText(0)},
+                                         {QStringLiteral("pUser"), writer.OperatorId},
+                                         {QStringLiteral("billWaiter"), waiter},
+                                         {QStringLiteral("DestID"), destId},
+                                         {QStringLiteral("pMemo"), memo},
+                                         {QStringLiteral("pSubTableID"), subTableNo},
+                                         {QStringLiteral("serial"),
+                                          writer.SerialNumber ? NextSerialNumberOn(db, writer.MachineNo) : QString()}});
             const QDateTime now = CurrentDateTime();
             const QString active = ActivePromotionSql(now, params);
-            const QString draw = NextDocumentNumberSql(QStringLiteral("bID"), QStringLiteral("BillInfo"), QStringLiteral("BI"),
-                                                       writer.MachineNo, now.date(), params);
+            const QString draw = NextDocumentNumberSql(QStringLiteral("bID"), QStringLiteral("BillInfo"),
+                                                       QStringLiteral("BI"), writer.MachineNo, now.date(), params);
             const TQuery t = OpenSqlOn(
                 db,
                 QStringLiteral("with drawn as (") + draw
                     + QStringLiteral("), t as (select rID, rName, tName, tCanJoin, exists (select 1 from BillInfo "
                                      "where bTableName = tName || :suffix and bInRoom = 1) as nameTaken, (")
                     + active
-                    + QStringLiteral(") as hallPromotion from RoomInfo, TableInfo where rID = tRoomID and tID = :TableNo), "
-                                     "o as (select ")
+                    + QStringLiteral(
+                        ") as hallPromotion from RoomInfo, TableInfo where rID = tRoomID and tID = :TableNo), "
+                        "o as (select ")
                     + StemDocumentNumberSql(QStringLiteral("drawn.sLast")) + QStringLiteral(" as bill, ")
                     + QStringLiteral("case when cast(:defaults as integer) = 1 then t.rID end as room, ")
                     + PromotionInRoomSql(QStringLiteral("t.hallPromotion"), QStringLiteral("t.rID"))
-                    + QStringLiteral(" as promotion from t, drawn where cast(:state as integer) <= 2 and not t.nameTaken "
-                                     "and (cast(:state as integer) <> 1 or t.tCanJoin <> 0)), ")
+                    + QStringLiteral(
+                        " as promotion from t, drawn where cast(:state as integer) <= 2 and not t.nameTaken "
+                        "and (cast(:state as integer) <> 1 or t.tCanJoin <> 0)), ")
                     + DefaultLinesSql(QStringLiteral(
                         "occupied as (update TableInfo set tState = 1 where tID = :TableNo and exists (select 1 from o)), "
                         "bill as (Insert into BillInfo (bID, bPosID, bRoomID, bTableID, bTableName, bRoomName, bManNum, "
@@ -239,7 +252,8 @@ bool CreateBill(const QString &tableId, int subTableNo, int guests, const QStrin
                 throw EBillRefused(QStringLiteral("餐台 ") + tableId + QStringLiteral(" 处于 ") + name
                                    + QStringLiteral(" 状态!不能进行 [开单] !"));
             }
-            if ((state == 1 && !t.FieldByName(QStringLiteral("tCanJoin")).AsBoolean()) || t.FieldByName(QStringLiteral("nameTaken")).AsBoolean())
+            if ((state == 1 && !t.FieldByName(QStringLiteral("tCanJoin")).AsBoolean())
+                || t.FieldByName(QStringLiteral("nameTaken")).AsBoolean())
                 throw EBillRefused(TableTakenText(tableName));
             billId = t.FieldByName(QStringLiteral("bill")).AsString();
             if (writer.DefaultGoods && t.FieldByName(QStringLiteral("byRules")).AsBoolean())
@@ -266,12 +280,13 @@ bool CreateBill(const QString &tableId, int subTableNo, int guests, const QStrin
     return true;
 }
 
-void SaveRegistration(const QString &billId, int guests, const QString &waiter, const QString &memo,
-                      int oldGuests, bool printNew, const QSqlDatabase &db, const QString &operatorText)
+void SaveRegistration(const QString &billId, int guests, const QString &waiter, const QString &memo, int oldGuests,
+                      bool printNew, const QSqlDatabase &db, const QString &operatorText)
 {
     CheckRegistration(guests, waiter, memo);
-    const TQuery bill = OpenSqlOn(db, QStringLiteral("select bTableID, bTableName, bRoomID from BillInfo where bID = :id"),
-                                  {{QStringLiteral("id"), billId}});
+    const TQuery bill =
+        OpenSqlOn(db, QStringLiteral("select bTableID, bTableName, bRoomID from BillInfo where bID = :id"),
+                  {{QStringLiteral("id"), billId}});
     if (bill.IsEmpty())
         throw EBillRefused(QStringLiteral("账单 ") + billId + QStringLiteral(" 已经结账或不存在!"));
     const QString tableName = bill.FieldByName(QStringLiteral("bTableName")).AsString();
@@ -286,7 +301,9 @@ void SaveRegistration(const QString &billId, int guests, const QString &waiter, 
         LockTableRow(db, bill.FieldByName(QStringLiteral("bTableID")).AsString());
         if (!LockOpenBill(db, billId, true))
             throw EBillRefused(QStringLiteral("账单 ") + billId + QStringLiteral(" 已经结账或不存在!"));
-        ExecSqlOn(db, QStringLiteral("Update BillInfo set bManNum = :ManNum, bWaiter = :Waiter, bMemo = :pMemo Where bID = :pBillNo"),
+        ExecSqlOn(db,
+                  QStringLiteral(
+                      "Update BillInfo set bManNum = :ManNum, bWaiter = :Waiter, bMemo = :pMemo Where bID = :pBillNo"),
                   {{QStringLiteral("ManNum"), guests},
                    {QStringLiteral("Waiter"), waiter},
                    {QStringLiteral("pMemo"), memo},
@@ -298,9 +315,11 @@ void SaveRegistration(const QString &billId, int guests, const QString &waiter, 
         const TParameterMaps params{{QStringLiteral("bill"), billId}};
         MoveSaleQtyByLines(db, QStringLiteral("dBillID = :bill and dAutoInsert = 1"), params, -1);
         ExecSqlOn(db, QStringLiteral("delete from BillDetail where dBillID = :bill and dAutoInsert = 1"), params);
-        AddDefaultGoods(db, billId, bill.FieldByName(QStringLiteral("bRoomID")).AsString(), guests, waiter, operatorText);
-        TQuery q = OpenSqlOn(db, QStringLiteral("select dID, dAutoInsert from BillDetail where dBillID = :bill and dIsTemp = 1"),
-                             params);
+        AddDefaultGoods(db, billId, bill.FieldByName(QStringLiteral("bRoomID")).AsString(), guests, waiter,
+                        operatorText);
+        TQuery q = OpenSqlOn(
+            db, QStringLiteral("select dID, dAutoInsert from BillDetail where dBillID = :bill and dIsTemp = 1"),
+            params);
         for (q.First(); !q.Eof(); q.Next())
             (q.Fields(1).AsInteger() == 1 ? added : unsent) << q.Fields(0).AsInteger();
     });

@@ -51,14 +51,13 @@ bool AddDefaultGoods(const QSqlDatabase &db, const QString &billId, const QStrin
 // (sent at once unless `skipCommit`). Throws EBillRefused with the message for the person
 // when the table is not there, was taken or cannot be opened, or guests, waiter or memo are out of bounds
 // (core/bounds.h), EDatabaseError with the reason otherwise; nothing is written then.
-bool CreateBill(const QString &tableId, int subTableNo, int guests, const QString &waiter,
-                const QString &memo, QString &billId, const QString &destId, bool skipCommit,
-                const QSqlDatabase &db = QSqlDatabase(), const TBillWriter &writer = TBillWriter());
+bool CreateBill(const QString &tableId, int subTableNo, int guests, const QString &waiter, const QString &memo,
+                QString &billId, const QString &destId, bool skipCommit, const QSqlDatabase &db = QSqlDatabase(),
+                const TBillWriter &writer = TBillWriter());
 
 // Guests, waiter and memo of an open bill; a changed guest count rebuilds the room's default
 // lines (the removed quantities go back to SaleOut) and sends the new ones, printed first
 // when `printNew`. Refused (EBillRefused) for a settled bill, one another station orders on,
 // and guests, waiter or memo out of bounds.
-void SaveRegistration(const QString &billId, int guests, const QString &waiter, const QString &memo,
-                      int oldGuests, bool printNew, const QSqlDatabase &db = QSqlDatabase(),
-                      const QString &operatorText = gOperator);
+void SaveRegistration(const QString &billId, int guests, const QString &waiter, const QString &memo, int oldGuests,
+                      bool printNew, const QSqlDatabase &db = QSqlDatabase(), const QString &operatorText = gOperator);

@@ -100,15 +100,16 @@ QString SameDishCondition(const QString &alias, const QString &values = QStringL
 // reads none of them.
 QString LineWriteSql(const QString &sameLine, const QString &mergeGate)
 {
-    return QStringLiteral("merged as (update BillDetail t set dGoodsNum = t.dGoodsNum + v.qty from v where %3 and t.dID = %1 "
-                          "and %2 returning t.dID), "
-                          "added as (insert into BillDetail (dBillID, dIsTemp, dBeginTime, dEndTime, dGoodsID, dGoodsJM, "
-                          "dGoodsName, dGoodsUnit, dGspec, dGoodsPrice, dRateAgio, dAgioPrice, dGoodsNum, dCostPrice, "
-                          "dState, dGoodsState, dWaiting, dMemo, dWaiter, dAddMan, dUser, dAutoInsert, dIsTimeGood, "
-                          "dBellLength, dIsSaleAgio, dSaleAgioBillID, dDishIdx) select bill, 1, began, '', goods, jm, name, "
-                          "unit, spec, price, rate, agioPrice, qty, cost, 0, goodsState, waiting, memo, waiter, op, op, auto, "
-                          "timeGood, bell, agio, promo, batch from v where not exists (select 1 from merged) returning dID), "
-                          "sold as (update SaleOut set SaleQty = SaleQty + (select qty from v) where GoodsID = (select goods from v)) ")
+    return QStringLiteral(
+               "merged as (update BillDetail t set dGoodsNum = t.dGoodsNum + v.qty from v where %3 and t.dID = %1 "
+               "and %2 returning t.dID), "
+               "added as (insert into BillDetail (dBillID, dIsTemp, dBeginTime, dEndTime, dGoodsID, dGoodsJM, "
+               "dGoodsName, dGoodsUnit, dGspec, dGoodsPrice, dRateAgio, dAgioPrice, dGoodsNum, dCostPrice, "
+               "dState, dGoodsState, dWaiting, dMemo, dWaiter, dAddMan, dUser, dAutoInsert, dIsTimeGood, "
+               "dBellLength, dIsSaleAgio, dSaleAgioBillID, dDishIdx) select bill, 1, began, '', goods, jm, name, "
+               "unit, spec, price, rate, agioPrice, qty, cost, 0, goodsState, waiting, memo, waiter, op, op, auto, "
+               "timeGood, bell, agio, promo, batch from v where not exists (select 1 from merged) returning dID), "
+               "sold as (update SaleOut set SaleQty = SaleQty + (select qty from v) where GoodsID = (select goods from v)) ")
         .arg(sameLine, SameDishCondition(QStringLiteral("t")), mergeGate);
 }
 
@@ -129,11 +130,12 @@ void MergeOrInsert(const QSqlDatabase &db, const QString &billId, const QString 
         db,
         QStringLiteral("with v as (select cast(:bill as varchar) as bill, cast(:now as varchar) as began, ")
             + LineGoodsColumnsSql()
-            + QStringLiteral(", cast(:name as varchar) as name, cast(:price as numeric) as price, cast(:rate as numeric) as rate, "
-                             "cast(:agioPrice as numeric) as agioPrice, cast(:qty as numeric) as qty, "
-                             "cast(:waiting as smallint) as waiting, cast(:memo as text) as memo, cast(:waiter as varchar) as waiter, "
-                             "cast(:op as varchar) as op, cast(:auto as smallint) as auto, cast(:agio as smallint) as agio, "
-                             "cast(:promo as varchar) as promo, cast(:batch as integer) as batch from GoodsInfo g where g.gID = :goods), ")
+            + QStringLiteral(
+                ", cast(:name as varchar) as name, cast(:price as numeric) as price, cast(:rate as numeric) as rate, "
+                "cast(:agioPrice as numeric) as agioPrice, cast(:qty as numeric) as qty, "
+                "cast(:waiting as smallint) as waiting, cast(:memo as text) as memo, cast(:waiter as varchar) as waiter, "
+                "cast(:op as varchar) as op, cast(:auto as smallint) as auto, cast(:agio as smallint) as agio, "
+                "cast(:promo as varchar) as promo, cast(:batch as integer) as batch from GoodsInfo g where g.gID = :goods), ")
             + LineWriteSql(FirstSameDishSql(), QStringLiteral("true")) + QStringLiteral("select 1"),
         {{QStringLiteral("bill"), billId},
          {QStringLiteral("now"), NowText(0)},
@@ -161,8 +163,7 @@ enum class TPlainLine { Written, NotForSale, BillClosed, Promotion };
 const QString &PlainLineSql()
 {
     static const QString sql =
-        QStringLiteral("with b as (select bID, bInRoom, bRoomID, (")
-        + ActivePromotionQuery()
+        QStringLiteral("with b as (select bID, bInRoom, bRoomID, (") + ActivePromotionQuery()
         + QStringLiteral(") as active from BillInfo where bID = :id for share), "
                          "pr as (select exists (select 1 from GoodsAgioTimeBillInfo where BillID = ")
         + PromotionInRoomSql(QStringLiteral("b.active"), QStringLiteral("b.bRoomID"))
@@ -170,14 +171,15 @@ const QString &PlainLineSql()
                          "g as (select * from GoodsInfo where gID = :goods and gIsSell = 1), "
                          "w as (select b.bID as bill, cast(:began as varchar) as began, ")
         + LineGoodsColumnsSql()
-        + QStringLiteral(", g.gName as name, p.price, cast(1 as numeric) as rate, p.price as agioPrice, "
-                         "cast(:qty as numeric) as qty, cast(0 as smallint) as waiting, cast(:memo as text) as memo, "
-                         "cast(:waiter as varchar) as waiter, cast(:op as varchar) as op, cast(:auto as smallint) as auto, "
-                         "cast(0 as smallint) as agio, cast('' as varchar) as promo "
-                         "from b, pr, g, lateral (select case when cast(:price as numeric) = -1 then g.gSellM "
-                         "else cast(:price as numeric) end as price) p where b.bInRoom = 1 and not pr.promoted), "
-                         "v as (select w.*, l.batch, l.same from w, lateral (select coalesce(max(d.dDishIdx), 0) + 1 as batch, "
-                         "min(d.dID) filter (where d.dGoodsID = w.goods and ")
+        + QStringLiteral(
+            ", g.gName as name, p.price, cast(1 as numeric) as rate, p.price as agioPrice, "
+            "cast(:qty as numeric) as qty, cast(0 as smallint) as waiting, cast(:memo as text) as memo, "
+            "cast(:waiter as varchar) as waiter, cast(:op as varchar) as op, cast(:auto as smallint) as auto, "
+            "cast(0 as smallint) as agio, cast('' as varchar) as promo "
+            "from b, pr, g, lateral (select case when cast(:price as numeric) = -1 then g.gSellM "
+            "else cast(:price as numeric) end as price) p where b.bInRoom = 1 and not pr.promoted), "
+            "v as (select w.*, l.batch, l.same from w, lateral (select coalesce(max(d.dDishIdx), 0) + 1 as batch, "
+            "min(d.dID) filter (where d.dGoodsID = w.goods and ")
         + SameDishCondition(QStringLiteral("d"), QStringLiteral("w"))
         + QStringLiteral(") as same from BillDetail d where d.dBillID = w.bill) l), ")
         + LineWriteSql(QStringLiteral("v.same"), QStringLiteral("exists (select 1 from v where v.same is not null)"))
@@ -226,9 +228,9 @@ TPlainLine AddPlainLine(const QSqlDatabase &db, const QString &billId, const QSt
 
 } // namespace
 
-void AddGoodsToBill(const QString &billId, const QString &goodsId, const QString &waiter,
-                    bool kitchenFlag, Money quantity, Money price, bool autoInsert,
-                    const QString &memo, const QSqlDatabase &db, const QString &operatorText)
+void AddGoodsToBill(const QString &billId, const QString &goodsId, const QString &waiter, bool kitchenFlag,
+                    Money quantity, Money price, bool autoInsert, const QString &memo, const QSqlDatabase &db,
+                    const QString &operatorText)
 {
     if (billId.isEmpty() || goodsId.isEmpty())
         return;
@@ -248,8 +250,8 @@ void AddGoodsToBill(const QString &billId, const QString &goodsId, const QString
     try {
         // Goods no promotion of the moment covers in one statement and one round trip; a
         // promotion's rules go below.
-        const TPlainLine plain = AddPlainLine(db, billId, goodsId, waiter, quantity, price, autoInsert, memo, operatorText,
-                                              g.Name);
+        const TPlainLine plain =
+            AddPlainLine(db, billId, goodsId, waiter, quantity, price, autoInsert, memo, operatorText, g.Name);
         goodsRead = true;
         if (plain == TPlainLine::NotForSale || plain == TPlainLine::Written)
             return;
@@ -285,8 +287,8 @@ void AddGoodsToBill(const QString &billId, const QString &goodsId, const QString
             const Money unitPrice = price == Money::FromInt(-1) ? g.SellPrice : price;
             const int batch = bill.FieldByName(QStringLiteral("batch")).AsInteger();
             TGoodsPromotion promotion;
-            const Money share = BillPromotionalShareOf(db, bill.FieldByName(QStringLiteral("hallPromotion")).AsString(), billId,
-                                                       goodsId, roomId, quantity, promotion);
+            const Money share = BillPromotionalShareOf(db, bill.FieldByName(QStringLiteral("hallPromotion")).AsString(),
+                                                       billId, goodsId, roomId, quantity, promotion);
             if (share > Money()) {
                 TNewLine line;
                 line.Name = g.Name + QStringLiteral("(促销)");
@@ -334,8 +336,8 @@ void LockSaleOutRows(const QSqlDatabase &db, const QString &goodsSql, const TPar
               params);
 }
 
-void AddReservedGoodsToBill(const QString &billId, const QString &destId, const QString &tableId,
-                            const QString &waiter, const QSqlDatabase &db, const QString &operatorId)
+void AddReservedGoodsToBill(const QString &billId, const QString &destId, const QString &tableId, const QString &waiter,
+                            const QSqlDatabase &db, const QString &operatorId)
 {
     if (billId.isEmpty() || destId.isEmpty())
         return;
@@ -344,9 +346,10 @@ void AddReservedGoodsToBill(const QString &billId, const QString &destId, const 
         // waits for the first and then finds nothing left to take.
         const TQuery paid = OpenSqlOn(
             db,
-            QStringLiteral("with old as (select dID, dMoney2 from DestineInfo where dID = :dest and dMoney2 > 0 for update) "
-                           "update DestineInfo d set dMoney2 = 0 from old where d.dID = old.dID "
-                           "returning old.dMoney2, d.dNowDate, d.dAdmin"),
+            QStringLiteral(
+                "with old as (select dID, dMoney2 from DestineInfo where dID = :dest and dMoney2 > 0 for update) "
+                "update DestineInfo d set dMoney2 = 0 from old where d.dID = old.dID "
+                "returning old.dMoney2, d.dNowDate, d.dAdmin"),
             {{QStringLiteral("dest"), destId}});
         if (!paid.IsEmpty()) {
             const QVariant money = MoneyParam(paid.Fields(0).AsMoney());
@@ -356,17 +359,16 @@ void AddReservedGoodsToBill(const QString &billId, const QString &destId, const 
             ExecSqlOn(db,
                       QStringLiteral("insert into Foregift (FBID, FDate, FAdmin, FForegift, FDocSign) "
                                      "values (:bill, :date, :admin, :money, 0)"),
-                      {{QStringLiteral("bill"), billId}, {QStringLiteral("date"), paid.Fields(1).AsString()},
-                       {QStringLiteral("admin"), paid.Fields(2).AsString()}, {QStringLiteral("money"), money}});
+                      {{QStringLiteral("bill"), billId},
+                       {QStringLiteral("date"), paid.Fields(1).AsString()},
+                       {QStringLiteral("admin"), paid.Fields(2).AsString()},
+                       {QStringLiteral("money"), money}});
             ExecSqlOn(db, QStringLiteral("update BillInfo set bForegift = bForegift + :money where bID = :bill"),
                       {{QStringLiteral("money"), money}, {QStringLiteral("bill"), billId}});
         }
-        const TParameterMaps params{{QStringLiteral("bill"), billId},
-                                    {QStringLiteral("dest"), destId},
-                                    {QStringLiteral("table"), tableId},
-                                    {QStringLiteral("now"), NowText(0)},
-                                    {QStringLiteral("op"), operatorId},
-                                    {QStringLiteral("waiter"), waiter}};
+        const TParameterMaps params{{QStringLiteral("bill"), billId},   {QStringLiteral("dest"), destId},
+                                    {QStringLiteral("table"), tableId}, {QStringLiteral("now"), NowText(0)},
+                                    {QStringLiteral("op"), operatorId}, {QStringLiteral("waiter"), waiter}};
         ExecSqlOn(
             db,
             QStringLiteral("insert into BillDetail (dBillID, dIsTemp, dBeginTime, dEndTime, dGoodsID, dGoodsJM, "
@@ -379,17 +381,19 @@ void AddReservedGoodsToBill(const QString &billId, const QString &destId, const 
                            "join DestineGoods dg on dg.gBillTableID = dt.tID join GoodsInfo g on g.gID = dg.gGoodsID "
                            "where dt.tTabelID = :table and di.dID = :dest order by dg.id"),
             params);
-        LockSaleOutRows(db,
-                        QStringLiteral("select dg.gGoodsID from DestineTable dt join DestineGoods dg on dg.gBillTableID = dt.tID "
-                                       "where dt.tBillID = :dest and dt.tTabelID = :table"),
-                        {{QStringLiteral("dest"), destId}, {QStringLiteral("table"), tableId}});
-        ExecSqlOn(db,
-                  QStringLiteral("update SaleOut s set SaleQty = s.SaleQty + x.n from ("
-                                 "select dg.gGoodsID, sum(dg.gGoodsNum) as n from DestineTable dt "
-                                 "join DestineGoods dg on dg.gBillTableID = dt.tID join GoodsInfo g on g.gID = dg.gGoodsID "
-                                 "where dt.tBillID = :dest and dt.tTabelID = :table group by dg.gGoodsID) x "
-                                 "where s.GoodsID = x.gGoodsID"),
-                  {{QStringLiteral("dest"), destId}, {QStringLiteral("table"), tableId}});
+        LockSaleOutRows(
+            db,
+            QStringLiteral("select dg.gGoodsID from DestineTable dt join DestineGoods dg on dg.gBillTableID = dt.tID "
+                           "where dt.tBillID = :dest and dt.tTabelID = :table"),
+            {{QStringLiteral("dest"), destId}, {QStringLiteral("table"), tableId}});
+        ExecSqlOn(
+            db,
+            QStringLiteral("update SaleOut s set SaleQty = s.SaleQty + x.n from ("
+                           "select dg.gGoodsID, sum(dg.gGoodsNum) as n from DestineTable dt "
+                           "join DestineGoods dg on dg.gBillTableID = dt.tID join GoodsInfo g on g.gID = dg.gGoodsID "
+                           "where dt.tBillID = :dest and dt.tTabelID = :table group by dg.gGoodsID) x "
+                           "where s.GoodsID = x.gGoodsID"),
+            {{QStringLiteral("dest"), destId}, {QStringLiteral("table"), tableId}});
     });
 }
 
@@ -455,8 +459,8 @@ void CommitBillItems(const QString &billId, bool count, const QSqlDatabase &db)
 
 void CommitBillLines(const QString &billId, const QList<int> &lineIds, bool count, const QSqlDatabase &db)
 {
-    CommitLines(billId, QStringLiteral(" and dID = any(cast(:ids as integer[]))"), {{QStringLiteral("ids"), IdList(lineIds)}},
-                count, db);
+    CommitLines(billId, QStringLiteral(" and dID = any(cast(:ids as integer[]))"),
+                {{QStringLiteral("ids"), IdList(lineIds)}}, count, db);
 }
 
 bool CopyPendingItemsToBill(const QString &sourceBillId, const QString &targetBillId, const QSqlDatabase &db,
@@ -467,31 +471,33 @@ bool CopyPendingItemsToBill(const QString &sourceBillId, const QString &targetBi
         if (!LockOpenBill(db, targetBillId, false))
             throw EBillRefused(QStringLiteral("账单 ") + targetBillId + QStringLiteral(" 已经结账或不存在!"));
         if (!TakeBillSessionForTransaction(db, targetBillId))
-            throw EBillRefused(BillInSessionText(OpenSqlOn(db, QStringLiteral("select bTableName from BillInfo where bID = :id"),
-                                                           {{QStringLiteral("id"), targetBillId}})
-                                                     .Fields(0)
-                                                     .AsString()));
+            throw EBillRefused(
+                BillInSessionText(OpenSqlOn(db, QStringLiteral("select bTableName from BillInfo where bID = :id"),
+                                            {{QStringLiteral("id"), targetBillId}})
+                                      .Fields(0)
+                                      .AsString()));
         // SaleOut takes the copied quantities summed per goods, not the target's whole pending
         // quantity (an update joined to several lines of one goods would count only one).
         // A line on its way from an earlier send went to the linked bills with that send.
         LockSaleOutRows(db,
-                        QStringLiteral("select dGoodsID from BillDetail where dBillID = :source and ") + UnsentLineCondition()
-                            + QStringLiteral(" and dAutoInsert = 0"),
+                        QStringLiteral("select dGoodsID from BillDetail where dBillID = :source and ")
+                            + UnsentLineCondition() + QStringLiteral(" and dAutoInsert = 0"),
                         {{QStringLiteral("source"), sourceBillId}});
-        ExecSqlOn(
-            db,
-            QStringLiteral("with copied as (insert into BillDetail (dBillID, dBeginTime, dEndTime, dGoodsID, dGoodsJM, "
-                           "dGoodsName, dGoodsUnit, dGoodsNum, dUseAgio, dGoodsState, dGoodsPrice, dRateAgio, dAgioPrice, "
-                           "dMoveTable, dState, dWhys, dMemo, dAddMan, dUser, dIsTemp) "
-                           "select :target, dBeginTime, dEndTime, dGoodsID, dGoodsJM, dGoodsName, dGoodsUnit, dGoodsNum, "
-                           "dUseAgio, dGoodsState, dGoodsPrice, dRateAgio, dAgioPrice, dMoveTable, dState, dWhys, dMemo, "
-                           "dAddMan, dUser, dIsTemp from BillInfo, BillDetail where bID = dBillID and bInRoom = 1 "
-                           "and bID = :source and ")
-                + UnsentLineCondition()
-                + QStringLiteral(" and dAutoInsert = 0 order by dID returning dGoodsID, dGoodsNum) "
-                           "update SaleOut set SaleQty = SaleQty + x.n from (select dGoodsID, sum(dGoodsNum) as n "
-                           "from copied group by dGoodsID) x where GoodsID = x.dGoodsID"),
-            {{QStringLiteral("target"), targetBillId}, {QStringLiteral("source"), sourceBillId}});
+        ExecSqlOn(db,
+                  QStringLiteral(
+                      "with copied as (insert into BillDetail (dBillID, dBeginTime, dEndTime, dGoodsID, dGoodsJM, "
+                      "dGoodsName, dGoodsUnit, dGoodsNum, dUseAgio, dGoodsState, dGoodsPrice, dRateAgio, dAgioPrice, "
+                      "dMoveTable, dState, dWhys, dMemo, dAddMan, dUser, dIsTemp) "
+                      "select :target, dBeginTime, dEndTime, dGoodsID, dGoodsJM, dGoodsName, dGoodsUnit, dGoodsNum, "
+                      "dUseAgio, dGoodsState, dGoodsPrice, dRateAgio, dAgioPrice, dMoveTable, dState, dWhys, dMemo, "
+                      "dAddMan, dUser, dIsTemp from BillInfo, BillDetail where bID = dBillID and bInRoom = 1 "
+                      "and bID = :source and ")
+                      + UnsentLineCondition()
+                      + QStringLiteral(
+                          " and dAutoInsert = 0 order by dID returning dGoodsID, dGoodsNum) "
+                          "update SaleOut set SaleQty = SaleQty + x.n from (select dGoodsID, sum(dGoodsNum) as n "
+                          "from copied group by dGoodsID) x where GoodsID = x.dGoodsID"),
+                  {{QStringLiteral("target"), targetBillId}, {QStringLiteral("source"), sourceBillId}});
         ExecSqlOn(db, QStringLiteral("update BillInfo set bCountAdd = bCountAdd + 1 where bID = :target"),
                   {{QStringLiteral("target"), targetBillId}});
     });
@@ -501,10 +507,11 @@ bool CopyPendingItemsToBill(const QString &sourceBillId, const QString &targetBi
 void CopyBillItems(const QString &sourceBillId, const QString &targetBillId, const QSqlDatabase &db,
                    const QString &operatorText)
 {
-    TQuery q = OpenSqlOn(db,
-                         QStringLiteral("select dGoodsID, dGoodsNum, bWaiter, dMemo from BillInfo, BillDetail "
-                                        "where bID = :bill and bID = dBillID and dIsTemp = 0 and dAutoInsert = 0 order by dID"),
-                         {{QStringLiteral("bill"), sourceBillId}});
+    TQuery q = OpenSqlOn(
+        db,
+        QStringLiteral("select dGoodsID, dGoodsNum, bWaiter, dMemo from BillInfo, BillDetail "
+                       "where bID = :bill and bID = dBillID and dIsTemp = 0 and dAutoInsert = 0 order by dID"),
+        {{QStringLiteral("bill"), sourceBillId}});
     for (q.First(); !q.Eof(); q.Next()) {
         const QString goods = q.FieldByName(QStringLiteral("dGoodsID")).AsString();
         AddGoodsToBill(targetBillId, goods, q.FieldByName(QStringLiteral("bWaiter")).AsString(),
@@ -550,8 +557,7 @@ void DiscardPendingLines(const QString &billId, const QList<int> &keepIds, const
 
 TOrderConfirmation::TOrderConfirmation(const QString &billId, const QSqlDatabase &db)
     : m_billId(billId), m_db(ConnectionOrGlobal(db))
-{
-}
+{}
 
 TOrderConfirmation::~TOrderConfirmation()
 {
@@ -574,15 +580,17 @@ QList<int> CommitPrintedLines(const QSqlDatabase &db, const QString &billId, con
             TQuery q = OpenSqlOn(
                 db,
                 QStringLiteral("with ") + BillFirstSql()
-                    + QStringLiteral(", pending as (select dID from BillDetail where dBillID = (select bID from b) "
-                                     "and dIsTemp = 1), "
-                                     "counted as (update BillInfo set bCountAdd = bCountAdd + 1 where bID = (select bID from b) "
-                                     "and exists (select 1 from pending)), "
-                                     "made as (update BillDetail set dIsTemp = 0 where dBillID = (select bID from b) "
-                                     "and dIsTemp = 1 and (dID = any(cast(:ids as integer[])) or dKitchenPrint = :taken) "
-                                     "returning dID) "
-                                     "select dID from pending where dID not in (select dID from made) order by dID"),
-                {{QStringLiteral("bill"), billId}, {QStringLiteral("ids"), IdList(printed)},
+                    + QStringLiteral(
+                        ", pending as (select dID from BillDetail where dBillID = (select bID from b) "
+                        "and dIsTemp = 1), "
+                        "counted as (update BillInfo set bCountAdd = bCountAdd + 1 where bID = (select bID from b) "
+                        "and exists (select 1 from pending)), "
+                        "made as (update BillDetail set dIsTemp = 0 where dBillID = (select bID from b) "
+                        "and dIsTemp = 1 and (dID = any(cast(:ids as integer[])) or dKitchenPrint = :taken) "
+                        "returning dID) "
+                        "select dID from pending where dID not in (select dID from made) order by dID"),
+                {{QStringLiteral("bill"), billId},
+                 {QStringLiteral("ids"), IdList(printed)},
                  {QStringLiteral("taken"), int(kpPrinted)}});
             for (q.First(); !q.Eof(); q.Next())
                 unsent << q.Fields(0).AsInteger();
@@ -600,13 +608,14 @@ void CommitAllPendingLines(const QSqlDatabase &db, const QString &billId)
 {
     try {
         RunBillStatement(db, [&] {
-            ExecSqlOn(db,
-                      QStringLiteral("with ") + BillFirstSql()
-                          + QStringLiteral(", made as (update BillDetail set dIsTemp = 0 where dBillID = (select bID from b) "
-                                           "and dIsTemp = 1 returning dID) "
-                                           "update BillInfo set bCountAdd = bCountAdd + 1 where bID = (select bID from b) "
-                                           "and exists (select 1 from made)"),
-                      {{QStringLiteral("bill"), billId}});
+            ExecSqlOn(
+                db,
+                QStringLiteral("with ") + BillFirstSql()
+                    + QStringLiteral(", made as (update BillDetail set dIsTemp = 0 where dBillID = (select bID from b) "
+                                     "and dIsTemp = 1 returning dID) "
+                                     "update BillInfo set bCountAdd = bCountAdd + 1 where bID = (select bID from b) "
+                                     "and exists (select 1 from made)"),
+                {{QStringLiteral("bill"), billId}});
         });
     } catch (const EHallError &e) {
         e.ThrowWithText(SendFailureText(e.Text()));

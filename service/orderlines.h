@@ -28,18 +28,16 @@ struct TOrderAside;
 // transaction when it has one, else in its own. Throws
 // "添加项目 [" + goods + "]" + name + " 时发生错误!原因:<br>" + reason, of the reason's kind
 // (EBillRefused for a bill settled or gone).
-void AddGoodsToBill(const QString &billId, const QString &goodsId, const QString &waiter,
-                    bool kitchenFlag, Money quantity, Money price, bool autoInsert,
-                    const QString &memo, const QSqlDatabase &db = QSqlDatabase(),
-                    const QString &operatorText = gOperator);
+void AddGoodsToBill(const QString &billId, const QString &goodsId, const QString &waiter, bool kitchenFlag,
+                    Money quantity, Money price, bool autoInsert, const QString &memo,
+                    const QSqlDatabase &db = QSqlDatabase(), const QString &operatorText = gOperator);
 
 // Moves a reservation's advance payment and its dishes for `tableId` onto a newly opened bill
 // (dishes as pending lines, for SendOpeningLines to send). The payment moves once however many
 // tables open at the same moment. Throws EDatabaseError when it fails; nothing of it is then
 // written.
-void AddReservedGoodsToBill(const QString &billId, const QString &destId, const QString &tableId,
-                            const QString &waiter, const QSqlDatabase &db = QSqlDatabase(),
-                            const QString &operatorId = gOperatorId);
+void AddReservedGoodsToBill(const QString &billId, const QString &destId, const QString &tableId, const QString &waiter,
+                            const QSqlDatabase &db = QSqlDatabase(), const QString &operatorId = gOperatorId);
 
 // Locks the SaleOut rows of the goods ids `goodsSql` selects, in key order: writers of several
 // rows take them this way, so two stations never wait on each other.
@@ -70,8 +68,8 @@ bool CopyPendingItemsToBill(const QString &sourceBillId, const QString &targetBi
                             const QSqlDatabase &db = QSqlDatabase(), const QString &operatorText = gOperator);
 
 // Adds the sent ordered lines of one bill to another as new pending lines.
-void CopyBillItems(const QString &sourceBillId, const QString &targetBillId,
-                   const QSqlDatabase &db = QSqlDatabase(), const QString &operatorText = gOperator);
+void CopyBillItems(const QString &sourceBillId, const QString &targetBillId, const QSqlDatabase &db = QSqlDatabase(),
+                   const QString &operatorText = gOperator);
 
 // GoodsInfo.gUseCookRoom of the goods; false for an unknown goods.
 bool GoodsUsesCookRoom(const QString &goodsId, const QSqlDatabase &db = QSqlDatabase());
@@ -86,8 +84,8 @@ void SendOpeningLines(const QString &billId, const QSqlDatabase &db = QSqlDataba
 // quantities back to SaleOut. The kept lines that reached the kitchen (`keepIds`, and those a
 // printer took) are made final; a line on its way stays as it is. Own transaction. Throws
 // "清空临时菜时发生错误!原因:<br><RED>" + reason + "</C>".
-void DiscardPendingLines(const QString &billId, const QList<int> &keepIds = {},
-                         const QSqlDatabase &db = QSqlDatabase(), const QList<int> &unsentIds = {});
+void DiscardPendingLines(const QString &billId, const QList<int> &keepIds = {}, const QSqlDatabase &db = QSqlDatabase(),
+                         const QList<int> &unsentIds = {});
 
 // An unsent line: pending and never handed to a printer (BillDetail.dKitchenPrint kpNotPrinted),
 // as SQL over BillDetail's columns (of `alias` when given). Only such a line is the waiter's: it
@@ -140,8 +138,8 @@ public:
 
 private:
     // Sends one bill's pending lines (but `printed`); the lines left pending, unsent.
-    QList<int> SendBill(const QString &billId, QList<int> &printed,
-                        std::vector<std::shared_ptr<TOrderAside>> &asides, bool awaitPrinters);
+    QList<int> SendBill(const QString &billId, QList<int> &printed, std::vector<std::shared_ptr<TOrderAside>> &asides,
+                        bool awaitPrinters);
 
     QString m_billId;
     QSqlDatabase m_db;

@@ -11,26 +11,28 @@ QList<TUnsentLine> UnsentLines(const QStringList &billIds, const QSqlDatabase &d
 {
     TQuery q = OpenSqlOn(
         db,
-        QStringLiteral("with named as (select bID, bUseUnite, bMDocNo from BillInfo where bID = any(cast(:ids as varchar[]))) "
-                       "select dID, dBillID, bTableName, dGoodsName, dGoodsNum, dGoodsUnit "
-                       "from BillDetail join BillInfo on bID = dBillID where bInRoom = 1 and (bID in (select bID from named) "
-                       "or (upper(bUseUnite) in ('M', 'D') and bMDocNo in (select bMDocNo from named "
-                       "where upper(bUseUnite) in ('M', 'D')))) and ")
+        QStringLiteral(
+            "with named as (select bID, bUseUnite, bMDocNo from BillInfo where bID = any(cast(:ids as varchar[]))) "
+            "select dID, dBillID, bTableName, dGoodsName, dGoodsNum, dGoodsUnit "
+            "from BillDetail join BillInfo on bID = dBillID where bInRoom = 1 and (bID in (select bID from named) "
+            "or (upper(bUseUnite) in ('M', 'D') and bMDocNo in (select bMDocNo from named "
+            "where upper(bUseUnite) in ('M', 'D')))) and ")
             + UnsentLineCondition() + QStringLiteral(" order by bTableID, dID"),
         {{QStringLiteral("ids"), TextArrayParam(billIds)}});
     QList<TUnsentLine> lines;
     for (q.First(); !q.Eof(); q.Next())
-        lines << TUnsentLine{q.Fields(0).AsInteger(), q.Fields(1).AsString(), q.Fields(2).AsString().trimmed(),
-                             q.Fields(3).AsString().trimmed(), q.Fields(4).AsMoney(), q.Fields(5).AsString().trimmed()};
+        lines << TUnsentLine{
+            q.Fields(0).AsInteger(),          q.Fields(1).AsString(), q.Fields(2).AsString().trimmed(),
+            q.Fields(3).AsString().trimmed(), q.Fields(4).AsMoney(),  q.Fields(5).AsString().trimmed()};
     return lines;
 }
 
 bool HasUnsentLines(const QString &billId, const QSqlDatabase &db)
 {
     return !OpenSqlOn(db,
-                        QStringLiteral("select 1 from BillDetail where dBillID = :bill and ") + UnsentLineCondition()
-                            + QStringLiteral(" limit 1"),
-                        {{QStringLiteral("bill"), billId}})
+                      QStringLiteral("select 1 from BillDetail where dBillID = :bill and ") + UnsentLineCondition()
+                          + QStringLiteral(" limit 1"),
+                      {{QStringLiteral("bill"), billId}})
                 .IsEmpty();
 }
 
@@ -93,7 +95,8 @@ void SendUnsentLines(const QList<TUnsentLine> &lines, const QSqlDatabase &db)
 
 void RemoveUnsentLines(const QList<TUnsentLine> &lines, const QSqlDatabase &db)
 {
-    OnEachBillInSession(lines, db, [&](const QString &billId) { DiscardPendingLines(billId, {}, ConnectionOrGlobal(db)); });
+    OnEachBillInSession(lines, db,
+                        [&](const QString &billId) { DiscardPendingLines(billId, {}, ConnectionOrGlobal(db)); });
 }
 
 TUnsentOutcome AskAboutUnsentLines(const QStringList &billIds, const QSqlDatabase &db)

@@ -15,10 +15,11 @@ namespace {
 TQuery LockLine(const QSqlDatabase &db, int lineId)
 {
     return OpenSqlOn(db,
-                       QStringLiteral("select dGoodsID, dGoodsNum, dIsTemp, dIsSaleAgio, dSaleAgioBillID, ")
-                           + UnsentLineCondition() + QStringLiteral(" as unsent, dIsTemp = 1 and not (")
-                           + UnsentLineCondition() + QStringLiteral(") as onItsWay from BillDetail where dID = :id for update"),
-                       {{QStringLiteral("id"), lineId}});
+                     QStringLiteral("select dGoodsID, dGoodsNum, dIsTemp, dIsSaleAgio, dSaleAgioBillID, ")
+                         + UnsentLineCondition() + QStringLiteral(" as unsent, dIsTemp = 1 and not (")
+                         + UnsentLineCondition()
+                         + QStringLiteral(") as onItsWay from BillDetail where dID = :id for update"),
+                     {{QStringLiteral("id"), lineId}});
 }
 
 // Refuses a change to the stored line while it is on its way to the kitchen.
@@ -36,15 +37,15 @@ void MoveLineCounts(const QSqlDatabase &db, const TQuery &line, Money delta)
     if (line.FieldByName(QStringLiteral("dIsSaleAgio")).AsBoolean())
         AddPromotionSales(db, line.FieldByName(QStringLiteral("dSaleAgioBillID")).AsString(), goodsId, delta);
     ExecSqlOn(db, QStringLiteral("update SaleOut set SaleQty = SaleQty + :delta where GoodsID = :goods"),
-                {{QStringLiteral("delta"), QVariant::fromValue(delta)}, {QStringLiteral("goods"), goodsId}});
+              {{QStringLiteral("delta"), QVariant::fromValue(delta)}, {QStringLiteral("goods"), goodsId}});
 }
 
 bool ReadOrderBill(const QString &billId, TOrderBill &bill, const QSqlDatabase &db)
 {
     const TQuery q = OpenSqlOn(db,
-                                 QStringLiteral("select bID, bRoomID, bRoomName, bTableID, bTableName, bWaiter, bMDocNo, "
-                                                "bUseUnite, bInRoom from BillInfo where bID = :bill"),
-                                 {{QStringLiteral("bill"), billId}});
+                               QStringLiteral("select bID, bRoomID, bRoomName, bTableID, bTableName, bWaiter, bMDocNo, "
+                                              "bUseUnite, bInRoom from BillInfo where bID = :bill"),
+                               {{QStringLiteral("bill"), billId}});
     if (q.IsEmpty() || q.FieldByName(QStringLiteral("bInRoom")).AsInteger() != 1)
         return false;
     bill.BillId = q.FieldByName(QStringLiteral("bID")).AsString();
@@ -98,32 +99,37 @@ void SearchSetMeals(TQuery &query, const QString &key, const QSqlDatabase &db)
     TParameterMaps params;
     const QString match = SearchCondition({{QStringLiteral("sMealID")}, {}}, key, params);
     query = OpenSqlOn(db,
-                        QStringLiteral("select sMealID, sMealName, sPrice, sPerNum, sMemo, sLimitedMeal from SetMeal "
-                                       "where ") + match + QStringLiteral(" order by sMealID"),
-                        params);
+                      QStringLiteral("select sMealID, sMealName, sPrice, sPerNum, sMemo, sLimitedMeal from SetMeal "
+                                     "where ")
+                          + match + QStringLiteral(" order by sMealID"),
+                      params);
 }
 
 void OpenBillLines(TQuery &query, const QString &billId)
 {
-    query = OpenSqlOn(QSqlDatabase(),
-                        QStringLiteral("select dID, dGoodsID, dGoodsName, dGoodsJM, dGoodsUnit, dGspec, dGoodsPrice, dAgioPrice, "
-                                       "dGoodsNum, dWaiting, dGoodsState, bTableID, dBeginTime, dEndTime, dWaiter, dUser, "
-                                       "dAddMan, dIsTemp, dState, dMemo, dIsSaleAgio, dSaleAgioBillID, "
-                                       "cast(case when ") + UnsentLineCondition() + QStringLiteral(" then 1 else 0 end as smallint) as dUnsent, "
-                                       "dAgioPrice * dGoodsNum as dAmount, dMealId, dMealName, dIsAttributeMeal, "
-                                       "coalesce(gQtyNotSure, 0) as gQtyNotSure, gTypeID "
-                                       "from BillInfo join BillDetail on dBillID = bID left join GoodsInfo on gID = dGoodsID "
-                                       "where bID = :bill order by dID desc"),
-                        {{QStringLiteral("bill"), billId}});
+    query = OpenSqlOn(
+        QSqlDatabase(),
+        QStringLiteral("select dID, dGoodsID, dGoodsName, dGoodsJM, dGoodsUnit, dGspec, dGoodsPrice, dAgioPrice, "
+                       "dGoodsNum, dWaiting, dGoodsState, bTableID, dBeginTime, dEndTime, dWaiter, dUser, "
+                       "dAddMan, dIsTemp, dState, dMemo, dIsSaleAgio, dSaleAgioBillID, "
+                       "cast(case when ")
+            + UnsentLineCondition()
+            + QStringLiteral(" then 1 else 0 end as smallint) as dUnsent, "
+                             "dAgioPrice * dGoodsNum as dAmount, dMealId, dMealName, dIsAttributeMeal, "
+                             "coalesce(gQtyNotSure, 0) as gQtyNotSure, gTypeID "
+                             "from BillInfo join BillDetail on dBillID = bID left join GoodsInfo on gID = dGoodsID "
+                             "where bID = :bill order by dID desc"),
+        {{QStringLiteral("bill"), billId}});
 }
 
 void OpenReturnedLines(TQuery &query, const QString &billId)
 {
-    query = OpenSqlOn(QSqlDatabase(),
-                        QStringLiteral("select cGoodsID, cGoodsName, cMealName, cGoodsUnit, cGoodsPrice, cGoodsNum, "
-                                       "cGoodsPrice * cGoodsNum as cAmount, cTableID, cDate, cWaiter, cAddMan, cUser, cWhys, "
-                                       "cMemo from BillCancel where cDocNo = :bill order by cDate"),
-                        {{QStringLiteral("bill"), billId}});
+    query =
+        OpenSqlOn(QSqlDatabase(),
+                  QStringLiteral("select cGoodsID, cGoodsName, cMealName, cGoodsUnit, cGoodsPrice, cGoodsNum, "
+                                 "cGoodsPrice * cGoodsNum as cAmount, cTableID, cDate, cWaiter, cAddMan, cUser, cWhys, "
+                                 "cMemo from BillCancel where cDocNo = :bill order by cDate"),
+                  {{QStringLiteral("bill"), billId}});
 }
 
 void DeletePendingLine(const TOrderLine &line, const QSqlDatabase &db)
@@ -146,8 +152,9 @@ void DeletePendingLine(const TOrderLine &line, const QSqlDatabase &db)
 void SetLineQuantity(const TOrderLine &line, Money quantity, bool weighed, const QSqlDatabase &db)
 {
     const auto failure = [&](const QString &reason) {
-        return (weighed ? QStringLiteral("称重项目 [") : QStringLiteral("修改项目 [")) + line.GoodsId + QStringLiteral("]<red>")
-               + line.GoodsName + QStringLiteral("</c> 数量时发生错误!原因:<br><RED>") + reason + QStringLiteral("</C>");
+        return (weighed ? QStringLiteral("称重项目 [") : QStringLiteral("修改项目 [")) + line.GoodsId
+               + QStringLiteral("]<red>") + line.GoodsName + QStringLiteral("</c> 数量时发生错误!原因:<br><RED>")
+               + reason + QStringLiteral("</C>");
     };
     if (const QString refusal = QuantityRefusal(quantity); !refusal.isEmpty())
         throw EBillRefused(failure(refusal));
@@ -159,9 +166,9 @@ void SetLineQuantity(const TOrderLine &line, Money quantity, bool weighed, const
             RefuseLineOnItsWay(stored);
             MoveLineCounts(db, stored, quantity - stored.FieldByName(QStringLiteral("dGoodsNum")).AsMoney());
             ExecSqlOn(db,
-                        QStringLiteral("update BillDetail set dGoodsNum = :qty%1 where dID = :id")
-                            .arg(weighed ? QStringLiteral(", dFoodCzzt = 1") : QString()),
-                        {{QStringLiteral("qty"), QVariant::fromValue(quantity)}, {QStringLiteral("id"), line.Id}});
+                      QStringLiteral("update BillDetail set dGoodsNum = :qty%1 where dID = :id")
+                          .arg(weighed ? QStringLiteral(", dFoodCzzt = 1") : QString()),
+                      {{QStringLiteral("qty"), QVariant::fromValue(quantity)}, {QStringLiteral("id"), line.Id}});
         });
     } catch (const EHallError &e) {
         e.ThrowWithText(failure(e.Text()));
@@ -172,7 +179,7 @@ void SetServingMode(int lineId, int mode, const QSqlDatabase &db)
 {
     RunBillTransaction(db, [&] {
         ExecSqlOn(db, QStringLiteral("update BillDetail set dWaiting = :mode where dID = :id"),
-                    {{QStringLiteral("mode"), mode}, {QStringLiteral("id"), lineId}});
+                  {{QStringLiteral("mode"), mode}, {QStringLiteral("id"), lineId}});
     });
 }
 
@@ -181,10 +188,10 @@ bool HurryLine(int lineId, const QString &operatorText, const QSqlDatabase &db)
     int rows = 0;
     RunBillTransaction(db, [&] {
         rows = ExecSqlOn(db,
-                           QStringLiteral("update BillDetail set dQuickCount = dQuickCount + 1, "
-                                          "dFirstQuickTime = coalesce(dFirstQuickTime, localtimestamp(0)), "
-                                          "dLastQuickTime = localtimestamp(0), dQuicker = :who where dID = :id"),
-                           {{QStringLiteral("who"), operatorText}, {QStringLiteral("id"), lineId}});
+                         QStringLiteral("update BillDetail set dQuickCount = dQuickCount + 1, "
+                                        "dFirstQuickTime = coalesce(dFirstQuickTime, localtimestamp(0)), "
+                                        "dLastQuickTime = localtimestamp(0), dQuicker = :who where dID = :id"),
+                         {{QStringLiteral("who"), operatorText}, {QStringLiteral("id"), lineId}});
     });
     return rows > 0;
 }

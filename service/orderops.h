@@ -58,7 +58,7 @@ struct TOrderLine {
     Money Price; // dAgioPrice
     QString TableId;
     QString Memo;
-    int State = 0;  // dState
+    int State = 0;        // dState
     bool Pending = false; // unsent (UnsentLineCondition): the waiter's to delete
     bool QtyNotSure = false;
 };

@@ -32,7 +32,8 @@ QString BookExchange(const QSqlDatabase &db, const TExchange &e, const TLogStati
         if (ExecParams(db,
                        QStringLiteral("update Custom set cLastInteg = cLastInteg - :points,"
                                       " cUseInteg = cUseInteg + :points where cId = :id and cLastInteg >= :points"),
-                       {{QStringLiteral("points"), e.Points}, {QStringLiteral("id"), e.CardNo}}) != 1)
+                       {{QStringLiteral("points"), e.Points}, {QStringLiteral("id"), e.CardNo}})
+            != 1)
             throw EExchangeRefused(kTooFewPoints);
         const QString id = NextDocumentNumberOn(db, QStringLiteral("cID"), QStringLiteral("ChangeInfo"),
                                                 QStringLiteral("CI"), gMachineNo, CurrentDateTime().date());

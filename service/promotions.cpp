@@ -33,8 +33,9 @@ QString ActivePromotionSql(const QDateTime &moment, TParameterMaps &params)
 
 QString PromotionInRoomSql(const QString &activeSql, const QString &roomSql)
 {
-    return QStringLiteral("coalesce(case when strpos(%1, '&') = 0 then %1 when substr(%1, strpos(%1, '&') + 1) in (%2, '0') "
-                          "then left(%1, strpos(%1, '&') - 1) else '' end, '')")
+    return QStringLiteral(
+               "coalesce(case when strpos(%1, '&') = 0 then %1 when substr(%1, strpos(%1, '&') + 1) in (%2, '0') "
+               "then left(%1, strpos(%1, '&') - 1) else '' end, '')")
         .arg(activeSql, roomSql);
 }
 
@@ -57,15 +58,13 @@ bool GoodsPromotionOf(const QSqlDatabase &db, const QString &active, const QStri
 {
     if (active.isEmpty())
         return false;
-    const TQuery q = OpenSqlOn(db,
-                               QStringLiteral("select BillID, GNum, GNumOnlyBill, GPrice, GSaleNum from GoodsAgioTimeBillInfo "
-                                              "where BillID = ")
-                                   + PromotionInRoomSql(QStringLiteral("cast(:active as varchar)"),
-                                                        QStringLiteral("cast(:room as varchar)"))
-                                   + QStringLiteral(" and Gid = :goods for update"),
-                               {{QStringLiteral("active"), active},
-                                {QStringLiteral("room"), roomId},
-                                {QStringLiteral("goods"), goodsId}});
+    const TQuery q = OpenSqlOn(
+        db,
+        QStringLiteral("select BillID, GNum, GNumOnlyBill, GPrice, GSaleNum from GoodsAgioTimeBillInfo "
+                       "where BillID = ")
+            + PromotionInRoomSql(QStringLiteral("cast(:active as varchar)"), QStringLiteral("cast(:room as varchar)"))
+            + QStringLiteral(" and Gid = :goods for update"),
+        {{QStringLiteral("active"), active}, {QStringLiteral("room"), roomId}, {QStringLiteral("goods"), goodsId}});
     if (q.IsEmpty())
         return false;
     promotion.Id = q.FieldByName(QStringLiteral("BillID")).AsString();
@@ -92,8 +91,8 @@ Money BillPromotionalShare(const QSqlDatabase &db, const QString &billId, const 
     return BillPromotionalShareOf(db, FindActivePromotion(db), billId, goodsId, roomId, quantity, promotion);
 }
 
-Money BillPromotionalShareOf(const QSqlDatabase &db, const QString &active, const QString &billId, const QString &goodsId,
-                             const QString &roomId, Money quantity, TGoodsPromotion &promotion)
+Money BillPromotionalShareOf(const QSqlDatabase &db, const QString &active, const QString &billId,
+                             const QString &goodsId, const QString &roomId, Money quantity, TGoodsPromotion &promotion)
 {
     if (!GoodsPromotionOf(db, active, goodsId, roomId, promotion))
         return Money();
@@ -106,8 +105,7 @@ Money BillPromotionalShareOf(const QSqlDatabase &db, const QString &active, cons
     return PromotionalShare(quantity, promotion, onBill);
 }
 
-void AddPromotionSales(const QSqlDatabase &db, const QString &promotionId, const QString &goodsId,
-                       Money quantity)
+void AddPromotionSales(const QSqlDatabase &db, const QString &promotionId, const QString &goodsId, Money quantity)
 {
     ExecSqlOn(db,
               QStringLiteral("update GoodsAgioTimeBillInfo set GSaleNum = GSaleNum + :qty "

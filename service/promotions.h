@@ -54,8 +54,7 @@ Money PromotionalShare(Money requested, const TGoodsPromotion &promotion, Money 
 Money BillPromotionalShare(const QSqlDatabase &db, const QString &billId, const QString &goodsId, const QString &roomId,
                            Money quantity, TGoodsPromotion &promotion);
 // As BillPromotionalShare, with the active promotion `active` already read (FindActivePromotion).
-Money BillPromotionalShareOf(const QSqlDatabase &db, const QString &active, const QString &billId, const QString &goodsId,
-                             const QString &roomId, Money quantity, TGoodsPromotion &promotion);
+Money BillPromotionalShareOf(const QSqlDatabase &db, const QString &active, const QString &billId,
+                             const QString &goodsId, const QString &roomId, Money quantity, TGoodsPromotion &promotion);
 // GSaleNum += quantity (may be negative) for the promotion and the goods.
-void AddPromotionSales(const QSqlDatabase &db, const QString &promotionId, const QString &goodsId,
-                       Money quantity);
+void AddPromotionSales(const QSqlDatabase &db, const QString &promotionId, const QString &goodsId, Money quantity);

@@ -12,9 +12,10 @@ const TSearchColumns kGoodsColumns{{QStringLiteral("gID"), QStringLiteral("gName
 QList<TSaleOutGoods> GoodsTiles(const QSqlDatabase &db, const QString &where, const TParameterMaps &params)
 {
     const TQuery q = OpenSqlOn(db,
-                                 QStringLiteral("select gTypeID, gID, substr(gName, 1, 6) as gName from GoodsInfo "
-                                                "where gIsSell = 1 and ") + where + QStringLiteral(" order by gID"),
-                                 params);
+                               QStringLiteral("select gTypeID, gID, substr(gName, 1, 6) as gName from GoodsInfo "
+                                              "where gIsSell = 1 and ")
+                                   + where + QStringLiteral(" order by gID"),
+                               params);
     QList<TSaleOutGoods> goods;
     for (int r = 0; r < q.RecordCount(); ++r)
         goods << TSaleOutGoods{q.Value(r, 0).toInt(), q.Value(r, 1).toString(), q.Value(r, 2).toString()};
@@ -26,10 +27,10 @@ QList<TSaleOutGoods> GoodsTiles(const QSqlDatabase &db, const QString &where, co
 std::optional<Money> SaleOutValue(const QString &goodsId, const QSqlDatabase &db)
 {
     const TQuery q = OpenSqlOn(db,
-                                 QStringLiteral("select ") + kSaleOutValueSql
-                                     + QStringLiteral(" from GoodsInfo left join SaleOut on SaleOut.GoodsID = "
-                                                      "GoodsInfo.gID where GoodsInfo.gID = :id"),
-                                 {{QStringLiteral("id"), goodsId}});
+                               QStringLiteral("select ") + kSaleOutValueSql
+                                   + QStringLiteral(" from GoodsInfo left join SaleOut on SaleOut.GoodsID = "
+                                                    "GoodsInfo.gID where GoodsInfo.gID = :id"),
+                               {{QStringLiteral("id"), goodsId}});
     if (q.IsEmpty() || q.Value(0, 0).isNull())
         return std::nullopt;
     return Money::FromVariant(q.Value(0, 0));
@@ -59,8 +60,8 @@ QString SoldOutQuestion(const QString &goodsId, const QString &goodsName, const 
 QList<TSaleOutCategory> LoadSaleOutCategories(const QSqlDatabase &db)
 {
     const TQuery q = OpenSqlOn(db, QStringLiteral("select tID, substr(tName, 1, 6), count(*) from GType "
-                                                    "join GoodsInfo on gTypeID = tID and gIsSell = 1 "
-                                                    "group by tID, tName order by tID"));
+                                                  "join GoodsInfo on gTypeID = tID and gIsSell = 1 "
+                                                  "group by tID, tName order by tID"));
     QList<TSaleOutCategory> categories;
     for (int r = 0; r < q.RecordCount(); ++r)
         categories << TSaleOutCategory{q.Value(r, 0).toInt(), q.Value(r, 1).toString(), q.Value(r, 2).toInt()};
@@ -88,13 +89,13 @@ void SetTempSaleOut(const QStringList &goodsIds, bool saleOut, const QSqlDatabas
     if (goodsIds.isEmpty())
         return;
     ExecSqlOn(db, QStringLiteral("update GoodsInfo set gSaleOut = :flag where gID = any(cast(:ids as text[]))"),
-                {{QStringLiteral("flag"), saleOut ? 1 : 0}, {QStringLiteral("ids"), TextArrayParam(goodsIds)}});
+              {{QStringLiteral("flag"), saleOut ? 1 : 0}, {QStringLiteral("ids"), TextArrayParam(goodsIds)}});
 }
 
 QList<TQuantityLimit> LoadQuantityLimits(const QSqlDatabase &db)
 {
     const TQuery q = OpenSqlOn(db, QStringLiteral("select GoodsID, gName, gUnit, GoodsQty - SaleQty, SaleQty "
-                                                    "from SaleOut join GoodsInfo on gID = GoodsID order by GoodsID"));
+                                                  "from SaleOut join GoodsInfo on gID = GoodsID order by GoodsID"));
     QList<TQuantityLimit> limits;
     for (int r = 0; r < q.RecordCount(); ++r)
         limits << TQuantityLimit{q.Value(r, 0).toString(), q.Value(r, 1).toString(), q.Value(r, 2).toString(),
@@ -109,17 +110,17 @@ void SaveQuantityLimits(const QList<TQuantityLimit> &limits, const QSqlDatabase 
         ids << limit.GoodsId;
     RunBillTransaction(db, [&] {
         ExecSqlOn(db, QStringLiteral("delete from SaleOut where GoodsID <> all(cast(:ids as text[]))"),
-                    {{QStringLiteral("ids"), TextArrayParam(ids)}});
+                  {{QStringLiteral("ids"), TextArrayParam(ids)}});
         // Relative to what the ordering stations have added since the load; a row that another
         // station's save dropped meanwhile comes back from 0.
         for (const TQuantityLimit &limit : limits)
             ExecSqlOn(db,
-                        QStringLiteral("insert into SaleOut (GoodsID, GoodsQty, SaleQty) values (:id, :qty, 0) "
-                                       "on conflict (GoodsID) do update set GoodsQty = excluded.GoodsQty, "
-                                       "SaleQty = SaleOut.SaleQty - :sold"),
-                        {{QStringLiteral("id"), limit.GoodsId},
-                         {QStringLiteral("qty"), MoneyParam(limit.Quantity)},
-                         {QStringLiteral("sold"), MoneyParam(limit.SoldAtLoad)}});
+                      QStringLiteral("insert into SaleOut (GoodsID, GoodsQty, SaleQty) values (:id, :qty, 0) "
+                                     "on conflict (GoodsID) do update set GoodsQty = excluded.GoodsQty, "
+                                     "SaleQty = SaleOut.SaleQty - :sold"),
+                      {{QStringLiteral("id"), limit.GoodsId},
+                       {QStringLiteral("qty"), MoneyParam(limit.Quantity)},
+                       {QStringLiteral("sold"), MoneyParam(limit.SoldAtLoad)}});
     });
 }
 

@@ -22,8 +22,8 @@ class TQuery;
 // The sold-out value of a goods list ("沽清"), over GoodsInfo left-joined with SaleOut by
 // their table names: 0 for a goods marked temporarily sold out, else the limit's remainder,
 // null for a goods without a limit.
-inline const QString kSaleOutValueSql = QStringLiteral(
-    "case when GoodsInfo.gSaleOut = 1 then 0 else SaleOut.GoodsQty - SaleOut.SaleQty end");
+inline const QString kSaleOutValueSql =
+    QStringLiteral("case when GoodsInfo.gSaleOut = 1 then 0 else SaleOut.GoodsQty - SaleOut.SaleQty end");
 
 // The same value for one goods; none for a goods without a limit that is not marked.
 std::optional<Money> SaleOutValue(const QString &goodsId, const QSqlDatabase &db = QSqlDatabase());
@@ -54,8 +54,7 @@ struct TSaleOutGoods {
 QList<TSaleOutCategory> LoadSaleOutCategories(const QSqlDatabase &db = QSqlDatabase());
 // Goods for sale not marked sold out: with a search text (trimmed), those whose id, quick
 // code or name holds it in any case, in every category; else those of `typeId`. By id.
-QList<TSaleOutGoods> LoadAvailableGoods(int typeId, const QString &search,
-                                        const QSqlDatabase &db = QSqlDatabase());
+QList<TSaleOutGoods> LoadAvailableGoods(int typeId, const QString &search, const QSqlDatabase &db = QSqlDatabase());
 // Every goods for sale marked sold out, by id.
 QList<TSaleOutGoods> LoadTempSoldOutGoods(const QSqlDatabase &db = QSqlDatabase());
 // Sets the mark of the listed goods in one statement; an empty list does nothing.

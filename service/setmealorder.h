@@ -45,4 +45,5 @@ struct TSetMealAdded {
     bool Logged = true;
 };
 TSetMealAdded AddSetMealToBill(const TSetMealOrder &order, const QList<TMealItem> &items, int count, bool modified,
-                               const QSqlDatabase &db = QSqlDatabase(), const TLogStation &station = TLogStation::Current());
+                               const QSqlDatabase &db = QSqlDatabase(),
+                               const TLogStation &station = TLogStation::Current());

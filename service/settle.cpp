@@ -44,9 +44,9 @@ struct TPaymentOnRecord {
 std::vector<TPaymentOnRecord> PaymentsOnRecord(const QSqlDatabase &db, const QStringList &ids)
 {
     TQuery q = OpenSqlOn(db,
-                           QStringLiteral("select pKind, pOrderNo, pMoney from BillPayment where pDocNo = '' "
-                                          "and pBillID = any(cast(:ids as varchar[])) order by pDate, pOrderNo"),
-                           {{QStringLiteral("ids"), TextArrayParam(ids)}});
+                         QStringLiteral("select pKind, pOrderNo, pMoney from BillPayment where pDocNo = '' "
+                                        "and pBillID = any(cast(:ids as varchar[])) order by pDate, pOrderNo"),
+                         {{QStringLiteral("ids"), TextArrayParam(ids)}});
     std::vector<TPaymentOnRecord> payments;
     for (q.First(); !q.Eof(); q.Next())
         payments.push_back({q.Fields(0).AsString(), q.Fields(1).AsString(), q.Fields(2).AsMoney()});
@@ -64,9 +64,11 @@ QString SettledText(const QStringList &tableNames)
 // The table names of the bills already closed.
 QStringList SettledTables(const QSqlDatabase &db, const QStringList &ids)
 {
-    TQuery q = OpenSqlOn(db, QStringLiteral("select bTableName from BillInfo where bInRoom = 0 and bID = any(cast(:ids as varchar[])) "
-                                              "order by bID"),
-                           {{QStringLiteral("ids"), TextArrayParam(ids)}});
+    TQuery q = OpenSqlOn(
+        db,
+        QStringLiteral("select bTableName from BillInfo where bInRoom = 0 and bID = any(cast(:ids as varchar[])) "
+                       "order by bID"),
+        {{QStringLiteral("ids"), TextArrayParam(ids)}});
     QStringList names;
     for (q.First(); !q.Eof(); q.Next())
         names << q.Fields(0).AsString();
@@ -109,15 +111,18 @@ QString LockGroup(const QSqlDatabase &db, const TCheckoutModel &model, TSettleRe
         if (!bill.GroupNo.isEmpty() && (unite == QLatin1String("M") || unite == QLatin1String("D")))
             groups << bill.GroupNo;
     }
-    OpenSqlOn(db, QStringLiteral("select tID from TableInfo where upper(tID) = any(cast(:ids as varchar[])) order by tID for update"),
-                {{QStringLiteral("ids"), TextArrayParam(tables)}});
+    OpenSqlOn(db,
+              QStringLiteral(
+                  "select tID from TableInfo where upper(tID) = any(cast(:ids as varchar[])) order by tID for update"),
+              {{QStringLiteral("ids"), TextArrayParam(tables)}});
     // The loaded bills and whatever open bill has joined their group since.
-    TQuery rows = OpenSqlOn(db,
-                              QStringLiteral("select bID, bInRoom, upper(bTableID) as tid, upper(bTableName) as tname, bForegift, "
-                                             "bUseUnite, bMDocNo from BillInfo where bID = any(cast(:ids as varchar[])) "
-                                             "or (bInRoom = 1 and bMDocNo = any(cast(:groups as varchar[]))) "
-                                             "order by bID for update"),
-                              {{QStringLiteral("ids"), TextArrayParam(ids)}, {QStringLiteral("groups"), TextArrayParam(groups)}});
+    TQuery rows =
+        OpenSqlOn(db,
+                  QStringLiteral("select bID, bInRoom, upper(bTableID) as tid, upper(bTableName) as tname, bForegift, "
+                                 "bUseUnite, bMDocNo from BillInfo where bID = any(cast(:ids as varchar[])) "
+                                 "or (bInRoom = 1 and bMDocNo = any(cast(:groups as varchar[]))) "
+                                 "order by bID for update"),
+                  {{QStringLiteral("ids"), TextArrayParam(ids)}, {QStringLiteral("groups"), TextArrayParam(groups)}});
     QStringList settled;
     int present = 0;
     bool changed = false;
@@ -146,16 +151,18 @@ QString LockGroup(const QSqlDatabase &db, const TCheckoutModel &model, TSettleRe
     // committed), in the lock order: each bill's ordering session, the lines, the member card and
     // the stem's counter of the number.
     TParameterMaps params{{QStringLiteral("ids"), TextArrayParam(ids)}, {QStringLiteral("card"), model.Member.CardNo}};
-    const QString draw = numberDay.isValid() ? NextDocumentNumberSql(QStringLiteral("bDocNo"), QStringLiteral("ReckonBF"),
-                                                                      QStringLiteral("ZD"), machineNo, numberDay, params)
-                                             : QString();
+    const QString draw = numberDay.isValid()
+                             ? NextDocumentNumberSql(QStringLiteral("bDocNo"), QStringLiteral("ReckonBF"),
+                                                     QStringLiteral("ZD"), machineNo, numberDay, params)
+                             : QString();
     const TQuery rest = OpenSqlOn(
         db,
         (draw.isEmpty() ? QString() : QStringLiteral("with drawn as (") + draw + QStringLiteral(") "))
             + QStringLiteral("select (select string_agg(cast(p_BillSession(s.b, 2) as text), ',' order by s.n) "
                              "from unnest(cast(:ids as varchar[])) with ordinality as s(b, n)), (")
             + StoredLinesKeySql(true)
-            + QStringLiteral("), (select count(*) from (select cId from Custom where :card <> '' and cId = :card for update) c), ")
+            + QStringLiteral(
+                "), (select count(*) from (select cId from Custom where :card <> '' and cId = :card for update) c), ")
             + (draw.isEmpty() ? QStringLiteral("0") : QStringLiteral("(select sLast from drawn)")),
         params);
     const QStringList sessions = rest.Fields(0).AsString().split(QLatin1Char(','));
@@ -166,7 +173,8 @@ QString LockGroup(const QSqlDatabase &db, const TCheckoutModel &model, TSettleRe
         result.Outcome.Reload = true;
         throw EBillRefused(kChangedText);
     }
-    return draw.isEmpty() ? QString() : StemDocumentNumber(QStringLiteral("ZD"), machineNo, numberDay, rest.Fields(3).AsLargeInt());
+    return draw.isEmpty() ? QString()
+                          : StemDocumentNumber(QStringLiteral("ZD"), machineNo, numberDay, rest.Fields(3).AsLargeInt());
 }
 
 namespace {
@@ -180,9 +188,11 @@ void UpdateReservations(const QSqlDatabase &db, const TCheckoutModel &model)
         for (const TCheckoutLine &l : model.Lines)
             if (l.bTableID.compare(bill.TableID, Qt::CaseInsensitive) == 0)
                 sum += l.dSum;
-        ExecSqlOn(db, QStringLiteral("update DestineTable set tMoney = :money where tBillID = :dest and tTabelID = :table"),
-                    {{QStringLiteral("money"), sum.ToString()}, {QStringLiteral("dest"), bill.DestID},
-                     {QStringLiteral("table"), bill.TableID}});
+        ExecSqlOn(db,
+                  QStringLiteral("update DestineTable set tMoney = :money where tBillID = :dest and tTabelID = :table"),
+                  {{QStringLiteral("money"), sum.ToString()},
+                   {QStringLiteral("dest"), bill.DestID},
+                   {QStringLiteral("table"), bill.TableID}});
     }
 }
 
@@ -190,18 +200,21 @@ void UpdateReservations(const QSqlDatabase &db, const TCheckoutModel &model)
 
 // A payment taken while the settlement is still open: recorded on a connection of its own so
 // that it survives a commit that fails.
-void RecordPayment(const QSqlDatabase &db, const QString &kind, const QString &orderNo, Money amount, const QString &when,
-                   const TLogStation &station)
+void RecordPayment(const QSqlDatabase &db, const QString &kind, const QString &orderNo, Money amount,
+                   const QString &when, const TLogStation &station)
 {
     const QString name = QStringLiteral("settle-pay-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     {
         QSqlDatabase own = QSqlDatabase::cloneDatabase(db, name);
         if (own.open()) {
-            ExecSqlOn(own,
-                        QStringLiteral("insert into SysLog (sType, sContent, sDate, sAdmin, sHost) values ('PAY', :text, :date, :admin, :host)"),
-                        {{QStringLiteral("text"), kind + QLatin1Char(' ') + orderNo + QLatin1Char(' ') + MoneyText(amount)},
-                         {QStringLiteral("date"), when}, {QStringLiteral("admin"), station.Operator},
-                         {QStringLiteral("host"), station.Host}});
+            ExecSqlOn(
+                own,
+                QStringLiteral(
+                    "insert into SysLog (sType, sContent, sDate, sAdmin, sHost) values ('PAY', :text, :date, :admin, :host)"),
+                {{QStringLiteral("text"), kind + QLatin1Char(' ') + orderNo + QLatin1Char(' ') + MoneyText(amount)},
+                 {QStringLiteral("date"), when},
+                 {QStringLiteral("admin"), station.Operator},
+                 {QStringLiteral("host"), station.Host}});
             own.close();
         }
     }
@@ -239,8 +252,9 @@ struct TOnline {
 // The online tenders of the checkout (the order numbers may be replaced by remembered ones).
 std::vector<TOnline> OnlineTenders(TFkfs &t)
 {
-    return {{true, t.Zfb, t.ZfbPayCode, &t.ZfbOrderNo, QStringLiteral("支付宝"), QStringLiteral("支付宝在线支付失败！")},
-            {false, t.Wx, t.WxPayCode, &t.WxOrderNo, QStringLiteral("微信"), QStringLiteral("微信在线支付失败！")}};
+    return {
+        {true, t.Zfb, t.ZfbPayCode, &t.ZfbOrderNo, QStringLiteral("支付宝"), QStringLiteral("支付宝在线支付失败！")},
+        {false, t.Wx, t.WxPayCode, &t.WxOrderNo, QStringLiteral("微信"), QStringLiteral("微信在线支付失败！")}};
 }
 
 bool TakesOnlinePayment(TFkfs &t)
@@ -287,11 +301,13 @@ bool TakeOnlinePayments(const QSqlDatabase &db, TCheckoutModel &model, const QSt
         }
         TnPay().FreeDll();
         ExecSqlOn(db,
-                    QStringLiteral("insert into BillPayment (pBillID, pKind, pOrderNo, pMoney, pDate) "
-                                   "values (:bill, :kind, :order, :money, :date)"),
-                    {{QStringLiteral("bill"), ids.value(0)}, {QStringLiteral("kind"), k.kind},
-                     {QStringLiteral("order"), *k.order}, {QStringLiteral("money"), QVariant::fromValue(k.amount.Rounded(2))},
-                     {QStringLiteral("date"), when}});
+                  QStringLiteral("insert into BillPayment (pBillID, pKind, pOrderNo, pMoney, pDate) "
+                                 "values (:bill, :kind, :order, :money, :date)"),
+                  {{QStringLiteral("bill"), ids.value(0)},
+                   {QStringLiteral("kind"), k.kind},
+                   {QStringLiteral("order"), *k.order},
+                   {QStringLiteral("money"), QVariant::fromValue(k.amount.Rounded(2))},
+                   {QStringLiteral("date"), when}});
         RecordPayment(db, k.kind, *k.order, k.amount, when);
     }
     return true;
@@ -365,14 +381,19 @@ namespace {
 void InsertReturnVoucher(const QSqlDatabase &db, const TCheckoutModel &model, const QString &when)
 {
     const Money present = ReturnVoucherFor(model.Due, LoadVoucherRule(db)).Rounded(2);
-    ExecSqlOn(db,
-                QStringLiteral("insert into ReckonTicket (tNo, tDocNo, tBillDate, tBillMoney, tPresentMoney, tParValue, tGuest, tUser) "
-                               "values (:no, :doc, :date, :bill, :present, :par, :guest, :user)"),
-                {{QStringLiteral("no"), model.ReturnVoucherNo}, {QStringLiteral("doc"), model.DocNo},
-                 {QStringLiteral("date"), when}, {QStringLiteral("bill"), model.Consume.ToString()},
-                 {QStringLiteral("present"), present.ToString()},
-                 {QStringLiteral("par"), model.ReturnVoucherAmount.ToString()},
-                 {QStringLiteral("guest"), model.Member.Name}, {QStringLiteral("user"), gOperatorId}});
+    ExecSqlOn(
+        db,
+        QStringLiteral(
+            "insert into ReckonTicket (tNo, tDocNo, tBillDate, tBillMoney, tPresentMoney, tParValue, tGuest, tUser) "
+            "values (:no, :doc, :date, :bill, :present, :par, :guest, :user)"),
+        {{QStringLiteral("no"), model.ReturnVoucherNo},
+         {QStringLiteral("doc"), model.DocNo},
+         {QStringLiteral("date"), when},
+         {QStringLiteral("bill"), model.Consume.ToString()},
+         {QStringLiteral("present"), present.ToString()},
+         {QStringLiteral("par"), model.ReturnVoucherAmount.ToString()},
+         {QStringLiteral("guest"), model.Member.Name},
+         {QStringLiteral("user"), gOperatorId}});
 }
 
 // The front desk's settlement as the one writer takes it.
@@ -385,7 +406,8 @@ TSettlement DeskSettlement(const TCheckoutModel &model, const QStringList &ids, 
     s.When = when;
     s.UserId = gOperatorId;
     s.PosId = gMachineNo; // the station that took the money
-    const QString linked = model.TableNames.contains(QLatin1Char(',')) ? QStringLiteral(" 关联餐台：") + model.TableNames : QString();
+    const QString linked =
+        model.TableNames.contains(QLatin1Char(',')) ? QStringLiteral(" 关联餐台：") + model.TableNames : QString();
     s.Memo = t.PayMemo + QLatin1Char(' ') + model.Memo + linked;
     s.TicketId = model.CodeText;
     s.PayOrders = t.ZfbOrderNo + QLatin1Char(' ') + t.WxOrderNo;
@@ -470,35 +492,42 @@ TSettleResult SettleBillsOn(TCheckoutModel &model, const QSqlDatabase &db, const
         return result;
     }
     try {
-        RunBillTransaction(con, [&] {
-            // The number drawn again under the stem's lock: the one shown at load was only a guess.
-            model.DocNo = LockGroup(con, model, result, gMachineNo, moment.date());
-            // The writer takes the stock from the bills' lines before they are deleted below.
-            TSettlement s = DeskSettlement(model, ids, when);
-            WriteSettlement(con, s, WriterStep);
-            model.Member.PointsEarned = s.PointsEarned;
-            gSettleStepHook(TSettleStep::Reservations);
-            UpdateReservations(con, model);
-            gSettleStepHook(TSettleStep::CloseBills);
-            // One statement closes the bills (kCloseBillsSql).
-            const TFkfs &t = model.Tenders;
-            const Money change = t.CashChange + t.VoucherChange;
-            const int closed = ExecSqlOn(
-                con, kCloseBillsSql,
-                {{QStringLiteral("date"), when}, {QStringLiteral("doc"), model.DocNo},
-                 {QStringLiteral("meb"), model.Member.CardNo}, {QStringLiteral("ids"), TextArrayParam(ids)},
-                 {QStringLiteral("zfb"), t.Zfb > Money() ? t.ZfbOrderNo : QString()},
-                 {QStringLiteral("wx"), t.Wx > Money() ? t.WxOrderNo : QString()}, {QStringLiteral("type"), t.PayType},
-                 {QStringLiteral("cashier"), QLatin1Char('[') + gOperatorId + QStringLiteral("] ") + gOperatorName},
-                 {QStringLiteral("paid"), QVariant::fromValue((model.Due + model.AccountAmount + change).Rounded(2))},
-                 {QStringLiteral("change"), QVariant::fromValue(change.Rounded(2))}});
-            if (closed != static_cast<int>(ids.size())) // the locks above make this impossible; never settle a part
-                throw EBillRefused(kChangedText);
-            gSettleStepHook(TSettleStep::ReturnVoucher);
-            if (model.ReturnVoucher)
-                InsertReturnVoucher(con, model, when);
-            gSettleStepHook(TSettleStep::Commit);
-        }, true);
+        RunBillTransaction(
+            con,
+            [&] {
+                // The number drawn again under the stem's lock: the one shown at load was only a guess.
+                model.DocNo = LockGroup(con, model, result, gMachineNo, moment.date());
+                // The writer takes the stock from the bills' lines before they are deleted below.
+                TSettlement s = DeskSettlement(model, ids, when);
+                WriteSettlement(con, s, WriterStep);
+                model.Member.PointsEarned = s.PointsEarned;
+                gSettleStepHook(TSettleStep::Reservations);
+                UpdateReservations(con, model);
+                gSettleStepHook(TSettleStep::CloseBills);
+                // One statement closes the bills (kCloseBillsSql).
+                const TFkfs &t = model.Tenders;
+                const Money change = t.CashChange + t.VoucherChange;
+                const int closed = ExecSqlOn(
+                    con, kCloseBillsSql,
+                    {{QStringLiteral("date"), when},
+                     {QStringLiteral("doc"), model.DocNo},
+                     {QStringLiteral("meb"), model.Member.CardNo},
+                     {QStringLiteral("ids"), TextArrayParam(ids)},
+                     {QStringLiteral("zfb"), t.Zfb > Money() ? t.ZfbOrderNo : QString()},
+                     {QStringLiteral("wx"), t.Wx > Money() ? t.WxOrderNo : QString()},
+                     {QStringLiteral("type"), t.PayType},
+                     {QStringLiteral("cashier"), QLatin1Char('[') + gOperatorId + QStringLiteral("] ") + gOperatorName},
+                     {QStringLiteral("paid"),
+                      QVariant::fromValue((model.Due + model.AccountAmount + change).Rounded(2))},
+                     {QStringLiteral("change"), QVariant::fromValue(change.Rounded(2))}});
+                if (closed != static_cast<int>(ids.size())) // the locks above make this impossible; never settle a part
+                    throw EBillRefused(kChangedText);
+                gSettleStepHook(TSettleStep::ReturnVoucher);
+                if (model.ReturnVoucher)
+                    InsertReturnVoucher(con, model, when);
+                gSettleStepHook(TSettleStep::Commit);
+            },
+            true);
     } catch (const EHallError &e) {
         model.DocNo = shownDocNo;
         const TOutcome told = OutcomeOfError(e, kSettleFailedText);

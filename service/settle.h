@@ -68,7 +68,7 @@ enum class TSettleStep {
     Reservations, // the reservation's amount
     CloseBills,   // the one statement closing the bills and freeing their tables
     ReturnVoucher,
-    Commit,       // everything written, before the commit
+    Commit, // everything written, before the commit
 };
 // Tests: called at each step.
 extern TStepHook<TSettleStep> gSettleStepHook;

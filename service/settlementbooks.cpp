@@ -17,12 +17,12 @@ const QString kCardShortText = QStringLiteral("卡内余额不足，请选择其
 
 // The WITH item `used`: the stored quantities of the bills' (:ids) sold lines and of their
 // spoiled cancellations (sign 0), with their bill and goods name.
-const QString kBillsUsedSql = QStringLiteral(
-    "used as materialized ("
-    "  select dBillID as bill, dGoodsID as gid, dGoodsName as gname, dGoodsNum as qty, 1 as sign"
-    "  from BillDetail where dBillID = any(cast(:ids as varchar[]))"
-    "  union all select cDocNo, cGoodsID, cGoodsName, cGoodsNum, 0"
-    "  from BillCancel where cLoss = 1 and cDocNo = any(cast(:ids as varchar[])))");
+const QString kBillsUsedSql =
+    QStringLiteral("used as materialized ("
+                   "  select dBillID as bill, dGoodsID as gid, dGoodsName as gname, dGoodsNum as qty, 1 as sign"
+                   "  from BillDetail where dBillID = any(cast(:ids as varchar[]))"
+                   "  union all select cDocNo, cGoodsID, cGoodsName, cGoodsNum, 0"
+                   "  from BillCancel where cLoss = 1 and cDocNo = any(cast(:ids as varchar[])))");
 
 // The WITH item `used` of a sale without bills: its lines' goods (:ids) and quantities (:qty).
 const QString kLinesUsedSql = QStringLiteral(
@@ -33,9 +33,9 @@ const QString kLinesUsedSql = QStringLiteral(
 // goods. Whatever the planner guesses of the lines, it reads the whole table only where a few
 // pages cost less than the lookups; joined with the lines instead, it read a kitchen's thousands
 // of recipe lines whole whenever it guessed many lines.
-const QString kRecipesSql = QStringLiteral(
-    "recipes as materialized (select sGoodsid as gid, sDosage, sNum from SetDosage"
-    "  where sGoodsid = any(array(select gid from used)))");
+const QString kRecipesSql =
+    QStringLiteral("recipes as materialized (select sGoodsid as gid, sDosage, sNum from SetDosage"
+                   "  where sGoodsid = any(array(select gid from used)))");
 
 // The WITH item `dosage` beside kBillsUsedSql and kRecipesSql: the recipes' ingredients recorded
 // per line. What a recipe line takes of one ingredient is the recipe's quantity per dish times
@@ -99,7 +99,8 @@ void TakeLineStock(const QSqlDatabase &db, const TSettlement &s)
         quantities << l.dGoodsNum.ToString();
     }
     MoveStockBy(db, {TStockSource::QuickSale, s.DocNo, s.When}, kSaleMovesSql,
-                {{QStringLiteral("depot"), s.DepotId}, {QStringLiteral("ids"), TextArrayParam(goods)},
+                {{QStringLiteral("depot"), s.DepotId},
+                 {QStringLiteral("ids"), TextArrayParam(goods)},
                  {QStringLiteral("qty"), TextArrayParam(quantities)}},
                 kLinesUsedSql + QStringLiteral(", ") + kRecipesSql);
 }
@@ -112,8 +113,10 @@ void DeductStock(const QSqlDatabase &db, const QStringList &billIds, const QStri
     // The rows made, locked in key order as every writer of stock locks them and lowered (only
     // the quantity changes, relative), the record and the read of the moves: one statement.
     MoveStockBy(ConnectionOrGlobal(db), {TStockSource::DeskSale, docNo, when}, kSaleMovesSql,
-                {{QStringLiteral("ids"), TextArrayParam(billIds)}, {QStringLiteral("depot"), depotId},
-                 {QStringLiteral("depotName"), depotName}, {QStringLiteral("date"), when}},
+                {{QStringLiteral("ids"), TextArrayParam(billIds)},
+                 {QStringLiteral("depot"), depotId},
+                 {QStringLiteral("depotName"), depotName},
+                 {QStringLiteral("date"), when}},
                 kBillsUsedSql + QStringLiteral(", ") + kRecipesSql + QStringLiteral(", ") + kRecipeRecordSql);
 }
 
@@ -128,8 +131,10 @@ void TakeSettlementStock(const QSqlDatabase &db, const TSettlement &s)
 void ReturnStock(const QSqlDatabase &db, const QStringList &billIds, const QString &depotId, const QString &docNo)
 {
     MoveStockBy(ConnectionOrGlobal(db), {TStockSource::Undo, docNo, QString()}, kReturnMovesSql,
-                {{QStringLiteral("ids"), TextArrayParam(billIds)}, {QStringLiteral("depot"), depotId},
-                 {QStringLiteral("doc"), docNo}, {QStringLiteral("sale"), static_cast<int>(TStockSource::DeskSale)}},
+                {{QStringLiteral("ids"), TextArrayParam(billIds)},
+                 {QStringLiteral("depot"), depotId},
+                 {QStringLiteral("doc"), docNo},
+                 {QStringLiteral("sale"), static_cast<int>(TStockSource::DeskSale)}},
                 kBillsUsedSql + QStringLiteral(", ") + kTakenSql);
 }
 
@@ -152,18 +157,22 @@ void BookMemberVisit(const QSqlDatabase &db, TSettlement &s)
     const Money paid = s.Card.Rounded(2);
     const TQuery booked = OpenSqlOn(
         db,
-        QStringLiteral("with v as (update Custom set cDateLast = :date, cCount = cCount + 1, cIntegral = cIntegral + p.n, "
-                       "cLastInteg = cLastInteg + p.n, cSum = cSum + :due, cMoney = cMoney - cast(:paid as numeric) "
-                       "from (select ")
+        QStringLiteral(
+            "with v as (update Custom set cDateLast = :date, cCount = cCount + 1, cIntegral = cIntegral + p.n, "
+            "cLastInteg = cLastInteg + p.n, cSum = cSum + :due, cMoney = cMoney - cast(:paid as numeric) "
+            "from (select ")
             + SettlementPointsSql(QStringLiteral("cast(:amount as numeric)"))
             + QStringLiteral(" as n) p where cId = :card returning p.n, cMoney), "
                              "ic as (insert into ReckonIC (iDocNo, iDate, iCardNo, iAMT, iBAMT, iUser) "
                              "select :doc, :date, :card, cast(:paid as numeric), 0, :user from v "
                              "where cast(:paid as numeric) <> 0) "
                              "select n, cMoney from v"),
-        {{QStringLiteral("date"), s.When}, {QStringLiteral("card"), s.CardNo},
-         {QStringLiteral("amount"), MoneyParam(s.Due)}, {QStringLiteral("due"), MoneyParam(s.Due.Rounded(2))},
-         {QStringLiteral("paid"), MoneyParam(paid)}, {QStringLiteral("doc"), s.DocNo},
+        {{QStringLiteral("date"), s.When},
+         {QStringLiteral("card"), s.CardNo},
+         {QStringLiteral("amount"), MoneyParam(s.Due)},
+         {QStringLiteral("due"), MoneyParam(s.Due.Rounded(2))},
+         {QStringLiteral("paid"), MoneyParam(paid)},
+         {QStringLiteral("doc"), s.DocNo},
          {QStringLiteral("user"), s.CardOperator}});
     if (booked.IsEmpty())
         throw EBillRefused(QStringLiteral("储值卡号[%1]不存在！").arg(s.CardNo));
@@ -182,10 +191,13 @@ void GiveBackSettlementMember(const QSqlDatabase &db, const TQuery &head)
     // read in the update itself.
     const Money income = card.isEmpty() ? Money() : head.FieldByName(QStringLiteral("bIncomeM")).AsMoney();
     ExecSqlOn(db,
-              QStringLiteral("update Custom set cMoney = cMoney + :paid, cCount = cCount - :visits, "
-                             "cIntegral = cIntegral - p.n, cLastInteg = cLastInteg - p.n, cSum = cSum - :amount from (select ")
+              QStringLiteral(
+                  "update Custom set cMoney = cMoney + :paid, cCount = cCount - :visits, "
+                  "cIntegral = cIntegral - p.n, cLastInteg = cLastInteg - p.n, cSum = cSum - :amount from (select ")
                   + SettlementPointsSql(QStringLiteral("cast(:amount as numeric)"))
                   + QStringLiteral(" * cast(:visits as integer) as n) p where cId = :card"),
-              {{QStringLiteral("paid"), paid.ToString()}, {QStringLiteral("visits"), card.isEmpty() ? 0 : 1},
-               {QStringLiteral("amount"), income.ToString()}, {QStringLiteral("card"), card}});
+              {{QStringLiteral("paid"), paid.ToString()},
+               {QStringLiteral("visits"), card.isEmpty() ? 0 : 1},
+               {QStringLiteral("amount"), income.ToString()},
+               {QStringLiteral("card"), card}});
 }

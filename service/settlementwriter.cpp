@@ -135,14 +135,16 @@ std::vector<TLineColumn> LineColumns()
         {"dAutoInsert", number(&TCheckoutLine::dAutoInsert)},
         {"dIsTimeGood", number(&TCheckoutLine::dIsTimeGood)},
         {"dBellLength", number(&TCheckoutLine::dBellLength)},
-        {"dAddTimeGoodNum", [](const TCheckoutLine &l) { return (l.dIsTimeGood ? l.dAddTimeGoodNum : Money()).ToString(); }},
+        {"dAddTimeGoodNum",
+         [](const TCheckoutLine &l) { return (l.dIsTimeGood ? l.dAddTimeGoodNum : Money()).ToString(); }},
         {"dCostPrice", money(&TCheckoutLine::dCostPrice)},
         {"dGspec", text(&TCheckoutLine::dGspec)},
         {"lineIds", [](const TCheckoutLine &l) { return QString::number(l.dID); }},
         {"tables", text(&TCheckoutLine::bTableID)},
         {"sums", money(&TCheckoutLine::dSum)},
         // The waiter's number in "[number]name".
-        {"waiters", [](const TCheckoutLine &l) {
+        {"waiters",
+         [](const TCheckoutLine &l) {
              const int close = l.dWaiter.indexOf(QLatin1Char(']'));
              return l.dWaiter.startsWith(QLatin1Char('[')) && close > 0 ? l.dWaiter.mid(1, close - 1) : QString();
          }},
@@ -151,23 +153,38 @@ std::vector<TLineColumn> LineColumns()
 
 void InsertHeadAndLines(const QSqlDatabase &db, const TSettlement &s)
 {
-    TParameterMaps params{{QStringLiteral("doc"), s.DocNo}, {QStringLiteral("date"), s.When},
-                          {QStringLiteral("user"), s.UserId}, {QStringLiteral("memo"), s.Memo},
-                          {QStringLiteral("meb"), s.CardNo}, {QStringLiteral("com"), s.CompanyId},
-                          {QStringLiteral("pos"), s.PosId}, {QStringLiteral("consume"), Cents(s.Consume)},
-                          {QStringLiteral("income"), Cents(s.Due)}, {QStringLiteral("trunc"), Cents(s.RoundOff)},
-                          {QStringLiteral("deduct"), Cents(s.Discount)}, {QStringLiteral("invoice"), Cents(s.Invoice)},
-                          {QStringLiteral("cash"), Cents(s.Cash)}, {QStringLiteral("ic"), Cents(s.Card)},
-                          {QStringLiteral("ticket"), Cents(s.Voucher)}, {QStringLiteral("bank"), Cents(s.Bank)},
-                          {QStringLiteral("arrear"), Cents(s.Account)}, {QStringLiteral("sign"), Cents(s.Signed)},
-                          {QStringLiteral("other"), Cents(s.Other)}, {QStringLiteral("ticketId"), s.TicketId},
-                          {QStringLiteral("zfb"), Cents(s.Zfb)}, {QStringLiteral("wx"), Cents(s.Wx)},
-                          {QStringLiteral("zfId"), s.PayOrders}, {QStringLiteral("fkfs"), s.PayKinds},
-                          {QStringLiteral("deposit"), Cents(s.Deposit)}, {QStringLiteral("change"), Cents(s.Change)},
-                          {QStringLiteral("zt"), Zt(s.Source)}, {QStringLiteral("depot"), s.DepotId},
-                          {QStringLiteral("commissions"), s.Commissions ? QStringLiteral("true") : QStringLiteral("false")},
-                          {QStringLiteral("switch"), s.CommissionNeedsSwitch ? QStringLiteral("true") : QStringLiteral("false")},
-                          {QStringLiteral("op"), s.CommissionOperator}};
+    TParameterMaps params{
+        {QStringLiteral("doc"), s.DocNo},
+        {QStringLiteral("date"), s.When},
+        {QStringLiteral("user"), s.UserId},
+        {QStringLiteral("memo"), s.Memo},
+        {QStringLiteral("meb"), s.CardNo},
+        {QStringLiteral("com"), s.CompanyId},
+        {QStringLiteral("pos"), s.PosId},
+        {QStringLiteral("consume"), Cents(s.Consume)},
+        {QStringLiteral("income"), Cents(s.Due)},
+        {QStringLiteral("trunc"), Cents(s.RoundOff)},
+        {QStringLiteral("deduct"), Cents(s.Discount)},
+        {QStringLiteral("invoice"), Cents(s.Invoice)},
+        {QStringLiteral("cash"), Cents(s.Cash)},
+        {QStringLiteral("ic"), Cents(s.Card)},
+        {QStringLiteral("ticket"), Cents(s.Voucher)},
+        {QStringLiteral("bank"), Cents(s.Bank)},
+        {QStringLiteral("arrear"), Cents(s.Account)},
+        {QStringLiteral("sign"), Cents(s.Signed)},
+        {QStringLiteral("other"), Cents(s.Other)},
+        {QStringLiteral("ticketId"), s.TicketId},
+        {QStringLiteral("zfb"), Cents(s.Zfb)},
+        {QStringLiteral("wx"), Cents(s.Wx)},
+        {QStringLiteral("zfId"), s.PayOrders},
+        {QStringLiteral("fkfs"), s.PayKinds},
+        {QStringLiteral("deposit"), Cents(s.Deposit)},
+        {QStringLiteral("change"), Cents(s.Change)},
+        {QStringLiteral("zt"), Zt(s.Source)},
+        {QStringLiteral("depot"), s.DepotId},
+        {QStringLiteral("commissions"), s.Commissions ? QStringLiteral("true") : QStringLiteral("false")},
+        {QStringLiteral("switch"), s.CommissionNeedsSwitch ? QStringLiteral("true") : QStringLiteral("false")},
+        {QStringLiteral("op"), s.CommissionOperator}};
     for (const TLineColumn &c : LineColumns()) {
         QStringList column;
         for (const TCheckoutLine &l : s.Lines)
@@ -184,21 +201,27 @@ void InsertAccount(const QSqlDatabase &db, const TSettlement &s)
     chosen.Name = s.CompanyName;
     CheckCompanyCredit(db, chosen, s.Account, s.CreditTexts);
     ExecSqlOn(db,
-                QStringLiteral("insert into ReckonArrear (oDocNo, oClientID, oClientName, oDate, oMoney, oIsBack, oBackDate, oUser) "
-                               "values (:doc, :id, :name, :date, :money, 0, '', '')"),
-                {{QStringLiteral("doc"), s.DocNo}, {QStringLiteral("id"), s.CompanyId},
-                 {QStringLiteral("name"), s.CompanyName}, {QStringLiteral("date"), s.When},
-                 {QStringLiteral("money"), Cents(s.Account)}});
+              QStringLiteral(
+                  "insert into ReckonArrear (oDocNo, oClientID, oClientName, oDate, oMoney, oIsBack, oBackDate, oUser) "
+                  "values (:doc, :id, :name, :date, :money, 0, '', '')"),
+              {{QStringLiteral("doc"), s.DocNo},
+               {QStringLiteral("id"), s.CompanyId},
+               {QStringLiteral("name"), s.CompanyName},
+               {QStringLiteral("date"), s.When},
+               {QStringLiteral("money"), Cents(s.Account)}});
 }
 
 void InsertSigned(const QSqlDatabase &db, const TSettlement &s)
 {
     ExecSqlOn(db,
-                QStringLiteral("insert into ReckonSign (sDocNo, sDate, sUser, sBillMoney, sSignMoney, sMemo) "
-                               "values (:doc, :date, :user, :bill, :sign, :memo)"),
-                {{QStringLiteral("doc"), s.DocNo}, {QStringLiteral("date"), s.When},
-                 {QStringLiteral("user"), s.SignUser}, {QStringLiteral("bill"), Cents(s.Due)},
-                 {QStringLiteral("sign"), Cents(s.Signed)}, {QStringLiteral("memo"), s.SignMemo}});
+              QStringLiteral("insert into ReckonSign (sDocNo, sDate, sUser, sBillMoney, sSignMoney, sMemo) "
+                             "values (:doc, :date, :user, :bill, :sign, :memo)"),
+              {{QStringLiteral("doc"), s.DocNo},
+               {QStringLiteral("date"), s.When},
+               {QStringLiteral("user"), s.SignUser},
+               {QStringLiteral("bill"), Cents(s.Due)},
+               {QStringLiteral("sign"), Cents(s.Signed)},
+               {QStringLiteral("memo"), s.SignMemo}});
 }
 
 } // namespace

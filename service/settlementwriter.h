@@ -31,8 +31,8 @@
 struct TSettlement {
     TSettlementSource Source = TSettlementSource::Desk;
     QString DocNo, When;
-    QString UserId;    // bUser
-    QString PosId;     // bPOSID
+    QString UserId;                              // bUser
+    QString PosId;                               // bPOSID
     QString Memo, TicketId, PayOrders, PayKinds; // bMemo, bTicketID, bZfID, bFkfs
 
     // The head's figures, as each program works them out (stored to the cent).

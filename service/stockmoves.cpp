@@ -44,18 +44,20 @@ std::map<TStockKey, TStockFigure> LockStock(const QSqlDatabase &db, const std::v
     // or found, as the relative moves' single statement takes them: a writer waiting for a lower
     // row never holds a higher one it has just made.
     ExecSqlOn(db,
-                QStringLiteral("insert into StockInfo (sID, sGoodsID, sNum, sPrice) select distinct d, g, 0, 0 from ")
-                    + kKeys + QStringLiteral(" order by d, g on conflict (sID, sGoodsID) do update set sNum = StockInfo.sNum "
-                                             "where false"),
-                params);
+              QStringLiteral("insert into StockInfo (sID, sGoodsID, sNum, sPrice) select distinct d, g, 0, 0 from ")
+                  + kKeys
+                  + QStringLiteral(" order by d, g on conflict (sID, sGoodsID) do update set sNum = StockInfo.sNum "
+                                   "where false"),
+              params);
     // The figures as the rows hold them under the locks just taken.
     TQuery held = OpenSqlOn(db,
-                              QStringLiteral("select s.sID, s.sGoodsID, s.sNum, s.sPrice from StockInfo s "
-                                             "where (s.sID, s.sGoodsID) in (select d, g from ")
-                                  + kKeys + QStringLiteral(") order by s.sID, s.sGoodsID for update of s"),
-                              params);
+                            QStringLiteral("select s.sID, s.sGoodsID, s.sNum, s.sPrice from StockInfo s "
+                                           "where (s.sID, s.sGoodsID) in (select d, g from ")
+                                + kKeys + QStringLiteral(") order by s.sID, s.sGoodsID for update of s"),
+                            params);
     for (held.First(); !held.Eof(); held.Next())
-        figures[{held.Fields(0).AsString(), held.Fields(1).AsString()}] = {held.Fields(2).AsMoney(), held.Fields(3).AsMoney()};
+        figures[{held.Fields(0).AsString(), held.Fields(1).AsString()}] = {held.Fields(2).AsMoney(),
+                                                                           held.Fields(3).AsMoney()};
     return figures;
 }
 
@@ -77,16 +79,16 @@ void WriteLedger(const QSqlDatabase &db, const TStockNote &note, const std::vect
         return;
     const QString date = LedgerDate(note);
     ExecSqlOn(db,
-                QStringLiteral("insert into StockLedger (lDate, lDepotID, lGoodsID, lKind, lBillID, lNum) "
-                               "select :date, d, g, :kind, :bill, n from unnest(cast(:depots as varchar[]), "
-                               "cast(:goods as varchar[]), cast(:nums as numeric[])) with ordinality as t(d, g, n, i) "
-                               "order by i"),
-                {{QStringLiteral("date"), date},
-                 {QStringLiteral("kind"), static_cast<int>(note.Source)},
-                 {QStringLiteral("bill"), note.BillId},
-                 {QStringLiteral("depots"), TextArrayParam(depots)},
-                 {QStringLiteral("goods"), TextArrayParam(goods)},
-                 {QStringLiteral("nums"), TextArrayParam(nums)}});
+              QStringLiteral("insert into StockLedger (lDate, lDepotID, lGoodsID, lKind, lBillID, lNum) "
+                             "select :date, d, g, :kind, :bill, n from unnest(cast(:depots as varchar[]), "
+                             "cast(:goods as varchar[]), cast(:nums as numeric[])) with ordinality as t(d, g, n, i) "
+                             "order by i"),
+              {{QStringLiteral("date"), date},
+               {QStringLiteral("kind"), static_cast<int>(note.Source)},
+               {QStringLiteral("bill"), note.BillId},
+               {QStringLiteral("depots"), TextArrayParam(depots)},
+               {QStringLiteral("goods"), TextArrayParam(goods)},
+               {QStringLiteral("nums"), TextArrayParam(nums)}});
 }
 
 // The single statement of relative moves: `moves` (a select of d, g, q and the order i of the
@@ -102,14 +104,15 @@ TQuery MoveRelative(const QSqlDatabase &db, const TStockNote &note, const QStrin
     params.push_back({QStringLiteral("ledgerDate"), LedgerDate(note)});
     params.push_back({QStringLiteral("ledgerKind"), static_cast<int>(note.Source)});
     params.push_back({QStringLiteral("ledgerBill"), note.BillId});
-    return OpenSqlOn(db,
-                       QStringLiteral("with ") + alongside + QStringLiteral("m as (") + moves
-                           + QStringLiteral("), ledger as (insert into StockLedger (lDate, lDepotID, lGoodsID, lKind, lBillID, lNum) "
-                                            "select :ledgerDate, d, g, :ledgerKind, :ledgerBill, q from m where q <> 0 order by i) "
-                                            "insert into StockInfo (sID, sGoodsID, sNum, sPrice) select d, g, sum(q), 0 from m "
-                                            "group by d, g order by d, g on conflict (sID, sGoodsID) do update "
-                                            "set sNum = StockInfo.sNum + excluded.sNum returning sID, sGoodsID, sNum, sPrice"),
-                       params);
+    return OpenSqlOn(
+        db,
+        QStringLiteral("with ") + alongside + QStringLiteral("m as (") + moves
+            + QStringLiteral("), ledger as (insert into StockLedger (lDate, lDepotID, lGoodsID, lKind, lBillID, lNum) "
+                             "select :ledgerDate, d, g, :ledgerKind, :ledgerBill, q from m where q <> 0 order by i) "
+                             "insert into StockInfo (sID, sGoodsID, sNum, sPrice) select d, g, sum(q), 0 from m "
+                             "group by d, g order by d, g on conflict (sID, sGoodsID) do update "
+                             "set sNum = StockInfo.sNum + excluded.sNum returning sID, sGoodsID, sNum, sPrice"),
+        params);
 }
 
 } // namespace
@@ -118,8 +121,8 @@ void MoveStockBy(const QSqlDatabase &db, const TStockNote &note, const QString &
                  const QString &alongside)
 {
     MoveRelative(db, note, alongside.isEmpty() ? QString() : alongside + QStringLiteral(", "),
-                 QStringLiteral("select d, g, coalesce(q, 0) as q, row_number() over (order by d, g) as i from (") + moves
-                     + QStringLiteral(") as t(d, g, q)"),
+                 QStringLiteral("select d, g, coalesce(q, 0) as q, row_number() over (order by d, g) as i from (")
+                     + moves + QStringLiteral(") as t(d, g, q)"),
                  params);
 }
 
@@ -153,7 +156,7 @@ std::map<TStockKey, TStockFigure> MoveStock(const QSqlDatabase &db, const TStock
         std::map<TStockKey, TStockFigure> figures;
         for (written.First(); !written.Eof(); written.Next())
             figures[{written.Fields(0).AsString(), written.Fields(1).AsString()}] = {written.Fields(2).AsMoney(),
-                                                                                   written.Fields(3).AsMoney()};
+                                                                                     written.Fields(3).AsMoney()};
         return figures;
     }
     std::map<TStockKey, TStockFigure> figures = LockStock(db, keys);
@@ -173,12 +176,12 @@ std::map<TStockKey, TStockFigure> MoveStock(const QSqlDatabase &db, const TStock
         fp << f.Price.ToString();
     }
     ExecSqlOn(db,
-                QStringLiteral("update StockInfo s set sNum = t.n, sPrice = t.p from unnest(cast(:depots as varchar[]), "
-                               "cast(:goods as varchar[]), cast(:nums as numeric[]), cast(:prices as numeric[])) "
-                               "as t(d, g, n, p) where s.sID = t.d and s.sGoodsID = t.g"),
-                {{QStringLiteral("depots"), TextArrayParam(fd)},
-                 {QStringLiteral("goods"), TextArrayParam(fg)},
-                 {QStringLiteral("nums"), TextArrayParam(fn)},
-                 {QStringLiteral("prices"), TextArrayParam(fp)}});
+              QStringLiteral("update StockInfo s set sNum = t.n, sPrice = t.p from unnest(cast(:depots as varchar[]), "
+                             "cast(:goods as varchar[]), cast(:nums as numeric[]), cast(:prices as numeric[])) "
+                             "as t(d, g, n, p) where s.sID = t.d and s.sGoodsID = t.g"),
+              {{QStringLiteral("depots"), TextArrayParam(fd)},
+               {QStringLiteral("goods"), TextArrayParam(fg)},
+               {QStringLiteral("nums"), TextArrayParam(fn)},
+               {QStringLiteral("prices"), TextArrayParam(fp)}});
     return figures;
 }

@@ -29,9 +29,9 @@ QList<THastenItem> LoadHastenItems(const QString &billId, int mode, const QSqlDa
         item.Key = q.Value(r, 0).toString();
         item.Text = mode == hmGoodsTypes
                         ? q.Value(r, 1).toString()
-                        : q.Value(r, 1).toString() + QStringLiteral(" ") + PlainNumberText(Money::FromVariant(q.Value(r, 2)))
-                              + q.Value(r, 3).toString() + QStringLiteral("  单价:")
-                              + PlainNumberText(Money::FromVariant(q.Value(r, 4)));
+                        : q.Value(r, 1).toString() + QStringLiteral(" ")
+                              + PlainNumberText(Money::FromVariant(q.Value(r, 2))) + q.Value(r, 3).toString()
+                              + QStringLiteral("  单价:") + PlainNumberText(Money::FromVariant(q.Value(r, 4)));
         items << item;
     }
     return items;
@@ -42,15 +42,17 @@ int HurryTableLines(const QString &billId, int mode, const QStringList &keys, co
 {
     int rows = 0;
     RunBillTransaction(db, [&] {
-        rows = ExecSqlOn(db,
-                           QStringLiteral("update BillDetail set dGoodsState = 3, dQuickCount = dQuickCount + 1, "
-                                          "dFirstQuickTime = coalesce(dFirstQuickTime, localtimestamp(0)), "
-                                          "dLastQuickTime = localtimestamp(0), dQuicker = :who "
-                                          "where dBillID = :bill and dIsTemp = 0 and dGoodsID in "
-                                          "(select gID from GoodsInfo where gUseCookRoom = 1 and %1 = any(cast(:keys as varchar[])))")
-                               .arg(mode == hmGoodsTypes ? QStringLiteral("cast(gTypeID as varchar)") : QStringLiteral("gID")),
-                           {{QStringLiteral("who"), operatorText}, {QStringLiteral("bill"), billId},
-                            {QStringLiteral("keys"), TextArrayParam(keys)}});
+        rows = ExecSqlOn(
+            db,
+            QStringLiteral("update BillDetail set dGoodsState = 3, dQuickCount = dQuickCount + 1, "
+                           "dFirstQuickTime = coalesce(dFirstQuickTime, localtimestamp(0)), "
+                           "dLastQuickTime = localtimestamp(0), dQuicker = :who "
+                           "where dBillID = :bill and dIsTemp = 0 and dGoodsID in "
+                           "(select gID from GoodsInfo where gUseCookRoom = 1 and %1 = any(cast(:keys as varchar[])))")
+                .arg(mode == hmGoodsTypes ? QStringLiteral("cast(gTypeID as varchar)") : QStringLiteral("gID")),
+            {{QStringLiteral("who"), operatorText},
+             {QStringLiteral("bill"), billId},
+             {QStringLiteral("keys"), TextArrayParam(keys)}});
     });
     return rows;
 }

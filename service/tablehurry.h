@@ -18,5 +18,5 @@ QList<THastenItem> LoadHastenItems(const QString &billId, int mode, const QSqlDa
 // Hurries the bill's sent kitchen lines whose goods type (mode 0) or goods id (else) is among
 // `keys`: kitchen state 3, one more hurry, the first hurry time kept once set, the last one now.
 // One statement. Returns the lines hurried.
-int HurryTableLines(const QString &billId, int mode, const QStringList &keys,
-                    const QString &operatorText = gOperator, const QSqlDatabase &db = QSqlDatabase());
+int HurryTableLines(const QString &billId, int mode, const QStringList &keys, const QString &operatorText = gOperator,
+                    const QSqlDatabase &db = QSqlDatabase());

@@ -13,19 +13,19 @@ namespace {
 QString BillTableId(const QSqlDatabase &db, const QString &billId)
 {
     const TQuery q = OpenSqlOn(db, QStringLiteral("select bTableID from BillInfo where bID = :id"),
-                                 {{QStringLiteral("id"), billId}});
+                               {{QStringLiteral("id"), billId}});
     return q.IsEmpty() ? QString() : q.Fields(0).AsString();
 }
 
 // Locks the bill's table row (with the `others`), then the bill, and tests that the bill is
 // open and that no other station orders on it; gives the bill's table and the states of the
 // others. A bill moved to another table before the locks is read again.
-QList<int> LockBillForChange(const QSqlDatabase &db, const QString &billId, const QStringList &others,
-                             QString &tableId, QString &tableName)
+QList<int> LockBillForChange(const QSqlDatabase &db, const QString &billId, const QStringList &others, QString &tableId,
+                             QString &tableName)
 {
     for (;;) {
         const TQuery bill = OpenSqlOn(db, QStringLiteral("select bTableID, bTableName from BillInfo where bID = :id"),
-                                        {{QStringLiteral("id"), billId}});
+                                      {{QStringLiteral("id"), billId}});
         if (billId.isEmpty() || bill.IsEmpty())
             throw EBillRefused(BillClosedText(billId));
         tableId = bill.FieldByName(QStringLiteral("bTableID")).AsString();
@@ -46,7 +46,7 @@ QList<int> LockBillForChange(const QSqlDatabase &db, const QString &billId, cons
 int OpenBillsOnTable(const QSqlDatabase &db, const QString &tableId)
 {
     return OpenSqlOn(db, QStringLiteral("select count(*) from BillInfo where bTableID = :table and bInRoom = 1"),
-                       {{QStringLiteral("table"), tableId}})
+                     {{QStringLiteral("table"), tableId}})
         .Fields(0)
         .AsInteger();
 }
@@ -81,27 +81,27 @@ bool TransferBillTo(const QString &billId, const QString &target, TTransferredBi
         if (states[0] < 0)
             throw EBillRefused(QStringLiteral("餐台 ") + moved.Target + QStringLiteral(" 不存在!"));
         if (ExecSqlOn(db, QStringLiteral("update TableInfo set tState = 1 where tID = :t and tState <> 1"),
-                        {{QStringLiteral("t"), moved.Target}})
+                      {{QStringLiteral("t"), moved.Target}})
             == 0)
             throw EBillRefused(QStringLiteral("餐台 ") + moved.Target + QStringLiteral(" 处于 ") + GetTableStateName(1)
                                + QStringLiteral(" 状态! 不能进行调换!"));
         const int openOnOld = OpenBillsOnTable(db, moved.OldTableId);
         const TQuery t = OpenSqlOn(db,
-                                     QStringLiteral("select rID, rName, tID, tName from TableInfo, RoomInfo "
-                                                    "where rID = tRoomID and tID = :t"),
-                                     {{QStringLiteral("t"), moved.Target}});
+                                   QStringLiteral("select rID, rName, tID, tName from TableInfo, RoomInfo "
+                                                  "where rID = tRoomID and tID = :t"),
+                                   {{QStringLiteral("t"), moved.Target}});
         ExecSqlOn(db,
-                    QStringLiteral("update BillInfo set bRoomID = :room, bRoomName = :roomName, bTableID = :table, "
-                                   "bTableName = :tableName where bID = :id"),
-                    {{QStringLiteral("room"), t.FieldByName(QStringLiteral("rID")).AsString()},
-                     {QStringLiteral("roomName"), t.FieldByName(QStringLiteral("rName")).AsString()},
-                     {QStringLiteral("table"), moved.Target},
-                     {QStringLiteral("tableName"), t.FieldByName(QStringLiteral("tName")).AsString()},
-                     {QStringLiteral("id"), billId}});
+                  QStringLiteral("update BillInfo set bRoomID = :room, bRoomName = :roomName, bTableID = :table, "
+                                 "bTableName = :tableName where bID = :id"),
+                  {{QStringLiteral("room"), t.FieldByName(QStringLiteral("rID")).AsString()},
+                   {QStringLiteral("roomName"), t.FieldByName(QStringLiteral("rName")).AsString()},
+                   {QStringLiteral("table"), moved.Target},
+                   {QStringLiteral("tableName"), t.FieldByName(QStringLiteral("tName")).AsString()},
+                   {QStringLiteral("id"), billId}});
         moved.TargetName = t.FieldByName(QStringLiteral("tName")).AsString();
         if (openOnOld == 1)
             ExecSqlOn(db, QStringLiteral("update TableInfo set tState = 0 where tID = :t"),
-                        {{QStringLiteral("t"), moved.OldTableId}});
+                      {{QStringLiteral("t"), moved.OldTableId}});
         done = true;
     });
     return done;
@@ -114,7 +114,7 @@ void SetTableState(const QString &tableId, int state, const QSqlDatabase &db)
         if (LockTableRow(db, tableId) == 1 || OpenBillsOnTable(db, tableId) > 0)
             throw EBillRefused(QStringLiteral("该餐台正在消费,不能修改状态!"));
         ExecSqlOn(db, QStringLiteral("update TableInfo set tState = :state where tID = :id"),
-                    {{QStringLiteral("state"), state}, {QStringLiteral("id"), tableId}});
+                  {{QStringLiteral("state"), state}, {QStringLiteral("id"), tableId}});
     });
 }
 
@@ -130,14 +130,14 @@ void AddBillDeposit(const QString &billId, Money amount, const QSqlDatabase &db,
             throw EBillRefused(BillClosedText(billId));
         const QVariant money = QVariant::fromValue(amount);
         ExecSqlOn(db,
-                    QStringLiteral("insert into Foregift (FBID, FDate, FAdmin, FForegift, FDocSign) "
-                                   "values (:bill, :date, :admin, :money, 0)"),
-                    {{QStringLiteral("bill"), billId},
-                     {QStringLiteral("date"), NowText(0)},
-                     {QStringLiteral("admin"), operatorId},
-                     {QStringLiteral("money"), money}});
+                  QStringLiteral("insert into Foregift (FBID, FDate, FAdmin, FForegift, FDocSign) "
+                                 "values (:bill, :date, :admin, :money, 0)"),
+                  {{QStringLiteral("bill"), billId},
+                   {QStringLiteral("date"), NowText(0)},
+                   {QStringLiteral("admin"), operatorId},
+                   {QStringLiteral("money"), money}});
         ExecSqlOn(db, QStringLiteral("update BillInfo set bForegift = bForegift + :money where bID = :bill"),
-                    {{QStringLiteral("money"), money}, {QStringLiteral("bill"), billId}});
+                  {{QStringLiteral("money"), money}, {QStringLiteral("bill"), billId}});
     });
 }
 
@@ -149,30 +149,32 @@ TWithdrawnBill WithdrawOpenBill(const QString &billId, const QString &reason, co
         const int openOnTable = OpenBillsOnTable(db, withdrawn.TableId);
         const bool dirty = OpenSqlOn(db, QStringLiteral("select sTableState from SystemSet")).Fields(0).AsBoolean();
         const TParameterMaps params{{QStringLiteral("bill"), billId}};
-        ExecSqlOn(db,
-                    QStringLiteral("insert into WithdrawTableMain (wID, wPosID, wRoomID, wTableID, wWorkID, wManNum, "
-                                   "wInRoom, wInTime, wOutTime, wCountAdd, wUseUnite, wMDocNo, wUseLocked, wUser, wWaiter, "
-                                   "wMoney, wForegift, wServeMoney, wMebID, wComID, wDestID, wDocNo, wMemo, wGroupSB, "
-                                   "wSubTableID, wRoomName, wTableName, wUNReckon, wWhys) "
-                                   "select bID, bPosID, bRoomID, bTableID, bWorkID, bManNum, bInRoom, bInTime, bOutTime, "
-                                   "bCountAdd, bUseUnite, bMDocNo, bUseLocked, bUser, bWaiter, bMoney, bForegift, "
-                                   "bServeMoney, bMebID, bComID, bDestID, bDocNo, bMemo, bGroupSB, bSubTableID, bRoomName, "
-                                   "bTableName, bUNReckon, :reason from BillInfo where bID = :bill"),
-                    {{QStringLiteral("bill"), billId}, {QStringLiteral("reason"), reason}});
-        ExecSqlOn(db,
-                    QStringLiteral("insert into WithdrawTableDetail (wBillID, wBeginTime, wEndTime, wGoodsID, wGoodsJM, "
-                                   "wGoodsName, wGoodsUnit, wGoodsNum, wUseAgio, wGoodsState, wGoodsPrice, wRateAgio, "
-                                   "wAgioPrice, wMoveTable, wState, wWhys, wMemo, wAddMan, wUser, wWaiter, wIsTemp) "
-                                   "select dBillID, dBeginTime, dEndTime, dGoodsID, dGoodsJM, dGoodsName, dGoodsUnit, "
-                                   "dGoodsNum, dUseAgio, dGoodsState, dGoodsPrice, dRateAgio, dAgioPrice, dMoveTable, dState, "
-                                   "dWhys, dMemo, dAddMan, dUser, dWaiter, dIsTemp from BillDetail where dBillID = :bill "
-                                   "order by dID"),
-                    params);
+        ExecSqlOn(
+            db,
+            QStringLiteral("insert into WithdrawTableMain (wID, wPosID, wRoomID, wTableID, wWorkID, wManNum, "
+                           "wInRoom, wInTime, wOutTime, wCountAdd, wUseUnite, wMDocNo, wUseLocked, wUser, wWaiter, "
+                           "wMoney, wForegift, wServeMoney, wMebID, wComID, wDestID, wDocNo, wMemo, wGroupSB, "
+                           "wSubTableID, wRoomName, wTableName, wUNReckon, wWhys) "
+                           "select bID, bPosID, bRoomID, bTableID, bWorkID, bManNum, bInRoom, bInTime, bOutTime, "
+                           "bCountAdd, bUseUnite, bMDocNo, bUseLocked, bUser, bWaiter, bMoney, bForegift, "
+                           "bServeMoney, bMebID, bComID, bDestID, bDocNo, bMemo, bGroupSB, bSubTableID, bRoomName, "
+                           "bTableName, bUNReckon, :reason from BillInfo where bID = :bill"),
+            {{QStringLiteral("bill"), billId}, {QStringLiteral("reason"), reason}});
+        ExecSqlOn(
+            db,
+            QStringLiteral("insert into WithdrawTableDetail (wBillID, wBeginTime, wEndTime, wGoodsID, wGoodsJM, "
+                           "wGoodsName, wGoodsUnit, wGoodsNum, wUseAgio, wGoodsState, wGoodsPrice, wRateAgio, "
+                           "wAgioPrice, wMoveTable, wState, wWhys, wMemo, wAddMan, wUser, wWaiter, wIsTemp) "
+                           "select dBillID, dBeginTime, dEndTime, dGoodsID, dGoodsJM, dGoodsName, dGoodsUnit, "
+                           "dGoodsNum, dUseAgio, dGoodsState, dGoodsPrice, dRateAgio, dAgioPrice, dMoveTable, dState, "
+                           "dWhys, dMemo, dAddMan, dUser, dWaiter, dIsTemp from BillDetail where dBillID = :bill "
+                           "order by dID"),
+            params);
         ExecSqlOn(db, QStringLiteral("delete from BillDetail where dBillID = :bill"), params);
         ExecSqlOn(db, QStringLiteral("delete from BillInfo where bID = :bill"), params);
         if (openOnTable == 1)
             ExecSqlOn(db, QStringLiteral("update TableInfo set tState = :state, tDirtyTime = 0 where tID = :table"),
-                        {{QStringLiteral("state"), dirty ? 3 : 0}, {QStringLiteral("table"), withdrawn.TableId}});
+                      {{QStringLiteral("state"), dirty ? 3 : 0}, {QStringLiteral("table"), withdrawn.TableId}});
     });
     return withdrawn;
 }

@@ -50,8 +50,7 @@ struct TWithdrawnBill {
 // and, when it was the table's last open bill, sets the table to `SystemSet.sTableState`'s
 // state (3 or 0). Joins the caller's transaction. Refused for a closed bill and a bill another
 // station orders on.
-TWithdrawnBill WithdrawOpenBill(const QString &billId, const QString &reason,
-                                const QSqlDatabase &db = QSqlDatabase());
+TWithdrawnBill WithdrawOpenBill(const QString &billId, const QString &reason, const QSqlDatabase &db = QSqlDatabase());
 
 // The open bills on the table.
 int OpenBillsOnTable(const QSqlDatabase &db, const QString &tableId);

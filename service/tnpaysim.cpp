@@ -46,8 +46,8 @@ int TSimTnPay::initialization_Pay()
     auto plain = [&](const char *key) {
         return ScramblePayText(ini.ReadString(section, QString::fromLatin1(key), QString())).trimmed();
     };
-    m_zfbReady = ini.ReadBool(section, QStringLiteral("Zfb"), false) && !plain("Zfb_Appid").isEmpty()
-                 && HasPrivateKey();
+    m_zfbReady =
+        ini.ReadBool(section, QStringLiteral("Zfb"), false) && !plain("Zfb_Appid").isEmpty() && HasPrivateKey();
     m_wxReady = ini.ReadBool(section, QStringLiteral("Wx"), false) && !plain("Wx_APP_ID").isEmpty()
                 && !plain("Wx_MCH_ID").isEmpty() && !plain("Wx_KEYID").isEmpty();
     m_initialized = true;
@@ -57,15 +57,15 @@ int TSimTnPay::initialization_Pay()
 int TSimTnPay::Zfb_Pay(const QByteArray &payCode, const QByteArray &orderNo, const QByteArray &operatorName,
                        double amount, qint32 *slot)
 {
-    return Pay("Zfb_Pay", m_zfbReady, Matches(payCode, "^(2[5-9]|30)[0-9]{14,22}$"), payCode, orderNo,
-               operatorName, amount, slot);
+    return Pay("Zfb_Pay", m_zfbReady, Matches(payCode, "^(2[5-9]|30)[0-9]{14,22}$"), payCode, orderNo, operatorName,
+               amount, slot);
 }
 
 int TSimTnPay::Wx_Pay(const QByteArray &payCode, const QByteArray &orderNo, const QByteArray &operatorName,
                       double amount, qint32 *slot)
 {
-    return Pay("Wx_Pay", m_wxReady, Matches(payCode, "^1[0-5][0-9]{16}$"), payCode, orderNo, operatorName,
-               amount, slot);
+    return Pay("Wx_Pay", m_wxReady, Matches(payCode, "^1[0-5][0-9]{16}$"), payCode, orderNo, operatorName, amount,
+               slot);
 }
 
 int TSimTnPay::FreeDll()
@@ -74,8 +74,8 @@ int TSimTnPay::FreeDll()
     return 1;
 }
 
-int TSimTnPay::Pay(const char *call, bool ready, bool codeOk, const QByteArray &payCode,
-                   const QByteArray &orderNo, const QByteArray &operatorName, double amount, qint32 *slot)
+int TSimTnPay::Pay(const char *call, bool ready, bool codeOk, const QByteArray &payCode, const QByteArray &orderNo,
+                   const QByteArray &operatorName, double amount, qint32 *slot)
 {
     const bool paid = m_initialized && ready && codeOk && amount > 0;
     if (slot)
@@ -83,8 +83,12 @@ int TSimTnPay::Pay(const char *call, bool ready, bool codeOk, const QByteArray &
     QDir().mkpath(gAppPath + QStringLiteral("TnPay"));
     QFile log(TnPaySimLogPath());
     if (log.open(QIODevice::Append)) {
-        const QStringList fields{QString::fromLatin1(call), FromGbk(orderNo), FromGbk(payCode), FromGbk(operatorName),
-                                 QString::number(amount, 'f', 2), paid ? QStringLiteral("1") : QStringLiteral("0")};
+        const QStringList fields{QString::fromLatin1(call),
+                                 FromGbk(orderNo),
+                                 FromGbk(payCode),
+                                 FromGbk(operatorName),
+                                 QString::number(amount, 'f', 2),
+                                 paid ? QStringLiteral("1") : QStringLiteral("0")};
         log.write((fields.join(QLatin1Char('\t')) + QLatin1Char('\n')).toUtf8());
     }
     return paid ? 1 : 0;

@@ -19,10 +19,10 @@ QStringList TnPaySimPayments();
 class TSimTnPay : public TTnPay {
 public:
     int initialization_Pay() override;
-    int Zfb_Pay(const QByteArray &payCode, const QByteArray &orderNo, const QByteArray &operatorName,
-                double amount, qint32 *slot) override;
-    int Wx_Pay(const QByteArray &payCode, const QByteArray &orderNo, const QByteArray &operatorName,
-               double amount, qint32 *slot) override;
+    int Zfb_Pay(const QByteArray &payCode, const QByteArray &orderNo, const QByteArray &operatorName, double amount,
+                qint32 *slot) override;
+    int Wx_Pay(const QByteArray &payCode, const QByteArray &orderNo, const QByteArray &operatorName, double amount,
+               qint32 *slot) override;
     int FreeDll() override;
 
 private:

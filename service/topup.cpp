@@ -37,9 +37,9 @@ QString TopUpQuestion(const TTopUp &t)
 
 QString TopUpLogText(const TTopUp &t)
 {
-    return QStringLiteral("会员编号: ") + t.Member.CardNo + QStringLiteral(",会员名称: ") + t.Member.Name +
-           QStringLiteral(",充值") + SmsMoneyText(t.Credited) + QStringLiteral("元, 实收金额") +
-           SmsMoneyText(t.Received) + QStringLiteral("元。");
+    return QStringLiteral("会员编号: ") + t.Member.CardNo + QStringLiteral(",会员名称: ") + t.Member.Name
+           + QStringLiteral(",充值") + SmsMoneyText(t.Credited) + QStringLiteral("元, 实收金额")
+           + SmsMoneyText(t.Received) + QStringLiteral("元。");
 }
 
 QString BookTopUp(const QSqlDatabase &db, const TTopUp &t, const TLogStation &station)
@@ -51,28 +51,29 @@ QString BookTopUp(const QSqlDatabase &db, const TTopUp &t, const TLogStation &st
     return InTransactionOn(db, [&] {
         // The member was read when the dialog was filled; another station may have deleted it or
         // changed its card since. Money must never be booked for nobody.
-        const int rows = ExecParams(db, QStringLiteral("update Custom set cMoney = cMoney + :credited where cId = :id"),
-                                    {{QStringLiteral("credited"), QVariant::fromValue(t.Credited)},
-                                     {QStringLiteral("id"), t.Member.CardNo}});
+        const int rows = ExecParams(
+            db, QStringLiteral("update Custom set cMoney = cMoney + :credited where cId = :id"),
+            {{QStringLiteral("credited"), QVariant::fromValue(t.Credited)}, {QStringLiteral("id"), t.Member.CardNo}});
         if (rows != 1)
-            throw ETopUpRefused(QStringLiteral("会员“%1”已不存在（可能已被删除或换卡），本次充值未执行！")
-                                    .arg(t.Member.CardNo));
+            throw ETopUpRefused(
+                QStringLiteral("会员“%1”已不存在（可能已被删除或换卡），本次充值未执行！").arg(t.Member.CardNo));
         const QString id = NextDocumentNumberOn(db, QStringLiteral("id"), QStringLiteral("AppendMInfo"),
                                                 QStringLiteral("AM"), gMachineNo, CurrentDateTime().date());
-        ExecParams(db,
-                   // The moment and the operator's id place the money in the operator's hand-over.
-                   QStringLiteral("insert into AppendMInfo (id, aMoneyFact, aMoneyAppe, aCompID, aAdmin, aClientName,"
-                                  " aMebID, aDate, aTime, aUser) values (:id, :received, :credited, :station, :admin, '',"
-                                  " :member, :date, :time, :user)"),
-                   {{QStringLiteral("id"), id},
-                    {QStringLiteral("received"), QVariant::fromValue(t.Received)},
-                    {QStringLiteral("credited"), QVariant::fromValue(t.Credited)},
-                    {QStringLiteral("station"), gMachineNo},
-                    {QStringLiteral("admin"), gOperatorName},
-                    {QStringLiteral("member"), t.Member.CardNo},
-                    {QStringLiteral("date"), TodayText()},
-                    {QStringLiteral("time"), NowText(0)},
-                    {QStringLiteral("user"), gOperatorId}});
+        ExecParams(
+            db,
+            // The moment and the operator's id place the money in the operator's hand-over.
+            QStringLiteral("insert into AppendMInfo (id, aMoneyFact, aMoneyAppe, aCompID, aAdmin, aClientName,"
+                           " aMebID, aDate, aTime, aUser) values (:id, :received, :credited, :station, :admin, '',"
+                           " :member, :date, :time, :user)"),
+            {{QStringLiteral("id"), id},
+             {QStringLiteral("received"), QVariant::fromValue(t.Received)},
+             {QStringLiteral("credited"), QVariant::fromValue(t.Credited)},
+             {QStringLiteral("station"), gMachineNo},
+             {QStringLiteral("admin"), gOperatorName},
+             {QStringLiteral("member"), t.Member.CardNo},
+             {QStringLiteral("date"), TodayText()},
+             {QStringLiteral("time"), NowText(0)},
+             {QStringLiteral("user"), gOperatorId}});
         InsertLogRow(db, QStringLiteral("充值"), TopUpLogText(t), station);
         return id;
     });
@@ -115,5 +116,6 @@ int SaveBonusBand(const TBonusBand &band)
 
 void DeleteBonusBand(int id)
 {
-    ExecParams(QSqlDatabase(), QStringLiteral("delete from Member_CdsSds where ID = :id"), {{QStringLiteral("id"), id}});
+    ExecParams(QSqlDatabase(), QStringLiteral("delete from Member_CdsSds where ID = :id"),
+               {{QStringLiteral("id"), id}});
 }

@@ -11,8 +11,8 @@
 #include <array>
 
 struct TUnionMoney {
-    Money ToCollect;   // 应收总额 less the deposits; below 0 the deposits exceed it and the rest
-                       // goes back as change
+    Money ToCollect; // 应收总额 less the deposits; below 0 the deposits exceed it and the rest
+                     // goes back as change
     Money CardBalance;
     // In the dialog's order: cash, card, bank card, voucher, Alipay, WeChat, other.
     std::array<Money, 7> Amounts{};

@@ -14,10 +14,11 @@ void OpenWeighableLines(TQuery &query, const QString &search, const QString &tab
                                  "where bInRoom = 1 and dIsTemp = 0 and dFoodCzzt = 0");
     TParameterMaps params;
     if (!search.isEmpty()) {
-        sql += QStringLiteral(" and ")
-               + SearchCondition({{QStringLiteral("bTableID"), QStringLiteral("dGoodsID"), QStringLiteral("dGoodsName")},
-                                  {QStringLiteral("dGoodsJM")}},
-                                 search, params);
+        sql +=
+            QStringLiteral(" and ")
+            + SearchCondition({{QStringLiteral("bTableID"), QStringLiteral("dGoodsID"), QStringLiteral("dGoodsName")},
+                               {QStringLiteral("dGoodsJM")}},
+                              search, params);
     }
     if (!tableId.isEmpty()) {
         sql += QStringLiteral(" and bTableID = :pTable");
@@ -47,9 +48,10 @@ void WeighBillLine(const TWeighLine &line, Money weight, const QSqlDatabase &db)
         RunBillTransaction(db, [&] {
             const TQuery stored = OpenSqlOn(
                 db,
-                QStringLiteral("select dGoodsID, dGoodsNum, dIsSaleAgio, dSaleAgioBillID, dFoodCzzt from BillDetail "
-                               "join BillInfo on bID = dBillID "
-                               "where dID = :id and dBillID = :bill and dIsTemp = 0 and bInRoom = 1 for update of BillDetail"),
+                QStringLiteral(
+                    "select dGoodsID, dGoodsNum, dIsSaleAgio, dSaleAgioBillID, dFoodCzzt from BillDetail "
+                    "join BillInfo on bID = dBillID "
+                    "where dID = :id and dBillID = :bill and dIsTemp = 0 and bInRoom = 1 for update of BillDetail"),
                 {{QStringLiteral("id"), line.Id}, {QStringLiteral("bill"), line.BillId}});
             if (stored.IsEmpty())
                 throw EBillRefused(QStringLiteral("该项目已不在账单中!"));
@@ -57,7 +59,7 @@ void WeighBillLine(const TWeighLine &line, Money weight, const QSqlDatabase &db)
                 throw EBillRefused(QStringLiteral("该项目已经称重!"));
             MoveLineCounts(db, stored, weight - stored.FieldByName(QStringLiteral("dGoodsNum")).AsMoney());
             ExecSqlOn(db, QStringLiteral("update BillDetail set dGoodsNum = :qty, dFoodCzzt = 1 where dID = :id"),
-                        {{QStringLiteral("qty"), QVariant::fromValue(weight)}, {QStringLiteral("id"), line.Id}});
+                      {{QStringLiteral("qty"), QVariant::fromValue(weight)}, {QStringLiteral("id"), line.Id}});
         });
     } catch (const EHallError &e) {
         e.ThrowWithText(failure(e.Text()));

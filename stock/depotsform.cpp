@@ -34,9 +34,10 @@ TDepotDialog::TDepotDialog(TDepotsForm *list, const QString &keeper)
     // so that changing its name or memo does not ask for a new keeper.
     int kept = -1;
     ReportingFailure([&] {
-        const TQuery q = OpenSqlOn(GlobalConnection(),
-                                   QStringLiteral("select pName, pID from PersonnelInfo where pState = 1 or pID = :keeper"),
-                                   {{QStringLiteral("keeper"), keeper}});
+        const TQuery q =
+            OpenSqlOn(GlobalConnection(),
+                      QStringLiteral("select pName, pID from PersonnelInfo where pState = 1 or pID = :keeper"),
+                      {{QStringLiteral("keeper"), keeper}});
         for (int r = 0; r < q.RecordCount(); ++r) {
             const QString id = q.Value(r, 1).toString().trimmed();
             if (!keeper.isEmpty() && id == keeper.trimmed())
@@ -83,7 +84,8 @@ bool TDepotDialog::Save()
 
 // The depot list.
 
-TDepotsForm::TDepotsForm(QWidget *parent) : TListPage(QStringLiteral("仓库设置"), QStringLiteral("F_SetDepot.cxGrid1"), parent)
+TDepotsForm::TDepotsForm(QWidget *parent)
+    : TListPage(QStringLiteral("仓库设置"), QStringLiteral("F_SetDepot.cxGrid1"), parent)
 {
     setObjectName(QStringLiteral("F_SetDepot"));
     resize(720, 480);

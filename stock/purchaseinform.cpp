@@ -25,12 +25,13 @@ QList<qint64> TPurchaseInForm::MergeStockUp(const QList<TStockUpRow> &rows)
         for (int i = 0; i < Lines.size() && at < 0; ++i)
             if (Lines[i].GoodsId.trimmed() == row.GoodsId)
                 at = i;
-        const TStockDocLine line{row.GoodsId, row.Name, row.Unit, row.Spec, row.Price, row.Num,
-                                 (row.Num * row.Price).Rounded(4), Money()};
+        const TStockDocLine line{
+            row.GoodsId, row.Name, row.Unit, row.Spec, row.Price, row.Num, (row.Num * row.Price).Rounded(4), Money()};
         if (at < 0) {
             Lines << line;
         } else {
-            if (ShowConfirmDlg(QStringLiteral("商品[") + row.Name + QStringLiteral("]已经存在，是否修改其数量及进货价？"))
+            if (ShowConfirmDlg(QStringLiteral("商品[") + row.Name
+                               + QStringLiteral("]已经存在，是否修改其数量及进货价？"))
                 == prCancel)
                 continue;
             const Money stock = Lines[at].StockNum;

@@ -7,5 +7,6 @@
 class TRequisitionReturnForm : public TStockDocForm {
     Q_OBJECT
 public:
-    explicit TRequisitionReturnForm(QWidget *parent = nullptr) : TStockDocForm(TStockDocKind::RequisitionReturn, parent) {}
+    explicit TRequisitionReturnForm(QWidget *parent = nullptr) : TStockDocForm(TStockDocKind::RequisitionReturn, parent)
+    {}
 };

@@ -28,11 +28,11 @@ TReportView AlarmView()
     TGridColumn dosage = TextColumn("gIsDosage", "是否是配料", 70);
     dosage.IsCheck = true;
     return ListView(QStringLiteral("F_StockAlarm.cxGrid1"), QStringLiteral("frStockAlarm"), QStringLiteral("库存报警"),
-                    {CountedColumn("gID", "编号", 90), TextColumn("gName", "名称", 140), TextColumn("lx", "报警类型", 70),
-                     TextColumn("gtype", "类别", 80), TextColumn("gUnit", "单位", 50), TextColumn("gSpec", "规格型号", 70),
-                     QuantityColumn("num", "当前库存", false), QuantityColumn("gStockUpper", "库存上限", false),
-                     QuantityColumn("gStockLower", "库存下限", false), used, TextColumn("gManufact", "生产厂商", 100), dosage,
-                     TextColumn("gMemo", "备注", 100)});
+                    {CountedColumn("gID", "编号", 90), TextColumn("gName", "名称", 140),
+                     TextColumn("lx", "报警类型", 70), TextColumn("gtype", "类别", 80), TextColumn("gUnit", "单位", 50),
+                     TextColumn("gSpec", "规格型号", 70), QuantityColumn("num", "当前库存", false),
+                     QuantityColumn("gStockUpper", "库存上限", false), QuantityColumn("gStockLower", "库存下限", false),
+                     used, TextColumn("gManufact", "生产厂商", 100), dosage, TextColumn("gMemo", "备注", 100)});
 }
 
 } // namespace
@@ -77,7 +77,8 @@ void TStockAlarmForm::StockUp(bool all)
     ShowingFailures([&] {
         // Asked with nothing locked: each statement of the stocking up stands alone.
         StockUpGoods(goods, [](const QString &name) {
-            return ShowConfirmDlg(QStringLiteral("商品") + name + QStringLiteral("已经存在，是否累加其备货数量？")) == prOK;
+            return ShowConfirmDlg(QStringLiteral("商品") + name + QStringLiteral("已经存在，是否累加其备货数量？"))
+                   == prOK;
         });
     });
     ShowInfoDlg(QStringLiteral("备货完成！"));

@@ -12,7 +12,7 @@ class TStockAlarmForm : public TReportForm {
 public:
     explicit TStockAlarmForm(QWidget *parent = nullptr);
 
-    TKWEdit *KWEFilter = nullptr;      // 商品编号、名称：
+    TKWEdit *KWEFilter = nullptr;       // 商品编号、名称：
     TKWPNGButton *btnStockUp = nullptr; // 备货 (every goods listed)
     TReportGrid *cxGrid1 = nullptr;
     QAction *StockUpSelected = nullptr; // 备货所选商品

@@ -118,8 +118,8 @@ TStockLineModel::TStockLineModel(QObject *parent) : TDataSetModel(parent)
     TGridColumn amount = column("ggoodssumM", "总金额", 80);
     amount.IsMoney = true;
     amount.Footer = TGridColumn::fkSum;
-    SetColumns({id, column("gname", "商品名称", 160), column("gunit", "单位", 50), column("gspec", "规格型号", 80), price,
-                num, amount});
+    SetColumns({id, column("gname", "商品名称", 160), column("gunit", "单位", 50), column("gspec", "规格型号", 80),
+                price, num, amount});
 }
 
 void TStockLineModel::SetLines(const QList<TStockDocLine> &lines)
@@ -131,13 +131,12 @@ void TStockLineModel::SetLines(const QList<TStockDocLine> &lines)
               {text, text, text, text, number, number, number});
     std::vector<QList<QVariant>> rows;
     for (const TStockDocLine &l : lines)
-        rows.push_back(ColumnRow({l.GoodsId, l.Name, l.Unit, l.Spec, l.Price.ToString(), l.Num.ToString(),
-                                  l.Amount.ToString()}));
+        rows.push_back(
+            ColumnRow({l.GoodsId, l.Name, l.Unit, l.Spec, l.Price.ToString(), l.Num.ToString(), l.Amount.ToString()}));
     AppendRows(std::move(rows));
 }
 
-TStockDocForm::TStockDocForm(TStockDocKind kind, QWidget *parent)
-    : TBaseForm(parent), m_kind(StockDocKind(kind))
+TStockDocForm::TStockDocForm(TStockDocKind kind, QWidget *parent) : TBaseForm(parent), m_kind(StockDocKind(kind))
 {
     setObjectName(m_kind.FormName);
     setWindowTitle(m_kind.Caption);
@@ -213,8 +212,9 @@ TStockDocForm::TStockDocForm(TStockDocKind kind, QWidget *parent)
     FillCombo(KWCperson, kPeopleSql);
     FillCombo(KWCDepot, QStringLiteral("select sid, sname from SetDepot"));
     ReportingFailure([this] {
-        const TQuery q = OpenSqlOn(QSqlDatabase(), QStringLiteral("select sName from SetDepot where sIsDefault = :flag limit 1"),
-                                   {{QStringLiteral("flag"), 1}});
+        const TQuery q =
+            OpenSqlOn(QSqlDatabase(), QStringLiteral("select sName from SetDepot where sIsDefault = :flag limit 1"),
+                      {{QStringLiteral("flag"), 1}});
         if (!q.IsEmpty())
             KWCDepot->SetItemIndex(KWCDepot->findText(q.Value(0, 0).toString().trimmed()));
     });
@@ -415,7 +415,8 @@ void TStockDocForm::RefreshLines()
             sum += l.Amount;
         KWFMoney1->setText(MoneyText(sum));
     }
-    cxGrid1->View()->setCurrentIndex(cxGrid1->Proxy()->mapFromSource(m_lines->index(std::max(0, std::min(row, int(Lines.size()) - 1)), 0)));
+    cxGrid1->View()->setCurrentIndex(
+        cxGrid1->Proxy()->mapFromSource(m_lines->index(std::max(0, std::min(row, int(Lines.size()) - 1)), 0)));
 }
 
 QDate TStockDocForm::DocumentDate() const
@@ -428,8 +429,8 @@ void TStockDocForm::NewDocumentNumber()
 {
     QString number;
     try {
-        number = PeekDocumentNumberOn(GlobalConnection(), m_kind.NumberColumn, m_kind.HeadTable, m_kind.Prefix, gMachineNo,
-                                      DocumentDate());
+        number = PeekDocumentNumberOn(GlobalConnection(), m_kind.NumberColumn, m_kind.HeadTable, m_kind.Prefix,
+                                      gMachineNo, DocumentDate());
     } catch (const EHallError &e) {
         ShowErrorDlg(QStringLiteral("计算单据号时发生错误!原因:\n") + e.Text());
     }
@@ -514,8 +515,8 @@ bool TStockDocForm::SaveDocument()
     // Another station stored the number shown meanwhile: the keeper files the paper under the
     // number the document really has.
     if (r.DocNo != KWLID->text())
-        ShowInfoDlg(QStringLiteral("单号") + KWLID->text() + QStringLiteral("已被其他站点使用，本单据已保存为") + r.DocNo
-                    + QStringLiteral("！"));
+        ShowInfoDlg(QStringLiteral("单号") + KWLID->text() + QStringLiteral("已被其他站点使用，本单据已保存为")
+                    + r.DocNo + QStringLiteral("！"));
     // The stock changed between the lines' picking and the save: the keeper sees the prices
     // stored, not the ones shown.
     if (r.Repriced)
@@ -618,8 +619,7 @@ void TStockDocForm::done(int result)
             Lines.clear();
             RefreshLines();
             break;
-        default:
-            return;
+        default: return;
         }
     }
     TBaseForm::done(result);

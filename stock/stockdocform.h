@@ -42,28 +42,28 @@ public:
 
     QTabWidget *KWPageControl1 = nullptr; // " 单据录入 ", " 单据查询 "
     QWidget *TabSheet1 = nullptr;
-    QLabel *KWLID = nullptr;              // 单号：
-    TKWDateEdit *KWDate = nullptr;        // 日期：
-    TKWComboBox *KWCDepot = nullptr;      // 仓库：
-    TKWComboBox *KWCperson = nullptr;     // 仓管员：
-    TKWButtonEdit *KWProvide = nullptr;   // 供货商：
-    TKWEdit *KWMemo = nullptr;            // 备注：
-    TKWFloatEdit *KWFMoney1 = nullptr;    // 金额： (the transfer's sum of the lines)
-    TKWFloatEdit *KWFMoney2 = nullptr;    // hidden by every form
+    QLabel *KWLID = nullptr;            // 单号：
+    TKWDateEdit *KWDate = nullptr;      // 日期：
+    TKWComboBox *KWCDepot = nullptr;    // 仓库：
+    TKWComboBox *KWCperson = nullptr;   // 仓管员：
+    TKWButtonEdit *KWProvide = nullptr; // 供货商：
+    TKWEdit *KWMemo = nullptr;          // 备注：
+    TKWFloatEdit *KWFMoney1 = nullptr;  // 金额： (the transfer's sum of the lines)
+    TKWFloatEdit *KWFMoney2 = nullptr;  // hidden by every form
     // The kind's own head controls; null where the kind has none.
-    TKWComboBox *KWCPurchase = nullptr;   // 采购员 (purchases)
-    TKWComboBox *KWCShopMan = nullptr;    // 店长： (requisitions)
-    TKWComboBox *KWCDepotIn = nullptr;    // 调入仓库： (transfer)
-    TKWComboBox *KWCPersonIn = nullptr;   // 调入仓管员： (transfer)
-    TKWButton *KWStockUp = nullptr;       // 导入备货商品 (purchase-in)
-    QGridLayout *HeadLayout = nullptr;    // where a form adds its own head controls
-    THouseGrid *cxGrid1 = nullptr;        // the lines
+    TKWComboBox *KWCPurchase = nullptr; // 采购员 (purchases)
+    TKWComboBox *KWCShopMan = nullptr;  // 店长： (requisitions)
+    TKWComboBox *KWCDepotIn = nullptr;  // 调入仓库： (transfer)
+    TKWComboBox *KWCPersonIn = nullptr; // 调入仓管员： (transfer)
+    TKWButton *KWStockUp = nullptr;     // 导入备货商品 (purchase-in)
+    QGridLayout *HeadLayout = nullptr;  // where a form adds its own head controls
+    THouseGrid *cxGrid1 = nullptr;      // the lines
     TKWButton *KWBMod = nullptr;
     TKWButton *KWBAdd = nullptr;
     TKWButton *KWBDel = nullptr;
     TKWButton *KWBCancel = nullptr;
     TKWButton *KWBOk = nullptr;
-    TStockDocQuery *QueryPage = nullptr;   // " 单据查询 "
+    TStockDocQuery *QueryPage = nullptr; // " 单据查询 "
 
     // The line list (dxMemGoods).
     QList<TStockDocLine> Lines;

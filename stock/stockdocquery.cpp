@@ -29,8 +29,12 @@ struct TNames {
 TNames Names(const TStockDocKindInfo &k)
 {
     const bool move = k.Kind == TStockDocKind::Transfer;
-    return {k.HeadTable, QStringLiteral("h.") + k.NumberColumn, move ? QStringLiteral("h.sDate") : QStringLiteral("h.dDate"),
-            move ? QStringLiteral("h.sMemo") : QStringLiteral("h.dMemo"), k.LineTable, QStringLiteral("l.") + k.LineKey,
+    return {k.HeadTable,
+            QStringLiteral("h.") + k.NumberColumn,
+            move ? QStringLiteral("h.sDate") : QStringLiteral("h.dDate"),
+            move ? QStringLiteral("h.sMemo") : QStringLiteral("h.dMemo"),
+            k.LineTable,
+            QStringLiteral("l.") + k.LineKey,
             QStringLiteral("l.") + k.LinePrefix};
 }
 
@@ -38,13 +42,15 @@ TNames Names(const TStockDocKindInfo &k)
 // its people, suppliers and depots; where the row is gone the stored id shows.
 QString Person(const char *alias, const char *column)
 {
-    return QStringLiteral(" left join PersonnelInfo %1 on %1.pID = h.%2").arg(QLatin1String(alias), QLatin1String(column));
+    return QStringLiteral(" left join PersonnelInfo %1 on %1.pID = h.%2")
+        .arg(QLatin1String(alias), QLatin1String(column));
 }
 
 // The name column `name` of `alias`, or the head's stored `column` where that row is gone.
 QString Named(const char *alias, const char *column, const char *name = "pName")
 {
-    return QStringLiteral("coalesce(%1.%3, h.%2)").arg(QLatin1String(alias), QLatin1String(column), QLatin1String(name));
+    return QStringLiteral("coalesce(%1.%3, h.%2)")
+        .arg(QLatin1String(alias), QLatin1String(column), QLatin1String(name));
 }
 
 // A price or amount as the kind's queries show it: the requisition return's as absolute values.
@@ -60,24 +66,27 @@ QString HeadSelect(const TStockDocKindInfo &k, QList<TGridColumn> &columns)
     const TNames n = Names(k);
     using K = TStockDocKind;
     if (k.Kind == K::Transfer) {
-        columns = {TextColumn("DocNo", "调拨单号", 120), TextColumn("DocDate", "调拨日期"), TextColumn("InDepot", "调入仓库"),
-                   TextColumn("InKeeper", "调入仓管员"), TextColumn("OutDepot", "调出仓库"),
-                   TextColumn("OutKeeper", "调出仓管员"), TextColumn("AdminName", "操作员"), TextColumn("Memo", "备注", 160)};
-        return QStringLiteral("select h.sID as DocNo, h.sDate as DocDate, %1 as InDepot, %2 as InKeeper, %3 as OutDepot, "
-                              "%4 as OutKeeper, %5 as AdminName, h.sMemo as Memo from StorageMove h "
-                              "left join SetDepot din on din.sID = h.sIntoDepot left join SetDepot dout on dout.sID = h.sOutDepot")
-                   .arg(Named("din", "sIntoDepot", "sName"), Named("wi", "sWareHMInto"), Named("dout", "sOutDepot", "sName"),
-                        Named("wo", "sWareHMOut"), Named("a", "sAdmin"))
+        columns = {TextColumn("DocNo", "调拨单号", 120), TextColumn("DocDate", "调拨日期"),
+                   TextColumn("InDepot", "调入仓库"),    TextColumn("InKeeper", "调入仓管员"),
+                   TextColumn("OutDepot", "调出仓库"),   TextColumn("OutKeeper", "调出仓管员"),
+                   TextColumn("AdminName", "操作员"),    TextColumn("Memo", "备注", 160)};
+        return QStringLiteral(
+                   "select h.sID as DocNo, h.sDate as DocDate, %1 as InDepot, %2 as InKeeper, %3 as OutDepot, "
+                   "%4 as OutKeeper, %5 as AdminName, h.sMemo as Memo from StorageMove h "
+                   "left join SetDepot din on din.sID = h.sIntoDepot left join SetDepot dout on dout.sID = h.sOutDepot")
+                   .arg(Named("din", "sIntoDepot", "sName"), Named("wi", "sWareHMInto"),
+                        Named("dout", "sOutDepot", "sName"), Named("wo", "sWareHMOut"), Named("a", "sAdmin"))
                + Person("wi", "sWareHMInto") + Person("wo", "sWareHMOut") + Person("a", "sAdmin");
     }
     const bool purchase = k.Kind == K::PurchaseIn || k.Kind == K::PurchaseReturn;
     const bool in = k.Kind == K::PurchaseIn;
     columns = {TextColumn("DocNo", purchase ? (in ? "入库单号" : "单号") : "出库单号", 120),
-               TextColumn("DocDate", purchase ? (in ? "入库日期" : "日期") : "出库日期"), MoneyColumn("dSumMoney", "总金额"),
-               TextColumn("DepotName", "仓库"), TextColumn("KeeperName", "仓管员")};
-    QString sql = QStringLiteral("select h.DID as DocNo, h.dDate as DocDate, %1 as dSumMoney, %2 as DepotName, "
-                                 "%3 as KeeperName, ")
-                      .arg(Shown(k, QStringLiteral("h.dSumMoney")), Named("d", "dDepotId", "sName"), Named("w", "dWareHM"));
+               TextColumn("DocDate", purchase ? (in ? "入库日期" : "日期") : "出库日期"),
+               MoneyColumn("dSumMoney", "总金额"), TextColumn("DepotName", "仓库"), TextColumn("KeeperName", "仓管员")};
+    QString sql =
+        QStringLiteral("select h.DID as DocNo, h.dDate as DocDate, %1 as dSumMoney, %2 as DepotName, "
+                       "%3 as KeeperName, ")
+            .arg(Shown(k, QStringLiteral("h.dSumMoney")), Named("d", "dDepotId", "sName"), Named("w", "dWareHM"));
     if (purchase) {
         columns << TextColumn("BuyerName", "采购员") << TextColumn("SupplierName", "供货商", 140);
         sql += QStringLiteral("%1 as BuyerName, %2 as SupplierName, h.dMemo as Memo from %3 h")
@@ -112,8 +121,8 @@ QList<QPair<QString, QString>> DocumentVariables(const TStockDocKindInfo &k, QSt
                 {"DepotAdminOut", Named("wo", "sWareHMOut")},
                 {"BAdmin", Named("a", "sAdmin")}};
     }
-    from = QStringLiteral(" from %1 h left join SetDepot d on d.sID = h.dDepotId").arg(k.HeadTable) + Person("w", "dWareHM")
-           + Person("a", "dAdmin");
+    from = QStringLiteral(" from %1 h left join SetDepot d on d.sID = h.dDepotId").arg(k.HeadTable)
+           + Person("w", "dWareHM") + Person("a", "dAdmin");
     QList<QPair<QString, QString>> v{{"ID", "h.DID"},
                                      {"BDate", "h.dDate"},
                                      {"Memo", "h.dMemo"},
@@ -121,7 +130,8 @@ QList<QPair<QString, QString>> DocumentVariables(const TStockDocKindInfo &k, QSt
                                      {"BAdmin", Named("a", "dAdmin")}};
     if (k.Kind == K::PurchaseIn || k.Kind == K::PurchaseReturn) {
         from += Person("b", "dBuyer") + QStringLiteral(" left join YielderInfo y on y.yID = h.dProvide");
-        v << QPair<QString, QString>{"Depot", Named("d", "dDepotId", "sName")} << QPair<QString, QString>{"Buyer", Named("b", "dBuyer")}
+        v << QPair<QString, QString>{"Depot", Named("d", "dDepotId", "sName")}
+          << QPair<QString, QString>{"Buyer", Named("b", "dBuyer")}
           << QPair<QString, QString>{"Provide", Named("y", "dProvide", "yName")}
           << QPair<QString, QString>{"Tel", "coalesce(y.yTel, '')"}
           << QPair<QString, QString>{"Name", "coalesce(y.yLinkMan, '')"};
@@ -158,14 +168,16 @@ QString LineFields(const TStockDocKindInfo &k, const TNames &n)
 {
     return QStringLiteral("%1GoodsID as GoodsID, g.gName as GoodsName, %2 as DocNo, %3 as DocDate, %4 as GoodsPrice, "
                           "%1GoodsNum as GoodsNum, %5 as GoodsSumM")
-        .arg(n.P, n.Key, n.Date, Shown(k, n.P + QStringLiteral("GoodsPrice")), Shown(k, n.P + QStringLiteral("GoodsSumM")));
+        .arg(n.P, n.Key, n.Date, Shown(k, n.P + QStringLiteral("GoodsPrice")),
+             Shown(k, n.P + QStringLiteral("GoodsSumM")));
 }
 
 // The goods condition of the summary and lines views.
 TFilterUse GoodsCondition(const TNames &n)
 {
-    return {kCondition, {n.P + QStringLiteral("GoodsID"), QStringLiteral("g.gName"), QStringLiteral("g.gJM"),
-                         QStringLiteral("g.gMemo")}};
+    return {kCondition,
+            {n.P + QStringLiteral("GoodsID"), QStringLiteral("g.gName"), QStringLiteral("g.gJM"),
+             QStringLiteral("g.gMemo")}};
 }
 
 QString Range(const TNames &n)
@@ -195,7 +207,8 @@ TStockDocQuery::TStockDocQuery(TStockDocKind kind, QWidget *parent)
     for (QTimeEdit *time : {dtpBeginTime, dtpEndTime})
         time->hide();
 
-    TReportView inv = View(QStringLiteral("cxGridInv"), stem + QStringLiteral("Tsinv"), m_kind.Caption + QStringLiteral("单据表"));
+    TReportView inv =
+        View(QStringLiteral("cxGridInv"), stem + QStringLiteral("Tsinv"), m_kind.Caption + QStringLiteral("单据表"));
     inv.Select = HeadSelect(m_kind, inv.Columns);
     inv.DateColumn = Range(n);
     inv.Filters = {{kCondition, {n.Number, n.Memo}}};
@@ -207,7 +220,8 @@ TStockDocQuery::TStockDocQuery(TStockDocKind kind, QWidget *parent)
     invLines.Few = true;
     invLines.Columns = LineColumns(false);
 
-    TReportView gat = View(QStringLiteral("cxGridGat"), stem + QStringLiteral("Tsgat"), m_kind.Caption + QStringLiteral("汇总表"));
+    TReportView gat =
+        View(QStringLiteral("cxGridGat"), stem + QStringLiteral("Tsgat"), m_kind.Caption + QStringLiteral("汇总表"));
     gat.Select = QStringLiteral("select %1GoodsID as GoodsID, g.gName as GoodsName, sum(%1GoodsNum) as GoodsNum, "
                                 "%2 as GoodsSumM")
                      .arg(n.P, Shown(m_kind, QStringLiteral("sum(%1GoodsSumM)").arg(n.P)))
@@ -226,7 +240,8 @@ TStockDocQuery::TStockDocQuery(TStockDocKind kind, QWidget *parent)
     gatLines.DateColumn = Range(n);
     gatLines.Columns = LineColumns(true);
 
-    TReportView par = View(QStringLiteral("cxGridPar"), stem + QStringLiteral("Tspar"), m_kind.Caption + QStringLiteral("明细表"));
+    TReportView par =
+        View(QStringLiteral("cxGridPar"), stem + QStringLiteral("Tspar"), m_kind.Caption + QStringLiteral("明细表"));
     par.Select = QStringLiteral("select ") + LineFields(m_kind, n) + LinesFrom(n);
     par.DateColumn = Range(n);
     par.Filters = {GoodsCondition(n)};

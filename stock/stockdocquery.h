@@ -18,11 +18,11 @@ public:
     QTabWidget *KWPageControl2 = nullptr; // " 单据表 ", " 汇总表 ", " 明细表 "
     TReportGrid *cxGridInv = nullptr;     // documents
     TReportGrid *cxGridInvLines = nullptr;
-    TReportGrid *cxGridGat = nullptr;     // summary
+    TReportGrid *cxGridGat = nullptr; // summary
     TReportGrid *cxGridGatLines = nullptr;
-    TReportGrid *cxGridPar = nullptr;     // lines
-    QAction *PrintDocument = nullptr;     // 打印单据
-    QAction *DesignDocument = nullptr;    // 单据模板设置
+    TReportGrid *cxGridPar = nullptr;  // lines
+    QAction *PrintDocument = nullptr;  // 打印单据
+    QAction *DesignDocument = nullptr; // 单据模板设置
 
 protected:
     TReportGrid *ActiveGrid() const override;

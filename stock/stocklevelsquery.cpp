@@ -35,18 +35,20 @@ TReportView StockListView()
         QStringLiteral("F_StockChange.cxGrid1"), QStringLiteral("frStockChange"), QStringLiteral("库存查询"),
         {CountedColumn("gID", "商品编号", 90), TextColumn("gName", "商品名称", 160), TextColumn("gUnit", "单位", 50),
          TextColumn("gSpec", "规格", 70), TextColumn("sName", "所在仓库", 90), QuantityColumn("sNum", "库存数量"),
-         PriceColumn("sPrice", "成本价"), MoneyColumn("sSumMoney", "库存总成本"), TextColumn("gManufact", "生产厂商", 120),
-         TextColumn("gMemo", "备注", 120)},
-        QStringLiteral("select g.gID, g.gName, g.gUnit, g.gSpec, d.sName, s.sNum, s.sPrice, round(s.sPrice * s.sNum, 2) as sSumMoney, "
-                       "g.gManufact, g.gMemo from StockInfo s join GoodsInfo g on g.gID = s.sGoodsID "
-                       "join SetDepot d on d.sID = s.sID"));
+         PriceColumn("sPrice", "成本价"), MoneyColumn("sSumMoney", "库存总成本"),
+         TextColumn("gManufact", "生产厂商", 120), TextColumn("gMemo", "备注", 120)},
+        QStringLiteral(
+            "select g.gID, g.gName, g.gUnit, g.gSpec, d.sName, s.sNum, s.sPrice, round(s.sPrice * s.sNum, 2) as sSumMoney, "
+            "g.gManufact, g.gMemo from StockInfo s join GoodsInfo g on g.gID = s.sGoodsID "
+            "join SetDepot d on d.sID = s.sID"));
     // The depot compared exactly ("所有仓库" is its own choice: an id may hold any character); the
     // goods text found inside id, name or quick code as typed ("_" and "%" are characters, not
     // patterns); the types one bound array, none for every type. Each row's value is the
     // amount shown (two decimals), so the footer adds what the rows show.
-    v.Where = QStringLiteral("g.gUseStock = 1 and (cast(:all as integer) = 1 or s.sID = :depot) and (strpos(g.gID, :x) > 0 "
-                             "or strpos(g.gName, :x) > 0 or strpos(g.gJM, :x) > 0) "
-                             "and (cardinality(cast(:types as integer[])) = 0 or g.gTypeID = any(cast(:types as integer[])))");
+    v.Where = QStringLiteral(
+        "g.gUseStock = 1 and (cast(:all as integer) = 1 or s.sID = :depot) and (strpos(g.gID, :x) > 0 "
+        "or strpos(g.gName, :x) > 0 or strpos(g.gJM, :x) > 0) "
+        "and (cardinality(cast(:types as integer[])) = 0 or g.gTypeID = any(cast(:types as integer[])))");
     v.OrderBy = QStringLiteral("g.gID");
     return v;
 }
@@ -55,26 +57,28 @@ TReportView LedgerView()
 {
     return ListView(QStringLiteral("F_StkChangeDetail.cxGrid1"), QStringLiteral("FrStkChangeDetail"),
                     QStringLiteral("库存变动明细"),
-                    {CountedColumn("cDate", "日期", 120), TextColumn("cBillId", "单据号", 130), TextColumn("cNote", "说明", 80),
-                     TextColumn("cGoodId", "商品编号", 90), TextColumn("cGoodName", "商品名称", 140),
-                     QuantityColumn("cEnterHouse", "入库数量"), QuantityColumn("cOutHouse", "出库数量")});
+                    {CountedColumn("cDate", "日期", 120), TextColumn("cBillId", "单据号", 130),
+                     TextColumn("cNote", "说明", 80), TextColumn("cGoodId", "商品编号", 90),
+                     TextColumn("cGoodName", "商品名称", 140), QuantityColumn("cEnterHouse", "入库数量"),
+                     QuantityColumn("cOutHouse", "出库数量")});
 }
 
 // The ledger's source menu, in the order it lists them.
 const struct {
     const char *Caption;
     TLedgerSource Source;
-} kSources[] = {{"采购入库单", TLedgerSource::PurchaseIn},        {"采购退货单", TLedgerSource::PurchaseReturn},
-                {"领料出库单", TLedgerSource::RequisitionOut},    {"领料退货单", TLedgerSource::RequisitionReturn},
-                {"库存盘点单", TLedgerSource::Check},             {"库存调拨单", TLedgerSource::Transfer},
-                {"商品报损单", TLedgerSource::Loss},              {"商品报溢单", TLedgerSource::Overflow},
+} kSources[] = {{"采购入库单", TLedgerSource::PurchaseIn},     {"采购退货单", TLedgerSource::PurchaseReturn},
+                {"领料出库单", TLedgerSource::RequisitionOut}, {"领料退货单", TLedgerSource::RequisitionReturn},
+                {"库存盘点单", TLedgerSource::Check},          {"库存调拨单", TLedgerSource::Transfer},
+                {"商品报损单", TLedgerSource::Loss},           {"商品报溢单", TLedgerSource::Overflow},
                 {"前台销售单", TLedgerSource::Sales}};
 
 // The chosen depot as the queries take it: every depot for "所有仓库" (the first entry) or none.
 QList<QPair<QString, QVariant>> DepotParams(const TKWComboBox *box)
 {
     const int chosen = box->ItemIndex();
-    return {{QStringLiteral("all"), chosen <= 0 ? 1 : 0}, {QStringLiteral("depot"), chosen <= 0 ? QString() : box->ItemEx(chosen)}};
+    return {{QStringLiteral("all"), chosen <= 0 ? 1 : 0},
+            {QStringLiteral("depot"), chosen <= 0 ? QString() : box->ItemEx(chosen)}};
 }
 
 } // namespace
@@ -110,8 +114,17 @@ TStockLevelsQuery::TStockLevelsQuery(QWidget *parent) : TReportForm(QStringLiter
     panelLayout->addLayout(buttons);
     KWType->SetPopupControl(panel);
 
-    AddFilter({TReportFilter::fkCombo, kDepot, QStringLiteral("仓库："), QStringLiteral("select sName, sID from SetDepot"),
-               {}, {}, {}, 110, true, false, QStringLiteral("所有仓库")});
+    AddFilter({TReportFilter::fkCombo,
+               kDepot,
+               QStringLiteral("仓库："),
+               QStringLiteral("select sName, sID from SetDepot"),
+               {},
+               {},
+               {},
+               110,
+               true,
+               false,
+               QStringLiteral("所有仓库")});
     KWCDepot = Combo(kDepot);
     AddFilter({TReportFilter::fkText, kGoods, QStringLiteral("商品信息："), {}, {}, {}, QString(), 140, false});
     KWEGoods = TextFilter(kGoods);
@@ -225,7 +238,7 @@ TStockMovesQuery::TStockMovesQuery(QWidget *parent) : TReportForm(QStringLiteral
 }
 
 void TStockMovesQuery::Prepare(const QString &goodsId, const QString &goodsName, const TKWComboBox *depots,
-                                 const QString &depotText)
+                               const QString &depotText)
 {
     lblGoodsId->setText(goodsId);
     lblGoodsName->setText(goodsName);

@@ -47,11 +47,11 @@ class TStockMovesQuery : public TReportForm {
 public:
     explicit TStockMovesQuery(QWidget *parent = nullptr);
 
-    QLabel *lblGoodsId = nullptr;   // hidden
-    QLabel *lblGoodsName = nullptr; // hidden
+    QLabel *lblGoodsId = nullptr;    // hidden
+    QLabel *lblGoodsName = nullptr;  // hidden
     TKWComboBox *KWCDepot = nullptr; // 仓库：
     TKWPNGButton *btnSource = nullptr;
-    QMenu *SourceMenu = nullptr;     // one entry per source
+    QMenu *SourceMenu = nullptr; // one entry per source
     TReportGrid *cxGrid1 = nullptr;
 
     // The goods, and the depot list copied from the stock query with `depotText` chosen.

@@ -225,8 +225,8 @@ bool TStockLineDialog::AcceptLine()
     const bool priceShown = KWFGoodsPrice->isVisibleTo(this);
     Money num;
     Money price;
-    const QString tooLarge = QStringLiteral("商品数量不能大于") + PlainNumberText(kMaxStockQuantity)
-                             + QStringLiteral("，请重新录入！");
+    const QString tooLarge =
+        QStringLiteral("商品数量不能大于") + PlainNumberText(kMaxStockQuantity) + QStringLiteral("，请重新录入！");
     if (!EditMoney(KWFGoodsNum, num)) {
         KWFGoodsNum->selectAll();
         // A plain number past what a figure holds is too large, not "no number".
@@ -273,7 +273,9 @@ bool TStockLineDialog::AcceptLine()
     } else {
         if (at < 0 || at >= TargetLines->size())
             return false;
-        if (add && ShowConfirmDlg(QStringLiteral("商品") + lblName->text() + QStringLiteral("已经存在，是否修改其数量？")) == prCancel)
+        if (add
+            && ShowConfirmDlg(QStringLiteral("商品") + lblName->text() + QStringLiteral("已经存在，是否修改其数量？"))
+                   == prCancel)
             return false;
         TStockDocLine &line = (*TargetLines)[at];
         line.Num = num;

@@ -26,17 +26,17 @@ public:
     explicit TStockLineDialog(QWidget *parent = nullptr);
     ~TStockLineDialog() override;
 
-    THouseGrid *cxGrid1 = nullptr;     // the goods
-    TKWEdit *KWEdit1 = nullptr;        // 查找
-    QWidget *FilterPanel = nullptr;    // the two check boxes
-    QCheckBox *KWDosage = nullptr;     // 只显示配料
-    QCheckBox *KWOther = nullptr;      // 只显示单品
-    QLabel *lblName = nullptr;         // the picked goods' name
+    THouseGrid *cxGrid1 = nullptr;         // the goods
+    TKWEdit *KWEdit1 = nullptr;            // 查找
+    QWidget *FilterPanel = nullptr;        // the two check boxes
+    QCheckBox *KWDosage = nullptr;         // 只显示配料
+    QCheckBox *KWOther = nullptr;          // 只显示单品
+    QLabel *lblName = nullptr;             // the picked goods' name
     TKWFloatEdit *KWFGoodsNum = nullptr;   // 数量
     TKWFloatEdit *KWFGoodsPrice = nullptr; // 单价
     QLabel *lblPrice = nullptr;
-    TKWButton *KWBOK = nullptr;        // caption set by the caller
-    TKWButton *KWBCancel = nullptr;    // 取消
+    TKWButton *KWBOK = nullptr;     // caption set by the caller
+    TKWButton *KWBCancel = nullptr; // 取消
 
     TEditKind LineEdit = TEditKind::Add;
     // A requisition out or a transfer: a changed line closes the dialog.
@@ -72,10 +72,10 @@ private:
     void ResetEntry();
     void CheckFilter(QCheckBox *box);
 
-    TQuery m_goods;             // the list as last read
-    QList<QStringList> m_plain; // each row's number and name, as the search compares them
-    QStringList m_codes;        // each row's quick code
-    bool m_searched = false;    // the list read is the one the search text narrows
+    TQuery m_goods;                    // the list as last read
+    QList<QStringList> m_plain;        // each row's number and name, as the search compares them
+    QStringList m_codes;               // each row's quick code
+    bool m_searched = false;           // the list read is the one the search text narrows
     std::optional<QList<int>> m_shown; // the rows of m_goods the grid shows
 
     QString m_goodsId;

@@ -28,8 +28,8 @@ TReportView StockUpView()
                     {CountedColumn("sGoodsID", "编号", 90), TextColumn("sGoodsName", "名称", 140),
                      QuantityColumn("sStockUpper", "库存上限", false), QuantityColumn("sStockLower", "库存下限", false),
                      QuantityColumn("num", "当前库存", false), QuantityColumn("sNum", "备货数量", false),
-                     PriceColumn("sPrice", "预设进价"), TextColumn("sUnit", "单位", 50), TextColumn("sSpec", "规格型号", 70),
-                     HiddenColumn(QStringLiteral("sID"))});
+                     PriceColumn("sPrice", "预设进价"), TextColumn("sUnit", "单位", 50),
+                     TextColumn("sSpec", "规格型号", 70), HiddenColumn(QStringLiteral("sID"))});
 }
 
 } // namespace
@@ -40,7 +40,8 @@ TStockUpForm::TStockUpForm(QWidget *parent) : TReportForm(QStringLiteral("备货
     HideRange();
     btnPrint->hide();
     btnExport->hide();
-    AddFilter({TReportFilter::fkText, kFilter, QStringLiteral("商品编号、名称、简码 ："), {}, {}, {}, QString(), 160, false});
+    AddFilter(
+        {TReportFilter::fkText, kFilter, QStringLiteral("商品编号、名称、简码 ："), {}, {}, {}, QString(), 160, false});
     KWEFilter = TextFilter(kFilter);
     btnDelete = AddToolButton(QStringLiteral("删除"), QStringLiteral("btnDelete"), [this] { DeleteClick(); });
     btnModify = AddToolButton(QStringLiteral("修改"), QStringLiteral("btnModify"), [this] { ModifyClick(); });
@@ -117,7 +118,9 @@ void TStockUpForm::PurchaseClick()
     QList<qint64> ids;
     for (int shown = 0; shown < cxGrid1->Proxy()->rowCount(); ++shown) {
         const int r = cxGrid1->Proxy()->mapToSource(cxGrid1->Proxy()->index(shown, 0)).row();
-        const auto text = [&](const char *field) { return GridValue(cxGrid1, r, QLatin1String(field)).toString().trimmed(); };
+        const auto text = [&](const char *field) {
+            return GridValue(cxGrid1, r, QLatin1String(field)).toString().trimmed();
+        };
         rows << TStockUpRow{text("sID").toLongLong(),
                             text("sGoodsID"),
                             text("sGoodsName"),

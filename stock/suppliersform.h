@@ -16,14 +16,14 @@ public:
     explicit TSupplierDialog(QWidget *parent = nullptr);
     // Set by the caller before showing.
     TEditKind Mode = TEditKind::Add;
-    TKWEdit *KWEdit1 = nullptr; // 编  号
-    TKWEdit *KWEdit2 = nullptr; // 名  称
-    TKWEdit *KWEdit3 = nullptr; // 联系人
-    TKWEdit *KWEdit4 = nullptr; // 电  话
-    TKWEdit *KWEdit5 = nullptr; // 手  机
+    TKWEdit *KWEdit1 = nullptr;           // 编  号
+    TKWEdit *KWEdit2 = nullptr;           // 名  称
+    TKWEdit *KWEdit3 = nullptr;           // 联系人
+    TKWEdit *KWEdit4 = nullptr;           // 电  话
+    TKWEdit *KWEdit5 = nullptr;           // 手  机
     TKWFloatEdit *KWFloatEdit1 = nullptr; // 欠  款
-    TKWEdit *KWEdit6 = nullptr; // 地  址
-    TKWMemo *KWMemo1 = nullptr; // 备  注
+    TKWEdit *KWEdit6 = nullptr;           // 地  址
+    TKWMemo *KWMemo1 = nullptr;           // 备  注
 
 protected:
     bool Save() override;
@@ -33,9 +33,9 @@ class TSuppliersForm : public TListPage {
     Q_OBJECT
 public:
     explicit TSuppliersForm(QWidget *parent = nullptr);
-    TKWEdit *KWEdit1 = nullptr;   // 供货商信息：
-    TKWButton *BitBtn1 = nullptr; // 查询
-    QLabel *lblHint = nullptr;    // 双击选中供货商。 (picker mode)
+    TKWEdit *KWEdit1 = nullptr;           // 供货商信息：
+    TKWButton *BitBtn1 = nullptr;         // 查询
+    QLabel *lblHint = nullptr;            // 双击选中供货商。 (picker mode)
     TKWPNGButton *KWPNGButton4 = nullptr; // 导出
     TKWPNGButton *KWPNGButton5 = nullptr; // 关闭
 

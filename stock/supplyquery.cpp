@@ -78,16 +78,17 @@ TSupplyQuery::TSupplyQuery(QWidget *parent) : TReportForm(QStringLiteral("供货
         "cxGridInv", "FrProvideGoodsManageTsinv", "供货查询单据表",
         // The supplier is one found; its documents stay listed whatever became of the depot and
         // the persons they name (the stored id where the row is gone).
-        BothKinds(QStringLiteral("select y.yName as SupplierName, h.DID as DocNo, h.dDate as DocDate, "
-                                 "{S}h.dSumMoney as dSumMoney, coalesce(d.sName, h.dDepotId) as DepotName, "
-                                 "coalesce(w.pName, h.dWareHM) as KeeperName, coalesce(b.pName, h.dBuyer) as BuyerName, "
-                                 "h.dMemo as Memo from {H} h left join SetDepot d on d.sID = h.dDepotId "
-                                 "left join PersonnelInfo w on w.pID = h.dWareHM left join PersonnelInfo b on b.pID = h.dBuyer "
-                                 "join YielderInfo y on y.yID = h.dProvide where")
+        BothKinds(QStringLiteral(
+                      "select y.yName as SupplierName, h.DID as DocNo, h.dDate as DocDate, "
+                      "{S}h.dSumMoney as dSumMoney, coalesce(d.sName, h.dDepotId) as DepotName, "
+                      "coalesce(w.pName, h.dWareHM) as KeeperName, coalesce(b.pName, h.dBuyer) as BuyerName, "
+                      "h.dMemo as Memo from {H} h left join SetDepot d on d.sID = h.dDepotId "
+                      "left join PersonnelInfo w on w.pID = h.dWareHM left join PersonnelInfo b on b.pID = h.dBuyer "
+                      "join YielderInfo y on y.yID = h.dProvide where")
                   + kChosen),
-        {CountedColumn("SupplierName", "供货商", 140), TextColumn("DocNo", "入库单号", 120), TextColumn("DocDate", "入库日期"),
-         MoneyColumn("dSumMoney", "总金额"), TextColumn("DepotName", "仓库"), TextColumn("KeeperName", "仓管员"),
-         TextColumn("BuyerName", "采购员"), TextColumn("Memo", "备注", 160)});
+        {CountedColumn("SupplierName", "供货商", 140), TextColumn("DocNo", "入库单号", 120),
+         TextColumn("DocDate", "入库日期"), MoneyColumn("dSumMoney", "总金额"), TextColumn("DepotName", "仓库"),
+         TextColumn("KeeperName", "仓管员"), TextColumn("BuyerName", "采购员"), TextColumn("Memo", "备注", 160)});
     // The chosen document's lines as stored, from the table of its kind.
     const TReportView invLines = View(
         "cxGridInvLines", nullptr, "单据明细",
@@ -99,33 +100,37 @@ TSupplyQuery::TSupplyQuery(QWidget *parent) : TReportForm(QStringLiteral("供货
         GoodsLineColumns(false));
     TReportView gat = View(
         "cxGridGat", "FrProvideGoodsManageTsgat", "供货查询汇总表",
-        QStringLiteral("select y.yName as SupplierName, t.SupplierId, t.GoodsID, t.GoodsName, sum(t.GoodsNum) as GoodsNum, "
-                       "sum(t.GoodsSumM) as GoodsSumM from (")
+        QStringLiteral(
+            "select y.yName as SupplierName, t.SupplierId, t.GoodsID, t.GoodsName, sum(t.GoodsNum) as GoodsNum, "
+            "sum(t.GoodsSumM) as GoodsSumM from (")
             + BothKinds(QStringLiteral("select h.dProvide as SupplierId, l.gGoodsID as GoodsID, g.gName as GoodsName, "
                                        "{S}l.gGoodsNum as GoodsNum, {S}l.gGoodsSumM as GoodsSumM")
                         + kLinesFrom + QStringLiteral(" where") + kChosen)
             + QStringLiteral(") t join YielderInfo y on y.yID = t.SupplierId "
                              "group by y.yName, t.SupplierId, t.GoodsID, t.GoodsName"),
-        {CountedColumn("SupplierName", "供货商", 140), TextColumn("GoodsID", "商品编号"), TextColumn("GoodsName", "商品名称", 140),
-         QuantityColumn("GoodsNum", "商品数量", false), MoneyColumn("GoodsSumM", "商品总额"),
-         HiddenColumn(QStringLiteral("SupplierId"))});
+        {CountedColumn("SupplierName", "供货商", 140), TextColumn("GoodsID", "商品编号"),
+         TextColumn("GoodsName", "商品名称", 140), QuantityColumn("GoodsNum", "商品数量", false),
+         MoneyColumn("GoodsSumM", "商品总额"), HiddenColumn(QStringLiteral("SupplierId"))});
     gat.Few = true;
     // Every line of that goods from that supplier, whatever its date.
-    const TReportView gatLines = View(
-        "cxGridGatLines", nullptr, "商品采购明细",
-        BothKinds(QStringLiteral("select h.DID as DocNo, l.gGoodsID as GoodsID, g.gName as GoodsName, "
-                                 "l.gGoodsPrice as GoodsPrice, {S}l.gGoodsNum as GoodsNum, {S}l.gGoodsSumM as GoodsSumM")
-                  + kLinesFrom + QStringLiteral(" where h.dProvide = :SupplierId and l.gGoodsID = :GoodsID")),
-        GoodsLineColumns(true));
-    const TReportView par = View(
-        "cxGridPar", "FrProvideGoodsManageTspar", "供货查询明细表",
-        BothKinds(QStringLiteral("select y.yName as SupplierName, h.DID as DocNo, h.dDate as DocDate, l.gGoodsID as GoodsID, "
-                                 "g.gName as GoodsName, l.gGoodsPrice as GoodsPrice, {S}l.gGoodsNum as GoodsNum, "
-                                 "{S}l.gGoodsSumM as GoodsSumM")
-                  + kLinesFrom + QStringLiteral(" join YielderInfo y on y.yID = h.dProvide where") + kChosen),
-        {CountedColumn("SupplierName", "供货商", 140), TextColumn("DocNo", "单据号", 120), TextColumn("DocDate", "日期"),
-         TextColumn("GoodsID", "商品编号"), TextColumn("GoodsName", "商品名称", 140), PriceColumn("GoodsPrice", "单价"),
-         QuantityColumn("GoodsNum", "数量", false), MoneyColumn("GoodsSumM", "金额")});
+    const TReportView gatLines =
+        View("cxGridGatLines", nullptr, "商品采购明细",
+             BothKinds(
+                 QStringLiteral("select h.DID as DocNo, l.gGoodsID as GoodsID, g.gName as GoodsName, "
+                                "l.gGoodsPrice as GoodsPrice, {S}l.gGoodsNum as GoodsNum, {S}l.gGoodsSumM as GoodsSumM")
+                 + kLinesFrom + QStringLiteral(" where h.dProvide = :SupplierId and l.gGoodsID = :GoodsID")),
+             GoodsLineColumns(true));
+    const TReportView par =
+        View("cxGridPar", "FrProvideGoodsManageTspar", "供货查询明细表",
+             BothKinds(QStringLiteral(
+                           "select y.yName as SupplierName, h.DID as DocNo, h.dDate as DocDate, l.gGoodsID as GoodsID, "
+                           "g.gName as GoodsName, l.gGoodsPrice as GoodsPrice, {S}l.gGoodsNum as GoodsNum, "
+                           "{S}l.gGoodsSumM as GoodsSumM")
+                       + kLinesFrom + QStringLiteral(" join YielderInfo y on y.yID = h.dProvide where") + kChosen),
+             {CountedColumn("SupplierName", "供货商", 140), TextColumn("DocNo", "单据号", 120),
+              TextColumn("DocDate", "日期"), TextColumn("GoodsID", "商品编号"),
+              TextColumn("GoodsName", "商品名称", 140), PriceColumn("GoodsPrice", "单价"),
+              QuantityColumn("GoodsNum", "数量", false), MoneyColumn("GoodsSumM", "金额")});
 
     PageControl = new QTabWidget(this);
     PageControl->setObjectName(QStringLiteral("PageControl"));

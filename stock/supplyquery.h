@@ -15,7 +15,7 @@ class TSupplyQuery : public TReportForm {
 public:
     explicit TSupplyQuery(QWidget *parent = nullptr);
 
-    TKWEdit *KWEProvide = nullptr; // 供货商信息：
+    TKWEdit *KWEProvide = nullptr;     // 供货商信息：
     QTabWidget *PageControl = nullptr; // 单据表, 汇总表, 明细表
     TReportGrid *cxGridInv = nullptr;
     TReportGrid *cxGridInvLines = nullptr; // 单据明细

@@ -26,10 +26,10 @@ QList<TTableInfo> LoadSubBillTiles(const QString &tableId)
                        "bSubTableID, bUseUnite, bMDocNo, bManNum, bMemo, bInTime, bForegift, ")
             + UnsentColumn()
             + QStringLiteral(" from RoomInfo, TableInfo, BillInfo "
-                       "where rID = tRoomID and tID = bTableID and bInRoom = :InRoom and bTableID = :TableID"
-                       ") a left join "
-                       "(select dbillid, Sum(dGoodsPrice * dRateAgio * dGoodsNum) as aMoney "
-                       "from billdetail group by dbillid) b on bID=dbillid order by bSubTableID"),
+                             "where rID = tRoomID and tID = bTableID and bInRoom = :InRoom and bTableID = :TableID"
+                             ") a left join "
+                             "(select dbillid, Sum(dGoodsPrice * dRateAgio * dGoodsNum) as aMoney "
+                             "from billdetail group by dbillid) b on bID=dbillid order by bSubTableID"),
         {TParameterMap(QStringLiteral("InRoom"), 1), TParameterMap(QStringLiteral("TableID"), tableId)});
     QList<TTableInfo> tiles;
     if (q.IsEmpty())
@@ -68,8 +68,8 @@ QSize StripSize(const QList<TTableInfo> &stripTiles)
     if (stripTiles.isEmpty())
         return {};
     const int count = stripTiles.size();
-    const int width = count < 6 ? count * (gCurTableBox.BoxWidth + kStripGap) + kStripGap
-                                : 5 * gCurTableBox.BoxWidth + 54;
+    const int width =
+        count < 6 ? count * (gCurTableBox.BoxWidth + kStripGap) + kStripGap : 5 * gCurTableBox.BoxWidth + 54;
     return {width, stripTiles.last().Rect.Bottom + kStripGap};
 }
 
@@ -88,8 +88,7 @@ QPoint PlaceStripFrame(const TRect &tile, int imageTop, QSize frameSize, QSize c
     return {x, y};
 }
 
-void PaintStripFrame(QImage &frame, const QImage &mapPicture, const QRect &frameRect,
-                     const QRect &mapRect)
+void PaintStripFrame(QImage &frame, const QImage &mapPicture, const QRect &frameRect, const QRect &mapRect)
 {
     {
         QPainter p(&frame);
@@ -167,7 +166,8 @@ bool TBillStrip::Build(const TTableInfo &table, const QImage &map, int imageTop,
     const QSize frame(size.width() + 2 * kFrameBorder, size.height() + 2 * kFrameBorder);
     FrameBitmap = NewMapImage(frame.width(), frame.height());
     Position = PlaceStripFrame(table.Rect, imageTop, frame, client);
-    PaintStripFrame(FrameBitmap, map, QRect(QPoint(0, 0), frame), QRect(QPoint(Position.x(), Position.y() - imageTop), frame));
+    PaintStripFrame(FrameBitmap, map, QRect(QPoint(0, 0), frame),
+                    QRect(QPoint(Position.x(), Position.y() - imageTop), frame));
     return true;
 }
 

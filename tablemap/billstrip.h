@@ -23,8 +23,7 @@ QSize StripSize(const QList<TTableInfo> &stripTiles);
 // picture's top is `imageTop` (negative when scrolled), the control's client is `client`.
 QPoint PlaceStripFrame(const TRect &tile, int imageTop, QSize frameSize, QSize client);
 // The frame: the map under it tinted, a border of two rounded rectangles.
-void PaintStripFrame(QImage &frame, const QImage &mapPicture, const QRect &frameRect,
-                     const QRect &mapRect);
+void PaintStripFrame(QImage &frame, const QImage &mapPicture, const QRect &frameRect, const QRect &mapRect);
 
 // "HH小时MM分" since `openTime` ("yyyy-MM-dd hh:mm"); "" when it is empty or unreadable.
 QString ElapsedText(const QString &openTime, const QDateTime &now);

@@ -7,7 +7,6 @@
 #include <QRect>
 #include <QWidget>
 
-
 // Shows one picture at its own size and reports the mouse in picture coordinates.
 class TMapImage : public QWidget {
     Q_OBJECT

@@ -15,9 +15,8 @@
 namespace {
 
 // Colours of the state pictures: free, occupied, reserved, dirty, disabled, locked.
-const QColor kStateColours[6] = {QColor(0x4C, 0xAF, 0x50), QColor(0xE5, 0x57, 0x3F),
-                                 QColor(0x3F, 0x86, 0xD8), QColor(0xA0, 0x78, 0x4A),
-                                 QColor(0x9E, 0x9E, 0x9E), QColor(0x8E, 0x44, 0xAD)};
+const QColor kStateColours[6] = {QColor(0x4C, 0xAF, 0x50), QColor(0xE5, 0x57, 0x3F), QColor(0x3F, 0x86, 0xD8),
+                                 QColor(0xA0, 0x78, 0x4A), QColor(0x9E, 0x9E, 0x9E), QColor(0x8E, 0x44, 0xAD)};
 
 // A round table with four chairs, pale so that the tile's text stays readable over it; the
 // highlighted form is stronger and ringed.
@@ -75,10 +74,19 @@ QByteArray TileKey(const TTableInfo &tile, const TTileLook &look, const QString 
 {
     const TTableBox &box = gCurTableBox;
     const bool marks = look.SharedMarks;
-    const qint32 fields[] = {tile.Rect.Right - tile.Rect.Left, tile.Rect.Bottom - tile.Rect.Top,
-                             box.BoxWidth, box.BoxHeight, box.ImageHeight, qint32(kMapBackColor.rgba()),
-                             look.Bold, qint32(look.TextColor.rgba()), look.Picture, marks,
-                             marks && tile.State != tsOccupied, marks ? tile.SubBillCount : 0, tile.Unsent};
+    const qint32 fields[] = {tile.Rect.Right - tile.Rect.Left,
+                             tile.Rect.Bottom - tile.Rect.Top,
+                             box.BoxWidth,
+                             box.BoxHeight,
+                             box.ImageHeight,
+                             qint32(kMapBackColor.rgba()),
+                             look.Bold,
+                             qint32(look.TextColor.rgba()),
+                             look.Picture,
+                             marks,
+                             marks && tile.State != tsOccupied,
+                             marks ? tile.SubBillCount : 0,
+                             tile.Unsent};
     QByteArray key(reinterpret_cast<const char *>(fields), sizeof fields);
     key.append(reinterpret_cast<const char *>(text.constData()), text.size() * qsizetype(sizeof(QChar)));
     return key;
@@ -169,8 +177,7 @@ QRect PaintUnsentMark(QPainter &p, QPoint bottomRight)
 }
 
 // Paints a tile with its top-left at `origin`; returns the area painted.
-QRect PaintTileAt(QPainter &p, QPoint origin, const TTableInfo &tile, const TTileLook &look,
-                  const QString &text)
+QRect PaintTileAt(QPainter &p, QPoint origin, const TTableInfo &tile, const TTileLook &look, const QString &text)
 {
     const TTableBox &box = gCurTableBox;
     const int left = origin.x();

@@ -191,13 +191,9 @@ void TKWGridItems::EndUpdate()
 // ---- the grid ----
 
 TKWTouchGrid::TKWTouchGrid(QWidget *parent)
-    : QWidget(parent)
-    , m_columns(this)
-    , m_items(this)
-    , m_titleFontColor(KWColor(clWindowText))
-    , m_itemFontColor(KWColor(clWindowText))
-    , m_borderColor(KWColor(TitleBandColors(tsBlue).outerFrame))
-    , m_focusColor(KWColor(clYellow))
+    : QWidget(parent), m_columns(this), m_items(this), m_titleFontColor(KWColor(clWindowText)),
+      m_itemFontColor(KWColor(clWindowText)), m_borderColor(KWColor(TitleBandColors(tsBlue).outerFrame)),
+      m_focusColor(KWColor(clYellow))
 {
     KWFont(); // the Windows font names of the screens map to this platform's fonts
     setAttribute(Qt::WA_OpaquePaintEvent);

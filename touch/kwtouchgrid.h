@@ -31,8 +31,7 @@ const TBandColors &TitleBandColors(TTitleStyle style);
 void ColorToRGBBytes(TColor color, quint8 &red, quint8 &green, quint8 &blue);
 // A smooth two-colour fill: startColor on the first row (column), endColor on the last, each
 // channel linear in between; top to bottom when `vertical`, else left to right.
-void GradientFillRect(QPainter &canvas, const QRect &rect, QColor startColor, bool vertical,
-                      QColor endColor);
+void GradientFillRect(QPainter &canvas, const QRect &rect, QColor startColor, bool vertical, QColor endColor);
 // The outer and inner frames, then the upper half and the lower half as vertical fills.
 void DrawBandedCell(QPainter &canvas, const QRect &rect, const TBandColors &colors);
 
@@ -181,8 +180,7 @@ public:
     QSize sizeHint() const override { return QSize(400, 350); }
 
 signals:
-    void OnDrawTitleItem(TKWTouchGrid *sender, QPainter *canvas, QRect rect, TKWListColumn *column,
-                         bool &defaultDraw);
+    void OnDrawTitleItem(TKWTouchGrid *sender, QPainter *canvas, QRect rect, TKWListColumn *column, bool &defaultDraw);
     void OnDrawItem(TKWTouchGrid *sender, QPainter *canvas, QRect rect, TKWGridItem *item, bool &defaultDraw);
     void OnDrawSubItem(TKWTouchGrid *sender, QPainter *canvas, QRect rect, TKWGridItem *item, int column,
                        bool &defaultDraw);

@@ -19,7 +19,7 @@ public:
     TKWTouchPanel *Panel1 = nullptr;
     TTouchEdit *ed_UserID = nullptr;
     TTouchEdit *ed_PassWord = nullptr;
-    TKWTouchButton *PickAccountButton = nullptr; // "选中" of the account
+    TKWTouchButton *PickAccountButton = nullptr;  // "选中" of the account
     TKWTouchButton *PickPasswordButton = nullptr; // "选中" of the password
     TKWTouchButton *bt_[10] = {};
     TKWTouchButton *bt_00 = nullptr;

@@ -4,5 +4,11 @@ namespace {
 TTouchFace gFace = TTouchFace::Order;
 }
 
-TTouchFace TouchFace() { return gFace; }
-void SetTouchFace(TTouchFace face) { gFace = face; }
+TTouchFace TouchFace()
+{
+    return gFace;
+}
+void SetTouchFace(TTouchFace face)
+{
+    gFace = face;
+}

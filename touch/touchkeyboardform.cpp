@@ -47,10 +47,27 @@ constexpr int kRow = 40;
 
 // Tags of the non-character keys; the keys the key table gives no tag get negative ones.
 enum : int {
-    tagWinLeft = 10, tagWinRight = 11, tagApp = 12, tagShift = 13, tagShift2 = 14, tagAlt = 15,
-    tagAlt2 = 16, tagCtrl = 17, tagCtrl2 = 18, tagEnter = 19, tagEsc = 20, tagBack = 21,
-    tagTab = 22, tagSpace = 23, tagLetter = 4, tagFKeys = 112, tagCaps = -1, tagClose = -2,
-    tagKex = -3, tagNumExtended = -4, tagNumKeypad = -5
+    tagWinLeft = 10,
+    tagWinRight = 11,
+    tagApp = 12,
+    tagShift = 13,
+    tagShift2 = 14,
+    tagAlt = 15,
+    tagAlt2 = 16,
+    tagCtrl = 17,
+    tagCtrl2 = 18,
+    tagEnter = 19,
+    tagEsc = 20,
+    tagBack = 21,
+    tagTab = 22,
+    tagSpace = 23,
+    tagLetter = 4,
+    tagFKeys = 112,
+    tagCaps = -1,
+    tagClose = -2,
+    tagKex = -3,
+    tagNumExtended = -4,
+    tagNumKeypad = -5
 };
 
 // The character of a digit or symbol key on a US layout, plain and shifted.
@@ -60,14 +77,27 @@ struct TSymbol {
     Qt::Key key;
 };
 const TSymbol kSymbols[] = {
-    {48, '0', ')', Qt::Key_0}, {49, '1', '!', Qt::Key_1}, {50, '2', '@', Qt::Key_2},
-    {51, '3', '#', Qt::Key_3}, {52, '4', '$', Qt::Key_4}, {53, '5', '%', Qt::Key_5},
-    {54, '6', '^', Qt::Key_6}, {55, '7', '&', Qt::Key_7}, {56, '8', '*', Qt::Key_8},
-    {57, '9', '(', Qt::Key_9}, {186, ';', ':', Qt::Key_Semicolon}, {187, '=', '+', Qt::Key_Equal},
-    {188, ',', '<', Qt::Key_Comma}, {189, '-', '_', Qt::Key_Minus}, {190, '.', '>', Qt::Key_Period},
-    {191, '/', '?', Qt::Key_Slash}, {192, '`', '~', Qt::Key_QuoteLeft},
-    {219, '[', '{', Qt::Key_BracketLeft}, {220, '\\', '|', Qt::Key_Backslash},
-    {221, ']', '}', Qt::Key_BracketRight}, {222, '\'', '"', Qt::Key_Apostrophe},
+    {48, '0', ')', Qt::Key_0},
+    {49, '1', '!', Qt::Key_1},
+    {50, '2', '@', Qt::Key_2},
+    {51, '3', '#', Qt::Key_3},
+    {52, '4', '$', Qt::Key_4},
+    {53, '5', '%', Qt::Key_5},
+    {54, '6', '^', Qt::Key_6},
+    {55, '7', '&', Qt::Key_7},
+    {56, '8', '*', Qt::Key_8},
+    {57, '9', '(', Qt::Key_9},
+    {186, ';', ':', Qt::Key_Semicolon},
+    {187, '=', '+', Qt::Key_Equal},
+    {188, ',', '<', Qt::Key_Comma},
+    {189, '-', '_', Qt::Key_Minus},
+    {190, '.', '>', Qt::Key_Period},
+    {191, '/', '?', Qt::Key_Slash},
+    {192, '`', '~', Qt::Key_QuoteLeft},
+    {219, '[', '{', Qt::Key_BracketLeft},
+    {220, '\\', '|', Qt::Key_Backslash},
+    {221, ']', '}', Qt::Key_BracketRight},
+    {222, '\'', '"', Qt::Key_Apostrophe},
 };
 
 const TSymbol *Symbol(int tag)
@@ -92,9 +122,8 @@ const struct {
     int tag;
     Qt::Key key;
 } kExtendedKeys[] = {
-    {71, Qt::Key_Home}, {72, Qt::Key_Up},   {73, Qt::Key_PageUp},   {75, Qt::Key_Left},
-    {77, Qt::Key_Right}, {79, Qt::Key_End}, {80, Qt::Key_Down},     {81, Qt::Key_PageDown},
-    {82, Qt::Key_Insert}, {83, Qt::Key_Delete},
+    {71, Qt::Key_Home}, {72, Qt::Key_Up},   {73, Qt::Key_PageUp},   {75, Qt::Key_Left},   {77, Qt::Key_Right},
+    {79, Qt::Key_End},  {80, Qt::Key_Down}, {81, Qt::Key_PageDown}, {82, Qt::Key_Insert}, {83, Qt::Key_Delete},
 };
 
 // A key of the extended panel or the keypad in its grid of columns and 40-pixel rows.
@@ -106,14 +135,34 @@ struct TGridKey {
 // with the arrows as an inverted T. No "Ime" key: switching the input method is the desktop's
 // business, and keys never leave this program.
 const TGridKey kExtendedPanel[] = {
-    {"`", 192, 0, 0},        {"-", 189, 1, 0},   {"=", 187, 2, 0},     {"[", 219, 3, 0},
-    {"]", 221, 4, 0},        {"\\", 220, 5, 0}, {";", 186, 0, 1},     {"'", 222, 1, 1},
-    {",", 188, 2, 1},        {".", 190, 3, 1},   {"/", 191, 4, 1},     {"App", tagApp, 5, 1},
-    {"Ins", 82, 0, 2},       {"Home", 71, 1, 2}, {"PgUp", 73, 2, 2},   {"Ctrl", tagCtrl, 3, 2},
-    {"Alt", tagAlt, 4, 2},   {"Win", tagWinLeft, 5, 2},
-    {"Del", 83, 0, 3},       {"End", 79, 1, 3},  {"PgDn", 81, 2, 3},   {"Num", tagNumExtended, 3, 3},
-    {"▲", 72, 4, 3},         {"X", tagClose, 5, 3},
-    {"F1..F12", tagFKeys, 0, 4, 3}, {"◄", 75, 3, 4}, {"▼", 80, 4, 4},  {"►", 77, 5, 4},
+    {"`", 192, 0, 0},
+    {"-", 189, 1, 0},
+    {"=", 187, 2, 0},
+    {"[", 219, 3, 0},
+    {"]", 221, 4, 0},
+    {"\\", 220, 5, 0},
+    {";", 186, 0, 1},
+    {"'", 222, 1, 1},
+    {",", 188, 2, 1},
+    {".", 190, 3, 1},
+    {"/", 191, 4, 1},
+    {"App", tagApp, 5, 1},
+    {"Ins", 82, 0, 2},
+    {"Home", 71, 1, 2},
+    {"PgUp", 73, 2, 2},
+    {"Ctrl", tagCtrl, 3, 2},
+    {"Alt", tagAlt, 4, 2},
+    {"Win", tagWinLeft, 5, 2},
+    {"Del", 83, 0, 3},
+    {"End", 79, 1, 3},
+    {"PgDn", 81, 2, 3},
+    {"Num", tagNumExtended, 3, 3},
+    {"▲", 72, 4, 3},
+    {"X", tagClose, 5, 3},
+    {"F1..F12", tagFKeys, 0, 4, 3},
+    {"◄", 75, 3, 4},
+    {"▼", 80, 4, 4},
+    {"►", 77, 5, 4},
 };
 constexpr int kExtendedColumns = 6, kExtendedStep = 45;
 // The extended panel starts on the main keys' last pixel column so that their borders meet.
@@ -121,10 +170,20 @@ constexpr int kExtendedLeft = kWidth - 2;
 // The keypad's first row is its grip and "Num"; Esc is two rows high, 0 two columns wide.
 const TGridKey kKeypadPanel[] = {
     {"Num", tagNumKeypad, 3, 0},
-    {"7", 55, 0, 1}, {"8", 56, 1, 1}, {"9", 57, 2, 1}, {"←", tagBack, 3, 1},
-    {"4", 52, 0, 2}, {"5", 53, 1, 2}, {"6", 54, 2, 2}, {"-", 189, 3, 2},
-    {"1", 49, 0, 3}, {"2", 50, 1, 3}, {"3", 51, 2, 3}, {"Esc", tagEsc, 3, 3, 1, 2},
-    {"0", 48, 0, 4, 2}, {".", 190, 2, 4},
+    {"7", 55, 0, 1},
+    {"8", 56, 1, 1},
+    {"9", 57, 2, 1},
+    {"←", tagBack, 3, 1},
+    {"4", 52, 0, 2},
+    {"5", 53, 1, 2},
+    {"6", 54, 2, 2},
+    {"-", 189, 3, 2},
+    {"1", 49, 0, 3},
+    {"2", 50, 1, 3},
+    {"3", 51, 2, 3},
+    {"Esc", tagEsc, 3, 3, 1, 2},
+    {"0", 48, 0, 4, 2},
+    {".", 190, 2, 4},
 };
 constexpr int kKeypadColumns = 4, kKeypadStep = 49;
 constexpr int kKeypadWidth = kKeypadColumns * kKeypadStep + 1;
@@ -228,7 +287,7 @@ TTouchKeyboardForm::TTouchKeyboardForm(QWidget *parent)
     const struct {
         const char *caption;
         int tag, width;
-    } bottom[] = {{"Shift", tagShift, 88}, {"Caps", tagCaps, 70}, {"Space", tagSpace, 157},
+    } bottom[] = {{"Shift", tagShift, 88}, {"Caps", tagCaps, 70},   {"Space", tagSpace, 157},
                   {"Tab", tagTab, 60},     {"Enter", tagEnter, 81}, {"KEX", tagKex, 50}};
     x = 0;
     for (const auto &key : bottom) {
@@ -248,7 +307,8 @@ TTouchKeyboardForm::TTouchKeyboardForm(QWidget *parent)
     m_grip->setGeometry(0, 0, 3 * kKeypadStep + 1, kRow + 1);
     m_grip->setCursor(Qt::SizeAllCursor);
     for (const TGridKey &key : kKeypadPanel)
-        addKey(keypad, QString::fromUtf8(key.caption), key.tag, GridPlace(key, kKeypadStep, kKeypadColumns, kKeypadWidth));
+        addKey(keypad, QString::fromUtf8(key.caption), key.tag,
+               GridPlace(key, kKeypadStep, kKeypadColumns, kKeypadWidth));
 
     // The drag handles: "KEX" (a tap still shows or hides the extended keys) and the grip.
     Key(QStringLiteral("KEX"))->installEventFilter(this);
@@ -279,24 +339,12 @@ void TTouchKeyboardForm::onKey(int tag, const QString &caption)
 {
     m_tapped = caption;
     switch (tag) {
-    case tagCaps:
-        BitBtnCapsMouseUp();
-        return;
-    case tagFKeys:
-        SpeedBtn58Click();
-        return;
-    case tagKex:
-        ExtendedPanelClick();
-        return;
-    case tagNumExtended:
-        KeypadOnlyClick();
-        return;
-    case tagNumKeypad:
-        FullKeyboardClick();
-        return;
-    case tagClose:
-        close();
-        return;
+    case tagCaps: BitBtnCapsMouseUp(); return;
+    case tagFKeys: SpeedBtn58Click(); return;
+    case tagKex: ExtendedPanelClick(); return;
+    case tagNumExtended: KeypadOnlyClick(); return;
+    case tagNumKeypad: FullKeyboardClick(); return;
+    case tagClose: close(); return;
     default:
         if (tag >= 71 && tag <= 83)
             ExtendKeyClick(tag);
@@ -313,7 +361,10 @@ QToolButton *TTouchKeyboardForm::Key(const QString &caption, TKeyPanel panel) co
     return nullptr;
 }
 
-bool TTouchKeyboardForm::KeypadShown() const { return !m_panels[int(TKeyPanel::Keypad)]->isHidden(); }
+bool TTouchKeyboardForm::KeypadShown() const
+{
+    return !m_panels[int(TKeyPanel::Keypad)]->isHidden();
+}
 
 void TTouchKeyboardForm::send(int key, const QString &text)
 {
@@ -368,9 +419,7 @@ void TTouchKeyboardForm::SpeedBtnKeyClick(int tag)
         releaseStep();
         close();
         return;
-    case tagEsc:
-        close();
-        return;
+    case tagEsc: close(); return;
     case tagApp:
         send(Qt::Key_Menu, QString());
         releaseStep();
@@ -382,19 +431,12 @@ void TTouchKeyboardForm::SpeedBtnKeyClick(int tag)
         updateCaptions();
         return;
     case tagAlt:
-    case tagAlt2:
-        latch(m_alt, tag, Key(QStringLiteral("Alt"), TKeyPanel::Extended));
-        return;
+    case tagAlt2: latch(m_alt, tag, Key(QStringLiteral("Alt"), TKeyPanel::Extended)); return;
     case tagCtrl:
-    case tagCtrl2:
-        latch(m_ctrl, tag, Key(QStringLiteral("Ctrl"), TKeyPanel::Extended));
-        return;
+    case tagCtrl2: latch(m_ctrl, tag, Key(QStringLiteral("Ctrl"), TKeyPanel::Extended)); return;
     case tagWinLeft:
-    case tagWinRight:
-        latch(m_win, tag, Key(QStringLiteral("Win"), TKeyPanel::Extended));
-        return;
-    default:
-        break;
+    case tagWinRight: latch(m_win, tag, Key(QStringLiteral("Win"), TKeyPanel::Extended)); return;
+    default: break;
     }
     if (const TSymbol *s = Symbol(tag)) {
         if (const int f = m_fKeys ? FunctionKey(tag) : 0)
@@ -533,8 +575,7 @@ bool TTouchKeyboardForm::eventFilter(QObject *watched, QEvent *event)
         m_pressed = false;
         m_dragging = false;
         break;
-    default:
-        break;
+    default: break;
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -583,7 +624,10 @@ void TTouchKeyboardForm::closeEvent(QCloseEvent *event)
     QWidget::closeEvent(event);
 }
 
-TTouchKeyboardForm *TouchKeyboard() { return gKeyboard; }
+TTouchKeyboardForm *TouchKeyboard()
+{
+    return gKeyboard;
+}
 
 TKeyboardPlace PlaceTouchKeyboard(const QRect &screen, const QRect &form, const QRect &edit,
                                   const QList<QRect> &buttons, const QPoint &preferred, const QSize &size,
@@ -593,15 +637,9 @@ TKeyboardPlace PlaceTouchKeyboard(const QRect &screen, const QRect &form, const 
     const int left = std::clamp(preferred.x(), screen.left(), maxLeft);
     const int bottom = screen.bottom() + 1 - size.height();
     const QPoint candidates[] = {
-        {left, preferred.y()},
-        {left, form.bottom() + 1},
-        {left, form.top() - size.height()},
-        {left, edit.bottom() + 1},
-        {left, edit.top() - size.height()},
-        {screen.left(), bottom},
-        {maxLeft, bottom},
-        {screen.left(), screen.top()},
-        {maxLeft, screen.top()},
+        {left, preferred.y()},     {left, form.bottom() + 1},          {left, form.top() - size.height()},
+        {left, edit.bottom() + 1}, {left, edit.top() - size.height()}, {screen.left(), bottom},
+        {maxLeft, bottom},         {screen.left(), screen.top()},      {maxLeft, screen.top()},
     };
     const auto covered = [&](const QPoint &at) {
         const QRect place(at, size);
@@ -729,12 +767,14 @@ void ShowTouchKeyboard(const QPoint &point, QWidget *edit)
         const QRect frame = owner->frameGeometry();
         const QList<QRect> buttons = FormButtons(owner);
         const auto kept = KeptPlaces().constFind(key);
-        if (kept != KeptPlaces().cend() && kept->Screen == area && kept->Buttons == RelativeTo(buttons, frame.topLeft())) {
+        if (kept != KeptPlaces().cend() && kept->Screen == area
+            && kept->Buttons == RelativeTo(buttons, frame.topLeft())) {
             if (kept->Form != frame.topLeft())
                 owner->move(kept->Form);
             at = kept->Keyboard;
         } else {
-            const QRect editPlace = edit && edit != owner ? QRect(edit->mapToGlobal(QPoint(0, 0)), edit->size()) : QRect();
+            const QRect editPlace =
+                edit && edit != owner ? QRect(edit->mapToGlobal(QPoint(0, 0)), edit->size()) : QRect();
             const TKeyboardPlace place =
                 PlaceTouchKeyboard(area, frame, editPlace, buttons, at, QSize(kWidth, kHeight), kFullWidth);
             if (place.Form != frame.topLeft())
@@ -767,7 +807,8 @@ QWidget *TappedEntry(QWidget *w)
         entry = line;
     else if (auto *text = qobject_cast<QTextEdit *>(w ? w->parentWidget() : nullptr); text && !text->isReadOnly())
         entry = text;
-    else if (auto *plain = qobject_cast<QPlainTextEdit *>(w ? w->parentWidget() : nullptr); plain && !plain->isReadOnly())
+    else if (auto *plain = qobject_cast<QPlainTextEdit *>(w ? w->parentWidget() : nullptr);
+             plain && !plain->isReadOnly())
         entry = plain;
     if (!entry || !entry->isEnabled() || entry->window() == gKeyboard)
         return nullptr;
@@ -784,7 +825,8 @@ bool Blank(QWidget *w)
 {
     if (w == gKeyboard || w->window() == gKeyboard)
         return false;
-    if (w->isWindow() || qobject_cast<QLabel *>(w) || qobject_cast<QTabWidget *>(w) || qobject_cast<QStackedWidget *>(w))
+    if (w->isWindow() || qobject_cast<QLabel *>(w) || qobject_cast<QTabWidget *>(w)
+        || qobject_cast<QStackedWidget *>(w))
         return true;
     if (auto *group = qobject_cast<QGroupBox *>(w))
         return !group->isCheckable();
@@ -825,7 +867,8 @@ protected:
             break;
         case QEvent::MouseButtonPress:
             // A touch on a blank part of the keyboard's form: the person is done typing.
-            if (gKeyboard && gKeyboard->isVisible() && gOpenedByTap && w->window() == gKeyboard->parentWidget() && Blank(w))
+            if (gKeyboard && gKeyboard->isVisible() && gOpenedByTap && w->window() == gKeyboard->parentWidget()
+                && Blank(w))
                 gKeyboard->close();
             break;
         case QEvent::FocusIn:
@@ -840,8 +883,7 @@ protected:
             if (gKeyboard && ((w->isWindow() && w == gKeyboard->parentWidget()) || (gEntry && w == gEntry)))
                 gKeyboard->close();
             break;
-        default:
-            break;
+        default: break;
         }
         return false;
     }

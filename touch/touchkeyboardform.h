@@ -35,8 +35,8 @@ public:
     void BitBtnCapsMouseUp();
     void SpeedBtn58Click();    // F-key mode on or off
     void ExtendedPanelClick(); // "KEX": the extended panel shown or hidden
-    void KeypadOnlyClick(); // "Num" of the extended panel: the keypad alone
-    void FullKeyboardClick(); // "Num" of the keypad: the full keyboard again
+    void KeypadOnlyClick();    // "Num" of the extended panel: the keypad alone
+    void FullKeyboardClick();  // "Num" of the keypad: the full keyboard again
     // The main keys alone (what opening the keyboard shows).
     void ShowMainPanel();
 

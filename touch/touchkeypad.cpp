@@ -9,8 +9,8 @@
 
 const TTouchKeypadColors &TouchKeypadColors()
 {
-    static const TTouchKeypadColors colors{KWColor(0xA4A719), KWColor(0xD9DC73), KWColor(0xFE92D7),
-                                           KWColor(0x625EF7), KWColor(0xD4D902)};
+    static const TTouchKeypadColors colors{KWColor(0xA4A719), KWColor(0xD9DC73), KWColor(0xFE92D7), KWColor(0x625EF7),
+                                           KWColor(0xD4D902)};
     return colors;
 }
 

@@ -130,8 +130,10 @@ public:
         static const struct {
             const char *tag;
             QColor color;
-        } colours[] = {{"<YELLOW>", QColor(255, 255, 0)}, {"<BLUE>", QColor(0, 0, 255)},
-                       {"<GREEN>", QColor(0, 128, 0)},    {"<BLACK>", QColor(0, 0, 0)},
+        } colours[] = {{"<YELLOW>", QColor(255, 255, 0)},
+                       {"<BLUE>", QColor(0, 0, 255)},
+                       {"<GREEN>", QColor(0, 128, 0)},
+                       {"<BLACK>", QColor(0, 0, 0)},
                        {"<MAROON>", QColor(128, 0, 0)}};
         if (t == QLatin1String("<B>") || t == QLatin1String("<I>") || t == QLatin1String("<U>")
             || t == QLatin1String("</F>")) {
@@ -177,8 +179,8 @@ public:
 private:
     void Add(const QString &text, bool centred)
     {
-        m_layout.runs.append(TMsgRun{text, m_x, m_y, centred, m_color, m_font.bold(), m_font.italic(),
-                                     m_font.underline()});
+        m_layout.runs.append(
+            TMsgRun{text, m_x, m_y, centred, m_color, m_font.bold(), m_font.italic(), m_font.underline()});
     }
     void NewLine()
     {
@@ -353,7 +355,10 @@ void TTouchMessageBox::Prepare(const QString &text, int kind)
     m_kind = kind;
 }
 
-TKWTouchButton *TTouchMessageBox::counting() const { return m_kind == 3 ? bt_Cancel : bt_OK; }
+TKWTouchButton *TTouchMessageBox::counting() const
+{
+    return m_kind == 3 ? bt_Cancel : bt_OK;
+}
 
 void TTouchMessageBox::showEvent(QShowEvent *event)
 {

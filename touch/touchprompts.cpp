@@ -9,14 +9,11 @@ int TouchMessageKind(TPromptKind kind)
 {
     switch (kind) {
     case TPromptKind::Error:
-    case TPromptKind::ErrorBox:
-        return 1;
+    case TPromptKind::ErrorBox: return 1;
     case TPromptKind::Confirm:
     case TPromptKind::YesNoCancel:
-    case TPromptKind::Question:
-        return 2;
-    default:
-        return 0;
+    case TPromptKind::Question: return 2;
+    default: return 0;
     }
 }
 
@@ -35,17 +32,13 @@ int TTouchPrompts::Message(TPromptKind kind, const QString &text, const QString 
 bool TTouchPrompts::Input(TPromptKind kind, QString &value, const QString &prompt)
 {
     switch (kind) {
-    case TPromptKind::InputMoney:
-        return TouchInputBox(prompt, value, ikDecimal);
-    case TPromptKind::InputPassword:
-        return TouchInputBox(prompt, value, ikText, true);
-    default:
-        return TouchInputBox(prompt, value, ikText);
+    case TPromptKind::InputMoney: return TouchInputBox(prompt, value, ikDecimal);
+    case TPromptKind::InputPassword: return TouchInputBox(prompt, value, ikText, true);
+    default: return TouchInputBox(prompt, value, ikText);
     }
 }
 
-QString TTouchPrompts::FileName(TPromptKind kind, const QString &caption, const QString &folder,
-                                const QString &filter)
+QString TTouchPrompts::FileName(TPromptKind kind, const QString &caption, const QString &folder, const QString &filter)
 {
     // The house file dialog, over the touch form that asks.
     return PlainPrompts().FileName(kind, caption, folder, filter);

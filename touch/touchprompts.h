@@ -13,8 +13,7 @@ public:
     int Message(TPromptKind kind, const QString &text, const QString &caption) override;
     bool Input(TPromptKind kind, QString &value, const QString &prompt) override;
     // Files (the private key, the logo) in the house file dialog.
-    QString FileName(TPromptKind kind, const QString &caption, const QString &folder,
-                     const QString &filter) override;
+    QString FileName(TPromptKind kind, const QString &caption, const QString &folder, const QString &filter) override;
 };
 
 // The kind of touch message box for a kind of message: 0 information, 1 error, 2 question.

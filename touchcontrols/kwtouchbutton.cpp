@@ -9,9 +9,7 @@
 #include <algorithm>
 
 THotKey::THotKey(TKWTouchButton *owner)
-    : m_owner(owner)
-    , m_font(QStringLiteral("Courier"))
-    , m_fontColor(KWColor(clBlack))
+    : m_owner(owner), m_font(QStringLiteral("Courier")), m_fontColor(KWColor(clBlack))
 {
     m_font.setPointSize(10);
 }
@@ -126,13 +124,8 @@ void THotKey::Paint(QPainter &canvas, const QRect &client) const
 }
 
 TKWTouchButton::TKWTouchButton(QWidget *parent)
-    : QWidget(parent)
-    , m_fontColor(KWColor(clWindowText))
-    , m_titleFontColor(KWColor(clWindowText))
-    , m_hotKey(this)
-    , m_color(KWColor(clGray))
-    , m_lightColor(KWColor(clWhite))
-    , m_shadowColor(KWColor(clBlack))
+    : QWidget(parent), m_fontColor(KWColor(clWindowText)), m_titleFontColor(KWColor(clWindowText)), m_hotKey(this),
+      m_color(KWColor(clGray)), m_lightColor(KWColor(clWhite)), m_shadowColor(KWColor(clBlack))
 {
     KWFont(); // the Windows font names of forms map to this platform's fonts
     setFocusPolicy(Qt::NoFocus);
@@ -265,8 +258,8 @@ void TKWTouchButton::paintEvent(QPaintEvent *)
 {
     QPainter canvas(this);
     canvas.setFont(font());
-    PaintTouchButtonFace(canvas, width(), height(), m_down, m_transparent, isEnabled(), m_color,
-                         m_lightColor, m_shadowColor);
+    PaintTouchButtonFace(canvas, width(), height(), m_down, m_transparent, isEnabled(), m_color, m_lightColor,
+                         m_shadowColor);
     DrawContent(canvas);
     m_hotKey.Paint(canvas, rect());
 }
@@ -380,8 +373,7 @@ bool TKWTouchButton::DialogKey(int key, Qt::KeyboardModifiers modifiers)
         Click();
         return true;
     }
-    if (key == Qt::Key_Escape && m_cancel && !(modifiers & Qt::ShiftModifier) && !isHidden()
-        && isEnabled()) {
+    if (key == Qt::Key_Escape && m_cancel && !(modifiers & Qt::ShiftModifier) && !isHidden() && isEnabled()) {
         Click();
         return true;
     }
@@ -420,15 +412,12 @@ bool TouchDialogKey(QWidget *form, const QKeyEvent *event)
     case Qt::Key_Left:
     case Qt::Key_Right:
     case Qt::Key_Up:
-    case Qt::Key_Down:
-        break;
-    default:
-        return false;
+    case Qt::Key_Down: break;
+    default: return false;
     }
     const QList<TKWTouchButton *> buttons = form->findChildren<TKWTouchButton *>();
-    return std::any_of(buttons.begin(), buttons.end(), [event](TKWTouchButton *button) {
-        return button->DialogKey(event->key(), event->modifiers());
-    });
+    return std::any_of(buttons.begin(), buttons.end(),
+                       [event](TKWTouchButton *button) { return button->DialogKey(event->key(), event->modifiers()); });
 }
 
 TKWTouchPanel::TKWTouchPanel(QWidget *parent) : TKWCustomPanel(parent)

@@ -9,7 +9,8 @@ void DrawCenteredText(QPainter &canvas, const QString &text, const QRect &rect, 
 {
     canvas.setBackgroundMode(Qt::TransparentMode);
     const int horizontal = flags & ~Qt::AlignVertical_Mask;
-    const QRect measured = canvas.fontMetrics().boundingRect(rect, horizontal | Qt::AlignTop | Qt::TextExpandTabs, text);
+    const QRect measured =
+        canvas.fontMetrics().boundingRect(rect, horizontal | Qt::AlignTop | Qt::TextExpandTabs, text);
     const int bottom = rect.top() + rect.height();
     const int measuredBottom = rect.top() + measured.height();
     // An odd spare pixel stays below, as integer halving of the room does.
@@ -45,8 +46,7 @@ TTouchGradientBand TouchGradientBand(int i, QColor startColor, QColor endColor, 
                    channel(startColor.blue(), endColor.blue()))};
 }
 
-void DrawTouchGradient(QPainter &canvas, QColor startColor, QColor endColor, int left, int top,
-                       int right, int bottom)
+void DrawTouchGradient(QPainter &canvas, QColor startColor, QColor endColor, int left, int top, int right, int bottom)
 {
     const QPen pen = canvas.pen();
     canvas.setPen(Qt::NoPen);
@@ -65,8 +65,8 @@ void DrawFrameRect(QPainter &canvas, int left, int top, int right, int bottom)
     canvas.drawRect(QRect(left, top, right - left - 1, bottom - top - 1));
 }
 
-void PaintTouchButtonFace(QPainter &canvas, int width, int height, bool down, bool transparent,
-                          bool enabled, QColor faceColor, QColor lightColor, QColor shadowColor)
+void PaintTouchButtonFace(QPainter &canvas, int width, int height, bool down, bool transparent, bool enabled,
+                          QColor faceColor, QColor lightColor, QColor shadowColor)
 {
     down = down && enabled;
     const QColor face(faceColor.rgb());

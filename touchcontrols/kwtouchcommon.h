@@ -37,13 +37,12 @@ struct TTouchGradientBand {
 TTouchGradientBand TouchGradientBand(int i, QColor startColor, QColor endColor, int top, int bottom);
 // 32 horizontal bands over the rectangle (left, top) – (right, bottom), right and bottom
 // outside it.
-void DrawTouchGradient(QPainter &canvas, QColor startColor, QColor endColor, int left, int top,
-                       int right, int bottom);
+void DrawTouchGradient(QPainter &canvas, QColor startColor, QColor endColor, int left, int top, int right, int bottom);
 
 // The face of a touch button of width × height: the two gradients, the frame and the rounded
 // outline; a pressed enabled button shows a triple red frame.
-void PaintTouchButtonFace(QPainter &canvas, int width, int height, bool down, bool transparent,
-                          bool enabled, QColor faceColor, QColor lightColor, QColor shadowColor);
+void PaintTouchButtonFace(QPainter &canvas, int width, int height, bool down, bool transparent, bool enabled,
+                          QColor faceColor, QColor lightColor, QColor shadowColor);
 
 // The outline of the rectangle (left, top) – (right, bottom), right and bottom outside it, in
 // the painter's pen.

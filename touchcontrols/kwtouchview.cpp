@@ -30,10 +30,7 @@ bool isArrow(int index)
 
 } // namespace
 
-TImageList::TImageList(int width, int height, QObject *parent)
-    : QObject(parent), m_width(width), m_height(height)
-{
-}
+TImageList::TImageList(int width, int height, QObject *parent) : QObject(parent), m_width(width), m_height(height) {}
 
 void TImageList::Add(const QPixmap &picture)
 {
@@ -48,13 +45,9 @@ void TImageList::Draw(QPainter &canvas, int x, int y, int index) const
 }
 
 TTouchItem::TTouchItem(TKWTouchView *view, int index)
-    : Font(QStringLiteral("宋体"), 9)
-    , FontColor(KWColor(clBtnText))
-    , m_view(view)
-    , m_index(index)
-    , m_color(KWColor(clBtnFace))
-{
-}
+    : Font(QStringLiteral("宋体"), 9), FontColor(KWColor(clBtnText)), m_view(view), m_index(index),
+      m_color(KWColor(clBtnFace))
+{}
 
 void TTouchItem::redraw()
 {
@@ -127,13 +120,9 @@ void TTouchItems::EndUpdate()
 }
 
 TKWTouchView::TKWTouchView(QWidget *parent)
-    : QWidget(parent)
-    , m_items(this)
-    , m_prior(std::make_unique<TTouchItem>(this, -2))
-    , m_next(std::make_unique<TTouchItem>(this, -3))
-    , m_color(KWColor(clWindow))
-    , m_upDownColor(KWColor(clBtnFace))
-    , m_buttonFocusColor(KWColor(clYellow))
+    : QWidget(parent), m_items(this), m_prior(std::make_unique<TTouchItem>(this, -2)),
+      m_next(std::make_unique<TTouchItem>(this, -3)), m_color(KWColor(clWindow)), m_upDownColor(KWColor(clBtnFace)),
+      m_buttonFocusColor(KWColor(clYellow))
 {
     KWFont(); // 宋体 of the items maps to this platform's font
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -405,8 +394,7 @@ bool TKWTouchView::PriorShown() const
 
 bool TKWTouchView::NextShown() const
 {
-    return m_topIndex + itemsPerPage() < m_items.GetCount()
-           && (m_upDownButtonStyle != ubBar || barsPlaceable());
+    return m_topIndex + itemsPerPage() < m_items.GetCount() && (m_upDownButtonStyle != ubBar || barsPlaceable());
 }
 
 int TKWTouchView::LastShownIndex() const
@@ -459,8 +447,8 @@ QRect TKWTouchView::ItemRect(int index) const
 {
     const Geometry g = geometry();
     auto cell = [&](int row, int column) {
-        return QRect(g.left + column * (g.w + m_horizonButtonSpace), g.top + row * (g.h + m_verticalButtonSpace),
-                     g.w, g.h);
+        return QRect(g.left + column * (g.w + m_horizonButtonSpace), g.top + row * (g.h + m_verticalButtonSpace), g.w,
+                     g.h);
     };
     const int lastRow = m_rowCount - 1;
     if (index == -2 || index == -3) {
@@ -474,8 +462,7 @@ QRect TKWTouchView::ItemRect(int index) const
             if (upDown)
                 return QRect(g.b, prior ? g.b : height() - g.b - c, width() - 2 * g.b, c);
             return QRect(prior ? g.b : width() - g.b - c, g.b, c, height() - 2 * g.b);
-        case ubTwoButton:
-            return cell(lastRow, prior ? 0 : m_colCount - 1);
+        case ubTwoButton: return cell(lastRow, prior ? 0 : m_colCount - 1);
         case ubOneButton: {
             const QRect r = cell(lastRow, m_colCount - 1);
             if (upDown)
@@ -514,8 +501,7 @@ int TKWTouchView::GetPageCount() const
     const int n = m_colCount * m_rowCount;
     const int c = m_items.GetCount();
     switch (m_upDownButtonStyle) {
-    case ubBar:
-        return divUp(c, n);
+    case ubBar: return divUp(c, n);
     case ubTwoButton: {
         if (c <= n)
             return 1;
@@ -540,14 +526,12 @@ int TKWTouchView::GetPageIndex() const
     if (m_topIndex == 0)
         return 0;
     switch (m_upDownButtonStyle) {
-    case ubBar:
-        return divUp(m_topIndex, n);
+    case ubBar: return divUp(m_topIndex, n);
     case ubTwoButton: {
         const int r = m_topIndex - n + 1;
         return r <= 0 ? 1 : 1 + divUp(r, std::max(1, n - 2));
     }
-    case ubOneButton:
-        return divUp(m_topIndex, std::max(1, n - 1));
+    case ubOneButton: return divUp(m_topIndex, std::max(1, n - 1));
     }
     return 0;
 }
@@ -561,15 +545,9 @@ void TKWTouchView::SetPageIndex(int page)
     const int n = m_colCount * m_rowCount;
     int top = 0;
     switch (m_upDownButtonStyle) {
-    case ubBar:
-        top = page * n;
-        break;
-    case ubTwoButton:
-        top = page == 0 ? 0 : page == 1 ? n - 1 : (page - 1) * std::max(1, n - 2) + n - 1;
-        break;
-    case ubOneButton:
-        top = page * std::max(1, n - 1);
-        break;
+    case ubBar: top = page * n; break;
+    case ubTwoButton: top = page == 0 ? 0 : page == 1 ? n - 1 : (page - 1) * std::max(1, n - 2) + n - 1; break;
+    case ubOneButton: top = page * std::max(1, n - 1); break;
     }
     SetTopIndex(top);
 }
@@ -653,8 +631,7 @@ void TKWTouchView::redrawItem(TTouchItem &item)
         update(r);
 }
 
-QStringList WrapTouchCaption(const QString &caption, const QFontMetrics &metrics, int width, int height,
-                        bool &complete)
+QStringList WrapTouchCaption(const QString &caption, const QFontMetrics &metrics, int width, int height, bool &complete)
 {
     QStringList lines;
     complete = true;
@@ -760,8 +737,7 @@ void TKWTouchView::drawItem(QPainter &canvas, TTouchItem &item, const QRect &cel
                     pictureTop = y + B + 10;
                     textTop = pictureTop + ih + 10;
                 }
-            } else if (w >= metrics.horizontalAdvance(QStringLiteral("AB")) + iw + 2 * B + 20
-                       && h >= ih + 2 * B + 15) {
+            } else if (w >= metrics.horizontalAdvance(QStringLiteral("AB")) + iw + 2 * B + 20 && h >= ih + 2 * B + 15) {
                 pictureLeft = x + B + 5;
                 pictureTop = y + (h + 5 - ih) / 2;
                 textLeft = pictureLeft + iw + 10;
@@ -776,7 +752,7 @@ void TKWTouchView::drawItem(QPainter &canvas, TTouchItem &item, const QRect &cel
             textTop += (textBottom - textTop - int(lines.size()) * metrics.height()) / 2;
         if (pictureLeft > 0 && pictureTop > 0)
             m_images->Draw(canvas, pictureLeft, pictureTop, picture);
-        const int align = m_alignment == taLeftJustify ? Qt::AlignLeft
+        const int align = m_alignment == taLeftJustify    ? Qt::AlignLeft
                           : m_alignment == taRightJustify ? Qt::AlignRight
                                                           : Qt::AlignHCenter;
         const QColor text = item.Down ? inverted(item.FontColor) : item.FontColor;
@@ -805,9 +781,9 @@ void TKWTouchView::drawItem(QPainter &canvas, TTouchItem &item, const QRect &cel
     if (B > 0)
         DrawSideFrame(canvas, QRect(x + 1, y + 1, w - 2, h - 2), topLeft, AllSides, B, bottomRight);
     canvas.setPen(KWColor(clBlack));
-    const QPoint outline[] = {{x + 2, y},         {x + w - 3, y},         {x + w - 1, y + 2},
-                              {x + w - 1, y + h - 3}, {x + w - 3, y + h - 1}, {x + 2, y + h - 1},
-                              {x, y + h - 3},     {x, y + 2}};
+    const QPoint outline[] = {
+        {x + 2, y},         {x + w - 3, y}, {x + w - 1, y + 2}, {x + w - 1, y + h - 3}, {x + w - 3, y + h - 1},
+        {x + 2, y + h - 1}, {x, y + h - 3}, {x, y + 2}};
     canvas.drawPolygon(outline, 8);
     canvas.setPen(topLeft);
     canvas.drawPoint(x + B + 1, y + B + 1);
@@ -903,12 +879,8 @@ void TKWTouchView::keyPressEvent(QKeyEvent *e)
         if (index >= 0)
             QCoreApplication::postEvent(this, new TTouchItemClickEvent(index));
         break;
-    case Qt::Key_PageUp:
-        PriorPage();
-        break;
-    case Qt::Key_PageDown:
-        NextPage();
-        break;
+    case Qt::Key_PageUp: PriorPage(); break;
+    case Qt::Key_PageDown: NextPage(); break;
     case Qt::Key_Left:
         if (index - 1 >= 0)
             SetItemIndex(index - 1);
@@ -917,14 +889,9 @@ void TKWTouchView::keyPressEvent(QKeyEvent *e)
         if (index - m_colCount >= 0)
             SetItemIndex(index - m_colCount);
         break;
-    case Qt::Key_Right:
-        SetItemIndex(index + 1);
-        break;
-    case Qt::Key_Down:
-        SetItemIndex(index < 0 ? 0 : index + m_colCount);
-        break;
-    default:
-        break;
+    case Qt::Key_Right: SetItemIndex(index + 1); break;
+    case Qt::Key_Down: SetItemIndex(index < 0 ? 0 : index + m_colCount); break;
+    default: break;
     }
     e->accept();
 }

@@ -23,10 +23,7 @@ constexpr int WM_TOUCHITEMCLICK = QEvent::User + 810;
 
 class TTouchItemClickEvent : public QEvent {
 public:
-    explicit TTouchItemClickEvent(int index)
-        : QEvent(QEvent::Type(WM_TOUCHITEMCLICK)), wParam(index)
-    {
-    }
+    explicit TTouchItemClickEvent(int index) : QEvent(QEvent::Type(WM_TOUCHITEMCLICK)), wParam(index) {}
     int wParam; // an item index, -2 prior page, -3 next page
 };
 
@@ -219,8 +216,8 @@ private:
 
     struct Geometry {
         int b = 0;
-        int w = 0, h = 0;          // cell size
-        int left = 0, top = 0;     // the first cell's corner
+        int w = 0, h = 0;      // cell size
+        int left = 0, top = 0; // the first cell's corner
         bool priorBar = false, nextBar = false;
     };
     Geometry geometry() const;

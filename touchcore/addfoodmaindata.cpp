@@ -27,12 +27,14 @@ QString Text(const TQuery &rows, const char *field)
 
 TOrderBillHead LoadOrderBillHead(const QString &billId)
 {
-    const TQuery row = Open(QStringLiteral("select bRoomID, bRoomName, bTableID, bTableName, bManNum, r.rServiceRate, "
-                                           "t.tServiceFeeTag, r.rType, r.rLowConsume, b.bInRoom, b.bDocNo, exists (select 1 from BillDetail "
-                                           "where dBillID = b.bID) as HasLines from BillInfo b "
-                                           "left join TableInfo t on t.tID = b.bTableID "
-                                           "left join RoomInfo r on r.rID = t.tRoomID where b.bID = :bill"),
-                            {TParameterMap(QStringLiteral("bill"), billId)});
+    const TQuery row =
+        Open(QStringLiteral(
+                 "select bRoomID, bRoomName, bTableID, bTableName, bManNum, r.rServiceRate, "
+                 "t.tServiceFeeTag, r.rType, r.rLowConsume, b.bInRoom, b.bDocNo, exists (select 1 from BillDetail "
+                 "where dBillID = b.bID) as HasLines from BillInfo b "
+                 "left join TableInfo t on t.tID = b.bTableID "
+                 "left join RoomInfo r on r.rID = t.tRoomID where b.bID = :bill"),
+             {TParameterMap(QStringLiteral("bill"), billId)});
     TOrderBillHead head;
     if (row.IsEmpty())
         return head;
@@ -54,13 +56,15 @@ TOrderBillHead LoadOrderBillHead(const QString &billId)
 QList<TScreenLine> LoadOrderLines(const QString &billId, bool naturalOrder)
 {
     // The waiter is kept as "[id]name"; a bare id (older rows) matches too.
-    QString sql = QStringLiteral(
-        "select d.dID, d.dBeginTime, d.dGoodsID, d.dGoodsName, d.dGoodsUnit, d.dGoodsNum, d.dWaiter, d.dGoodsPrice, "
-        "d.dAgioPrice, d.dGoodsState, d.dState, d.dMemo, g.gTypeID, g.gModPrice, g.gQtyNotSure, (")
+    QString sql =
+        QStringLiteral(
+            "select d.dID, d.dBeginTime, d.dGoodsID, d.dGoodsName, d.dGoodsUnit, d.dGoodsNum, d.dWaiter, d.dGoodsPrice, "
+            "d.dAgioPrice, d.dGoodsState, d.dState, d.dMemo, g.gTypeID, g.gModPrice, g.gQtyNotSure, (")
         + UnsentLineCondition()
-        + QStringLiteral(") as unsent, (select p.pName from PersonnelInfo p where p.pID = d.dWaiter "
-                         "or position('[' || p.pID || ']' in d.dWaiter) = 1 limit 1) as pName "
-                         "from BillDetail d left join GoodsInfo g on g.gID = d.dGoodsID where d.dBillID = :bill order by ");
+        + QStringLiteral(
+            ") as unsent, (select p.pName from PersonnelInfo p where p.pID = d.dWaiter "
+            "or position('[' || p.pID || ']' in d.dWaiter) = 1 limit 1) as pName "
+            "from BillDetail d left join GoodsInfo g on g.gID = d.dGoodsID where d.dBillID = :bill order by ");
     sql += naturalOrder ? QStringLiteral("d.dID") : QStringLiteral("g.gTypeID, d.dGoodsID, d.dID");
     TQuery rows = Open(sql, {TParameterMap(QStringLiteral("bill"), billId)});
     QList<TScreenLine> lines;

@@ -14,9 +14,9 @@ struct TOrderBillHead {
     bool Found = false;
     QString RoomID, RoomName, TableID, TableName;
     int Guests = 0;
-    Money ServiceRate;  // the room's, a percentage
+    Money ServiceRate; // the room's, a percentage
     bool ServiceFee = false;
-    int RoomType = 0;   // the room's round-off mode
+    int RoomType = 0; // the room's round-off mode
     bool HasLines = false;
     bool Open = false;    // still at its table (bInRoom)
     bool Settled = false; // a settlement number given (bDocNo)
@@ -26,7 +26,7 @@ TOrderBillHead LoadOrderBillHead(const QString &billId);
 // A line of the bill as the screen lists it; the dish record is what the row keeps.
 struct TScreenLine {
     TDish Dish;
-    Money Qty;          // as stored: a line weighed at the front desk has decimals
+    Money Qty; // as stored: a line weighed at the front desk has decimals
     QString Memo;
     QString BeginTime;
     QString WaiterName;

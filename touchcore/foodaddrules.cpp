@@ -23,8 +23,8 @@ QList<TMenuItem> LoadMenuItemsWhere(const QString &filter, const QVariant &value
         QStringLiteral("select gID, gName, gUnit, gModPrice, gSellM, gQtyNotSure, "
                        "gSaleOut = 1 or GoodsID is not null as limited, "
                        "case when gSaleOut = 1 then 0 else greatest(coalesce(GoodsQty - SaleQty, 0), 0) end as qtyLeft "
-                       "from GoodsInfo left join SaleOut on gID = GoodsID where gIsSell = 1 and ") +
-            filter + QStringLiteral(" order by gID"),
+                       "from GoodsInfo left join SaleOut on gID = GoodsID where gIsSell = 1 and ")
+            + filter + QStringLiteral(" order by gID"),
         {TParameterMap(QStringLiteral("key"), value)});
     QList<TMenuItem> items;
     for (rows.First(); !rows.Eof(); rows.Next()) {
@@ -102,16 +102,11 @@ QList<TCookWay> LoadFoodMemos(int kind)
 Money TasteSurcharge(const TCookWay &way, int quantity, int guests)
 {
     switch (way.AddStyle) {
-    case 0:
-        return way.AddPrice * quantity;
-    case 1:
-        return way.AddPrice;
-    case 2:
-        return way.AddPrice * guests;
-    case 3:
-        return way.AddPrice * quantity * guests;
-    default:
-        return Money();
+    case 0: return way.AddPrice * quantity;
+    case 1: return way.AddPrice;
+    case 2: return way.AddPrice * guests;
+    case 3: return way.AddPrice * quantity * guests;
+    default: return Money();
     }
 }
 
@@ -148,13 +143,14 @@ bool TDishOrder::Open(QString &refusal)
     // Every writer of pending lines holds the session: what is pending now was left by a
     // station that stopped while ordering, or is on its way to the kitchen from an earlier send.
     // An unsent one goes with this screen's send (or its close); one on its way is the kitchen's.
-    const TQuery lines = OpenSqlOn(db,
-                                     QStringLiteral("select dID, dGoodsID, dGoodsName, dGoodsUnit, dAgioPrice, dMemo, "
-                                                    "dGoodsNum, dWaiter, dGoodsState, dBeginTime, ")
-                                         + UnsentLineCondition()
-                                         + QStringLiteral(" as unsent from BillDetail where dBillID = :bill and dIsTemp = 1 "
-                                                          "order by dID"),
-                                     {{QStringLiteral("bill"), m_billId}});
+    const TQuery lines =
+        OpenSqlOn(db,
+                  QStringLiteral("select dID, dGoodsID, dGoodsName, dGoodsUnit, dAgioPrice, dMemo, "
+                                 "dGoodsNum, dWaiter, dGoodsState, dBeginTime, ")
+                      + UnsentLineCondition()
+                      + QStringLiteral(" as unsent from BillDetail where dBillID = :bill and dIsTemp = 1 "
+                                       "order by dID"),
+                  {{QStringLiteral("bill"), m_billId}});
     for (int r = 0; r < lines.RecordCount(); ++r) {
         auto dish = std::make_unique<TPickedDish>();
         dish->BillLineId = lines.Value(r, 0).toInt();

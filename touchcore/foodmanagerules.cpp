@@ -25,8 +25,9 @@ void SetMarketPrice(const QString &goodsId, const QString &text)
     const QSqlDatabase db = GlobalConnection();
     RunBillTransaction(db, [&] {
         // Name and unit are written back as they stand under the row's lock.
-        const TQuery goods = OpenSqlOn(db, QStringLiteral("select gName, gUnit, gSellM from GoodsInfo where gID = :id for update"),
-                                         {{QStringLiteral("id"), goodsId}});
+        const TQuery goods =
+            OpenSqlOn(db, QStringLiteral("select gName, gUnit, gSellM from GoodsInfo where gID = :id for update"),
+                      {{QStringLiteral("id"), goodsId}});
         if (goods.IsEmpty())
             throw ERefused(ResText(QStringLiteral("DishIDNotFind")));
         TMarketPriceRow row;
@@ -41,10 +42,11 @@ void SetMarketPrice(const QString &goodsId, const QString &text)
 
 QList<QPair<QString, QString>> GoodsDetailRows(const QString &goodsId, const QString &figure)
 {
-    const TQuery goods = OpenSqlOn(GlobalConnection(),
-                                     QStringLiteral("select gID, gName, gSpecNum, gSpec, gSpec2, gSpec3, gSpec4, gSpec5, "
-                                                    "gSellM, gSellM2, gSellM3, gSellM4, gSellM5 from GoodsInfo where gID = :id"),
-                                     {{QStringLiteral("id"), goodsId}});
+    const TQuery goods =
+        OpenSqlOn(GlobalConnection(),
+                  QStringLiteral("select gID, gName, gSpecNum, gSpec, gSpec2, gSpec3, gSpec4, gSpec5, "
+                                 "gSellM, gSellM2, gSellM3, gSellM4, gSellM5 from GoodsInfo where gID = :id"),
+                  {{QStringLiteral("id"), goodsId}});
     QList<QPair<QString, QString>> rows;
     if (goods.IsEmpty())
         return rows;
@@ -74,7 +76,8 @@ QList<QPair<QString, QString>> GoodsDetailRows(const QString &goodsId, const QSt
 
 QList<TSoldOutTile> LoadSoldOutTiles()
 {
-    const TQuery goods = OpenSqlOn(GlobalConnection(), QStringLiteral("select gID, gName, gSellM from GoodsInfo where gSaleOut = 1 order by gID"));
+    const TQuery goods = OpenSqlOn(
+        GlobalConnection(), QStringLiteral("select gID, gName, gSellM from GoodsInfo where gSaleOut = 1 order by gID"));
     QList<TSoldOutTile> tiles;
     for (int r = 0; r < goods.RecordCount(); ++r)
         tiles << TSoldOutTile{goods.Value(r, 0).toString().trimmed(), goods.Value(r, 1).toString().trimmed(),

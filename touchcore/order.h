@@ -46,7 +46,7 @@ private:
 struct TBillSums {
     Money Total;
     Money GoodsSum;
-    Money AgioSum;   // the discount, round-off included
+    Money AgioSum; // the discount, round-off included
     Money RoundOff;
     Money ServiceFee;
 };
@@ -61,8 +61,8 @@ public:
     QSqlDatabase Connection() const { return DataModule->act_Order; }
 
     // ---- frame and session (orderframe.cpp)
-    void SetSession(const QString &logType, const QString &siteId, const QString &siteName,
-                    const QString &operatorId, const QString &operatorName);
+    void SetSession(const QString &logType, const QString &siteId, const QString &siteName, const QString &operatorId,
+                    const QString &operatorName);
     // The terminal's SysLog row; a failure is swallowed and leaves any open transaction usable.
     void WriteSysLog(const QString &text);
     void LogMessage(const QString &key, const QVariantList &args);
@@ -91,8 +91,8 @@ public:
     // The next document number of the site's stem for today; a failure gives "" and leaves
     // "BillIDError" in GetLastError.
     QString NewBillID(const QString &column, const QString &table, const QString &prefix);
-    bool CheckIn(const QString &tableId, int guests, const QString &waiter, const QString &note,
-                 const QString &destId, int subTableNo);
+    bool CheckIn(const QString &tableId, int guests, const QString &waiter, const QString &note, const QString &destId,
+                 int subTableNo);
     bool EditGuestQty(const QString &billId, int oldQty, int newQty);
 
     // ---- dish operations (orderdishes.cpp)
@@ -115,8 +115,8 @@ public:
     bool ChangeTable(const QString &billId, const QString &newTableId);
     bool MergeTo(const QString &sourceBillId, const QString &targetBillId);
     bool RestoreReservation(const QString &tableId);
-    bool RequestPay(const QString &billId, const QString &schemeId, Money agioMoney, Money serviceRate,
-                    int roundMode, bool request);
+    bool RequestPay(const QString &billId, const QString &schemeId, Money agioMoney, Money serviceRate, int roundMode,
+                    bool request);
     bool EditAgio(const QString &billId, const QString &schemeId);
     bool EditAgioMoney(const QString &billId, Money amount);
     bool SetServiceFee(const QString &billId, bool on);
@@ -127,8 +127,8 @@ public:
     Money CalcRoundOff(int mode, Money amount);
     Money GetAgioSum(const QString &billId, const QString &schemeId);
     Money GetAgioRate(const QString &billId, const QString &schemeId, const QString &goodsId);
-    bool CalcBill(const QString &billId, const QString &schemeId, Money agioMoney, Money serviceRate,
-                  int roundMode, TBillSums &sums);
+    bool CalcBill(const QString &billId, const QString &schemeId, Money agioMoney, Money serviceRate, int roundMode,
+                  TBillSums &sums);
     bool CalcReckonedBill(const QString &billId, const QString &schemeId, Money agioMoney, Money serviceRate,
                           int roundMode, TBillSums &sums);
 

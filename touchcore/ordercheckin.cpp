@@ -37,7 +37,8 @@ bool TOrder::CheckIn(const QString &tableId, int guests, const QString &waiter, 
         return false;
     const QString roomId = table.FieldByName(QStringLiteral("RoomID")).AsString();
     if (!table.FieldByName(QStringLiteral("tCanJoin")).AsBoolean() && subTableNo >= 1) {
-        LastError = ResFormat(QStringLiteral("CanNotJoin"), {table.FieldByName(QStringLiteral("TableName")).AsString()});
+        LastError =
+            ResFormat(QStringLiteral("CanNotJoin"), {table.FieldByName(QStringLiteral("TableName")).AsString()});
         return false;
     }
     // The front desk's opening: the table row locked and its state tested again, the number
@@ -49,7 +50,8 @@ bool TOrder::CheckIn(const QString &tableId, int guests, const QString &waiter, 
     writer.DefaultGoods = false;
     writer.SerialNumber = true;
     QString billId;
-    if (!Try([&] { CreateBill(tableId, subTableNo, guests, waiter, note, billId, destId, true, Connection(), writer); }))
+    if (!Try(
+            [&] { CreateBill(tableId, subTableNo, guests, waiter, note, billId, destId, true, Connection(), writer); }))
         return false;
     LogMessage(QStringLiteral("Log_CheckIn"), {tableId, billId});
     NotifyTableChange(QLatin1Char('\'') + tableId + QLatin1Char('\''));
@@ -57,10 +59,11 @@ bool TOrder::CheckIn(const QString &tableId, int guests, const QString &waiter, 
     const QString keepError = LastError;
     TQuery goods(Connection());
     Try([&] {
-        goods = OpenSqlOn(Connection(),
-                            QStringLiteral("select tg.GoodsID, tg.GoodsQTY, tg.GoodsPrice from TableGoods tg "
-                                           "join GoodsInfo g on g.gID = tg.GoodsID where tg.TableTypeID = :room order by tg.ctid"),
-                            {{QStringLiteral("room"), roomId}});
+        goods = OpenSqlOn(
+            Connection(),
+            QStringLiteral("select tg.GoodsID, tg.GoodsQTY, tg.GoodsPrice from TableGoods tg "
+                           "join GoodsInfo g on g.gID = tg.GoodsID where tg.TableTypeID = :room order by tg.ctid"),
+            {{QStringLiteral("room"), roomId}});
     });
     for (goods.First(); !goods.Eof(); goods.Next()) {
         const Money qty = goods.FieldByName(QStringLiteral("GoodsQTY")).AsMoney();
@@ -81,7 +84,7 @@ bool TOrder::EditGuestQty(const QString &billId, int oldQty, int newQty)
                 if (!LockOpenBill(Connection(), billId, true))
                     throw EBillRefused(ClosedBillText(Connection(), billId, ResText(QStringLiteral("NotFindBill"))));
                 ExecSqlOn(Connection(), QStringLiteral("update BillInfo set bManNum = :n where bID = :id"),
-                            {{QStringLiteral("n"), newQty}, {QStringLiteral("id"), billId}});
+                          {{QStringLiteral("n"), newQty}, {QStringLiteral("id"), billId}});
             });
         },
         QStringLiteral("Err_EditGuestQty"));

@@ -90,17 +90,21 @@ TDayClose CloseTouchDay(const QSqlDatabase &db)
         // footing them. A bill an undo reopened is open, whatever an older undo left in its
         // columns: it stays, as the cashier's list shows it.
         ExecSqlOn(db, QStringLiteral("update BillInfo set SufNo = '.' where SufNo <> '.' and bInRoom = 0 "
-                                       "and (IsFootBill <> 0 or (bDocNo <> '' and SufNo <> ''))"));
+                                     "and (IsFootBill <> 0 or (bDocNo <> '' and SufNo <> ''))"));
         close.When = NowText(0);
         const TParameterMaps now{{QStringLiteral("now"), close.When}};
         // The stamp's row lock numbers the day closes one after the other, so a second station's
         // close ties only what this one left. The one row is shipped; a database without it gets
         // it rather than a day close that stamps nothing.
-        TQuery q = OpenSqlOn(db, QStringLiteral("update SystemVer set DayClosing = :now, DayClosingNo = DayClosingNo + 1 "
-                                                "returning DayClosingNo"), now);
+        TQuery q = OpenSqlOn(db,
+                             QStringLiteral("update SystemVer set DayClosing = :now, DayClosingNo = DayClosingNo + 1 "
+                                            "returning DayClosingNo"),
+                             now);
         if (q.IsEmpty())
-            q = OpenSqlOn(db, QStringLiteral("insert into SystemVer (DayClosing, DayClosingNo) values (:now, 1) "
-                                             "returning DayClosingNo"), now);
+            q = OpenSqlOn(db,
+                          QStringLiteral("insert into SystemVer (DayClosing, DayClosingNo) values (:now, 1) "
+                                         "returning DayClosingNo"),
+                          now);
         close.No = q.Fields(0).AsInteger();
         ClaimDayRows(close.No, db);
     });

@@ -41,7 +41,8 @@ TClearingFigures ReadClearingFigures(const QString &operatorId, const THandOverR
 TClearingFigures ReadClearingFigures(const QString &operatorId, const QString &start, const QString &end,
                                      const QSqlDatabase &db = QSqlDatabase());
 // The operator's open shift at the terminal, shown from the previous hand-over to `end`.
-TClearingFigures ReadShiftFigures(const QString &operatorId, const QString &end, const QSqlDatabase &db = QSqlDatabase());
+TClearingFigures ReadShiftFigures(const QString &operatorId, const QString &end,
+                                  const QSqlDatabase &db = QSqlDatabase());
 // The open day of every operator and program, shown from the previous day close to `end`.
 TClearingFigures ReadDayFigures(const QString &end, const QSqlDatabase &db = QSqlDatabase());
 

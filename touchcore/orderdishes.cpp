@@ -54,9 +54,9 @@ TQuery LockLine(const QSqlDatabase &db, const QString &billId, int lineId)
 {
     LockBill(db, billId);
     TQuery line = OpenSqlOn(db,
-                              QStringLiteral("select dGoodsName, dGoodsNum, dGoodsPrice from BillDetail "
-                                             "where dID = :id and dBillID = :bill for update"),
-                              {{QStringLiteral("id"), lineId}, {QStringLiteral("bill"), billId}});
+                            QStringLiteral("select dGoodsName, dGoodsNum, dGoodsPrice from BillDetail "
+                                           "where dID = :id and dBillID = :bill for update"),
+                            {{QStringLiteral("id"), lineId}, {QStringLiteral("bill"), billId}});
     if (line.IsEmpty())
         throw EBillRefused(QStringLiteral("该项目已不在账单中!"));
     return line;
@@ -80,8 +80,9 @@ bool TOrder::AddDish(const QString &billId, const QString &goodsId, const QStrin
     const QSqlDatabase db = Connection();
     TQuery goods(db);
     if (!Try([&] {
-            goods = OpenSqlOn(db, QStringLiteral("select gName, gUnit, gSellM from GoodsInfo where gID = :id and gIsSell = 1"),
-                                {{QStringLiteral("id"), goodsId}});
+            goods = OpenSqlOn(
+                db, QStringLiteral("select gName, gUnit, gSellM from GoodsInfo where gID = :id and gIsSell = 1"),
+                {{QStringLiteral("id"), goodsId}});
         }))
         return false;
     if (goods.IsEmpty()) {
@@ -102,15 +103,17 @@ bool TOrder::AddDish(const QString &billId, const QString &goodsId, const QStrin
     const bool done = Try([&] {
         RunBillTransaction(db, [&] {
             LockBill(db, billId);
-            const TQuery bill = OpenSqlOn(db,
-                                            QStringLiteral("select bRoomID, (select coalesce(max(dDishIdx), 0) + 1 from "
-                                                           "BillDetail where dBillID = bID) from BillInfo where bID = :id"),
-                                            {{QStringLiteral("id"), billId}});
+            const TQuery bill =
+                OpenSqlOn(db,
+                          QStringLiteral("select bRoomID, (select coalesce(max(dDishIdx), 0) + 1 from "
+                                         "BillDetail where dBillID = bID) from BillInfo where bID = :id"),
+                          {{QStringLiteral("id"), billId}});
             const int dishIdx = bill.Fields(1).AsInteger();
             // The promotion's row stays locked to the commit: two stations never both sell
             // its last promotional portions.
             TGoodsPromotion promotion;
-            const Money share = BillPromotionalShare(db, billId, goodsId, bill.Fields(0).AsString(), quantity, promotion);
+            const Money share =
+                BillPromotionalShare(db, billId, goodsId, bill.Fields(0).AsString(), quantity, promotion);
             QList<int> added;
             const auto insert = [&](const QString &lineNameShown, Money qty, Money rate, bool promotional) {
                 const TQuery line = OpenSqlOn(
@@ -154,7 +157,8 @@ bool TOrder::AddDish(const QString &billId, const QString &goodsId, const QStrin
                 *lineIds = added;
         });
     });
-    LogMessage(QStringLiteral("Log_AddDish"), {billId, lineName, MoneyParam(quantity), MoneyParam(unitPrice), waiter, note});
+    LogMessage(QStringLiteral("Log_AddDish"),
+               {billId, lineName, MoneyParam(quantity), MoneyParam(unitPrice), waiter, note});
     return done;
 }
 
@@ -171,7 +175,8 @@ bool TOrder::BackDish(const QString &billId, int lineId, Money quantity, const Q
         [&] {
             ReturnLine(billId, line, d, Connection(), OperatorID, TLogStation{OperatorID, SiteName},
                        [&](const TDisposed &done) {
-                           LogMessage(QStringLiteral("Log_BackDish"), {billId, done.GoodsName, MoneyParam(done.Quantity), reason});
+                           LogMessage(QStringLiteral("Log_BackDish"),
+                                      {billId, done.GoodsName, MoneyParam(done.Quantity), reason});
                        });
         },
         QStringLiteral("Err_BackDish"));
@@ -186,11 +191,12 @@ bool TOrder::FreeDish(const QString &billId, int lineId, Money quantity, const Q
     // the line again.
     TQuery seen(db);
     if (!Try([&] {
-            seen = OpenSqlOn(db,
-                               QStringLiteral("select dState, dGoodsID, dGoodsNum, coalesce(gName, dGoodsName) as gName, "
-                                              "coalesce(gSellM, 0) as gSellM from BillDetail left join GoodsInfo on gID = dGoodsID "
-                                              "where dID = :id and dBillID = :bill"),
-                               {{QStringLiteral("id"), lineId}, {QStringLiteral("bill"), billId}});
+            seen = OpenSqlOn(
+                db,
+                QStringLiteral("select dState, dGoodsID, dGoodsNum, coalesce(gName, dGoodsName) as gName, "
+                               "coalesce(gSellM, 0) as gSellM from BillDetail left join GoodsInfo on gID = dGoodsID "
+                               "where dID = :id and dBillID = :bill"),
+                {{QStringLiteral("id"), lineId}, {QStringLiteral("bill"), billId}});
         }))
         return false;
     const int state = seen.IsEmpty() ? 0 : seen.FieldByName(QStringLiteral("dState")).AsInteger();
@@ -210,7 +216,8 @@ bool TOrder::FreeDish(const QString &billId, int lineId, Money quantity, const Q
     const bool done = Try(
         [&] {
             if (state == 2)
-                TakeGiftBack(billId, line, db, OperatorID, TLogStation{OperatorID, SiteName}, TDisposeRules::Touch, noRow);
+                TakeGiftBack(billId, line, db, OperatorID, TLogStation{OperatorID, SiteName}, TDisposeRules::Touch,
+                             noRow);
             else
                 GiftLine(billId, line, TDisposal{quantity, reason, false, TDisposeRules::Touch}, db, OperatorID,
                          TLogStation{OperatorID, SiteName}, noRow);
@@ -232,13 +239,14 @@ bool TOrder::Hurry(const QString &billId, const QList<int> &lineIds, const QStri
             RunBillTransaction(db, [&] {
                 LockBill(db, billId);
                 const TParameterMaps params{{QStringLiteral("bill"), billId}, {QStringLiteral("who"), who}};
-                const int rows = ExecSqlOn(db,
-                                             QStringLiteral("update BillDetail set dQuickCount = dQuickCount + 1, "
-                                                            "dFirstQuickTime = coalesce(dFirstQuickTime, localtimestamp(0)), "
-                                                            "dLastQuickTime = localtimestamp(0), dQuicker = :who, dWaiting = 0 "
-                                                            "where dBillID = :bill and dID in (%1)")
-                                                 .arg(ids),
-                                             params);
+                const int rows =
+                    ExecSqlOn(db,
+                              QStringLiteral("update BillDetail set dQuickCount = dQuickCount + 1, "
+                                             "dFirstQuickTime = coalesce(dFirstQuickTime, localtimestamp(0)), "
+                                             "dLastQuickTime = localtimestamp(0), dQuicker = :who, dWaiting = 0 "
+                                             "where dBillID = :bill and dID in (%1)")
+                                  .arg(ids),
+                              params);
                 if (rows == 0)
                     throw EBillRefused(QStringLiteral("该项目已不在账单中!"));
             });
@@ -247,12 +255,13 @@ bool TOrder::Hurry(const QString &billId, const QList<int> &lineIds, const QStri
     const QString keep = LastError;
     LogMessage(logKey, logArgs);
     Try([&] {
-        lines = OpenSqlOn(db,
-                            QStringLiteral("select dGoodsName, dGoodsNum, dGoodsUnit, dMemo, bTableID, (select cast(gTypeID as "
-                                           "text) from GoodsInfo where gID = dGoodsID) as gTypeID, dID from BillDetail "
-                                           "join BillInfo on bID = dBillID where dBillID = :bill and dID in (%1) order by dID")
-                                .arg(ids),
-                            {{QStringLiteral("bill"), billId}});
+        lines = OpenSqlOn(
+            db,
+            QStringLiteral("select dGoodsName, dGoodsNum, dGoodsUnit, dMemo, bTableID, (select cast(gTypeID as "
+                           "text) from GoodsInfo where gID = dGoodsID) as gTypeID, dID from BillDetail "
+                           "join BillInfo on bID = dBillID where dBillID = :bill and dID in (%1) order by dID")
+                .arg(ids),
+            {{QStringLiteral("bill"), billId}});
     });
     QStringList names;
     for (lines.First(); !lines.Eof(); lines.Next())
@@ -294,10 +303,10 @@ bool TOrder::QuickDish(const QString &billId, const QString &lineIds, const QStr
     QStringList names;
     Try([&] {
         TQuery q = OpenSqlOn(Connection(),
-                               QStringLiteral("select dGoodsName from BillDetail where dBillID = :bill and dID in (%1) "
-                                              "order by dID")
-                                   .arg(IdList(ids)),
-                               {{QStringLiteral("bill"), billId}});
+                             QStringLiteral("select dGoodsName from BillDetail where dBillID = :bill and dID in (%1) "
+                                            "order by dID")
+                                 .arg(IdList(ids)),
+                             {{QStringLiteral("bill"), billId}});
         for (q.First(); !q.Eof(); q.Next())
             names << q.Fields(0).AsString();
     });
@@ -307,13 +316,15 @@ bool TOrder::QuickDish(const QString &billId, const QString &lineIds, const QStr
 namespace {
 
 // The ids of the bill's lines that `where` selects.
-QList<int> LinesWhere(const QSqlDatabase &db, const QString &billId, const QString &where, const TParameterMaps &extra = {})
+QList<int> LinesWhere(const QSqlDatabase &db, const QString &billId, const QString &where,
+                      const TParameterMaps &extra = {})
 {
     TParameterMaps params{{QStringLiteral("bill"), billId}};
     params.insert(params.end(), extra.begin(), extra.end());
-    TQuery q = OpenSqlOn(db, QStringLiteral("select dID from BillDetail where dBillID = :bill and ") + where
-                                   + QStringLiteral(" order by dID"),
-                           params);
+    TQuery q = OpenSqlOn(db,
+                         QStringLiteral("select dID from BillDetail where dBillID = :bill and ") + where
+                             + QStringLiteral(" order by dID"),
+                         params);
     QList<int> ids;
     for (q.First(); !q.Eof(); q.Next())
         ids << q.Fields(0).AsInteger();
@@ -329,9 +340,10 @@ bool TOrder::MenuTypeQuick(const QString &billId, const QString &typeId, const Q
         return false;
     QList<int> ids;
     if (!Try([&] {
-            ids = LinesWhere(Connection(), billId,
-                             QStringLiteral("dGoodsID in (select gID from GoodsInfo where cast(gTypeID as text) = :type)"),
-                             {{QStringLiteral("type"), typeId}});
+            ids = LinesWhere(
+                Connection(), billId,
+                QStringLiteral("dGoodsID in (select gID from GoodsInfo where cast(gTypeID as text) = :type)"),
+                {{QStringLiteral("type"), typeId}});
         }))
         return false;
     return ids.isEmpty() || Hurry(billId, ids, who, QStringLiteral("Log_MenuTypeQuick"), {billId, typeName}, false);
@@ -364,9 +376,10 @@ bool TOrder::EditDishState(const QString &billId, const QString &lineIds, int st
             RunBillTransaction(db, [&] {
                 LockBill(db, billId);
                 if (ExecSqlOn(db,
-                                QStringLiteral("update BillDetail set dGoodsState = :state where dBillID = :bill and dID in (%1)")
-                                    .arg(IdList(ids)),
-                                {{QStringLiteral("state"), state}, {QStringLiteral("bill"), billId}})
+                              QStringLiteral(
+                                  "update BillDetail set dGoodsState = :state where dBillID = :bill and dID in (%1)")
+                                  .arg(IdList(ids)),
+                              {{QStringLiteral("state"), state}, {QStringLiteral("bill"), billId}})
                     == 0)
                     throw EBillRefused(QStringLiteral("该项目已不在账单中!"));
             });
@@ -381,18 +394,21 @@ bool TOrder::EditLine(const QString &billId, int lineId, const QString &refusal,
     QString name;
     Money before;
     const bool done = refusal.isEmpty()
-        && Try(
-            [&] {
-                RunBillTransaction(db, [&] {
-                    const TQuery line = LockLine(db, billId, lineId);
-                    name = line.FieldByName(QStringLiteral("dGoodsName")).AsString();
-                    before = line.FieldByName(QString::fromLatin1(oldColumn)).AsMoney();
-                    ExecSqlOn(db, QStringLiteral("update BillDetail set ") + set + QStringLiteral(", dUser = :user where dID = :id"),
-                                {{QStringLiteral("value"), value}, {QStringLiteral("user"), OperatorID},
-                                 {QStringLiteral("id"), lineId}});
-                });
-            },
-            errorKey);
+                      && Try(
+                          [&] {
+                              RunBillTransaction(db, [&] {
+                                  const TQuery line = LockLine(db, billId, lineId);
+                                  name = line.FieldByName(QStringLiteral("dGoodsName")).AsString();
+                                  before = line.FieldByName(QString::fromLatin1(oldColumn)).AsMoney();
+                                  ExecSqlOn(db,
+                                            QStringLiteral("update BillDetail set ") + set
+                                                + QStringLiteral(", dUser = :user where dID = :id"),
+                                            {{QStringLiteral("value"), value},
+                                             {QStringLiteral("user"), OperatorID},
+                                             {QStringLiteral("id"), lineId}});
+                              });
+                          },
+                          errorKey);
     if (!refusal.isEmpty())
         LastError = ResFormat(errorKey, {refusal});
     LogMessage(logKey, {billId, name, MoneyParam(before), value});
@@ -402,8 +418,8 @@ bool TOrder::EditLine(const QString &billId, int lineId, const QString &refusal,
 bool TOrder::EditDishQty(const QString &billId, int lineId, Money quantity)
 {
     // The touch terminal's quantity moves neither SaleOut nor the promotion's count.
-    return EditLine(billId, lineId, QuantityRefusal(quantity), "dGoodsNum", QStringLiteral("dGoodsNum = :value"), MoneyParam(quantity),
-                    QStringLiteral("Err_EditDishQty"), QStringLiteral("Log_EditDishQty"));
+    return EditLine(billId, lineId, QuantityRefusal(quantity), "dGoodsNum", QStringLiteral("dGoodsNum = :value"),
+                    MoneyParam(quantity), QStringLiteral("Err_EditDishQty"), QStringLiteral("Log_EditDishQty"));
 }
 
 bool TOrder::EditDishPrice(const QString &billId, int lineId, Money price)

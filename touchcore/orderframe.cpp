@@ -22,8 +22,7 @@ std::unique_ptr<TOrder> &Instance()
 
 TDM_Order::TDM_Order(const QString &connectionName)
     : act_Order(DM->OpenWorkerConnection(connectionName)), m_name(connectionName)
-{
-}
+{}
 
 TDM_Order::~TDM_Order()
 {
@@ -34,8 +33,7 @@ TDM_Order::~TDM_Order()
 
 TOrder::TOrder(const QString &connectionName)
     : LogType(QStringLiteral("触摸屏")), DataModule(std::make_unique<TDM_Order>(connectionName))
-{
-}
+{}
 
 TOrder::~TOrder() = default;
 
@@ -89,9 +87,9 @@ bool TOrder::CheckLogin(const QString &operatorId, const QString &password)
     bool ok = false;
     const bool read = Try([&] {
         const TQuery q = OpenSqlOn(Connection(),
-                                     QStringLiteral("select pPassWord, pState from PersonnelInfo p "
-                                                    "join SetPowerGroup g on g.sID = p.pPowerGroupID where p.pID = :id"),
-                                     {{QStringLiteral("id"), operatorId}});
+                                   QStringLiteral("select pPassWord, pState from PersonnelInfo p "
+                                                  "join SetPowerGroup g on g.sID = p.pPowerGroupID where p.pID = :id"),
+                                   {{QStringLiteral("id"), operatorId}});
         if (q.IsEmpty())
             LastError = ResText(QStringLiteral("UserNotExist"));
         else if (!q.FieldByName(QStringLiteral("pState")).AsBoolean())
@@ -109,9 +107,9 @@ bool TOrder::GetUserInfo(const QString &operatorId, QString &name, QString &righ
     bool found = false;
     Try([&] {
         const TQuery q = OpenSqlOn(Connection(),
-                                     QStringLiteral("select pName, sPower6, sMaxAgio, sMaxRound from PersonnelInfo p "
-                                                    "join SetPowerGroup g on g.sID = p.pPowerGroupID where p.pID = :id"),
-                                     {{QStringLiteral("id"), operatorId}});
+                                   QStringLiteral("select pName, sPower6, sMaxAgio, sMaxRound from PersonnelInfo p "
+                                                  "join SetPowerGroup g on g.sID = p.pPowerGroupID where p.pID = :id"),
+                                   {{QStringLiteral("id"), operatorId}});
         if (q.IsEmpty())
             return;
         found = true;
@@ -128,7 +126,7 @@ bool TOrder::CheckWaiter(const QString &waiterId)
     bool ok = false;
     const bool read = Try([&] {
         const TQuery q = OpenSqlOn(Connection(), QStringLiteral("select pState from PersonnelInfo where pID = :id"),
-                                     {{QStringLiteral("id"), waiterId}});
+                                   {{QStringLiteral("id"), waiterId}});
         if (q.IsEmpty())
             LastError = ResText(QStringLiteral("UserNotExist"));
         else if (!q.Fields(0).AsBoolean())
@@ -144,7 +142,7 @@ QString TOrder::GetUserName(const QString &operatorId)
     QString name;
     Try([&] {
         name = OpenSqlOn(Connection(), QStringLiteral("select pName from PersonnelInfo where pID = :id"),
-                           {{QStringLiteral("id"), operatorId}})
+                         {{QStringLiteral("id"), operatorId}})
                    .Fields(0)
                    .AsString();
     });
@@ -157,7 +155,7 @@ int TOrder::GetTableState(const QString &tableId)
     LastError.clear();
     Try([&] {
         const TQuery q = OpenSqlOn(Connection(), QStringLiteral("select tState from TableInfo where tID = :id"),
-                                     {{QStringLiteral("id"), tableId}});
+                                   {{QStringLiteral("id"), tableId}});
         if (q.RecordCount() == 1)
             state = q.Fields(0).AsInteger();
     });
@@ -182,7 +180,7 @@ bool TOrder::GetTableInfo(TQuery &query, const QString &tableId)
                query.Parameters().ParamByName(QStringLiteral("id")).Value = tableId;
                query.Open();
            })
-        && !query.IsEmpty();
+           && !query.IsEmpty();
 }
 
 int TOrder::GetOpenBillCount(const QString &tableId)
@@ -196,8 +194,9 @@ bool TOrder::GetOpenBillID(const QString &tableId, QString &billId, int index)
 {
     bool found = false;
     Try([&] {
-        TQuery q = OpenSqlOn(Connection(), QStringLiteral("select bID from BillInfo where bTableID = :id and bInRoom = 1"),
-                               {{QStringLiteral("id"), tableId}});
+        TQuery q =
+            OpenSqlOn(Connection(), QStringLiteral("select bID from BillInfo where bTableID = :id and bInRoom = 1"),
+                      {{QStringLiteral("id"), tableId}});
         if (q.IsEmpty()) {
             LastError = ResText(QStringLiteral("NotFindBillID"));
             return;
@@ -216,7 +215,7 @@ QString TOrder::GetBillTableID(const QString &billId)
     QString table;
     Try([&] {
         table = OpenSqlOn(Connection(), QStringLiteral("select bTableID from BillInfo where bID = :id"),
-                            {{QStringLiteral("id"), billId}})
+                          {{QStringLiteral("id"), billId}})
                     .Fields(0)
                     .AsString();
     });
@@ -228,9 +227,9 @@ bool TOrder::GetDishInfo(const QString &goodsId, bool &qtyNotSure, bool &modPric
     bool found = false;
     const bool read = Try(
         [&] {
-            const TQuery q = OpenSqlOn(Connection(),
-                                         QStringLiteral("select gQtyNotSure, gModPrice from GoodsInfo where gID = :id"),
-                                         {{QStringLiteral("id"), goodsId}});
+            const TQuery q =
+                OpenSqlOn(Connection(), QStringLiteral("select gQtyNotSure, gModPrice from GoodsInfo where gID = :id"),
+                          {{QStringLiteral("id"), goodsId}});
             if (q.IsEmpty())
                 return;
             found = true;
@@ -245,8 +244,9 @@ bool TOrder::GetMenuTypeName(const QString &typeId, QString &name)
 {
     bool found = false;
     const bool read = Try([&] {
-        const TQuery q = OpenSqlOn(Connection(), QStringLiteral("select tName from GType where cast(tID as text) = :id"),
-                                     {{QStringLiteral("id"), typeId}});
+        const TQuery q =
+            OpenSqlOn(Connection(), QStringLiteral("select tName from GType where cast(tID as text) = :id"),
+                      {{QStringLiteral("id"), typeId}});
         if (q.IsEmpty()) {
             LastError = ResFormat(QStringLiteral("Err_MenuTypeID"), {typeId});
             return;

@@ -39,8 +39,9 @@ QString SettledText(const TCashierBill &shown)
 
 bool IsGroup(const QString &unite, const QString &groupNo)
 {
-    return !groupNo.isEmpty() && (unite.compare(QLatin1String("M"), Qt::CaseInsensitive) == 0
-                                  || unite.compare(QLatin1String("D"), Qt::CaseInsensitive) == 0);
+    return !groupNo.isEmpty()
+           && (unite.compare(QLatin1String("M"), Qt::CaseInsensitive) == 0
+               || unite.compare(QLatin1String("D"), Qt::CaseInsensitive) == 0);
 }
 
 // A bill with what it owes and what the list and the settlement need of it.
@@ -73,12 +74,13 @@ void ApplySchemes(const QSqlDatabase &db, std::vector<TDueRow> &rows)
         return schemes.back().second;
     };
     std::vector<std::pair<QString, Money>> sums;
-    TQuery q = OpenSqlOn(db,
-                           QStringLiteral("select d.dBillID, d.dGoodsNum * d.dAgioPrice, d.dGoodsID, coalesce(t.tID, -1) "
-                                          "from BillDetail d left join GoodsInfo g on g.gID = d.dGoodsID "
-                                          "left join GType t on t.tID = g.gTypeID where d.dBillID = any(cast(:ids as varchar[])) "
-                                          "order by d.dBillID"),
-                           {{QStringLiteral("ids"), TextArrayParam(ids)}});
+    TQuery q = OpenSqlOn(
+        db,
+        QStringLiteral("select d.dBillID, d.dGoodsNum * d.dAgioPrice, d.dGoodsID, coalesce(t.tID, -1) "
+                       "from BillDetail d left join GoodsInfo g on g.gID = d.dGoodsID "
+                       "left join GType t on t.tID = g.gTypeID where d.dBillID = any(cast(:ids as varchar[])) "
+                       "order by d.dBillID"),
+        {{QStringLiteral("ids"), TextArrayParam(ids)}});
     for (TDueRow &r : rows)
         if (underScheme(r))
             r.Bill.Due = -r.AgioMoney;
@@ -87,7 +89,8 @@ void ApplySchemes(const QSqlDatabase &db, std::vector<TDueRow> &rows)
         const QString bill = q.Fields(0).AsString();
         if (row == rows.end() || row->Bill.BillID != bill)
             row = std::find_if(rows.begin(), rows.end(), [&](const TDueRow &r) { return r.Bill.BillID == bill; });
-        row->Bill.Due += (q.Fields(1).AsMoney() * SchemeRateOf(ratesOf(row->Scheme), q.Fields(3).AsInteger(), q.Fields(2).AsString()))
+        row->Bill.Due += (q.Fields(1).AsMoney()
+                          * SchemeRateOf(ratesOf(row->Scheme), q.Fields(3).AsInteger(), q.Fields(2).AsString()))
                              .Rounded(4);
     }
 }
@@ -97,17 +100,18 @@ void ApplySchemes(const QSqlDatabase &db, std::vector<TDueRow> &rows)
 std::vector<TDueRow> ReadDue(TOrder &order, const QString &where, const TParameterMaps &params)
 {
     const QSqlDatabase db = order.Connection();
-    TQuery q = OpenSqlOn(db,
-                           QStringLiteral("select b.bID, b.SufNo, b.bTableID, b.bInTime, b.bManNum, b.PayMoney, b.BalanceMoney, "
-                                          "b.bDocNo, b.PayType, b.IsCancelBill, b.bUNReckon, b.Cashier, b.bRequestPay, "
-                                          "b.SumMoney, b.bAgioFoodID, b.bAgioMoney, coalesce(s.goods, 0), b.bInRoom, "
-                                          "b.bUseUnite, b.bMDocNo, b.bForegift, r.bConsumeM, r.bIncomeM, r.bFkfs, r.bChange "
-                                          "from BillInfo b left join (select dBillID, "
-                                          "sum(dAgioPrice * dGoodsNum) as goods from BillDetail group by dBillID) s "
-                                          "on s.dBillID = b.bID left join ReckonBF r on b.bDocNo <> '' and r.bDocNo = b.bDocNo "
-                                          "where ")
-                               + where + QStringLiteral(" order by b.bID"),
-                           params);
+    TQuery q =
+        OpenSqlOn(db,
+                  QStringLiteral("select b.bID, b.SufNo, b.bTableID, b.bInTime, b.bManNum, b.PayMoney, b.BalanceMoney, "
+                                 "b.bDocNo, b.PayType, b.IsCancelBill, b.bUNReckon, b.Cashier, b.bRequestPay, "
+                                 "b.SumMoney, b.bAgioFoodID, b.bAgioMoney, coalesce(s.goods, 0), b.bInRoom, "
+                                 "b.bUseUnite, b.bMDocNo, b.bForegift, r.bConsumeM, r.bIncomeM, r.bFkfs, r.bChange "
+                                 "from BillInfo b left join (select dBillID, "
+                                 "sum(dAgioPrice * dGoodsNum) as goods from BillDetail group by dBillID) s "
+                                 "on s.dBillID = b.bID left join ReckonBF r on b.bDocNo <> '' and r.bDocNo = b.bDocNo "
+                                 "where ")
+                      + where + QStringLiteral(" order by b.bID"),
+                  params);
     std::vector<TDueRow> rows;
     rows.reserve(q.RecordCount());
     for (q.First(); !q.Eof(); q.Next()) {
@@ -249,31 +253,35 @@ const QString kListed = QStringLiteral("b.SufNo not in ('', '.') and b.IsCancelB
 
 std::vector<TCashierBill> ReadCashierBills(TOrder &order, bool unpaidOnly)
 {
-    return ListedBills(order, kListed + (unpaidOnly ? QStringLiteral(" and (b.bDocNo = '' or b.bInRoom = 1)") : QString()),
-                       {});
+    return ListedBills(
+        order, kListed + (unpaidOnly ? QStringLiteral(" and (b.bDocNo = '' or b.bInRoom = 1)") : QString()), {});
 }
 
 std::vector<TCashierBill> ReadCashierBillsAgain(TOrder &order, const QStringList &billIds)
 {
     // The bills, the open bills of their groups and the bills of their settlements.
-    return ListedBills(order,
-                       kListed
-                           + QStringLiteral(" and (b.bID = any(cast(:ids as varchar[])) or exists (select 1 from BillInfo o "
-                                            "where o.bID = any(cast(:ids as varchar[])) and ((o.bInRoom = 1 and b.bInRoom = 1 "
-                                            "and upper(o.bUseUnite) in ('M', 'D') and upper(b.bUseUnite) in ('M', 'D') "
-                                            "and o.bMDocNo <> '' and b.bMDocNo = o.bMDocNo) "
-                                            "or (o.bInRoom = 0 and b.bInRoom = 0 and o.bDocNo <> '' and b.bDocNo = o.bDocNo))))"),
-                       {{QStringLiteral("ids"), TextArrayParam(billIds)}});
+    return ListedBills(
+        order,
+        kListed
+            + QStringLiteral(" and (b.bID = any(cast(:ids as varchar[])) or exists (select 1 from BillInfo o "
+                             "where o.bID = any(cast(:ids as varchar[])) and ((o.bInRoom = 1 and b.bInRoom = 1 "
+                             "and upper(o.bUseUnite) in ('M', 'D') and upper(b.bUseUnite) in ('M', 'D') "
+                             "and o.bMDocNo <> '' and b.bMDocNo = o.bMDocNo) "
+                             "or (o.bInRoom = 0 and b.bInRoom = 0 and o.bDocNo <> '' and b.bDocNo = o.bDocNo))))"),
+        {{QStringLiteral("ids"), TextArrayParam(billIds)}});
 }
 
 TTenderSum SumTenders(TTenderSet &t, Money due)
 {
-    const std::pair<Money, QString> kinds[] = {
-        {t.Cash, ResText(QStringLiteral("R045"))},       {t.Card, ResText(QStringLiteral("R046"))},
-        {t.Voucher, ResText(QStringLiteral("R047"))},    {t.BankCard, ResText(QStringLiteral("R048"))},
-        {t.OnAccount, ResText(QStringLiteral("R049"))},  {t.SignedBill, ResText(QStringLiteral("R050"))},
-        {t.Other, ResText(QStringLiteral("R051"))},      {t.Alipay, QStringLiteral("支付宝")},
-        {t.WeChat, QStringLiteral("微信")}};
+    const std::pair<Money, QString> kinds[] = {{t.Cash, ResText(QStringLiteral("R045"))},
+                                               {t.Card, ResText(QStringLiteral("R046"))},
+                                               {t.Voucher, ResText(QStringLiteral("R047"))},
+                                               {t.BankCard, ResText(QStringLiteral("R048"))},
+                                               {t.OnAccount, ResText(QStringLiteral("R049"))},
+                                               {t.SignedBill, ResText(QStringLiteral("R050"))},
+                                               {t.Other, ResText(QStringLiteral("R051"))},
+                                               {t.Alipay, QStringLiteral("支付宝")},
+                                               {t.WeChat, QStringLiteral("微信")}};
     TTenderSum sum;
     QStringList names;
     for (const auto &[amount, name] : kinds) {
@@ -315,10 +323,13 @@ std::vector<TOutTable> ReadGroup(const QSqlDatabase &db, const QString &billId)
     const QString columns = QStringLiteral("select bID, upper(bTableID), upper(bTableName), bUseUnite, bMDocNo, "
                                            "bForegift, bInRoom from BillInfo where ");
     TQuery q = OpenSqlOn(db, columns + QStringLiteral("bID = :bill"), {{QStringLiteral("bill"), billId}});
-    if (!q.IsEmpty() && q.Fields(6).AsInteger() == 1 && IsGroup(q.Fields(3).AsString().trimmed(), q.Fields(4).AsString().trimmed()))
-        q = OpenSqlOn(db,
-                        columns + QStringLiteral("bInRoom = 1 and upper(bUseUnite) in ('M', 'D') and bMDocNo = :group order by bID"),
-                        {{QStringLiteral("group"), q.Fields(4).AsString().trimmed()}});
+    if (!q.IsEmpty() && q.Fields(6).AsInteger() == 1
+        && IsGroup(q.Fields(3).AsString().trimmed(), q.Fields(4).AsString().trimmed()))
+        q = OpenSqlOn(
+            db,
+            columns
+                + QStringLiteral("bInRoom = 1 and upper(bUseUnite) in ('M', 'D') and bMDocNo = :group order by bID"),
+            {{QStringLiteral("group"), q.Fields(4).AsString().trimmed()}});
     std::vector<TOutTable> bills;
     for (q.First(); !q.Eof(); q.Next()) {
         TOutTable b;
@@ -336,8 +347,8 @@ std::vector<TOutTable> ReadGroup(const QSqlDatabase &db, const QString &billId)
 // The front desk's lock of a group: tables, bills (each still open, unchanged, in no ordering
 // session), their lines and the member card, in the order every writer keeps; the settlement's
 // number of the station `siteId` drawn last under them.
-QString LockBills(const QSqlDatabase &db, const TCashierBill &shown, const std::vector<TOutTable> &bills, const QStringList &ids,
-                  const QString &cardNo, const QString &siteId, const QDate &day)
+QString LockBills(const QSqlDatabase &db, const TCashierBill &shown, const std::vector<TOutTable> &bills,
+                  const QStringList &ids, const QString &cardNo, const QString &siteId, const QDate &day)
 {
     TCheckoutModel shape;
     shape.Bills = bills;
@@ -358,11 +369,12 @@ QString LockBills(const QSqlDatabase &db, const TCashierBill &shown, const std::
 // A payment request's stored total computed again from the bill as it is now.
 bool RequestStillHolds(TOrder &order, const QString &billId)
 {
-    const TQuery b = OpenSqlOn(order.Connection(),
-                                 QStringLiteral("select b.bAgioFoodID, b.bAgioMoney, case when b.bServiceFeeTag <> 0 then "
-                                                "coalesce(r.rServiceRate, 0) / 100 else 0 end, coalesce(r.rType, 0), b.SumMoney "
-                                                "from BillInfo b left join RoomInfo r on r.rID = b.bRoomID where b.bID = :bill"),
-                                 {{QStringLiteral("bill"), billId}});
+    const TQuery b =
+        OpenSqlOn(order.Connection(),
+                  QStringLiteral("select b.bAgioFoodID, b.bAgioMoney, case when b.bServiceFeeTag <> 0 then "
+                                 "coalesce(r.rServiceRate, 0) / 100 else 0 end, coalesce(r.rType, 0), b.SumMoney "
+                                 "from BillInfo b left join RoomInfo r on r.rID = b.bRoomID where b.bID = :bill"),
+                  {{QStringLiteral("bill"), billId}});
     TBillSums sums;
     order.ClearLastError();
     if (!order.CalcBill(billId, b.Fields(0).AsString().trimmed(), b.Fields(1).AsMoney(), b.Fields(2).AsMoney(),
@@ -401,13 +413,14 @@ struct TGroupFigures {
 
 TGroupFigures GroupFigures(const QSqlDatabase &db, const QStringList &ids, const QString &shownBillId)
 {
-    TQuery q = OpenSqlOn(db,
-                           QStringLiteral("select b.bAgioMoney, b.bForegift, coalesce(r.rType, 0), greatest(coalesce(r.rLowConsume, 0), "
-                                          "coalesce((select sum(d.dGoodsPrice * d.dGoodsNum) from BillDetail d "
-                                          "where d.dBillID = b.bID), 0)), b.bID, b.bAgioFoodID "
-                                          "from BillInfo b left join RoomInfo r on r.rID = b.bRoomID "
-                                          "where b.bID = any(cast(:ids as varchar[])) order by b.bID"),
-                           {{QStringLiteral("ids"), TextArrayParam(ids)}});
+    TQuery q = OpenSqlOn(
+        db,
+        QStringLiteral("select b.bAgioMoney, b.bForegift, coalesce(r.rType, 0), greatest(coalesce(r.rLowConsume, 0), "
+                       "coalesce((select sum(d.dGoodsPrice * d.dGoodsNum) from BillDetail d "
+                       "where d.dBillID = b.bID), 0)), b.bID, b.bAgioFoodID "
+                       "from BillInfo b left join RoomInfo r on r.rID = b.bRoomID "
+                       "where b.bID = any(cast(:ids as varchar[])) order by b.bID"),
+        {{QStringLiteral("ids"), TextArrayParam(ids)}});
     TGroupFigures figures;
     for (q.First(); !q.Eof(); q.Next()) {
         figures.Trunc += q.Fields(0).AsMoney() + RoundOffAmount(q.Fields(2).AsInteger(), q.Fields(3).AsMoney());
@@ -423,24 +436,26 @@ TGroupFigures GroupFigures(const QSqlDatabase &db, const QStringList &ids, const
 std::pair<QString, QString> LineRates(const QSqlDatabase &db, const QStringList &ids, const QString &schemeId)
 {
     const std::vector<TSchemeRate> scheme = LoadSchemeRates(schemeId, db);
-    TQuery q = OpenSqlOn(db,
-                           QStringLiteral("select d.dID, d.dGoodsID, coalesce(t.tID, -1) from BillDetail d "
-                                          "left join GoodsInfo g on g.gID = d.dGoodsID left join GType t on t.tID = g.gTypeID "
-                                          "where d.dBillID = any(cast(:ids as varchar[])) order by d.dID"),
-                           {{QStringLiteral("ids"), TextArrayParam(ids)}});
+    TQuery q =
+        OpenSqlOn(db,
+                  QStringLiteral("select d.dID, d.dGoodsID, coalesce(t.tID, -1) from BillDetail d "
+                                 "left join GoodsInfo g on g.gID = d.dGoodsID left join GType t on t.tID = g.gTypeID "
+                                 "where d.dBillID = any(cast(:ids as varchar[])) order by d.dID"),
+                  {{QStringLiteral("ids"), TextArrayParam(ids)}});
     QStringList lines, rates;
     for (q.First(); !q.Eof(); q.Next()) {
         lines << q.Fields(0).AsString();
-        rates << (schemeId.isEmpty() ? Money::FromInt(1) : SchemeRateOf(scheme, q.Fields(2).AsInteger(), q.Fields(1).AsString()))
+        rates << (schemeId.isEmpty() ? Money::FromInt(1)
+                                     : SchemeRateOf(scheme, q.Fields(2).AsInteger(), q.Fields(1).AsString()))
                      .ToString();
     }
     return {TextArrayParam(lines), TextArrayParam(rates)};
 }
 
 // The lines with their rates, joined as `d` and `r`.
-const QString kRatedLines = QStringLiteral(
-    "from BillDetail d join BillInfo b on b.bID = d.dBillID "
-    "join unnest(cast(:lines as integer[]), cast(:rates as numeric[])) as r(id, rate) on r.id = d.dID ");
+const QString kRatedLines =
+    QStringLiteral("from BillDetail d join BillInfo b on b.bID = d.dBillID "
+                   "join unnest(cast(:lines as integer[]), cast(:rates as numeric[])) as r(id, rate) on r.id = d.dID ");
 
 // The bills' lines as the terminal books them: the discount scheme's rate on each (the rate in
 // dRateAgio, the line's price times it in dAgioPrice), a timed line's stored quantity, in line
@@ -448,15 +463,16 @@ const QString kRatedLines = QStringLiteral(
 std::vector<TCheckoutLine> RatedLines(const QSqlDatabase &db, const QStringList &ids, const QString &scheme)
 {
     const auto [lines, rates] = LineRates(db, ids, scheme);
-    TQuery q = OpenSqlOn(db,
-                           QStringLiteral("select d.dBillID, d.dBeginTime, d.dEndTime, d.dGoodsID, d.dGoodsName, d.dGoodsUnit, r.rate, "
-                                          "d.dGoodsNum, d.dGoodsPrice, d.dMoveTable, d.dUser, d.dWhys, d.dMemo, d.dGoodsJM, "
-                                          "d.dAgioPrice * r.rate, d.dState, d.dAddMan, d.dWaiter, d.dIsAttributeMeal, d.dMealId, "
-                                          "d.dMealName, d.dIsSaleAgio, d.dSaleAgioBillID, d.dMealAutoID, d.dAutoInsert, "
-                                          "d.dIsTimeGood, d.dBellLength, d.dAddTimeGoodNum, d.dCostPrice, d.dGspec, b.bTableID, "
-                                          "d.dGoodsPrice * r.rate * d.dGoodsNum, d.dID ")
-                               + kRatedLines + QStringLiteral("order by d.dID"),
-                           {{QStringLiteral("lines"), lines}, {QStringLiteral("rates"), rates}});
+    TQuery q = OpenSqlOn(
+        db,
+        QStringLiteral("select d.dBillID, d.dBeginTime, d.dEndTime, d.dGoodsID, d.dGoodsName, d.dGoodsUnit, r.rate, "
+                       "d.dGoodsNum, d.dGoodsPrice, d.dMoveTable, d.dUser, d.dWhys, d.dMemo, d.dGoodsJM, "
+                       "d.dAgioPrice * r.rate, d.dState, d.dAddMan, d.dWaiter, d.dIsAttributeMeal, d.dMealId, "
+                       "d.dMealName, d.dIsSaleAgio, d.dSaleAgioBillID, d.dMealAutoID, d.dAutoInsert, "
+                       "d.dIsTimeGood, d.dBellLength, d.dAddTimeGoodNum, d.dCostPrice, d.dGspec, b.bTableID, "
+                       "d.dGoodsPrice * r.rate * d.dGoodsNum, d.dID ")
+            + kRatedLines + QStringLiteral("order by d.dID"),
+        {{QStringLiteral("lines"), lines}, {QStringLiteral("rates"), rates}});
     std::vector<TCheckoutLine> rated;
     for (q.First(); !q.Eof(); q.Next()) {
         TCheckoutLine l;
@@ -517,7 +533,7 @@ struct TSettleWork {
     QString when, cashier, docNo;
     QStringList tables;
     QStringList ids; // the bills closed
-    Money takings; // ReckonBF.bIncomeM as written
+    Money takings;   // ReckonBF.bIncomeM as written
 };
 
 void WriteCashierSettlement(TSettleWork &w)
@@ -547,9 +563,10 @@ void WriteCashierSettlement(TSettleWork &w)
     const Money amount = w.shown.Due + deposit;
     gCashierStepHook(TCashierStep::Reservation);
     ExecSqlOn(db,
-                QStringLiteral("update DestineTable t set tMoney = :due from BillInfo b where b.bID = :bill and b.bDestID <> '' "
-                               "and t.tBillID = b.bDestID and t.tTabelID = b.bTableID"),
-                {{QStringLiteral("due"), MoneyParam(amount)}, {QStringLiteral("bill"), w.shown.BillID}});
+              QStringLiteral(
+                  "update DestineTable t set tMoney = :due from BillInfo b where b.bID = :bill and b.bDestID <> '' "
+                  "and t.tBillID = b.bDestID and t.tTabelID = b.bTableID"),
+              {{QStringLiteral("due"), MoneyParam(amount)}, {QStringLiteral("bill"), w.shown.BillID}});
     gCashierStepHook(TCashierStep::CloseBills);
     // One statement closes the bills (every one open, as tested under the locks), makes the
     // group's master the settlement's main bill (a bill of no group, or of a group whose master
@@ -558,17 +575,17 @@ void WriteCashierSettlement(TSettleWork &w)
     // its master, before and after the settlement.
     const QString master = bills.front().GroupNo.trimmed();
     const QString main = ids.contains(master) ? master : ids.last();
-    ExecSqlOn(db,
-                QStringLiteral("with freed as (update TableInfo t set tState = 0, tDirtyTime = 0 "
-                               "where t.tID in (select bTableID from BillInfo where bID = any(cast(:ids as varchar[]))) "
-                               "and not exists (select 1 from BillInfo o where o.bTableID = t.tID and o.bInRoom = 1 "
-                               "and not (o.bID = any(cast(:ids as varchar[]))))), "
-                               "deposits as (update Foregift set FDocSign = 1 where FBID = any(cast(:ids as varchar[]))) "
-                               "update BillInfo set bInRoom = 0, bOutTime = :date, bDocNo = :doc, "
-                               "bUseUnite = case when bID = :main then 'M' else 'D' end, bMDocNo = :main "
-                               "where bID = any(cast(:ids as varchar[]))"),
-                {{QStringLiteral("date"), w.when}, {QStringLiteral("doc"), w.docNo}, {QStringLiteral("main"), main},
-                 idsParam});
+    ExecSqlOn(
+        db,
+        QStringLiteral("with freed as (update TableInfo t set tState = 0, tDirtyTime = 0 "
+                       "where t.tID in (select bTableID from BillInfo where bID = any(cast(:ids as varchar[]))) "
+                       "and not exists (select 1 from BillInfo o where o.bTableID = t.tID and o.bInRoom = 1 "
+                       "and not (o.bID = any(cast(:ids as varchar[]))))), "
+                       "deposits as (update Foregift set FDocSign = 1 where FBID = any(cast(:ids as varchar[]))) "
+                       "update BillInfo set bInRoom = 0, bOutTime = :date, bDocNo = :doc, "
+                       "bUseUnite = case when bID = :main then 'M' else 'D' end, bMDocNo = :main "
+                       "where bID = any(cast(:ids as varchar[]))"),
+        {{QStringLiteral("date"), w.when}, {QStringLiteral("doc"), w.docNo}, {QStringLiteral("main"), main}, idsParam});
     TSettlement s;
     s.Source = TSettlementSource::Terminal;
     s.DocNo = w.docNo;
@@ -626,13 +643,17 @@ void WriteCashierSettlement(TSettleWork &w)
     // The cashier's columns: the bill paid, and the terminal's other bills of the group footed
     // with it (the day close takes footed bills off the list).
     ExecSqlOn(db,
-                QStringLiteral("update BillInfo set PayMoney = case when bID = :bill then cast(:paid as numeric) else 0 end, "
-                               "BalanceMoney = case when bID = :bill then cast(:change as numeric) else 0 end, PayType = :type, "
-                               "Cashier = :cashier, IsFootBill = 1 where bID = any(cast(:ids as varchar[])) "
-                               "and (bID = :bill or SufNo not in ('', '.'))"),
-                {{QStringLiteral("bill"), w.shown.BillID}, {QStringLiteral("paid"), MoneyParam(w.sum.Total)},
-                 {QStringLiteral("change"), MoneyParam(w.sum.Change)}, {QStringLiteral("type"), w.t.PayTypeText},
-                 {QStringLiteral("cashier"), w.cashier}, idsParam});
+              QStringLiteral(
+                  "update BillInfo set PayMoney = case when bID = :bill then cast(:paid as numeric) else 0 end, "
+                  "BalanceMoney = case when bID = :bill then cast(:change as numeric) else 0 end, PayType = :type, "
+                  "Cashier = :cashier, IsFootBill = 1 where bID = any(cast(:ids as varchar[])) "
+                  "and (bID = :bill or SufNo not in ('', '.'))"),
+              {{QStringLiteral("bill"), w.shown.BillID},
+               {QStringLiteral("paid"), MoneyParam(w.sum.Total)},
+               {QStringLiteral("change"), MoneyParam(w.sum.Change)},
+               {QStringLiteral("type"), w.t.PayTypeText},
+               {QStringLiteral("cashier"), w.cashier},
+               idsParam});
     gCashierStepHook(TCashierStep::Commit);
 }
 
@@ -653,7 +674,8 @@ TCashierResult SettleCashierBill(TOrder &order, const TCashierBill &bill, TTende
         return result;
     }
     result.Cashier = CashierText(order);
-    TSettleWork work{order, bill, tenders, result.Sum, DateTimeText(0, CurrentDateTime()), result.Cashier, {}, {}, {}, {}};
+    TSettleWork work{order,          bill, tenders, result.Sum, DateTimeText(0, CurrentDateTime()),
+                     result.Cashier, {},   {},      {},         {}};
     try {
         RunBillTransaction(order.Connection(), [&] { WriteCashierSettlement(work); });
     } catch (const EHallError &e) {
@@ -684,19 +706,20 @@ TCashierResult CancelCashierBill(TOrder &order, const TCashierBill &bill, const 
     try {
         RunBillTransaction(db, [&] {
             const QString table = OpenSqlOn(db, QStringLiteral("select bTableID from BillInfo where bID = :bill"),
-                                              {{QStringLiteral("bill"), bill.BillID}})
+                                            {{QStringLiteral("bill"), bill.BillID}})
                                       .Fields(0)
                                       .AsString();
             LockTableRow(db, table);
             // A bill the front desk's undo reopened was settled once: it is never cancelled.
-            const TQuery b = OpenSqlOn(db, QStringLiteral("select bUNReckon, bDocNo from BillInfo where bID = :bill for update"),
-                                         {{QStringLiteral("bill"), bill.BillID}});
+            const TQuery b =
+                OpenSqlOn(db, QStringLiteral("select bUNReckon, bDocNo from BillInfo where bID = :bill for update"),
+                          {{QStringLiteral("bill"), bill.BillID}});
             if (!b.IsEmpty() && (b.Fields(0).AsInteger() != 0 || !b.Fields(1).AsString().trimmed().isEmpty()))
                 throw EBillRefused(QStringLiteral("该单据已经结过账，不能消单！"));
             withdrawn = WithdrawOpenBill(bill.BillID, reason, db);
             if (OpenBillsOnTable(db, withdrawn.TableId) == 0)
                 ExecSqlOn(db, QStringLiteral("update TableInfo set tState = 0, tDirtyTime = 0 where tID = :table"),
-                            {{QStringLiteral("table"), withdrawn.TableId}});
+                          {{QStringLiteral("table"), withdrawn.TableId}});
         });
     } catch (const EHallError &e) {
         // A refusal (a bill the front desk reopened after the list was read) is told as it is;

@@ -19,16 +19,16 @@ class TOrder;
 
 // One bill of the cashier's list.
 struct TCashierBill {
-    QString SufNo;      // the number given at check-in
+    QString SufNo; // the number given at check-in
     QString TableID;
-    QString InTime;     // as stored
+    QString InTime; // as stored
     int Guests = 0;
-    Money Due;          // what the guest still owes, to the cent: the bill less its deposit;
-                        // once settled, what the settlement charged (ReckonBF.bConsumeM)
-    Money Deposit;      // the deposit taken at the front desk, set against the bill (0 once settled)
-    Money PayMoney;     // 实收: what the settlement took (ReckonBF.bIncomeM), the change not in it
-    Money Balance;      // change (ReckonBF.bChange)
-    bool Settled = false;  // closed by a settlement (a bill the undo reopened is open)
+    Money Due;            // what the guest still owes, to the cent: the bill less its deposit;
+                          // once settled, what the settlement charged (ReckonBF.bConsumeM)
+    Money Deposit;        // the deposit taken at the front desk, set against the bill (0 once settled)
+    Money PayMoney;       // 实收: what the settlement took (ReckonBF.bIncomeM), the change not in it
+    Money Balance;        // change (ReckonBF.bChange)
+    bool Settled = false; // closed by a settlement (a bill the undo reopened is open)
     // The row that shows the money of its linked group or settlement: the group's master bill
     // (the one whose group number is its own id), else its lowest bill listed. The others show
     // none (a settled one holds none; an open one's Due is still what settling it takes: the
@@ -36,7 +36,7 @@ struct TCashierBill {
     bool Carries = true;
     QString PayType;
     bool Cancelled = false;
-    int Unreckoned = 0;    // bUNReckon: reopened by the front desk's undo
+    int Unreckoned = 0; // bUNReckon: reopened by the front desk's undo
     QString BillID;
     QString Cashier;
 };
@@ -52,9 +52,9 @@ std::vector<TCashierBill> ReadCashierBillsAgain(TOrder &order, const QStringList
 
 // What a bill's tenders come to.
 struct TTenderSum {
-    Money Total;     // the nine tenders
-    Money Change;    // only ever out of the cash
-    Money CashKept;  // the cash booked
+    Money Total;    // the nine tenders
+    Money Change;   // only ever out of the cash
+    Money CashKept; // the cash booked
 };
 // Sums the tenders against `due` and sets tenders.PayTypeText. A deposit beyond the bill (a
 // negative `due`) goes back out of the cash, as change.
@@ -67,11 +67,11 @@ QString TenderRefusal(Money due, const TTenderSum &sum);
 // read again.
 struct TCashierResult {
     TOutcome Outcome;
-    QString DocNo;             // the settlement number
+    QString DocNo; // the settlement number
     TTenderSum Sum;
-    Money Takings;             // what the settlement took (ReckonBF.bIncomeM)
-    QString Cashier;           // "[" + operator id + "] " + name
-    QStringList BillIds;       // the bills the settlement closed
+    Money Takings;       // what the settlement took (ReckonBF.bIncomeM)
+    QString Cashier;     // "[" + operator id + "] " + name
+    QStringList BillIds; // the bills the settlement closed
 };
 
 // Settles the bill `bill` (as the list showed it) with `tenders`: the whole linked group when the

@@ -28,13 +28,14 @@ Money AgioSumOf(const QSqlDatabase &db, const QString &billId, const QString &sc
     const std::vector<TSchemeRate> scheme = LoadSchemeRates(schemeId, db);
     // A line whose goods or type is gone keeps its full price: it is no discount.
     TQuery q = OpenSqlOn(db,
-                           QStringLiteral("select d.dGoodsNum * d.dAgioPrice, d.dGoodsID, coalesce(t.tID, -1) "
-                                          "from BillDetail d left join GoodsInfo g on g.gID = d.dGoodsID "
-                                          "left join GType t on t.tID = g.gTypeID where d.dBillID = :bill"),
-                           {{QStringLiteral("bill"), billId}});
+                         QStringLiteral("select d.dGoodsNum * d.dAgioPrice, d.dGoodsID, coalesce(t.tID, -1) "
+                                        "from BillDetail d left join GoodsInfo g on g.gID = d.dGoodsID "
+                                        "left join GType t on t.tID = g.gTypeID where d.dBillID = :bill"),
+                         {{QStringLiteral("bill"), billId}});
     Money sum;
     for (q.First(); !q.Eof(); q.Next())
-        sum += (q.Fields(0).AsMoney() * SchemeRateOf(scheme, q.Fields(2).AsInteger(), q.Fields(1).AsString())).Rounded(4);
+        sum +=
+            (q.Fields(0).AsMoney() * SchemeRateOf(scheme, q.Fields(2).AsInteger(), q.Fields(1).AsString())).Rounded(4);
     return sum;
 }
 
@@ -60,24 +61,25 @@ Money TOrder::GetAgioRate(const QString &billId, const QString &schemeId, const 
         return Money::FromInt(1);
     Money rate;
     Try([&] {
-        const TQuery q = OpenSqlOn(Connection(),
-                                     QStringLiteral("select coalesce(g.gTypeID, -1) from BillDetail d left join GoodsInfo g "
-                                                    "on g.gID = d.dGoodsID where d.dBillID = :bill and d.dGoodsID = :goods limit 1"),
-                                     {{QStringLiteral("bill"), billId}, {QStringLiteral("goods"), goodsId}});
+        const TQuery q =
+            OpenSqlOn(Connection(),
+                      QStringLiteral("select coalesce(g.gTypeID, -1) from BillDetail d left join GoodsInfo g "
+                                     "on g.gID = d.dGoodsID where d.dBillID = :bill and d.dGoodsID = :goods limit 1"),
+                      {{QStringLiteral("bill"), billId}, {QStringLiteral("goods"), goodsId}});
         if (!q.IsEmpty())
             rate = SchemeRateOf(LoadSchemeRates(schemeId, Connection()), q.Fields(0).AsInteger(), goodsId);
     });
     return rate;
 }
 
-bool TOrder::CalcBill(const QString &billId, const QString &schemeId, Money agioMoney, Money serviceRate,
-                      int roundMode, TBillSums &sums)
+bool TOrder::CalcBill(const QString &billId, const QString &schemeId, Money agioMoney, Money serviceRate, int roundMode,
+                      TBillSums &sums)
 {
     return Try([&] {
         const Money goods = OpenSqlOn(Connection(),
-                                        QStringLiteral("select coalesce(sum(dGoodsNum * dAgioPrice), 0) from BillDetail "
-                                                       "where dBillID = :bill"),
-                                        {{QStringLiteral("bill"), billId}})
+                                      QStringLiteral("select coalesce(sum(dGoodsNum * dAgioPrice), 0) from BillDetail "
+                                                     "where dBillID = :bill"),
+                                      {{QStringLiteral("bill"), billId}})
                                 .Fields(0)
                                 .AsMoney();
         Money scheme;

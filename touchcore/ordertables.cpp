@@ -24,14 +24,15 @@ QString LockBillAndTable(const QSqlDatabase &db, const QString &billId)
 {
     for (;;) {
         const QString table = OpenSqlOn(db, QStringLiteral("select bTableID from BillInfo where bID = :id"),
-                                          {{QStringLiteral("id"), billId}})
+                                        {{QStringLiteral("id"), billId}})
                                   .Fields(0)
                                   .AsString();
         LockTableRow(db, table);
         if (!LockOpenBill(db, billId, true))
             throw EBillRefused(ClosedBillText(db, billId, ResText(QStringLiteral("NotFindBill"))));
         // Moved to another table before the locks: the locks are taken again for that one.
-        if (OpenSqlOn(db, QStringLiteral("select bTableID from BillInfo where bID = :id"), {{QStringLiteral("id"), billId}})
+        if (OpenSqlOn(db, QStringLiteral("select bTableID from BillInfo where bID = :id"),
+                      {{QStringLiteral("id"), billId}})
                 .Fields(0)
                 .AsString()
             == table)
@@ -98,16 +99,17 @@ bool TOrder::MergeTo(const QString &sourceBillId, const QString &targetBillId)
                 for (const QString &bill : {sourceBillId, targetBillId})
                     if (!LockOpenBill(db, bill, true))
                         throw EBillRefused(ClosedBillText(db, bill, ResText(QStringLiteral("NotFindBill"))));
-                if (!TakeBillSessionForTransaction(db, sourceBillId) || !TakeBillSessionForTransaction(db, targetBillId))
+                if (!TakeBillSessionForTransaction(db, sourceBillId)
+                    || !TakeBillSessionForTransaction(db, targetBillId))
                     throw EBillRefused(BillInSessionText(sourceTable));
                 openOnSource = OpenBillsOnTable(db, sourceTable);
                 ExecSqlOn(db, QStringLiteral("update BillDetail set dBillID = :target where dBillID = :source"),
-                            {{QStringLiteral("target"), targetBillId}, {QStringLiteral("source"), sourceBillId}});
+                          {{QStringLiteral("target"), targetBillId}, {QStringLiteral("source"), sourceBillId}});
                 ExecSqlOn(db, QStringLiteral("update BillInfo set bInRoom = 0 where bID = :source"),
-                            {{QStringLiteral("source"), sourceBillId}});
+                          {{QStringLiteral("source"), sourceBillId}});
                 if (openOnSource == 1)
                     ExecSqlOn(db, QStringLiteral("update TableInfo set tState = 0 where tID = :t"),
-                                {{QStringLiteral("t"), sourceTable}});
+                              {{QStringLiteral("t"), sourceTable}});
             });
         },
         QStringLiteral("MergeToError"));
@@ -132,9 +134,11 @@ bool TOrder::RestoreReservation(const QString &tableId)
         "and dt.tState = 0 and di.dArriveTime > :dayStart and di.dArriveTime < :dayEnd)");
     bool found = false;
     if (!Try([&] {
-            found = OpenSqlOn(Connection(),
-                                QStringLiteral("select 1 from TableInfo where tID = :t and tState in (0, 3) and ") + booked, params)
-                        .RecordCount()
+            found =
+                OpenSqlOn(Connection(),
+                          QStringLiteral("select 1 from TableInfo where tID = :t and tState in (0, 3) and ") + booked,
+                          params)
+                    .RecordCount()
                 > 0;
         }))
         return false;
@@ -145,8 +149,9 @@ bool TOrder::RestoreReservation(const QString &tableId)
                 RunBillTransaction(Connection(), [&] {
                     LockTableRow(Connection(), tableId);
                     ExecSqlOn(Connection(),
-                                QStringLiteral("update TableInfo set tState = 2 where tID = :t and tState in (0, 3) and ") + booked,
-                                params);
+                              QStringLiteral("update TableInfo set tState = 2 where tID = :t and tState in (0, 3) and ")
+                                  + booked,
+                              params);
                 });
             },
             QStringLiteral("UpDateTableStateError")))
@@ -168,13 +173,14 @@ bool TOrder::RequestPay(const QString &billId, const QString &schemeId, Money ag
             RunBillTransaction(db, [&] {
                 tableId = LockBillAndTable(db, billId);
                 ExecSqlOn(db,
-                            QStringLiteral("update BillInfo set SumMoney = :sum, bRequestPay = :flag, "
-                                           "bRequestPayTime = localtimestamp(0), bRequester = :user where bID = :bill"),
-                            {{QStringLiteral("sum"), MoneyParam(sums.Total)},
-                             {QStringLiteral("flag"), request ? 1 : 0},
-                             {QStringLiteral("user"), OperatorID},
-                             {QStringLiteral("bill"), billId}});
-                ExecSqlOn(db, QStringLiteral("update TableInfo set tState = 6 where tID = :t"), {{QStringLiteral("t"), tableId}});
+                          QStringLiteral("update BillInfo set SumMoney = :sum, bRequestPay = :flag, "
+                                         "bRequestPayTime = localtimestamp(0), bRequester = :user where bID = :bill"),
+                          {{QStringLiteral("sum"), MoneyParam(sums.Total)},
+                           {QStringLiteral("flag"), request ? 1 : 0},
+                           {QStringLiteral("user"), OperatorID},
+                           {QStringLiteral("bill"), billId}});
+                ExecSqlOn(db, QStringLiteral("update TableInfo set tState = 6 where tID = :t"),
+                          {{QStringLiteral("t"), tableId}});
             });
         },
         QStringLiteral("RequestPayError"));
@@ -187,7 +193,8 @@ bool TOrder::EditAgio(const QString &billId, const QString &schemeId)
 {
     QString name;
     Try([&] {
-        name = OpenSqlOn(Connection(), QStringLiteral("select sName from SetAgio where sID = :id"), {{QStringLiteral("id"), schemeId}})
+        name = OpenSqlOn(Connection(), QStringLiteral("select sName from SetAgio where sID = :id"),
+                         {{QStringLiteral("id"), schemeId}})
                    .Fields(0)
                    .AsString();
     });
@@ -231,10 +238,10 @@ bool TOrder::GetBillAgio(const QString &billId, QString &schemeId, QString &sche
     bool found = false;
     const bool read = Try([&] {
         const TQuery q = OpenSqlOn(Connection(),
-                                     QStringLiteral("select bAgioFoodID, bAgioFoodUser, bAgioMoney, bAgioMoneyUser, "
-                                                    "bServiceFeeTag, bServiceFeeUser, (select sName from SetAgio "
-                                                    "where sID = bAgioFoodID) from BillInfo where bID = :bill"),
-                                     {{QStringLiteral("bill"), billId}});
+                                   QStringLiteral("select bAgioFoodID, bAgioFoodUser, bAgioMoney, bAgioMoneyUser, "
+                                                  "bServiceFeeTag, bServiceFeeUser, (select sName from SetAgio "
+                                                  "where sID = bAgioFoodID) from BillInfo where bID = :bill"),
+                                   {{QStringLiteral("bill"), billId}});
         if (q.IsEmpty()) {
             LastError = ResText(QStringLiteral("NotFindBill"));
             return;

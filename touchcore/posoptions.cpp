@@ -52,10 +52,10 @@ const TBoolKey kBoolKeys[] = {
     {"PrintBill", &TPosOptions::PrintBill},
 };
 const TIntKey kIntKeys[] = {
-    {"AutoCloseTime", &TPosOptions::AutoCloseTime, 1, 3600},  // seconds
+    {"AutoCloseTime", &TPosOptions::AutoCloseTime, 1, 3600},   // seconds
     {"CheckInTimeOut", &TPosOptions::CheckInTimeOut, 0, 1440}, // minutes
     {"ReservTimeOut", &TPosOptions::ReservTimeOut, 0, 1440},
-    {"CharCount", &TPosOptions::CharCount, 16, 128},           // characters of a printed line
+    {"CharCount", &TPosOptions::CharCount, 16, 128}, // characters of a printed line
 };
 
 bool SetSystemClock(const QDateTime &moment)
@@ -81,8 +81,7 @@ std::unique_ptr<TPosOptions> &Instance()
 
 } // namespace
 
-TPosOptions::TPosOptions(const QString &appPath)
-    : AppPath(appPath.isEmpty() ? gAppPath : appPath)
+TPosOptions::TPosOptions(const QString &appPath) : AppPath(appPath.isEmpty() ? gAppPath : appPath)
 {
     IniFile = std::make_unique<TIniFile>(AppPath + QStringLiteral("Default.ini"));
     Load();
@@ -126,8 +125,7 @@ QString TPosOptions::GetConnectionString() const
         return system.ValueExists(dbLink, QString::fromLatin1(key)) ? read : fallback;
     };
     return BuildConnectionString(value("sevPwd", link.sevPwd, QString()),
-                                 value("sevName", link.sevName, QStringLiteral("sa")),
-                                 QStringLiteral("Tavrin_Cy"),
+                                 value("sevName", link.sevName, QStringLiteral("sa")), QStringLiteral("Tavrin_Cy"),
                                  value("sevIP", link.sevIP, QStringLiteral("(LOCAL)")));
 }
 
@@ -178,4 +176,7 @@ TPosOptions &PosOptions()
     return *Instance();
 }
 
-void ResetPosOptions(std::unique_ptr<TPosOptions> options) { Instance() = std::move(options); }
+void ResetPosOptions(std::unique_ptr<TPosOptions> options)
+{
+    Instance() = std::move(options);
+}

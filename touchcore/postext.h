@@ -14,8 +14,8 @@
 
 // Now as 0 "YYYY-MM-DD HH:NN", 1 "YYYY-MM-DD HH:NN:SS", 2 "MM-DD HH:NN"; other kinds "".
 QString PosNowText(int kind);
-QString PosDateText();  // "YYYY-MM-DD"
-QString PosTimeText();  // "HH:NN"
+QString PosDateText(); // "YYYY-MM-DD"
+QString PosTimeText(); // "HH:NN"
 // By the message store's formats: kind 0 DateFormat / TimeFormat, 1 ShortDate / ShortTime.
 QString FormatResDate(int kind, const QDate &date);
 QString FormatResTime(int kind, const QTime &time);

@@ -19,23 +19,25 @@ TQuickShiftSums ReadQuickShiftSums(const QString &operatorId, const THandOverRow
     RunBillSnapshot(con, [&] {
         const TQuery heads = OpenSqlOn(
             con,
-            QStringLiteral("select count(*), coalesce(sum(bConsumeM), 0), coalesce(sum(bIncomeM), 0), coalesce(sum(bCash), 0), "
-                           "coalesce(sum(bICCard), 0), coalesce(sum(bOther), 0), coalesce(sum(bBankCard), 0), "
-                           "coalesce(sum(bWx), 0), coalesce(sum(bZfb), 0), coalesce(sum(bTicket), 0), "
-                           "coalesce(min(bDate), '') ")
+            QStringLiteral(
+                "select count(*), coalesce(sum(bConsumeM), 0), coalesce(sum(bIncomeM), 0), coalesce(sum(bCash), 0), "
+                "coalesce(sum(bICCard), 0), coalesce(sum(bOther), 0), coalesce(sum(bBankCard), 0), "
+                "coalesce(sum(bWx), 0), coalesce(sum(bZfb), 0), coalesce(sum(bTicket), 0), "
+                "coalesce(min(bDate), '') ")
                 + sales,
             window);
         s.Sales = heads.Fields(0).AsInteger();
-        Money *figures[] = {&s.Consume, &s.Income, &s.Cash, &s.ICCard, &s.Other, &s.BankCard, &s.WeChat, &s.Alipay, &s.Voucher};
+        Money *figures[] = {&s.Consume,  &s.Income, &s.Cash,   &s.ICCard, &s.Other,
+                            &s.BankCard, &s.WeChat, &s.Alipay, &s.Voucher};
         for (int i = 0; i < 9; ++i)
             *figures[i] = heads.Fields(i + 1).AsMoney();
         s.First = heads.Fields(10).AsString();
         // The lines of exactly the sales counted above.
         s.Quantity = OpenSqlOn(con,
-                                 QStringLiteral("select coalesce(sum(d.dGoodsNum), 0) from ReckonDT d "
-                                                "where d.dDocNo in (select bDocNo ")
-                                     + sales + QLatin1Char(')'),
-                                 window)
+                               QStringLiteral("select coalesce(sum(d.dGoodsNum), 0) from ReckonDT d "
+                                              "where d.dDocNo in (select bDocNo ")
+                                   + sales + QLatin1Char(')'),
+                               window)
                          .Fields(0)
                          .AsMoney();
     });

@@ -74,7 +74,7 @@ QString QuickTenderRefusal(Money receivable, const TTenderSet &t, Money change)
 QString QuickPayKindText(const TTenderSet &t)
 {
     const std::pair<Money, const char *> kinds[] = {
-        {t.Cash, "现金"},    {t.Card, "储值卡"},   {t.BankCard, "银行卡"}, {t.Voucher, "代金券"},
+        {t.Cash, "现金"},   {t.Card, "储值卡"},   {t.BankCard, "银行卡"}, {t.Voucher, "代金券"},
         {t.WeChat, "微信"}, {t.Alipay, "支付宝"}, {t.Other, "其它"},
     };
     QStringList names;

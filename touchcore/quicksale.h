@@ -45,12 +45,12 @@ QString QuickPayKindText(const TTenderSet &tenders);
 
 struct TQuickSale {
     QList<TSaleLine> Lines;
-    Money Total;       // before rounding
-    Money Receivable;  // after rounding
+    Money Total;      // before rounding
+    Money Receivable; // after rounding
     TTenderSet Tenders;
     QString AlipayTradeNo;
     QString WeChatTradeNo;
-    Money Change;      // as shown
+    Money Change; // as shown
 };
 
 // Who sells where: the operator's id (bUser) and text "[id]name" (dUser, dAddMan, iUser), the

@@ -117,8 +117,8 @@ void TQuickSaleModel::TypeTenders(const QString &cash, const QString &bankCard, 
     const auto typed = [this](const QString &text, const QString &caption) {
         Money amount;
         const bool number = text.trimmed().isEmpty() || ReadTypedFigure(text, amount);
-        const QString refusal = number ? AmountRefusal(amount, caption, false)
-                                       : QStringLiteral("'%1'不是有效的数字").arg(text.trimmed());
+        const QString refusal =
+            number ? AmountRefusal(amount, caption, false) : QStringLiteral("'%1'不是有效的数字").arg(text.trimmed());
         if (refusal.isEmpty())
             return amount;
         if (m_typedRefusal.isEmpty())

@@ -22,14 +22,14 @@ public:
     // "合计金额不能大于99999999！") and leaves the sale as it was; "" when it was made.
     // `goods` as a new last line, at quantity 1 and rate 1.
     QString Add(TSaleLine goods);
-    QString AddOne(int index);                            // "数量+1"
+    QString AddOne(int index); // "数量+1"
     // "数量-1": one less, or the line removed when its quantity is exactly 1. True when removed;
     // a refusal (a returned line at its bound) in `refusal`.
     bool TakeOne(int index, QString *refusal = nullptr);
     QString Return(int index);                            // "退货": the quantity's sign turned
     void Remove(int index);                               // the lines after it move up
     QString Edit(int index, Money quantity, Money price); // "修改"
-    void Clear();                                      // lines and tenders
+    void Clear();                                         // lines and tenders
 
     // Σ price × quantity × rate (each product to four decimals), to the two decimals shown.
     Money Total() const;

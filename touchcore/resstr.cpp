@@ -9,7 +9,10 @@
 
 namespace {
 
-QString Fold(const QString &key) { return key.toUpper(); }
+QString Fold(const QString &key)
+{
+    return key.toUpper();
+}
 
 Money NumberOf(const QVariant &value)
 {
@@ -104,7 +107,10 @@ TResStr &ResStr()
     return *store;
 }
 
-QString ResText(const QString &key) { return ResStr().GetValue(key); }
+QString ResText(const QString &key)
+{
+    return ResStr().GetValue(key);
+}
 
 QString ResFormat(const QString &key, const QVariantList &args)
 {
@@ -132,8 +138,8 @@ QString FormatResText(const QString &format, const QVariantList &args)
             continue;
         const QVariant &arg = args.at(next++);
         if (spec == QLatin1Char('s') || spec == QLatin1Char('S'))
-            out += arg.metaType() == QMetaType::fromType<Money>() ? PlainNumberText(arg.value<Money>())
-                                                                  : arg.toString();
+            out +=
+                arg.metaType() == QMetaType::fromType<Money>() ? PlainNumberText(arg.value<Money>()) : arg.toString();
         else if (spec == QLatin1Char('d'))
             out += PlainNumberText(NumberOf(arg));
         else

@@ -13,7 +13,7 @@ struct TSaleLine {
     QString GoodsUnit;
     QString QuickCode;
     QString Spec;
-    Money Price;     // unit price
-    Money Quantity;  // negative for a returned item
-    Money Rate = Money::FromInt(1);  // price factor
+    Money Price;                    // unit price
+    Money Quantity;                 // negative for a returned item
+    Money Rate = Money::FromInt(1); // price factor
 };

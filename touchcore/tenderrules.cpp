@@ -77,9 +77,12 @@ TCreditTexts TouchCreditTexts()
 {
     return {[](const TCompanyCredit &chosen) { return QStringLiteral("挂账单位 [%1] 不存在！").arg(chosen.Id); },
             [](const TCompanyCredit &c) { return ResFormat(QStringLiteral("R033"), {c.Name}); },
-            [](const TCompanyCredit &c) { return ResFormat(QStringLiteral("R034"), {MoneyText(c.Limit), MoneyText(c.Used)}); },
+            [](const TCompanyCredit &c) {
+                return ResFormat(QStringLiteral("R034"), {MoneyText(c.Limit), MoneyText(c.Used)});
+            },
             [](const TCompanyCredit &, Money room, Money amount) {
-                return QStringLiteral("当前客户还可挂账金额为[%1]<br>小于您输入的挂账金额[%2]").arg(MoneyText(room), MoneyText(amount));
+                return QStringLiteral("当前客户还可挂账金额为[%1]<br>小于您输入的挂账金额[%2]")
+                    .arg(MoneyText(room), MoneyText(amount));
             }};
 }
 

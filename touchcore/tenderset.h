@@ -8,21 +8,21 @@
 #include <QString>
 
 struct TTenderSet {
-    Money Cash;         // cash pad, cash (the change is taken off when booked)
-    Money Card;         // member card
+    Money Cash; // cash pad, cash (the change is taken off when booked)
+    Money Card; // member card
     QString CardNo;
-    Money Voucher;      // cash pad, vouchers
-    Money BankCard;     // cash pad, bank cards
-    Money OnAccount;    // a company's account
+    Money Voucher;   // cash pad, vouchers
+    Money BankCard;  // cash pad, bank cards
+    Money OnAccount; // a company's account
     QString CompanyID;
     QString CompanyName;
-    Money SignedBill;   // signed by a staff member
-    QString Signer;     // "[" + id + "] " + name
-    Money Other;        // cash pad, other tenders
+    Money SignedBill; // signed by a staff member
+    QString Signer;   // "[" + id + "] " + name
+    Money Other;      // cash pad, other tenders
     Money Alipay;
     Money WeChat;
-    QString ScanTradeNo;  // the scan form's trade number of the last scan tender
-    QString PayTypeText;  // the names of the tenders used, one space apart
+    QString ScanTradeNo; // the scan form's trade number of the last scan tender
+    QString PayTypeText; // the names of the tenders used, one space apart
 
     void Reset() { *this = TTenderSet(); }
 };

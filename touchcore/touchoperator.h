@@ -13,30 +13,30 @@
 struct TOperatorLogin {
     QString ID;
     QString Name;
-    QString Rights;   // the stored string: its first character stands for the whole group
-    Money MaxAgio;    // the group's highest discount, a ratio; only kept
-    Money MaxRound;   // the group's highest round-off amount
+    QString Rights; // the stored string: its first character stands for the whole group
+    Money MaxAgio;  // the group's highest discount, a ratio; only kept
+    Money MaxRound; // the group's highest round-off amount
 };
 
 // The rights of the touch terminal, by their place in the rights group.
 namespace TouchRight {
 enum : int {
-    CheckIn = 1,     // 开台
-    EditPrice,       // 修改价格
-    SelectAgio,      // 选择折扣
-    TruncMoney,      // 抹零
-    SaleOut,         // 沽清
-    DayClosing,      // 日结
-    ChangeWork,      // 交班
-    EditOptions,     // 参数设置
-    OnAccount,       // 挂账
-    SignBill,        // 签单 (tested by no screen)
-    FreeDish,        // 赠菜
-    Reckon,          // 结账
-    OrderDish,       // 点菜
-    BackDish,        // 退菜
-    ChangeTable,     // 换桌
-    CancelBill,      // 消单
+    CheckIn = 1, // 开台
+    EditPrice,   // 修改价格
+    SelectAgio,  // 选择折扣
+    TruncMoney,  // 抹零
+    SaleOut,     // 沽清
+    DayClosing,  // 日结
+    ChangeWork,  // 交班
+    EditOptions, // 参数设置
+    OnAccount,   // 挂账
+    SignBill,    // 签单 (tested by no screen)
+    FreeDish,    // 赠菜
+    Reckon,      // 结账
+    OrderDish,   // 点菜
+    BackDish,    // 退菜
+    ChangeTable, // 换桌
+    CancelBill,  // 消单
 };
 }
 

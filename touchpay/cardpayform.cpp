@@ -65,7 +65,8 @@ TCardPayForm::TCardPayForm(TCardPayMode mode, QWidget *parent) : TTouchForm(pare
     });
     bt_Cancel = PayKey(Panel1, QStringLiteral("×"), QRect(235, 205, 70, 60), 2);
     bt_OK = PayKey(Panel1, QStringLiteral("√"), QRect(235, 268, 70, 123), 3);
-    WirePayKeypad(this, Keys, bt_Clear, [this] { return focusedEdit(); }, TKeyTyping::Append);
+    WirePayKeypad(
+        this, Keys, bt_Clear, [this] { return focusedEdit(); }, TKeyTyping::Append);
     connect(bt_OK, &TKWTouchButton::OnClick, this, &TCardPayForm::bt_OKClick);
 }
 
@@ -118,8 +119,9 @@ bool TCardPayForm::acceptCard(Money amount)
                              : ResFormat(QStringLiteral("R024"), {balance, after}));
     } else {
         const QString typed = PlainNumberText(amount);
-        if (!PayAsk(QuickTexts() ? QStringLiteral("当前卡上余额[%1],小于当前支付金额[%2],您确定继续吗？").arg(balance, typed)
-                                 : ResFormat(QStringLiteral("R023"), {balance, typed}))) {
+        if (!PayAsk(QuickTexts()
+                        ? QStringLiteral("当前卡上余额[%1],小于当前支付金额[%2],您确定继续吗？").arg(balance, typed)
+                        : ResFormat(QStringLiteral("R023"), {balance, typed}))) {
             SelectEdit(Edit1);
             return false;
         }

@@ -18,9 +18,9 @@ public:
 
     TKWTouchPanel *Panel1 = nullptr;
     QLabel *Label3 = nullptr, *Label2 = nullptr, *Label1 = nullptr;
-    QLineEdit *Edit3 = nullptr; // card number, or the signer's number
-    QLineEdit *Edit2 = nullptr; // password
-    QLineEdit *Edit1 = nullptr; // amount
+    QLineEdit *Edit3 = nullptr;           // card number, or the signer's number
+    QLineEdit *Edit2 = nullptr;           // password
+    QLineEdit *Edit1 = nullptr;           // amount
     TKWTouchButton *bt_Select3 = nullptr; // "选中", or "读IC卡" with a card reader
     TKWTouchButton *bt_Select2 = nullptr;
     TKWTouchButton *bt_Select1 = nullptr;

@@ -47,7 +47,8 @@ TCashPadForm::TCashPadForm(TCashPadMode mode, QWidget *parent) : TTouchForm(pare
     bt_Cancel = PayKey(Panel1, QStringLiteral("×"), QRect(300, 145, 70, 60), 2);
     bt_OK = PayKey(Panel1, QStringLiteral("√"), QRect(300, 208, 70, 123), 3);
 
-    WirePayKeypad(this, Keys, bt_Clear, [this] { return Edit1; }, TKeyTyping::ReplaceSelected);
+    WirePayKeypad(
+        this, Keys, bt_Clear, [this] { return Edit1; }, TKeyTyping::ReplaceSelected);
     connect(bt_Select, &TKWTouchButton::OnClick, this, [this] { SelectEdit(Edit1); });
     connect(bt_OK, &TKWTouchButton::OnClick, this, &TCashPadForm::bt_OKClick);
 }

@@ -27,20 +27,22 @@ TOnAccountForm::TOnAccountForm(std::vector<TCompanyCredit> companies, QWidget *p
     QFont itemFont(QStringLiteral("宋体"));
     itemFont.setPointSize(12);
     for (const TCompanyCredit &c : m_companies) {
-        TTouchItem *item = TV->Items().Add(c.Id + QLatin1Char('\r') + c.Name + QLatin1Char('\r')
-                                           + ResText(QStringLiteral("R031")) + ResText(QStringLiteral("R032"))
-                                           + PlainNumberText(c.Used));
+        TTouchItem *item =
+            TV->Items().Add(c.Id + QLatin1Char('\r') + c.Name + QLatin1Char('\r') + ResText(QStringLiteral("R031"))
+                            + ResText(QStringLiteral("R032")) + PlainNumberText(c.Used));
         item->SetColor(KWColor(0xA3D67C));
         item->Font = itemFont;
     }
     TV->EndUpdate();
-    connect(TV, &TKWTouchView::OnItemClick, this, [this](TKWTouchView *, int index, TTouchItem *) { TVItemClick(index); });
+    connect(TV, &TKWTouchView::OnItemClick, this,
+            [this](TKWTouchView *, int index, TTouchItem *) { TVItemClick(index); });
 
     Label2 = PayLabel(QStringLiteral("请输入挂账金额："), QRect(376, 6, 220, 24), this);
     Edit1 = PayAmountEdit(this, QRect(376, 32, 219, 44), 26, true);
     Keys = AddPayKeypad(this, 376, 82);
     bt_Clear = PayKey(this, QStringLiteral("←"), QRect(522, 271, 70, 60), 1);
-    WirePayKeypad(this, Keys, bt_Clear, [this] { return Edit1; }, TKeyTyping::Append);
+    WirePayKeypad(
+        this, Keys, bt_Clear, [this] { return Edit1; }, TKeyTyping::Append);
     PayLabel(QStringLiteral("挂账单位："), QRect(376, 336, 84, 24), this);
     lb_Company = PayLabel(QString(), QRect(460, 336, 140, 24), this, 14);
     PayLabel(QStringLiteral("最大挂账金额："), QRect(376, 362, 116, 24), this);

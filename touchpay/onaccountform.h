@@ -26,9 +26,9 @@ public:
     QLineEdit *Edit1 = nullptr;
     TPayKeypad Keys;
     TKWTouchButton *bt_Clear = nullptr;
-    QLabel *lb_Company = nullptr; // the chosen company's name
-    QLabel *lb_Limit = nullptr;   // its credit limit
-    TKWTouchButton *bt_OK = nullptr;    // "确定"
+    QLabel *lb_Company = nullptr;        // the chosen company's name
+    QLabel *lb_Limit = nullptr;          // its credit limit
+    TKWTouchButton *bt_OK = nullptr;     // "确定"
     TKWTouchButton *bt_Cancel = nullptr; // "关闭"
 
     // What "确定" accepted.

@@ -11,9 +11,9 @@ enum class TScanPayKind { Alipay, WeChat };
 
 struct TScanPayRequest {
     TScanPayKind Kind = TScanPayKind::Alipay;
-    Money Proposed;    // the amount shown at first
-    Money Receivable;  // the most it may charge
-    QString BillID;    // the bill (or sale) the charge is logged against
+    Money Proposed;   // the amount shown at first
+    Money Receivable; // the most it may charge
+    QString BillID;   // the bill (or sale) the charge is logged against
 };
 
 struct TScanPayResult {

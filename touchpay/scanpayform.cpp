@@ -50,7 +50,8 @@ TScanPayForm::TScanPayForm(const TScanPayRequest &request, QWidget *parent) : TT
     bt_Clear = PayKey(Panel1, QStringLiteral("←"), QRect(154, 309, 70, 60), 1);
     bt_Cancel = PayKey(Panel1, QStringLiteral("×"), QRect(251, 120, 70, 123), 2);
     bt_OK = PayKey(Panel1, QStringLiteral("√"), QRect(251, 246, 70, 123), 3);
-    WirePayKeypad(this, Keys, bt_Clear, [this] { return focusedEdit(); }, TKeyTyping::ReplaceSelected);
+    WirePayKeypad(
+        this, Keys, bt_Clear, [this] { return focusedEdit(); }, TKeyTyping::ReplaceSelected);
     connect(bt_OK, &TKWTouchButton::OnClick, this, &TScanPayForm::bt_OKClick);
 }
 

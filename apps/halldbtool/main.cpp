@@ -49,10 +49,9 @@ int main(int argc, char **argv)
                           + libraries.join(u'\r'));
         return 0;
     }
-    const QStringList required = {QCoreApplication::applicationFilePath(),
-                                  config.ExpandMacros(QStringLiteral("$RunPathBinn/Sqlservr")),
-                                  PostgresProgram(QStringLiteral("postgres")),
-                                  PostgresProgram(QStringLiteral("initdb"))};
+    const QStringList required = {
+        QCoreApplication::applicationFilePath(), config.ExpandMacros(QStringLiteral("$RunPathBinn/Sqlservr")),
+        PostgresProgram(QStringLiteral("postgres")), PostgresProgram(QStringLiteral("initdb"))};
     for (const QString &file : required)
         if (!QFileInfo::exists(file)) {
             DbToolMessage(nullptr, TPromptKind::WarningBox, kVsql, QStringLiteral("丝绒SQL不完整, 请重新下载."));
@@ -66,17 +65,18 @@ int main(int argc, char **argv)
         const bool elsewhere = !holder.isEmpty() && holder != QCoreApplication::applicationFilePath();
         DbToolMessage(nullptr, TPromptKind::WarningBox, kVsql,
                       QStringLiteral("实例名为 %1 的丝绒SQL已经存在, 请检查进程.").arg(config.Server.Name)
-                          + (elsewhere ? QStringLiteral("\r它属于另一个程序文件夹: %1\r请在本文件夹的 %2 中改用另一个实例名.")
-                                             .arg(QFileInfo(holder).absolutePath(), config.ConfigFile())
-                                       : QString()));
+                          + (elsewhere
+                                 ? QStringLiteral("\r它属于另一个程序文件夹: %1\r请在本文件夹的 %2 中改用另一个实例名.")
+                                       .arg(QFileInfo(holder).absolutePath(), config.ConfigFile())
+                                 : QString()));
         if (!elsewhere)
             SendEngineMessage(config.MessageSocketName(), ENG_SHOW, 0, PackageAccount(config.Run.RunPath));
         return 0;
     }
     if (config.Admin.SaveLogo)
-        AppendManagerLog(config.Run.RunPath,
-                         QStringLiteral("---------------- HallDbTool: PostgreSQL 15 引擎管理器 "
-                                        "(网站地址: %1) ----------------").arg(QStringLiteral(HALL_ABOUT_HOST)));
+        AppendManagerLog(config.Run.RunPath, QStringLiteral("---------------- HallDbTool: PostgreSQL 15 引擎管理器 "
+                                                            "(网站地址: %1) ----------------")
+                                                 .arg(QStringLiteral(HALL_ABOUT_HOST)));
 
     TDbToolMainWindow window(config, QStringLiteral(HALL_ABOUT_HOST));
     QApplication::setWindowIcon(window.windowIcon());

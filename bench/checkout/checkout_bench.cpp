@@ -48,10 +48,12 @@ void StoreRestaurant()
     gDepotId = QStringLiteral("01");
     gDepotName = QStringLiteral("总仓");
     Exec("update GoodsInfo set gUseStock = substr(gID, 2)::int % 2 where gID like 'G%'");
-    Exec("insert into GoodsInfo (gID, gTypeID, gName, gUnit) select 'M' || g, 1, '料' || g, '克' from generate_series(1, 5) g");
+    Exec(
+        "insert into GoodsInfo (gID, gTypeID, gName, gUnit) select 'M' || g, 1, '料' || g, '克' from generate_series(1, 5) g");
     Exec("insert into SetDosage (sGoodsid, sDosage, sNum) select 'G' || lpad(g::text, 3, '0'), 'M' || (g % 5 + 1), 100"
          " from generate_series(1, 600) g where g % 3 = 0");
-    Exec("insert into StockInfo (sID, sGoodsID, sNum, sPrice) select '01', 'M' || g, 1000000, 0.01 from generate_series(1, 5) g");
+    Exec(
+        "insert into StockInfo (sID, sGoodsID, sNum, sPrice) select '01', 'M' || g, 1000000, 0.01 from generate_series(1, 5) g");
     // Up to HALL_BENCH_STOCK_ROWS stock rows: ingredients S000001... kept in the depot, three to
     // a recipe of dishes R000001... .
     Exec(QStringLiteral("insert into GoodsInfo (gID, gTypeID, gName, gUnit, gStockM, gUseStock)"
@@ -60,10 +62,12 @@ void StoreRestaurant()
              .arg(qEnvironmentVariableIntValue("HALL_BENCH_STOCK_ROWS")));
     Exec("insert into StockInfo (sID, sGoodsID, sNum, sPrice) select '01', gID, 1000000, 0.01 from GoodsInfo"
          " where gID like 'S%'");
-    Exec("insert into GoodsInfo (gID, gTypeID, gName, gUnit, gSellM, gIsSell) select 'R' || lpad(r::text, 6, '0'), 1,"
-         " '套菜' || r, '份', 30, 1 from generate_series(1, ((select count(*) from GoodsInfo where gID like 'S%') + 2) / 3) r");
-    Exec("insert into SetDosage (sGoodsid, sDosage, sNum) select 'R' || lpad(((n + 2) / 3)::text, 6, '0'),"
-         " 'S' || lpad(n::text, 6, '0'), 10 from generate_series(1, (select count(*) from GoodsInfo where gID like 'S%')) n");
+    Exec(
+        "insert into GoodsInfo (gID, gTypeID, gName, gUnit, gSellM, gIsSell) select 'R' || lpad(r::text, 6, '0'), 1,"
+        " '套菜' || r, '份', 30, 1 from generate_series(1, ((select count(*) from GoodsInfo where gID like 'S%') + 2) / 3) r");
+    Exec(
+        "insert into SetDosage (sGoodsid, sDosage, sNum) select 'R' || lpad(((n + 2) / 3)::text, 6, '0'),"
+        " 'S' || lpad(n::text, 6, '0'), 10 from generate_series(1, (select count(*) from GoodsInfo where gID like 'S%')) n");
     Exec("analyze");
 }
 
@@ -78,14 +82,17 @@ void ClearBills()
 void StoreBills(int bills, int lines)
 {
     ClearBills();
-    Exec(QStringLiteral("insert into BillInfo (bID, bRoomID, bTableID, bTableName, bInRoom, bUseUnite, bMDocNo)"
-                        " select 'B' || b, t.tRoomID, t.tID, t.tName, 1, case when %1 = 1 then '*' when b = 1 then 'M' else 'D' end,"
-                        " case when %1 = 1 then '' else 'B1' end from generate_series(1, %1) b"
-                        " join TableInfo t on t.tID = 'T' || (400 + b)")
-             .arg(bills));
-    Exec(QStringLiteral("insert into BillDetail (dBillID, dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, dRateAgio, dGoodsNum,"
-                        " dWaiter, dUser) select 'B' || b, 'G' || lpad((l % 50 + 1)::text, 3, '0'), '菜' || l, '份', 10 + l,"
-                        " 0.9, 2, '[P01]员工1', 'P01' from generate_series(1, %1) b, generate_series(1, %2) l")
+    Exec(
+        QStringLiteral(
+            "insert into BillInfo (bID, bRoomID, bTableID, bTableName, bInRoom, bUseUnite, bMDocNo)"
+            " select 'B' || b, t.tRoomID, t.tID, t.tName, 1, case when %1 = 1 then '*' when b = 1 then 'M' else 'D' end,"
+            " case when %1 = 1 then '' else 'B1' end from generate_series(1, %1) b"
+            " join TableInfo t on t.tID = 'T' || (400 + b)")
+            .arg(bills));
+    Exec(QStringLiteral(
+             "insert into BillDetail (dBillID, dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, dRateAgio, dGoodsNum,"
+             " dWaiter, dUser) select 'B' || b, 'G' || lpad((l % 50 + 1)::text, 3, '0'), '菜' || l, '份', 10 + l,"
+             " 0.9, 2, '[P01]员工1', 'P01' from generate_series(1, %1) b, generate_series(1, %2) l")
              .arg(bills)
              .arg(lines));
     Exec("update TableInfo set tState = 1 where tID in ('T401', 'T402', 'T403', 'T404', 'T405')");
@@ -96,9 +103,10 @@ void StoreBareCopy()
 {
     Exec("insert into BillInfo (bID, bRoomID, bTableID, bTableName, bInRoom, bUseUnite, bMDocNo)"
          " select 'BX', tRoomID, tID, tName, 1, '*', '' from TableInfo where tID = 'T410'");
-    Exec("insert into BillDetail (dBillID, dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, dRateAgio, dGoodsNum, dWaiter, dUser)"
-         " select 'BX', dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, dRateAgio, dGoodsNum, dWaiter, dUser"
-         " from BillDetail where dBillID = 'B1'");
+    Exec(
+        "insert into BillDetail (dBillID, dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, dRateAgio, dGoodsNum, dWaiter, dUser)"
+        " select 'BX', dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, dRateAgio, dGoodsNum, dWaiter, dUser"
+        " from BillDetail where dBillID = 'B1'");
     Exec("update TableInfo set tState = 1 where tID = 'T410'");
 }
 
@@ -110,42 +118,47 @@ public:
         // Each statement planned once, for any values, as the program's settlement and undo run
         // theirs.
         m_session.Exec("set plan_cache_mode = force_generic_plan");
-        m_session.Prepare("loadBill", "select b.*, r.* from BillInfo b left join RoomInfo r on r.rID = b.bRoomID where b.bID = $1");
-        m_session.Prepare("loadLines", "select d.*, g.gTypeID from BillDetail d left join GoodsInfo g on g.gID = d.dGoodsID"
-                                       " where d.dBillID = $1 order by d.dID");
+        m_session.Prepare("loadBill",
+                          "select b.*, r.* from BillInfo b left join RoomInfo r on r.rID = b.bRoomID where b.bID = $1");
+        m_session.Prepare("loadLines",
+                          "select d.*, g.gTypeID from BillDetail d left join GoodsInfo g on g.gID = d.dGoodsID"
+                          " where d.dBillID = $1 order by d.dID");
         // The table and the bill locked, the bill's lines locked and the settlement's number
         // drawn from the station's counter, above the highest stored (the program's draw: its
         // counter row written, the numbers of its stem read from the settlements' key).
-        m_session.Prepare("lock",
-                          "with drawn as (insert into DocNumberSeq (sTable, sStem, sLast) select 'reckonbf', $2::varchar,"
-                          " (select coalesce(max(cast(substr(bDocNo, 3) as bigint)), 0) from ReckonBF where bDocNo >= $2::varchar"
-                          " and bDocNo < $3::varchar and substr(bDocNo, 3) ~ '^[0-9]{1,15}$') + 1 on conflict (sTable, sStem) do update"
-                          " set sLast = greatest(DocNumberSeq.sLast + 1, excluded.sLast) returning sLast)"
-                          " select t.tState, b.bInRoom,"
-                          " (select count(*) from (select dID from BillDetail where dBillID = $1 order by dID for update) l),"
-                          " (select sLast from drawn) from BillInfo b join TableInfo t on t.tID = b.bTableID"
-                          " where b.bID = $1 for update of b, t");
+        m_session.Prepare(
+            "lock",
+            "with drawn as (insert into DocNumberSeq (sTable, sStem, sLast) select 'reckonbf', $2::varchar,"
+            " (select coalesce(max(cast(substr(bDocNo, 3) as bigint)), 0) from ReckonBF where bDocNo >= $2::varchar"
+            " and bDocNo < $3::varchar and substr(bDocNo, 3) ~ '^[0-9]{1,15}$') + 1 on conflict (sTable, sStem) do update"
+            " set sLast = greatest(DocNumberSeq.sLast + 1, excluded.sLast) returning sLast)"
+            " select t.tState, b.bInRoom,"
+            " (select count(*) from (select dID from BillDetail where dBillID = $1 order by dID for update) l),"
+            " (select sLast from drawn) from BillInfo b join TableInfo t on t.tID = b.bTableID"
+            " where b.bID = $1 for update of b, t");
         // The head from the bill's lines: what they cost before and after their discounts; the
         // payment (its kinds, the cash taken, the remark and the payment orders) as the cashier
         // gave it, the station and its operator.
-        m_session.Prepare("head", "insert into ReckonBF (bDocNo, bDate, bUser, bPOSID, bConsumeM, bIncomeM, bDeductM, bCash,"
-                                  " bFkfs, bMemo, bZfID) select $1, $2, $4, $5, c, i, c - i, $7, $6, $8, $9 from (select"
-                                  " sum(round(dGoodsPrice * dGoodsNum, 2)) as c,"
-                                  " sum(round(round(dGoodsPrice * dRateAgio, 2) * dGoodsNum, 2)) as i"
-                                  " from BillDetail where dBillID = $3) t");
+        m_session.Prepare("head",
+                          "insert into ReckonBF (bDocNo, bDate, bUser, bPOSID, bConsumeM, bIncomeM, bDeductM, bCash,"
+                          " bFkfs, bMemo, bZfID) select $1, $2, $4, $5, c, i, c - i, $7, $6, $8, $9 from (select"
+                          " sum(round(dGoodsPrice * dGoodsNum, 2)) as c,"
+                          " sum(round(round(dGoodsPrice * dRateAgio, 2) * dGoodsNum, 2)) as i"
+                          " from BillDetail where dBillID = $3) t");
         // The lines with their cost: a recipe's ingredients at their stock price, a goods kept in
         // stock at its own.
-        m_session.Prepare("lines",
-                          "insert into ReckonDT (dDocNo, dBillID, dGoodsID, dGoodsName, dGoodsUnit, dRateAgio, dLineRate,"
-                          " dGoodsNum, dGoodsPrice, dAgioPrice, dCostPrice, dWaiter, dUser) select $1, d.dBillID, d.dGoodsID,"
-                          " d.dGoodsName, d.dGoodsUnit, d.dRateAgio, d.dRateAgio, d.dGoodsNum, d.dGoodsPrice,"
-                          " round(d.dGoodsPrice * d.dRateAgio, 2), coalesce((select sum(r.sNum * coalesce(nullif(rs.sPrice, 0),"
-                          " ri.gStockM, 0)) from SetDosage r left join GoodsInfo ri on ri.gID = r.sDosage left join StockInfo rs"
-                          " on rs.sID = '01' and rs.sGoodsID = r.sDosage where r.sGoodsid = d.dGoodsID), case when g.gUseStock = 1"
-                          " then coalesce(nullif(st.sPrice, 0), g.gStockM, 0) else coalesce(g.gStockM, 0) end),"
-                          " d.dWaiter, d.dUser from BillDetail d left join GoodsInfo g on g.gID = d.dGoodsID"
-                          " left join StockInfo st on st.sID = '01' and st.sGoodsID = d.dGoodsID"
-                          " where d.dBillID = $2 order by d.dID");
+        m_session.Prepare(
+            "lines",
+            "insert into ReckonDT (dDocNo, dBillID, dGoodsID, dGoodsName, dGoodsUnit, dRateAgio, dLineRate,"
+            " dGoodsNum, dGoodsPrice, dAgioPrice, dCostPrice, dWaiter, dUser) select $1, d.dBillID, d.dGoodsID,"
+            " d.dGoodsName, d.dGoodsUnit, d.dRateAgio, d.dRateAgio, d.dGoodsNum, d.dGoodsPrice,"
+            " round(d.dGoodsPrice * d.dRateAgio, 2), coalesce((select sum(r.sNum * coalesce(nullif(rs.sPrice, 0),"
+            " ri.gStockM, 0)) from SetDosage r left join GoodsInfo ri on ri.gID = r.sDosage left join StockInfo rs"
+            " on rs.sID = '01' and rs.sGoodsID = r.sDosage where r.sGoodsid = d.dGoodsID), case when g.gUseStock = 1"
+            " then coalesce(nullif(st.sPrice, 0), g.gStockM, 0) else coalesce(g.gStockM, 0) end),"
+            " d.dWaiter, d.dUser from BillDetail d left join GoodsInfo g on g.gID = d.dGoodsID"
+            " left join StockInfo st on st.sID = '01' and st.sGoodsID = d.dGoodsID"
+            " where d.dBillID = $2 order by d.dID");
         // The recipes' record, the stock rows made or changed in key order and their ledger.
         m_session.Prepare(
             "stock",
@@ -165,21 +178,24 @@ public:
             " insert into StockInfo (sID, sGoodsID, sNum, sPrice) select d, g, q, 0 from m order by d, g"
             " on conflict (sID, sGoodsID) do update set sNum = StockInfo.sNum + excluded.sNum");
         // The bill closed, its table freed and its lines deleted.
-        m_session.Prepare("close", "with b as (update BillInfo set bInRoom = 0, bDocNo = $1, bOutTime = $2 where bID = $3"
-                                   " returning bTableID), t as (update TableInfo set tState = 0 where tID in"
-                                   " (select bTableID from b)) delete from BillDetail where dBillID = $3");
+        m_session.Prepare("close",
+                          "with b as (update BillInfo set bInRoom = 0, bDocNo = $1, bOutTime = $2 where bID = $3"
+                          " returning bTableID), t as (update TableInfo set tState = 0 where tID in"
+                          " (select bTableID from b)) delete from BillDetail where dBillID = $3");
         // The undo: the settlement and the tables locked, the bill reopened with its table, its
         // lines back, the stock its ledger rows took returned (the recipes' record deleted), the
         // settlement's rows deleted, the log row.
         m_session.Prepare("undoLock", "select r.bIncomeM, t.tState from ReckonBF r, BillInfo b join TableInfo t"
                                       " on t.tID = b.bTableID where r.bDocNo = $1 and b.bID = $2 for update of r, t");
-        m_session.Prepare("undoReopen", "with b as (update BillInfo set bUNReckon = 1, bInRoom = 1 where bID = $1"
-                                        " returning bTableID) update TableInfo set tState = 1 where tID in (select bTableID from b)");
-        m_session.Prepare("undoLines",
-                          "insert into BillDetail (dBillID, dIsTemp, dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, dGoodsNum,"
-                          " dRateAgio, dAgioPrice, dCostPrice, dWaiter, dUser, dGoodsState) select dBillID, 0, dGoodsID, dGoodsName,"
-                          " dGoodsUnit, dGoodsPrice, dGoodsNum, dRateAgio, dAgioPrice, dCostPrice, dWaiter, dUser, 7 from ReckonDT"
-                          " where dBillID = $1 and dState <> 4 order by dID");
+        m_session.Prepare("undoReopen",
+                          "with b as (update BillInfo set bUNReckon = 1, bInRoom = 1 where bID = $1"
+                          " returning bTableID) update TableInfo set tState = 1 where tID in (select bTableID from b)");
+        m_session.Prepare(
+            "undoLines",
+            "insert into BillDetail (dBillID, dIsTemp, dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, dGoodsNum,"
+            " dRateAgio, dAgioPrice, dCostPrice, dWaiter, dUser, dGoodsState) select dBillID, 0, dGoodsID, dGoodsName,"
+            " dGoodsUnit, dGoodsPrice, dGoodsNum, dRateAgio, dAgioPrice, dCostPrice, dWaiter, dUser, 7 from ReckonDT"
+            " where dBillID = $1 and dState <> 4 order by dID");
         m_session.Prepare(
             "undoStock",
             "with taken as materialized (select l.lDepotID as d, l.lGoodsID as g, -l.lNum as q from StockLedger l"
@@ -190,14 +206,15 @@ public:
             " select $3, d, g, 11, $1, q from m where q <> 0 order by i)"
             " insert into StockInfo (sID, sGoodsID, sNum, sPrice) select d, g, q, 0 from m order by d, g"
             " on conflict (sID, sGoodsID) do update set sNum = StockInfo.sNum + excluded.sNum");
-        m_session.Prepare("undoRows",
-                          "with t as (delete from ReckonDT where dBillID = $2 or dDocNo = $1),"
-                          " dm as (delete from ReckonDM where mDocNo = $1), ic as (delete from ReckonIC where iDocNo = $1),"
-                          " sg as (delete from ReckonSign where sDocNo = $1), ar as (delete from ReckonArrear where oDocNo = $1),"
-                          " tk as (delete from ReckonTicket where tDocNo = $1),"
-                          " pay as (update BillPayment set pDocNo = '' where pDocNo = $1),"
-                          " log as (insert into SysLog (sType, sContent, sDate, sAdmin, sHost) values ('POS', '账单[' || $1 || ']进行反结账！',"
-                          " $3, 'P01', '01')) delete from ReckonBF where bDocNo = $1");
+        m_session.Prepare(
+            "undoRows",
+            "with t as (delete from ReckonDT where dBillID = $2 or dDocNo = $1),"
+            " dm as (delete from ReckonDM where mDocNo = $1), ic as (delete from ReckonIC where iDocNo = $1),"
+            " sg as (delete from ReckonSign where sDocNo = $1), ar as (delete from ReckonArrear where oDocNo = $1),"
+            " tk as (delete from ReckonTicket where tDocNo = $1),"
+            " pay as (update BillPayment set pDocNo = '' where pDocNo = $1),"
+            " log as (insert into SysLog (sType, sContent, sDate, sAdmin, sHost) values ('POS', '账单[' || $1 || ']进行反结账！',"
+            " $3, 'P01', '01')) delete from ReckonBF where bDocNo = $1");
     }
 
     // The bill with its table and room, its lines with their goods, in one snapshot.
@@ -257,9 +274,10 @@ bool SameSettlement(benchmark::State &state, const QString &program, const QStri
     const QString bill = QStringLiteral("(select bID from BillInfo where bDocNo = %1)");
     return SameRows(state, QStringLiteral("head"),
                     QStringLiteral("select to_jsonb(r) - 'bdocno' from ReckonBF r where bDocNo = %1"), program, bare)
-           && SameRows(state, QStringLiteral("lines"),
-                       QStringLiteral("select to_jsonb(d) - 'did' - 'ddocno' - 'dbillid' from ReckonDT d where dDocNo = %1"),
-                       program, bare)
+           && SameRows(
+               state, QStringLiteral("lines"),
+               QStringLiteral("select to_jsonb(d) - 'did' - 'ddocno' - 'dbillid' from ReckonDT d where dDocNo = %1"),
+               program, bare)
            && SameRows(state, QStringLiteral("recipes"),
                        QStringLiteral("select to_jsonb(x) - 'bbillid' from ReckonDTDosage x where BBillID = ") + bill,
                        program, bare)
@@ -330,7 +348,8 @@ void UndoThirtyLines(benchmark::State &state)
         state.ResumeTiming();
         meter.Pair([&] { Bare()->Undo(doc, kBareMoment); },
                    [&] {
-                       if (!UndoReckonBillOn(model.DocNo, {QStringLiteral("B1")}, {QLatin1String(kTables[0])}).Outcome.IsDone())
+                       if (!UndoReckonBillOn(model.DocNo, {QStringLiteral("B1")}, {QLatin1String(kTables[0])})
+                                .Outcome.IsDone())
                            state.SkipWithError("not undone");
                    });
     }
@@ -362,11 +381,13 @@ void LoadLines(benchmark::State &state)
 void SettledBillsOverAYear(benchmark::State &state)
 {
     Exec("delete from ReckonBF");
-    Exec("insert into PersonnelInfo (pID, pName) select lpad(p::text, 4, '0'), '收银' || p from generate_series(0, 9) p "
-         "on conflict do nothing");
-    Exec("insert into ReckonBF (bDocNo, bDate, bUser, bConsumeM, bIncomeM, bCash) select 'ZD' || n, "
-         "to_char(timestamp '2026-01-01' + n * interval '63 seconds', 'YYYY-MM-DD HH24:MI'), lpad((n % 10)::text, 4, '0'), "
-         "100, 100, 100 from generate_series(1, 500000) n");
+    Exec(
+        "insert into PersonnelInfo (pID, pName) select lpad(p::text, 4, '0'), '收银' || p from generate_series(0, 9) p "
+        "on conflict do nothing");
+    Exec(
+        "insert into ReckonBF (bDocNo, bDate, bUser, bConsumeM, bIncomeM, bCash) select 'ZD' || n, "
+        "to_char(timestamp '2026-01-01' + n * interval '63 seconds', 'YYYY-MM-DD HH24:MI'), lpad((n % 10)::text, 4, '0'), "
+        "100, 100, 100 from generate_series(1, 500000) n");
     Exec("analyze ReckonBF");
     SetCurrentDateTimeForTests(QDateTime(QDate(2026, 12, 31), QTime(12, 0)));
     TSettledBillsForm form;

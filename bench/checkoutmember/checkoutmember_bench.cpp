@@ -15,7 +15,10 @@ namespace {
 
 constexpr int kMembers = 20000;
 
-void StoreMembers() { StoreBenchMembers(kMembers, 100); }
+void StoreMembers()
+{
+    StoreBenchMembers(kMembers, 100);
+}
 
 // Each keystroke of `typed` searches again, as the dialog's search edit does.
 void Typing(benchmark::State &state, const QString &typed)
@@ -31,10 +34,22 @@ void ReadTheMembers(benchmark::State &state)
         dialog.ed_VIPNo->Reload();
 }
 
-void TypeCardNumber(benchmark::State &state) { Typing(state, "MI02260315"); }
-void TypeName(benchmark::State &state) { Typing(state, "张伟1"); }
-void TypeQuickCode(benchmark::State &state) { Typing(state, "zw12"); }
-void TypeMobile(benchmark::State &state) { Typing(state, "1390001"); }
+void TypeCardNumber(benchmark::State &state)
+{
+    Typing(state, "MI02260315");
+}
+void TypeName(benchmark::State &state)
+{
+    Typing(state, "张伟1");
+}
+void TypeQuickCode(benchmark::State &state)
+{
+    Typing(state, "zw12");
+}
+void TypeMobile(benchmark::State &state)
+{
+    Typing(state, "1390001");
+}
 
 } // namespace
 

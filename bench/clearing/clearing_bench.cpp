@@ -15,15 +15,17 @@ namespace {
 void Figures(benchmark::State &state, const char *operatorId, const char *start, const char *end)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(ReadClearingFigures(QString::fromLatin1(operatorId), QString::fromLatin1(start),
-                                                     QString::fromLatin1(end)));
+        benchmark::DoNotOptimize(
+            ReadClearingFigures(QString::fromLatin1(operatorId), QString::fromLatin1(start), QString::fromLatin1(end)));
 }
 
 } // namespace
 
-BENCHMARK_CAPTURE(Figures, HandOverOfAShift, "P07", "2024-12-31 10:00", "2024-12-31 23:00")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Figures, HandOverOfAShift, "P07", "2024-12-31 10:00", "2024-12-31 23:00")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Figures, DayCloseOfADay, "", "2024-12-30 23:59", "2024-12-31 23:59")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Figures, HandOverOfAYear, "P07", "2007-01-01 00:00", "2024-12-31 23:59")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Figures, HandOverOfAYear, "P07", "2007-01-01 00:00", "2024-12-31 23:59")
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
@@ -35,8 +37,9 @@ int main(int argc, char **argv)
     dm.ConnectGlobal(settings);
     DM = &dm;
     // A year built before the goods types were part of it.
-    Exec(dm.con_Global(), QStringLiteral("insert into GType (tID, tName) select t, '类别' || t "
-                                         "from generate_series(1, 20) t where not exists (select 1 from GType where tID = t)"));
+    Exec(dm.con_Global(),
+         QStringLiteral("insert into GType (tID, tName) select t, '类别' || t "
+                        "from generate_series(1, 20) t where not exists (select 1 from GType where tID = t)"));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     DM = nullptr;

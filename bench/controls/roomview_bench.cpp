@@ -41,9 +41,7 @@ public:
         }
         view.SetViewHeight(tiles.back()->Rect.bottom() + 9);
         view.GetCanvas()->setFont(KWFont()); // the forms' font, as the map's users set it
-        QObject::connect(&view, &TKWRoomView::OnDrawItem, [this](int index, bool selected) {
-            draw(index, selected);
-        });
+        QObject::connect(&view, &TKWRoomView::OnDrawItem, [this](int index, bool selected) { draw(index, selected); });
     }
 
     void draw(int index, bool selected)
@@ -51,20 +49,20 @@ public:
         const TTile &tile = *tiles[index];
         QPainter *canvas = view.GetCanvas();
         const QFont &font = canvas->font();
-        const qint32 looks[] = {tile.state, selected, tile.Rect.width(), tile.Rect.height(),
-                                qRound(font.pointSizeF() * 100), font.weight(), font.italic()};
+        const qint32 looks[] = {
+            tile.state,    selected,     tile.Rect.width(), tile.Rect.height(), qRound(font.pointSizeF() * 100),
+            font.weight(), font.italic()};
         QByteArray key(reinterpret_cast<const char *>(looks), sizeof looks);
         for (const QString &text : {tile.name.text(), tile.guests.text(), font.family()})
             key.append(reinterpret_cast<const char *>(text.constData()), text.size() * 2).append('\0');
-        pictures.Draw(*canvas, tile.Rect, key, [&](QPainter &p, QPoint at) {
-            return paint(p, QRect(at, tile.Rect.size()), tile, selected);
-        });
+        pictures.Draw(*canvas, tile.Rect, key,
+                      [&](QPainter &p, QPoint at) { return paint(p, QRect(at, tile.Rect.size()), tile, selected); });
     }
 
     static QRect paint(QPainter &p, const QRect &r, const TTile &tile, bool selected)
     {
-        static const QColor faces[] = {QColor(255, 255, 255), QColor(255, 200, 120),
-                                       QColor(140, 200, 255), QColor(200, 200, 200)};
+        static const QColor faces[] = {QColor(255, 255, 255), QColor(255, 200, 120), QColor(140, 200, 255),
+                                       QColor(200, 200, 200)};
         p.fillRect(r, faces[tile.state]);
         qDrawPlainRect(&p, r, selected ? Qt::red : QColor(82, 138, 198));
         p.setPen(Qt::black);

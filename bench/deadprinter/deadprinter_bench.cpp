@@ -59,8 +59,10 @@ QString gBill;
 
 void AddTwoDishes()
 {
-    AddGoodsToBill(gBill, QStringLiteral("G1"), QString(), true, Money::FromInt(1), Money::FromInt(-1), false, QString());
-    AddGoodsToBill(gBill, QStringLiteral("G2"), QString(), true, Money::FromInt(1), Money::FromInt(-1), false, QString());
+    AddGoodsToBill(gBill, QStringLiteral("G1"), QString(), true, Money::FromInt(1), Money::FromInt(-1), false,
+                   QString());
+    AddGoodsToBill(gBill, QStringLiteral("G2"), QString(), true, Money::FromInt(1), Money::FromInt(-1), false,
+                   QString());
 }
 
 void Report(const char *what, std::vector<TStall> runs)
@@ -89,8 +91,9 @@ int main(int argc, char **argv)
         TPrinterListener refusing(TPrinterListener::Busy), silent(TPrinterListener::NeverReading);
         Exec(QStringLiteral("insert into RoomInfo (rID, rName) values ('001', '大厅')"));
         Exec(QStringLiteral("insert into TableInfo (tID, tName, tRoomID) values ('T1', '桌1', '001')"));
-        Exec(QStringLiteral("insert into GType (tID, tName, tParentID, tPrint_Hc, tPrintHc_Zd, tPrintHc_Zd_Fs, tPrint_Hc_Dyj) "
-                            "values (91, '热菜', 0, 1, 1, 1, '%1'), (92, '主食', 0, 1, 1, 1, '%2')")
+        Exec(QStringLiteral(
+                 "insert into GType (tID, tName, tParentID, tPrint_Hc, tPrintHc_Zd, tPrintHc_Zd_Fs, tPrint_Hc_Dyj) "
+                 "values (91, '热菜', 0, 1, 1, 1, '%1'), (92, '主食', 0, 1, 1, 1, '%2')")
                  .arg(refusing.Name(), silent.Name()));
         Exec(QStringLiteral("insert into GoodsInfo (gID, gTypeID, gName, gUnit, gSellM, gIsSell, gUseCookRoom) "
                             "values ('G1', 91, '宫保鸡丁', '份', 38, 1, 1), ('G2', 92, '米饭', '碗', 2, 1, 1)"));

@@ -136,8 +136,9 @@ public:
                       const QString table = QStringLiteral("%1%2")
                                                 .arg(1 + n % 20, 2, 10, QLatin1Char('0'))
                                                 .arg(1 + n * 7 % 25, 2, 10, QLatin1Char('0'));
-                      q.exec(QStringLiteral("update TableInfo set tState = case tState when 0 then 3 when 3 then 0 else tState end"
-                                            " where tID = '%1'")
+                      q.exec(QStringLiteral(
+                                 "update TableInfo set tState = case tState when 0 then 3 when 3 then 0 else tState end"
+                                 " where tID = '%1'")
                                  .arg(table));
                       q.exec(QStringLiteral("select pg_notify('hall_tables', '''%1'',')").arg(table));
                       std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -145,8 +146,7 @@ public:
               }
               CloseConnection(name);
           })
-    {
-    }
+    {}
     ~TOtherStation()
     {
         m_stop = true;

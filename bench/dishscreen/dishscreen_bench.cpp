@@ -37,14 +37,17 @@ void StoreRestaurant()
 {
     Exec("insert into RoomInfo (rID, rName) values ('001', '大厅')");
     Exec("insert into TableInfo (tID, tName, tRoomID, tState) values ('T1', '一号桌', '001', 1)");
-    Exec("insert into GType (tID, tName, tParentID) values (1, '热菜', 0), (2, '酒水', 0) on conflict (tID) do nothing");
+    Exec(
+        "insert into GType (tID, tName, tParentID) values (1, '热菜', 0), (2, '酒水', 0) on conflict (tID) do nothing");
     Exec(QStringLiteral("insert into GoodsInfo (gID, gTypeID, gName, gUnit, gSellM, gIsSell, gUseCookRoom, gSaleOut)"
                         " select 'G' || lpad(g::text, 3, '0'), 1, '菜' || g, '份', 10 + g, 1, 1, (mod(g, 50) = 0)::int"
                         " from generate_series(1, %1) g")
              .arg(kGoods));
     Exec("insert into SaleOut (GoodsID, GoodsQty, SaleQty) select gID, 1000000, 0 from GoodsInfo");
-    Exec("insert into BillInfo (bID, bPosID, bRoomID, bRoomName, bTableID, bTableName, bManNum, bInRoom, bInTime, bUser)"
-         " values ('" + kBill + "', '01', '001', '大厅', 'T1', '一号桌', 4, 1, to_char(now(), 'YYYY-MM-DD HH24:MI'), '0000')");
+    Exec(
+        "insert into BillInfo (bID, bPosID, bRoomID, bRoomName, bTableID, bTableName, bManNum, bInRoom, bInTime, bUser)"
+        " values ('"
+        + kBill + "', '01', '001', '大厅', 'T1', '一号桌', 4, 1, to_char(now(), 'YYYY-MM-DD HH24:MI'), '0000')");
     WriteSettingInt(QStringLiteral("KWComboBox_Hc"), 0);
     Exec("analyze");
 }
@@ -97,7 +100,8 @@ void SendOfTwentyDishes(benchmark::State &state)
         }
         state.ResumeTiming();
         QString error;
-        if (!order.Send(QStringLiteral("0000"), [](int) {}, error))
+        if (!order.Send(
+                QStringLiteral("0000"), [](int) {}, error))
             state.SkipWithError(error.toStdString().c_str());
     }
 }

@@ -13,7 +13,6 @@
 
 namespace {
 
-
 void StoreBills(int count)
 {
     TSqlHelper helper;

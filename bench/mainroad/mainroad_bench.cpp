@@ -34,7 +34,8 @@ void StoreRestaurant()
     WriteSettingInt(QStringLiteral("KWComboBox_Hc"), 0); // kitchen print mode 0: no tickets
     Exec("insert into RoomInfo (rID, rName) values ('001', '大厅')");
     Exec(QStringLiteral("insert into TableInfo (tID, tName, tRoomID) select 'T' || t, '桌' || t, '001'"
-                        " from generate_series(1, %1) t").arg(kTables));
+                        " from generate_series(1, %1) t")
+             .arg(kTables));
     Exec("insert into GoodsInfo (gID, gTypeID, gName, gUnit, gSellM, gIsSell, gUseCookRoom)"
          " select 'G' || lpad(g::text, 3, '0'), 1, '菜' || g, '份', 10 + g, 1, g % 2 from generate_series(1, 30) g");
     Exec("insert into SaleOut (GoodsID, GoodsQty) select gID, 1000000 from GoodsInfo where gIsSell = 1");

@@ -135,7 +135,8 @@ void TRoundTripProxy::Serve(int client)
                 const char type = pending[0];
                 if (type == 'Q') {
                     const std::string text = pending.substr(5, 12);
-                    if (text.rfind("PREPARE", 0) == 0 || text.rfind("EXECUTE", 0) == 0 || text.rfind("DEALLOCATE", 0) == 0)
+                    if (text.rfind("PREPARE", 0) == 0 || text.rfind("EXECUTE", 0) == 0
+                        || text.rfind("DEALLOCATE", 0) == 0)
                         ++m_prepared;
                     if (text.rfind("PREPARE", 0) != 0 && text.rfind("DEALLOCATE", 0) != 0)
                         ++m_statements;

@@ -18,7 +18,7 @@ public:
 
     struct TCounts {
         long roundTrips = 0;
-        long statements = 0;   // what the server ran: queries and executes
+        long statements = 0;    // what the server ran: queries and executes
         long preparedTexts = 0; // PREPARE, EXECUTE and DEALLOCATE sent as queries
     };
     TCounts Counts() const;

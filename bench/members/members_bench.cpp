@@ -17,7 +17,10 @@ namespace {
 
 constexpr int kMembers = 50000;
 
-void StoreMembers() { StoreBenchMembers(kMembers, 500); }
+void StoreMembers()
+{
+    StoreBenchMembers(kMembers, 500);
+}
 
 // Each keystroke of `typed` searches again, as the picker's search edit does.
 void Typing(benchmark::State &state, const QString &typed)
@@ -35,9 +38,18 @@ void ReadTheMembers(benchmark::State &state)
         picker.Reload();
 }
 
-void TypeCardNumber(benchmark::State &state) { Typing(state, "MI02260315"); }
-void TypeName(benchmark::State &state) { Typing(state, "张伟1"); }
-void TypeQuickCode(benchmark::State &state) { Typing(state, "zw12"); }
+void TypeCardNumber(benchmark::State &state)
+{
+    Typing(state, "MI02260315");
+}
+void TypeName(benchmark::State &state)
+{
+    Typing(state, "张伟1");
+}
+void TypeQuickCode(benchmark::State &state)
+{
+    Typing(state, "zw12");
+}
 
 } // namespace
 

@@ -27,9 +27,10 @@ void StoreGoods()
     helper.SetSql("insert into GType (tID, tName, tParentID) select t, '类别' || t, 0 from generate_series(2, 51) t");
     helper.ExecSql();
     helper.SetSql(QStringLiteral(
-        "insert into GoodsInfo (gID, gTypeID, gName, gJM, gUnit, gSpec, gStockM, gSellM, gIsSell, gMemo)"
-        " select lpad(n::text, 6, '0'), 2 + mod(n, 50), '商品' || n, 'SP' || n, '份', '大份', mod(n, 97),"
-        " mod(n, 89) + 0.5, 1, '备注' || n from generate_series(1, %1) n").arg(kGoods));
+                      "insert into GoodsInfo (gID, gTypeID, gName, gJM, gUnit, gSpec, gStockM, gSellM, gIsSell, gMemo)"
+                      " select lpad(n::text, 6, '0'), 2 + mod(n, 50), '商品' || n, 'SP' || n, '份', '大份', mod(n, 97),"
+                      " mod(n, 89) + 0.5, 1, '备注' || n from generate_series(1, %1) n")
+                      .arg(kGoods));
     helper.ExecSql();
     helper.SetSql("analyze");
     helper.ExecSql();

@@ -25,15 +25,19 @@ void StoreRestaurant()
 {
     Exec("insert into RoomInfo (rID, rName) values ('001', '大厅')");
     Exec(QStringLiteral("insert into TableInfo (tID, tName, tRoomID) select 'T' || t, 'T' || t, '001' "
-                        "from generate_series(1, %1) t").arg(kTables));
-    Exec("insert into GType (tID, tName, tParentID) values (1, '热菜', 0), (2, '酒水', 0) on conflict (tID) do nothing");
-    Exec("insert into GoodsInfo (gID, gTypeID, gName, gUnit, gSellM, gIsSell, gUseCookRoom)"
-         " select 'G' || lpad(g::text, 3, '0'), 1 + g % 2, '菜' || g, '份', 10 + g, 1, g % 2 from generate_series(1, 30) g");
+                        "from generate_series(1, %1) t")
+             .arg(kTables));
+    Exec(
+        "insert into GType (tID, tName, tParentID) values (1, '热菜', 0), (2, '酒水', 0) on conflict (tID) do nothing");
+    Exec(
+        "insert into GoodsInfo (gID, gTypeID, gName, gUnit, gSellM, gIsSell, gUseCookRoom)"
+        " select 'G' || lpad(g::text, 3, '0'), 1 + g % 2, '菜' || g, '份', 10 + g, 1, g % 2 from generate_series(1, 30) g");
     Exec("insert into SaleOut (GoodsID, GoodsQty) select gID, 1000000 from GoodsInfo where gIsSell = 1");
     Exec("insert into TableGoods (TableTypeID, GoodsID, GoodsPrice, GoodsQTY)"
          " select '001', 'G' || lpad(g::text, 3, '0'), 2, g % 2 from generate_series(1, 5) g");
     Exec("insert into SetAgio (sID, sName) values ('S8', '八折')");
-    Exec("insert into SetAgioDetail (dID, dTypeID, dAgio, exclude) values ('S8', 1, 0.8, 'G003,G005'), ('S8', 2, 0.9, '')");
+    Exec(
+        "insert into SetAgioDetail (dID, dTypeID, dAgio, exclude) values ('S8', 1, 0.8, 'G003,G005'), ('S8', 2, 0.9, '')");
     Exec("analyze");
 }
 
@@ -86,7 +90,7 @@ void AddDish(benchmark::State &state)
     for (auto _ : state) {
         const QString goods = QStringLiteral("G%1").arg(n % 30 + 1, 3, 10, QLatin1Char('0'));
         if (!s.Order.AddDish(bill, goods, QString(), QString(), Money::FromInt(1), Money::FromInt(-1), QString(), false,
-                               QString(), 0))
+                             QString(), 0))
             state.SkipWithError(s.Order.GetLastError().toStdString().c_str());
         if (++n % 300 == 0) {
             state.PauseTiming();
@@ -102,9 +106,12 @@ void CalcBillOfHundredLines(benchmark::State &state)
     TService s;
     const QString bill = OpenedBill(s);
     Exec("delete from BillDetail");
-    Exec("insert into BillDetail (dBillID, dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, dRateAgio, dAgioPrice, dGoodsNum)"
-         " select '" + bill + "', 'G' || lpad((g % 30 + 1)::text, 3, '0'), '菜', '份', 12.5, 1, 12.5, 1 + g % 3"
-         " from generate_series(1, 100) g");
+    Exec(
+        "insert into BillDetail (dBillID, dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, dRateAgio, dAgioPrice, dGoodsNum)"
+        " select '"
+        + bill
+        + "', 'G' || lpad((g % 30 + 1)::text, 3, '0'), '菜', '份', 12.5, 1, 12.5, 1 + g % 3"
+          " from generate_series(1, 100) g");
     TBillSums sums;
     for (auto _ : state)
         if (!s.Order.CalcBill(bill, "S8", Money::FromInt(5), Money::FromString("0.1"), 1, sums))

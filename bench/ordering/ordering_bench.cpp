@@ -37,11 +37,12 @@ void StoreGoods(int count)
 {
     if (count <= gGoods)
         return;
-    Exec(QStringLiteral("insert into GoodsInfo (gID, gTypeID, gName, gJM, gUnit, gSellM, gIsSell, gUseCookRoom) "
-                        "select 'G' || lpad(g::text, 6, '0'), g % 20, '菜' || g, 'CP' || g, '份', 10 + g % 90, 1, g % 2 "
-                        "from generate_series(%1, %2) g")
-             .arg(gGoods + 1)
-             .arg(count));
+    Exec(
+        QStringLiteral("insert into GoodsInfo (gID, gTypeID, gName, gJM, gUnit, gSellM, gIsSell, gUseCookRoom) "
+                       "select 'G' || lpad(g::text, 6, '0'), g % 20, '菜' || g, 'CP' || g, '份', 10 + g % 90, 1, g % 2 "
+                       "from generate_series(%1, %2) g")
+            .arg(gGoods + 1)
+            .arg(count));
     Exec(QStringLiteral("insert into SaleOut (GoodsID, GoodsQty) select gID, 100 from GoodsInfo "
                         "where gID > 'G%1' and right(gID, 1) = '7'")
              .arg(gGoods, 6, 10, QLatin1Char('0')));
@@ -89,9 +90,10 @@ void SearchKeystrokeBlock(benchmark::State &state)
 void RefreshTwoHundredLines(benchmark::State &state)
 {
     Exec(QStringLiteral("delete from BillDetail"));
-    Exec(QStringLiteral("insert into BillDetail (dBillID, dIsTemp, dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, dRateAgio, "
-                        "dAgioPrice, dGoodsNum, dBeginTime) select '%1', g % 2, 'G' || lpad(g::text, 6, '0'), '菜' || g, '份', "
-                        "12, 1, 12, 1 + g % 3, '2026-12-14 12:00' from generate_series(1, 200) g")
+    Exec(QStringLiteral(
+             "insert into BillDetail (dBillID, dIsTemp, dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, dRateAgio, "
+             "dAgioPrice, dGoodsNum, dBeginTime) select '%1', g % 2, 'G' || lpad(g::text, 6, '0'), '菜' || g, '份', "
+             "12, 1, 12, 1 + g % 3, '2026-12-14 12:00' from generate_series(1, 200) g")
              .arg(gBill));
     TOrderDishesForm form;
     form.Prepare(gBill);

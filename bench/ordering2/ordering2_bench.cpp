@@ -25,8 +25,9 @@ void Exec(const QString &sql)
 
 int NewLine(int pending, const char *quantity)
 {
-    Exec(QStringLiteral("insert into BillDetail (dBillID, dIsTemp, dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, dRateAgio, "
-                        "dAgioPrice, dGoodsNum) values ('%1', %2, 'G01', '菜1', '份', 12, 1, 12, %3)")
+    Exec(QStringLiteral(
+             "insert into BillDetail (dBillID, dIsTemp, dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, dRateAgio, "
+             "dAgioPrice, dGoodsNum) values ('%1', %2, 'G01', '菜1', '份', 12, 1, 12, %3)")
              .arg(gBill)
              .arg(pending)
              .arg(QString::fromUtf8(quantity)));
@@ -73,8 +74,12 @@ void SetMealTenItemsTimesThree(benchmark::State &state)
     Exec(QStringLiteral("delete from BillDetail"));
     QList<TMealItem> items;
     for (int i = 1; i <= 10; ++i)
-        items << TMealItem{QStringLiteral("G%1").arg(i, 2, 10, QLatin1Char('0')), QString(), QStringLiteral("菜%1").arg(i),
-                           QStringLiteral("份"), Money::FromInt(10 + i), Money::FromInt(1)};
+        items << TMealItem{QStringLiteral("G%1").arg(i, 2, 10, QLatin1Char('0')),
+                           QString(),
+                           QStringLiteral("菜%1").arg(i),
+                           QStringLiteral("份"),
+                           Money::FromInt(10 + i),
+                           Money::FromInt(1)};
     TSetMealOrder order;
     order.BillId = gBill;
     order.OperatorText = gOperator;
@@ -97,8 +102,9 @@ int main(int argc, char **argv)
     return RunDatabaseBenchmarks(argc, argv, [] {
         Exec(QStringLiteral("insert into RoomInfo (rID, rName) values ('001', '大厅')"));
         Exec(QStringLiteral("insert into TableInfo (tID, tName, tRoomID) values ('T1', '桌1', '001')"));
-        Exec(QStringLiteral("insert into GoodsInfo (gID, gTypeID, gName, gUnit, gSellM, gIsSell) "
-                            "select 'G' || lpad(g::text, 2, '0'), 1, '菜' || g, '份', 10 + g, 1 from generate_series(1, 10) g"));
+        Exec(QStringLiteral(
+            "insert into GoodsInfo (gID, gTypeID, gName, gUnit, gSellM, gIsSell) "
+            "select 'G' || lpad(g::text, 2, '0'), 1, '菜' || g, '份', 10 + g, 1 from generate_series(1, 10) g"));
         Exec(QStringLiteral("insert into SaleOut (GoodsID, GoodsQty) select gID, 1000000 from GoodsInfo"));
         CreateBill(QStringLiteral("T1"), 0, 4, QString(), QString(), gBill, QString(), false);
     });

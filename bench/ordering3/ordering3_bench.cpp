@@ -25,9 +25,10 @@ void Exec(const QString &sql)
 // `count` sent lines on the bill, goods G01 .. G30 in turn.
 void SentLines(const QString &billId, int count)
 {
-    Exec(QStringLiteral("insert into BillDetail (dBillID, dIsTemp, dGoodsID, dGoodsName, dGoodsJM, dGoodsUnit, dGoodsPrice, "
-                        "dRateAgio, dAgioPrice, dGoodsNum) select '%1', 0, 'G' || lpad((1 + g % 30)::text, 2, '0'), "
-                        "'菜' || (1 + g % 30), 'C' || g, '份', 12, 1, 12, 1.5 from generate_series(1, %2) g")
+    Exec(QStringLiteral(
+             "insert into BillDetail (dBillID, dIsTemp, dGoodsID, dGoodsName, dGoodsJM, dGoodsUnit, dGoodsPrice, "
+             "dRateAgio, dAgioPrice, dGoodsNum) select '%1', 0, 'G' || lpad((1 + g % 30)::text, 2, '0'), "
+             "'菜' || (1 + g % 30), 'C' || g, '份', 12, 1, 12, 1.5 from generate_series(1, %2) g")
              .arg(billId)
              .arg(count));
 }
@@ -79,9 +80,11 @@ int main(int argc, char **argv)
     InstallKitchenTickets(); // as the front desk does at start
     return RunDatabaseBenchmarks(argc, argv, [] {
         Exec(QStringLiteral("insert into RoomInfo (rID, rName) values ('001', '大厅')"));
-        Exec(QStringLiteral("insert into TableInfo (tID, tName, tRoomID) values ('T1', '桌1', '001'), ('T2', '桌2', '001')"));
-        Exec(QStringLiteral("insert into GoodsInfo (gID, gTypeID, gName, gUnit, gSellM, gIsSell) "
-                            "select 'G' || lpad(g::text, 2, '0'), 1, '菜' || g, '份', 10 + g, 1 from generate_series(1, 30) g"));
+        Exec(QStringLiteral(
+            "insert into TableInfo (tID, tName, tRoomID) values ('T1', '桌1', '001'), ('T2', '桌2', '001')"));
+        Exec(QStringLiteral(
+            "insert into GoodsInfo (gID, gTypeID, gName, gUnit, gSellM, gIsSell) "
+            "select 'G' || lpad(g::text, 2, '0'), 1, '菜' || g, '份', 10 + g, 1 from generate_series(1, 30) g"));
         Exec(QStringLiteral("insert into SaleOut (GoodsID, GoodsQty) select gID, 1000000 from GoodsInfo"));
         CreateBill(QStringLiteral("T1"), 0, 4, QString(), QString(), gSource, QString(), false);
         CreateBill(QStringLiteral("T2"), 0, 4, QString(), QString(), gTarget, QString(), false);

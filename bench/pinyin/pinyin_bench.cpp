@@ -12,12 +12,10 @@ namespace {
 QStringList GoodsNames(int count)
 {
     const QStringList parts = {
-        QStringLiteral("宫保"), QStringLiteral("鸡丁"), QStringLiteral("煲仔"),
-        QStringLiteral("清炖"), QStringLiteral("黄焖"), QStringLiteral("馄饨"),
-        QStringLiteral("鳝丝"), QStringLiteral("红烧"), QStringLiteral("牛肉"),
-        QStringLiteral("鱼"),   QStringLiteral("套餐"), QStringLiteral("A"),
-        QStringLiteral("2人"),  QStringLiteral("（大）"), QStringLiteral("燉雞"),
-        QStringLiteral("麵"),
+        QStringLiteral("宫保"), QStringLiteral("鸡丁"),   QStringLiteral("煲仔"), QStringLiteral("清炖"),
+        QStringLiteral("黄焖"), QStringLiteral("馄饨"),   QStringLiteral("鳝丝"), QStringLiteral("红烧"),
+        QStringLiteral("牛肉"), QStringLiteral("鱼"),     QStringLiteral("套餐"), QStringLiteral("A"),
+        QStringLiteral("2人"),  QStringLiteral("（大）"), QStringLiteral("燉雞"), QStringLiteral("麵"),
     };
     QRandomGenerator random(936);
     QStringList names;

@@ -47,8 +47,10 @@ int main(int argc, char **argv)
         const char *name;
         TPrinterListener::TMode mode;
     } kinds[] = {
-        {"healthy", TPrinterListener::Serving},        {"refusing", TPrinterListener::Busy},
-        {"resetting", TPrinterListener::DroppingJobs}, {"never reading", TPrinterListener::NeverReading},
+        {"healthy", TPrinterListener::Serving},
+        {"refusing", TPrinterListener::Busy},
+        {"resetting", TPrinterListener::DroppingJobs},
+        {"never reading", TPrinterListener::NeverReading},
         {"slow", TPrinterListener::Slow},
     };
     std::printf("%-14s %-8s %10s %14s %8s\n", "printer", "job", "printed", "worst block ms", "total ms");

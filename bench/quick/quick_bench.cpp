@@ -24,9 +24,11 @@ void Exec(const QString &sql)
 void StoreGoods(int count)
 {
     Exec("delete from GoodsInfo");
-    Exec(QStringLiteral("insert into GoodsInfo (gID, gTypeID, gName, gJM, gUnit, gSellM, gIsSell)"
-                        " select (6900000000000 + g)::text, 1 + g % 8, '商品' || g || '号', 'SP' || g, '份', 10 + g % 50, 1"
-                        " from generate_series(1, %1) g").arg(count));
+    Exec(QStringLiteral(
+             "insert into GoodsInfo (gID, gTypeID, gName, gJM, gUnit, gSellM, gIsSell)"
+             " select (6900000000000 + g)::text, 1 + g % 8, '商品' || g || '号', 'SP' || g, '份', 10 + g % 50, 1"
+             " from generate_series(1, %1) g")
+             .arg(count));
     Exec("analyze GoodsInfo");
 }
 
@@ -71,12 +73,17 @@ void BM_SearchOneOrAll(benchmark::State &state)
         benchmark::DoNotOptimize(form.tv_Goods->Items().Count());
     }
 }
-BENCHMARK(BM_SearchOneOrAll)->Args({5000, 1})->Args({5000, 0})->Args({100000, 1})->Args({100000, 0})
+BENCHMARK(BM_SearchOneOrAll)
+    ->Args({5000, 1})
+    ->Args({5000, 0})
+    ->Args({100000, 1})
+    ->Args({100000, 0})
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    return RunDatabaseBenchmarks(argc, argv, [] { Exec("insert into GType (tID, tName) values (1, '快餐') on conflict (tID) do nothing"); });
+    return RunDatabaseBenchmarks(
+        argc, argv, [] { Exec("insert into GType (tID, tName) values (1, '快餐') on conflict (tID) do nothing"); });
 }

@@ -20,10 +20,12 @@ void StoreShop()
     gDepotId = QStringLiteral("000");
     Exec("insert into GoodsInfo (gID, gTypeID, gName, gUnit, gSellM, gUseStock)"
          " select 'G' || lpad(g::text, 3, '0'), 1, '餐' || g, '份', 10 + g, g % 2 from generate_series(1, 20) g");
-    Exec("insert into GoodsInfo (gID, gTypeID, gName, gUnit) select 'M' || g, 1, '料' || g, '克' from generate_series(1, 5) g");
+    Exec(
+        "insert into GoodsInfo (gID, gTypeID, gName, gUnit) select 'M' || g, 1, '料' || g, '克' from generate_series(1, 5) g");
     Exec("insert into SetDosage (sGoodsid, sDosage, sNum) select 'G' || lpad(g::text, 3, '0'), 'M' || (g % 5 + 1), 0.1"
          " from generate_series(1, 20) g where g % 3 = 0");
-    Exec("insert into StockInfo (sID, sGoodsID, sNum, sPrice) select '000', 'M' || g, 1000000, 0.01 from generate_series(1, 5) g");
+    Exec(
+        "insert into StockInfo (sID, sGoodsID, sNum, sPrice) select '000', 'M' || g, 1000000, 0.01 from generate_series(1, 5) g");
     Exec("insert into Custom (cId, cName, cMoney) values ('C1', '会员', 100000000)");
     Exec("update SystemSet set sUseIntegral = 1, sMIntegral = 10");
 }

@@ -180,8 +180,8 @@ QList<TTimed> SalesTimes()
             form.ReadType();
             form.ReadTrend();
             form.ReadClients();
-            times << TTimed{"商品销售排行/本类、走势、客户 " + range, Seconds(t), form.ClientGrid->Model()->TotalCount(),
-                            meter.Longest()};
+            times << TTimed{"商品销售排行/本类、走势、客户 " + range, Seconds(t),
+                            form.ClientGrid->Model()->TotalCount(), meter.Longest()};
         }
         {
             TPeriodSummary form;
@@ -192,7 +192,8 @@ QList<TTimed> SalesTimes()
                              [&] { return tab == 0 ? form.DayGrid : form.PeriodGrid; });
             }
         }
-        for (TGroupedUsageSummary *form : std::initializer_list<TGroupedUsageSummary *>{new TReturnSummary, new TGiftSummary}) {
+        for (TGroupedUsageSummary *form :
+             std::initializer_list<TGroupedUsageSummary *>{new TReturnSummary, new TGiftSummary}) {
             form->show();
             times << Run(*form, form->windowTitle(), range,
                          [&] { return static_cast<TReportGrid *>(form->Groupings->currentWidget()); });
@@ -305,8 +306,7 @@ void TrendStalls(int rounds, const QString &shots)
     struct TChart {
         TChart(const QString &name, std::function<std::unique_ptr<TTrendChartForm>()> make = {})
             : what(name), open(std::move(make))
-        {
-        }
+        {}
         QString what;
         std::function<std::unique_ptr<TTrendChartForm>()> open;
         QList<double> stalls[4];
@@ -369,8 +369,8 @@ void TrendStalls(int rounds, const QString &shots)
                 }
             }
         }
-    std::printf("\n%-28s %7s  %-17s %-17s %-17s %-17s\n", "trend chart (所有, by day)", "points",
-                "open min/med/max", "again", "months", "days");
+    std::printf("\n%-28s %7s  %-17s %-17s %-17s %-17s\n", "trend chart (所有, by day)", "points", "open min/med/max",
+                "again", "months", "days");
     // The four charts together in the last row.
     TChart all(QStringLiteral("all four"));
     for (TChart &chart : charts)
@@ -679,7 +679,8 @@ int main(int argc, char **argv)
         times << RunForm<TAddedDishQuery>("加单查询", range) << RunForm<TItemReverseQuery>("项目反查", range)
               << RunForm<TGiftedDishQuery>("赠菜查询", range) << RunForm<TReturnedDishQuery>("退菜查询", range)
               << RunForm<TTableCancelQuery>("退台查询", range) << RunForm<TReservationQuery>("预订查询", range)
-              << RunForm<TPerGuestSpendQuery>("人均消费查询", range) << RunForm<TCustomerSpendQuery>("客户消费查询", range)
+              << RunForm<TPerGuestSpendQuery>("人均消费查询", range)
+              << RunForm<TCustomerSpendQuery>("客户消费查询", range)
               << RunForm<TTableTurnoverReport>("翻台率统计", range)
               << RunForm<TTableBusinessReport>("餐台营业分析", range)
               << RunForm<TRoomBusinessReport>("餐厅营业分析", range);
@@ -707,8 +708,8 @@ int main(int argc, char **argv)
     }
 
     std::printf("\n%-40s %10s %10s\n", "summary-backed figure", "summary s", "raw s");
-    const QList<QPair<QString, QPair<QString, QString>>> ranges{
-        {"所有", {"2000-01-01 00:00", "2025-01-01 23:59"}}, {"上月", {"2024-12-01 00:00", "2024-12-31 23:59"}}};
+    const QList<QPair<QString, QPair<QString, QString>>> ranges{{"所有", {"2000-01-01 00:00", "2025-01-01 23:59"}},
+                                                                {"上月", {"2024-12-01 00:00", "2024-12-31 23:59"}}};
     for (const TDaySummary &s : DaySummaries())
         for (const auto &[name, range] : ranges) {
             auto time = [&](const TBoundSql &sql) {

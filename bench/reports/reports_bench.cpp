@@ -30,11 +30,12 @@ void FillSales(TMemTable &table, int rows)
 
 QString SalesTemplate()
 {
-    return MakeListTemplate(QStringLiteral("销售明细"),
-                            {{QStringLiteral("账单号"), QStringLiteral("bDocNo"), 40, false, QString()},
-                             {QStringLiteral("菜品名称"), QStringLiteral("dGoodsName"), 60, false, QString()},
-                             {QStringLiteral("数量"), QStringLiteral("dGoodsNum"), 25, true, QString()},
-                             {QStringLiteral("金额"), QStringLiteral("dGoodsMoney"), 30, true, QStringLiteral("0.00")}});
+    return MakeListTemplate(
+        QStringLiteral("销售明细"),
+        {{QStringLiteral("账单号"), QStringLiteral("bDocNo"), 40, false, QString()},
+         {QStringLiteral("菜品名称"), QStringLiteral("dGoodsName"), 60, false, QString()},
+         {QStringLiteral("数量"), QStringLiteral("dGoodsNum"), 25, true, QString()},
+         {QStringLiteral("金额"), QStringLiteral("dGoodsMoney"), 30, true, QStringLiteral("0.00")}});
 }
 
 void Prepare(TReport &report, TReportDataSource &source)

@@ -8,7 +8,6 @@
 #include "core/sqlhelper.h"
 #include "tests/support/globaldatabase.h"
 
-
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -32,9 +31,10 @@ void StoreRestaurant()
     Exec("insert into SaleOut (GoodsID, GoodsQty) select gID, 1000000 from GoodsInfo where gIsSell = 1");
     Exec("insert into TableGoods (TableTypeID, GoodsID, GoodsPrice, GoodsQTY)"
          " select '001', 'G' || lpad(g::text, 3, '0'), 2, g % 2 from generate_series(1, 3) g");
-    Exec("insert into ReckonBF (bDocNo, bUser, bDate, bIncomeM, bCash, bZfb) select 'R' || n, lpad((n % 20)::text, 4, '0'), "
-         "to_char(timestamp '2026-01-01' + n * interval '63 seconds', 'YYYY-MM-DD HH24:MI'), 100, 80, 20 "
-         "from generate_series(1, 500000) n");
+    Exec(
+        "insert into ReckonBF (bDocNo, bUser, bDate, bIncomeM, bCash, bZfb) select 'R' || n, lpad((n % 20)::text, 4, '0'), "
+        "to_char(timestamp '2026-01-01' + n * interval '63 seconds', 'YYYY-MM-DD HH24:MI'), 100, 80, 20 "
+        "from generate_series(1, 500000) n");
     Exec("analyze");
 }
 
@@ -52,7 +52,8 @@ void GroupOpenTenTables(benchmark::State &state)
     for (auto _ : state) {
         QList<TGroupTableRow> rows;
         for (int t = 1; t <= 10; ++t)
-            rows << TGroupTableRow{QStringLiteral("T%1").arg(group * 10 + t, 3, 10, QLatin1Char('0')), QString(), 4, QString()};
+            rows << TGroupTableRow{QStringLiteral("T%1").arg(group * 10 + t, 3, 10, QLatin1Char('0')), QString(), 4,
+                                   QString()};
         OpenTablesAsGroup(rows);
         if (++group == 20) {
             state.PauseTiming();

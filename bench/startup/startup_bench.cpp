@@ -31,7 +31,7 @@ namespace {
 struct TProgram {
     TProgram(const QString &name, const QString &window) : Name(name), Window(window) {}
     QString Name;
-    QString Window; // the title of its first window after the splash (a regular expression)
+    QString Window;                         // the title of its first window after the splash (a regular expression)
     QList<double> Seconds[2], Megabytes[2]; // per database: empty, busy year
 };
 
@@ -77,8 +77,9 @@ double PeakMegabytes(qint64 pid)
 bool WindowShown(qint64 pid, const QString &title)
 {
     QProcess search;
-    search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
-                                            QStringLiteral("--pid"), QString::number(pid), QStringLiteral("--name"), title});
+    search.start(QStringLiteral("xdotool"),
+                 {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                  QStringLiteral("--pid"), QString::number(pid), QStringLiteral("--name"), title});
     search.waitForFinished(5000);
     return search.exitCode() == 0 && !search.readAllStandardOutput().trimmed().isEmpty();
 }
@@ -128,8 +129,11 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const int rounds = args.contains(QStringLiteral("--rounds")) ? args.value(args.indexOf(QStringLiteral("--rounds")) + 1).toInt() : 5;
-    const QString only = args.contains(QStringLiteral("--only")) ? args.value(args.indexOf(QStringLiteral("--only")) + 1) : QString();
+    const int rounds = args.contains(QStringLiteral("--rounds"))
+                           ? args.value(args.indexOf(QStringLiteral("--rounds")) + 1).toInt()
+                           : 5;
+    const QString only =
+        args.contains(QStringLiteral("--only")) ? args.value(args.indexOf(QStringLiteral("--only")) + 1) : QString();
     // A copy of this build's program folder without the engine manager, which a program would
     // otherwise start (with an engine of its own) before it connects.
     const QString built = QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../../dist")).absolutePath();
@@ -169,8 +173,8 @@ int main(int argc, char **argv)
                 "max RSS MB, empty", "max RSS MB, busy year");
     for (TProgram &program : programs)
         if (!program.Seconds[0].isEmpty())
-            std::printf("%-12s %-22s %-22s %-22s %-22s\n", qPrintable(program.Name), qPrintable(Spread(program.Seconds[0])),
-                        qPrintable(Spread(program.Seconds[1])), qPrintable(Spread(program.Megabytes[0])),
-                        qPrintable(Spread(program.Megabytes[1])));
+            std::printf("%-12s %-22s %-22s %-22s %-22s\n", qPrintable(program.Name),
+                        qPrintable(Spread(program.Seconds[0])), qPrintable(Spread(program.Seconds[1])),
+                        qPrintable(Spread(program.Megabytes[0])), qPrintable(Spread(program.Megabytes[1])));
     return 0;
 }

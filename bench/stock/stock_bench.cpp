@@ -31,10 +31,11 @@ const QDate kYearEnd(2026, 12, 15);
 void StoreGoods()
 {
     TSqlHelper helper;
-    helper.SetSql(QStringLiteral("insert into GoodsInfo (gID, gTypeID, gName, gJM, gUnit, gStockM, gUseStock, gIsDosage)"
-                                 " select lpad(n::text, 6, '0'), 1, '原料' || n, 'YL' || n, '斤', mod(n, 97), 1, mod(n, 2)"
-                                 " from generate_series(1, %1) n")
-                      .arg(kGoods));
+    helper.SetSql(
+        QStringLiteral("insert into GoodsInfo (gID, gTypeID, gName, gJM, gUnit, gStockM, gUseStock, gIsDosage)"
+                       " select lpad(n::text, 6, '0'), 1, '原料' || n, 'YL' || n, '斤', mod(n, 97), 1, mod(n, 2)"
+                       " from generate_series(1, %1) n")
+            .arg(kGoods));
     helper.ExecSql();
     helper.SetSql("insert into StockInfo (sID, sGoodsID, sNum, sPrice) select '000', gID, 100, 2 from GoodsInfo "
                   "where gID <= '002500'");
@@ -44,18 +45,20 @@ void StoreGoods()
     helper.ExecSql();
     helper.SetSql("insert into YielderInfo (yID, yName) values ('Y01', '粮油公司')");
     helper.ExecSql();
-    helper.SetSql(QStringLiteral("insert into DepotInto (DID, dDate, dSumMoney, dDepotId, dAdmin, dBuyer, dWareHM, dProvide, "
-                                 "dMemo) select 'DI01' || to_char(d, 'YYMMDD') || lpad((n / 365 + 1)::text, 3, '0'), "
-                                 "to_char(d, 'YYYY-MM-DD'), 55, '000', '0001', '0001', '0001', 'Y01', '' "
-                                 "from generate_series(0, %1) n, lateral (select date '%2' - (n % 365) as d) t")
-                      .arg(kYearDocuments - 1)
-                      .arg(kYearEnd.toString(Qt::ISODate)));
+    helper.SetSql(
+        QStringLiteral("insert into DepotInto (DID, dDate, dSumMoney, dDepotId, dAdmin, dBuyer, dWareHM, dProvide, "
+                       "dMemo) select 'DI01' || to_char(d, 'YYMMDD') || lpad((n / 365 + 1)::text, 3, '0'), "
+                       "to_char(d, 'YYYY-MM-DD'), 55, '000', '0001', '0001', '0001', 'Y01', '' "
+                       "from generate_series(0, %1) n, lateral (select date '%2' - (n % 365) as d) t")
+            .arg(kYearDocuments - 1)
+            .arg(kYearEnd.toString(Qt::ISODate)));
     helper.ExecSql();
-    helper.SetSql(QStringLiteral("insert into DepotDetailInto (GDepotBInId, gGoodsID, gGoodsPrice, gGoodsNum, gGoodsSumM) "
-                                 "select h.DID, lpad((mod(abs(hashtext(h.DID)) + j, %1) + 1)::text, 6, '0'), 5.5, "
-                                 "1, 5.5 from DepotInto h, generate_series(0, %2) j")
-                      .arg(kGoods)
-                      .arg(kLinesPerDocument - 1));
+    helper.SetSql(
+        QStringLiteral("insert into DepotDetailInto (GDepotBInId, gGoodsID, gGoodsPrice, gGoodsNum, gGoodsSumM) "
+                       "select h.DID, lpad((mod(abs(hashtext(h.DID)) + j, %1) + 1)::text, 6, '0'), 5.5, "
+                       "1, 5.5 from DepotInto h, generate_series(0, %2) j")
+            .arg(kGoods)
+            .arg(kLinesPerDocument - 1));
     helper.ExecSql();
     helper.SetSql("analyze");
     helper.ExecSql();
@@ -79,8 +82,8 @@ void SavePurchaseOf200Lines(benchmark::State &state)
         lines << TStockDocLine{id, id, QString(), QString(), price, num, num * price, Money()};
     }
     for (auto _ : state) {
-        const TStockDocResult r = SaveStockDocumentOn(TStockDocKind::PurchaseIn, head, lines,
-                                                      QSqlDatabase::database(kGlobalConnectionName));
+        const TStockDocResult r =
+            SaveStockDocumentOn(TStockDocKind::PurchaseIn, head, lines, QSqlDatabase::database(kGlobalConnectionName));
         if (!r.Outcome.IsDone())
             state.SkipWithError(r.Outcome.Text().toStdString().c_str());
     }

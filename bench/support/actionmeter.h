@@ -42,7 +42,7 @@ inline void StartProxy(int defaultDelayMicroseconds = 0)
     const QByteArray host = qEnvironmentVariableIsEmpty("PGHOST") ? QByteArray("127.0.0.1") : qgetenv("PGHOST");
     const int port = qEnvironmentVariableIsEmpty("PGPORT") ? 5432 : qEnvironmentVariableIntValue("PGPORT");
     const int delay = qEnvironmentVariableIsSet("HALL_BENCH_RTT_US") ? qEnvironmentVariableIntValue("HALL_BENCH_RTT_US")
-                                                                      : defaultDelayMicroseconds;
+                                                                     : defaultDelayMicroseconds;
     BenchProxy() = std::make_unique<TRoundTripProxy>(host.toStdString(), port, delay);
     qputenv("PGHOST", "127.0.0.1");
     qputenv("PGPORT", QByteArray::number(BenchProxy()->Port()));

@@ -20,9 +20,9 @@ class TBareSession {
 public:
     explicit TBareSession(const TConnectionSettings &s)
     {
-        const QByteArray info = "host=" + s.host.toUtf8() + " port=" + QByteArray::number(s.port) + " dbname="
-                                + s.database.toUtf8() + " user=" + s.user.toUtf8() + " password=" + s.password.toUtf8()
-                                + " sslmode=require";
+        const QByteArray info = "host=" + s.host.toUtf8() + " port=" + QByteArray::number(s.port)
+                                + " dbname=" + s.database.toUtf8() + " user=" + s.user.toUtf8()
+                                + " password=" + s.password.toUtf8() + " sslmode=require";
         m_conn = PQconnectdb(info.constData());
         if (PQstatus(m_conn) != CONNECTION_OK)
             Fail("connect", PQerrorMessage(m_conn));
@@ -32,17 +32,15 @@ public:
     TBareSession &operator=(const TBareSession &) = delete;
 
     // Prepares `sql` under `name` (parameters $1, $2, ... typed by the server).
-    void Prepare(const char *name, const char *sql)
-    {
-        Check(name, PQprepare(m_conn, name, sql, 0, nullptr));
-    }
+    void Prepare(const char *name, const char *sql) { Check(name, PQprepare(m_conn, name, sql, 0, nullptr)); }
     // Runs the prepared statement with the values as text; the rows it returned.
     int Run(const char *name, std::initializer_list<QByteArray> values)
     {
         std::vector<const char *> texts;
         for (const QByteArray &v : values)
             texts.push_back(v.constData());
-        return Check(name, PQexecPrepared(m_conn, name, static_cast<int>(texts.size()), texts.data(), nullptr, nullptr, 0));
+        return Check(name,
+                     PQexecPrepared(m_conn, name, static_cast<int>(texts.size()), texts.data(), nullptr, nullptr, 0));
     }
     // A statement without parameters (begin, commit).
     void Exec(const char *sql) { Check(sql, PQexec(m_conn, sql)); }
@@ -74,7 +72,8 @@ public:
         std::vector<const char *> texts;
         for (const QByteArray &v : values)
             texts.push_back(v.constData());
-        if (PQenterPipelineMode(m_conn) != 1 || PQsendQueryParams(m_conn, "begin", 0, nullptr, nullptr, nullptr, nullptr, 0) != 1
+        if (PQenterPipelineMode(m_conn) != 1
+            || PQsendQueryParams(m_conn, "begin", 0, nullptr, nullptr, nullptr, nullptr, 0) != 1
             || PQsendQueryPrepared(m_conn, name, static_cast<int>(texts.size()), texts.data(), nullptr, nullptr, 0) != 1
             || PQpipelineSync(m_conn) != 1)
             Fail(name, PQerrorMessage(m_conn));

@@ -69,9 +69,14 @@ inline void BuildYear(QSqlDatabase db, const TBenchYear &year)
         "insert into Custom (cId, cName) select 'M' || lpad(m::text, 6, '0'), '会员' || m from generate_series(1, 50000) m",
         // The settlements: number n on day n / PerDay of the year.
         "create temporary table s as select n, 'ZD' || lpad(n::text, 7, '0') as doc,"
-        " to_char(timestamp '" + QString::fromLatin1(year.FirstDay) + " 10:00' + (n / " + perDay + ") * interval '1 day'"
-        "   + ((n % " + perDay + ") * " + spacing + ") * interval '1 second', 'YYYY-MM-DD HH24:MI:SS') as at"
-        " from generate_series(" + QString::number(year.First) + ", " + QString::number(year.Settlements) + ") n",
+        " to_char(timestamp '"
+            + QString::fromLatin1(year.FirstDay) + " 10:00' + (n / " + perDay
+            + ") * interval '1 day'"
+              "   + ((n % "
+            + perDay + ") * " + spacing
+            + ") * interval '1 second', 'YYYY-MM-DD HH24:MI:SS') as at"
+              " from generate_series("
+            + QString::number(year.First) + ", " + QString::number(year.Settlements) + ") n",
         "insert into ReckonBF (bDocNo, bDate, bUser, bMebID, bPOSID, bConsumeM, bIncomeM, bCash, bICCard,"
         " bBankCard, bArrear, bSignDoc, bTruncM, bDeductM, bZfb, bWx)"
         " select doc, at, 'P' || lpad((1 + n % 50)::text, 2, '0'), case when n % 7 = 0 then 'M' || lpad((n % 50000)::text, 6, '0') else '' end,"
@@ -99,7 +104,8 @@ inline void BuildYear(QSqlDatabase db, const TBenchYear &year)
         " '菜品' || (1 + (n * 7 + k * 61) % 600), '份', case when (n + k) % 101 = 0 then -1 else 1 + k % 3 end,"
         " 5 + (n + k) % 95, case when (n + k) % 20 = 0 then 0 else 5 + (n + k) % 95 end,"
         " case when (n + k) % 20 = 0 then 2 else 0 end, '[P' || lpad((1 + (n + k) % 50)::text, 2, '0') || ']员工',"
-        " at from s, generate_series(1, " + QString::number(year.Lines) + ") k",
+        " at from s, generate_series(1, "
+            + QString::number(year.Lines) + ") k",
         "insert into ReckonSign (sDocNo, sDate, sUser, sBillMoney, sSignMoney) select doc, at, '经理', 300, 300"
         " from s where n % 100 = 4",
         "insert into ReckonArrear (oDocNo, oClientID, oDate, oMoney) select doc, 'CP0001', at, 300 from s where n % 50 = 3",
@@ -192,7 +198,8 @@ inline TConnectionSettings OpenBenchYearCopy(const TBenchYear &year, const char 
     {
         QSqlDatabase admin = TestServer::fromEnvironment().open(QStringLiteral("postgres"));
         Exec(admin, QStringLiteral("drop database if exists %1 with (force)").arg(QLatin1String(copy)));
-        Exec(admin, QStringLiteral("create database %1 template %2").arg(QLatin1String(copy), QLatin1String(year.Database)));
+        Exec(admin,
+             QStringLiteral("create database %1 template %2").arg(QLatin1String(copy), QLatin1String(year.Database)));
     }
     settings.database = QLatin1String(copy);
     return settings;

@@ -16,13 +16,16 @@ inline void StoreBenchMembers(int count, int perDay)
     TSqlHelper helper;
     helper.SetSql("insert into ClientLevel (id, slevel) values ('001', '金卡'), ('002', '银卡')");
     helper.ExecSql();
-    helper.SetSql(QStringLiteral(
-        "insert into Custom (cId, cName, cjm, cLevel, cMobileTel, cId_ID, cMoney, cDateBegin)"
-        " select 'MI0' || (1 + n % 2) || to_char(date '2026-01-01' + (n / %2), 'YYMMDD') || lpad((n % %2)::text, 3, '0'),"
-        " (array['张','王','李','赵','刘','陈','杨','黄'])[1 + n % 8] || (array['伟','芳','娜','敏','静','丽','强','磊','军','洋'])[1 + (n / 8) % 10] || n,"
-        " (array['Z','W','L','Z','L','C','Y','H'])[1 + n % 8] || (array['W','F','N','M','J','L','Q','L','J','Y'])[1 + (n / 8) % 10] || n,"
-        " '00' || (1 + n % 2), '139' || lpad(n::text, 8, '0'), 'ID' || lpad(n::text, 10, '0'), n % 1000, '2026-01-01'"
-        " from generate_series(0, %1 - 1) n").arg(count).arg(perDay));
+    helper.SetSql(
+        QStringLiteral(
+            "insert into Custom (cId, cName, cjm, cLevel, cMobileTel, cId_ID, cMoney, cDateBegin)"
+            " select 'MI0' || (1 + n % 2) || to_char(date '2026-01-01' + (n / %2), 'YYMMDD') || lpad((n % %2)::text, 3, '0'),"
+            " (array['张','王','李','赵','刘','陈','杨','黄'])[1 + n % 8] || (array['伟','芳','娜','敏','静','丽','强','磊','军','洋'])[1 + (n / 8) % 10] || n,"
+            " (array['Z','W','L','Z','L','C','Y','H'])[1 + n % 8] || (array['W','F','N','M','J','L','Q','L','J','Y'])[1 + (n / 8) % 10] || n,"
+            " '00' || (1 + n % 2), '139' || lpad(n::text, 8, '0'), 'ID' || lpad(n::text, 10, '0'), n % 1000, '2026-01-01'"
+            " from generate_series(0, %1 - 1) n")
+            .arg(count)
+            .arg(perDay));
     helper.ExecSql();
     helper.SetSql("analyze");
     helper.ExecSql();

@@ -22,18 +22,22 @@ inline bool SameRows(benchmark::State &state, const QString &what, const QString
     const TParameterMaps keys{{QStringLiteral("program"), program}, {QStringLiteral("bare"), bare}};
     TQuery q;
     TSqlHelper helper;
-    helper.OpenQueryParams(q,
-                           sides + QStringLiteral("select (select count(*) from p), (select count(*) from ((select * from p "
-                                                  "except all select * from b) union all (select * from b except all "
-                                                  "select * from p)) x)"),
-                           keys);
+    helper.OpenQueryParams(
+        q,
+        sides
+            + QStringLiteral("select (select count(*) from p), (select count(*) from ((select * from p "
+                             "except all select * from b) union all (select * from b except all "
+                             "select * from p)) x)"),
+        keys);
     if (q.Fields(0).AsInteger() == 0 || q.Fields(1).AsInteger() != 0) {
         TQuery rows;
-        helper.OpenQueryParams(rows,
-                               sides + QStringLiteral("(select 'program', * from p except all select 'program', * from b) "
-                                                      "union all (select 'bare', * from b except all select 'bare', * from p) "
-                                                      "limit 6"),
-                               keys);
+        helper.OpenQueryParams(
+            rows,
+            sides
+                + QStringLiteral("(select 'program', * from p except all select 'program', * from b) "
+                                 "union all (select 'bare', * from b except all select 'bare', * from p) "
+                                 "limit 6"),
+            keys);
         for (rows.First(); !rows.Eof(); rows.Next())
             std::fprintf(stderr, "%s %s: %s\n", qPrintable(what), qPrintable(rows.Fields(0).AsString()),
                          qPrintable(rows.Fields(1).AsString()));
@@ -42,4 +46,3 @@ inline bool SameRows(benchmark::State &state, const QString &what, const QString
     }
     return true;
 }
-

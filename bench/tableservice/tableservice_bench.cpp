@@ -48,7 +48,8 @@ void StoreRestaurant()
 {
     Exec("insert into RoomInfo (rID, rName) values ('001', '大厅')");
     Exec(QStringLiteral("insert into TableInfo (tID, tName, tRoomID) select p || t, p || t, '001' "
-                        "from generate_series(1, %1) t, unnest(array['T', 'U']) p").arg(kTables));
+                        "from generate_series(1, %1) t, unnest(array['T', 'U']) p")
+             .arg(kTables));
     Exec("insert into GoodsInfo (gID, gTypeID, gName, gUnit, gSellM, gIsSell, gUseCookRoom)"
          " select 'G' || lpad(g::text, 3, '0'), 1, '菜' || g, '份', 10 + g, 1, g % 2 from generate_series(1, 30) g");
     Exec("insert into SaleOut (GoodsID, GoodsQty) select gID, 1000000 from GoodsInfo where gIsSell = 1");
@@ -117,9 +118,11 @@ public:
     {
         const QDate today = QDate::currentDate();
         const QByteArray stem = "BI" + gMachineNo.toUtf8() + today.toString(QStringLiteral("yyMMdd")).toUtf8();
-        const QByteArray stemEnd = "BI" + gMachineNo.toUtf8() + today.addDays(1).toString(QStringLiteral("yyMMdd")).toUtf8();
+        const QByteArray stemEnd =
+            "BI" + gMachineNo.toUtf8() + today.addDays(1).toString(QStringLiteral("yyMMdd")).toUtf8();
         m_session.RunAfterBegin("lock", {table});
-        m_session.Run("open", {table, stem, stemEnd, gMachineNo.toUtf8(), "4", now, gOperatorId.toUtf8(), gOperator.toUtf8()});
+        m_session.Run("open",
+                      {table, stem, stemEnd, gMachineNo.toUtf8(), "4", now, gOperatorId.toUtf8(), gOperator.toUtf8()});
         m_session.Exec("commit");
     }
 
@@ -142,8 +145,9 @@ std::unique_ptr<TBareTableService> &Bare()
 // lines' ids and times.
 const QString kBillRow = QStringLiteral("select to_jsonb(b) - 'bid' - 'btableid' - 'btablename' - 'bintime' as r "
                                         "from BillInfo b where bTableID = %1 and bInRoom = 1");
-const QString kLineRows = QStringLiteral("select to_jsonb(d) - 'did' - 'dbillid' - 'dbegintime' as r from BillDetail d "
-                                         "join BillInfo b on b.bID = d.dBillID where b.bTableID = %1 and b.bInRoom = 1");
+const QString kLineRows =
+    QStringLiteral("select to_jsonb(d) - 'did' - 'dbillid' - 'dbegintime' as r from BillDetail d "
+                   "join BillInfo b on b.bID = d.dBillID where b.bTableID = %1 and b.bInRoom = 1");
 
 void OpenTableWithFiveDefaults(benchmark::State &state)
 {
@@ -184,10 +188,14 @@ void AddOneLine(benchmark::State &state)
         const QString goods = QStringLiteral("G%1").arg(n % 30 + 1, 3, 10, QLatin1Char('0'));
         const QByteArray now = NowText(0).toUtf8();
         meter.Pair([&] { Bare()->Add("BARE", goods.toUtf8(), now); },
-                   [&] { AddGoodsToBill(bill, goods, QString(), true, Money::FromInt(1), Money::FromInt(-1), false, QString()); });
+                   [&] {
+                       AddGoodsToBill(bill, goods, QString(), true, Money::FromInt(1), Money::FromInt(-1), false,
+                                      QString());
+                   });
         if (++n % 30 == 0) {
             state.PauseTiming();
-            const bool same = SameRows(state, QStringLiteral("lines"), kLineRows, QStringLiteral("T1"), QStringLiteral("U1"));
+            const bool same =
+                SameRows(state, QStringLiteral("lines"), kLineRows, QStringLiteral("T1"), QStringLiteral("U1"));
             Exec("delete from BillDetail where dIsTemp = 1");
             state.ResumeTiming();
             if (!same)
@@ -223,11 +231,12 @@ void ClearSendTables()
 QString ColumnsBut(const QString &table, const QStringList &left)
 {
     TQuery q;
-    TSqlHelper().OpenQueryParams(q,
-                                 QStringLiteral("select string_agg(column_name, ', ' order by ordinal_position) from "
-                                                "information_schema.columns where table_name = :table and "
-                                                "column_name <> all(string_to_array(:left, ','))"),
-                                 {{QStringLiteral("table"), table}, {QStringLiteral("left"), left.join(QLatin1Char(','))}});
+    TSqlHelper().OpenQueryParams(
+        q,
+        QStringLiteral("select string_agg(column_name, ', ' order by ordinal_position) from "
+                       "information_schema.columns where table_name = :table and "
+                       "column_name <> all(string_to_array(:left, ','))"),
+        {{QStringLiteral("table"), table}, {QStringLiteral("left"), left.join(QLatin1Char(','))}});
     return q.Fields(0).AsString();
 }
 
@@ -239,8 +248,9 @@ void ConfirmThirtyLines(benchmark::State &state)
     // The bare side's bill is the program's bill as opened, on the other table.
     const QString billColumns = ColumnsBut(QStringLiteral("billinfo"), {"bid", "btableid", "btablename"});
     const QString lineColumns = ColumnsBut(QStringLiteral("billdetail"), {"did", "dbillid"});
-    Exec(QStringLiteral("insert into BillInfo (bID, bTableID, bTableName, %1) select 'BARE', '%2', '%2', %1 from BillInfo"
-                        " where bID = '%3'")
+    Exec(QStringLiteral(
+             "insert into BillInfo (bID, bTableID, bTableName, %1) select 'BARE', '%2', '%2', %1 from BillInfo"
+             " where bID = '%3'")
              .arg(billColumns, SendTables()[1], bill));
     // The least the send needs, written on its own: one autocommitted statement, prepared once,
     // that makes the bill's pending lines final and counts the order on the bill they belong to.
@@ -257,9 +267,10 @@ void ConfirmThirtyLines(benchmark::State &state)
         for (int g = 1; g <= 30; ++g)
             AddGoodsToBill(bill, QStringLiteral("G%1").arg(g, 3, 10, QLatin1Char('0')), QString(), true,
                            Money::FromInt(1), Money::FromInt(-1), false, QString());
-        Exec(QStringLiteral("insert into BillDetail (dBillID, %1) select 'BARE', %1 from BillDetail where dBillID = '%2'"
-                            " order by dID")
-                 .arg(lineColumns, bill));
+        Exec(
+            QStringLiteral("insert into BillDetail (dBillID, %1) select 'BARE', %1 from BillDetail where dBillID = '%2'"
+                           " order by dID")
+                .arg(lineColumns, bill));
         state.ResumeTiming();
         meter.Pair([&] { bare.Run("send", {"BARE"}); }, [&] { TOrderConfirmation(bill).Send(); });
         state.PauseTiming();

@@ -20,17 +20,20 @@ void Exec(const QString &sql)
 // Bills B1... on tables T1..., open, each with `lines` sent lines.
 void StoreBills(int first, int count, int lines)
 {
-    Exec(QStringLiteral("insert into BillInfo (bID, bRoomID, bRoomName, bTableID, bTableName, bInRoom, bUseUnite, bManNum) "
-                        "select 'B' || t, '001', '大厅', 'T' || t, '桌' || t, 1, '*', 4 from generate_series(%1, %2) t")
+    Exec(QStringLiteral(
+             "insert into BillInfo (bID, bRoomID, bRoomName, bTableID, bTableName, bInRoom, bUseUnite, bManNum) "
+             "select 'B' || t, '001', '大厅', 'T' || t, '桌' || t, 1, '*', 4 from generate_series(%1, %2) t")
              .arg(first)
              .arg(first + count - 1));
-    Exec(QStringLiteral("insert into BillDetail (dBillID, dIsTemp, dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, dRateAgio, "
-                        "dGoodsNum) select 'B' || t, 0, 'G' || l, '菜' || l, '份', 12, 1, 1 from generate_series(%1, %2) t, "
-                        "generate_series(1, %3) l")
+    Exec(QStringLiteral(
+             "insert into BillDetail (dBillID, dIsTemp, dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, dRateAgio, "
+             "dGoodsNum) select 'B' || t, 0, 'G' || l, '菜' || l, '份', 12, 1, 1 from generate_series(%1, %2) t, "
+             "generate_series(1, %3) l")
              .arg(first)
              .arg(first + count - 1)
              .arg(lines));
-    Exec(QStringLiteral("update TableInfo set tState = 1 where tID in (select bTableID from BillInfo where bInRoom = 1)"));
+    Exec(QStringLiteral(
+        "update TableInfo set tState = 1 where tID in (select bTableID from BillInfo where bInRoom = 1)"));
 }
 
 void TransferBetweenTwoTables(benchmark::State &state)
@@ -74,8 +77,9 @@ int main(int argc, char **argv)
                             "from generate_series(1, 400) t"));
         StoreBills(1, 200, 3);
         // Bills 101 to 200 in groups of four, the first of each the master.
-        Exec(QStringLiteral("update BillInfo set bUseUnite = case when (substr(bID, 2)::int - 101) % 4 = 0 then 'M' else 'D' end, "
-                            "bMDocNo = 'B' || (101 + (substr(bID, 2)::int - 101) / 4 * 4) where substr(bID, 2)::int > 100"));
+        Exec(QStringLiteral(
+            "update BillInfo set bUseUnite = case when (substr(bID, 2)::int - 101) % 4 = 0 then 'M' else 'D' end, "
+            "bMDocNo = 'B' || (101 + (substr(bID, 2)::int - 101) / 4 * 4) where substr(bID, 2)::int > 100"));
         Exec(QStringLiteral("analyze"));
     });
 }

@@ -12,7 +12,7 @@
 
 namespace {
 
-const char *const kDishes[] = {"宫保鸡丁", "鱼香肉丝", "麻婆豆腐", "水煮牛肉", "回锅肉", "清炒时蔬",
+const char *const kDishes[] = {"宫保鸡丁",   "鱼香肉丝", "麻婆豆腐",   "水煮牛肉",   "回锅肉",    "清炒时蔬",
                                "酸辣土豆丝", "糖醋里脊", "蒜蓉西兰花", "干煸四季豆", "红烧狮子头"};
 
 void PaintViewPage(benchmark::State &state)

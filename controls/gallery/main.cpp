@@ -43,8 +43,8 @@ protected:
         QPainter p(this);
         const QColor from = KWColor(clKWFocus), to = KWColor(clKWBorder);
         DrawGradient(p, QRect(0, 0, 120, 40), from, 6, true, to);
-        const TGradientDirection directions[] = {gdHorizontalEnd, gdHorizontalCenter, gdVerticalEnd,
-                                                 gdVerticalCenter, gdDiagonalUp, gdDiagonalDown};
+        const TGradientDirection directions[] = {gdHorizontalEnd,  gdHorizontalCenter, gdVerticalEnd,
+                                                 gdVerticalCenter, gdDiagonalUp,       gdDiagonalDown};
         int x = 130;
         for (TGradientDirection d : directions) {
             GradientFill(p, QRect(x, 0, 40, 40), d, from, to);
@@ -68,8 +68,9 @@ protected:
             p.drawPixmap(x, 4, ArrowGlyph(TArrowKind(a)));
         for (int k = bkLookup; k <= bkFileName; ++k, x += 16)
             p.drawPixmap(x, 0, ButtonKindGlyph(TButtonKind(k)));
-        p.drawPixmap(x, 0, MakeDisabledGlyph(ButtonKindGlyph(bkFind), Qt::black, Qt::white,
-                                             KWColor(clBtnHighlight), KWColor(clBtnShadow), true));
+        p.drawPixmap(x, 0,
+                     MakeDisabledGlyph(ButtonKindGlyph(bkFind), Qt::black, Qt::white, KWColor(clBtnHighlight),
+                                       KWColor(clBtnShadow), true));
     }
 };
 
@@ -90,8 +91,7 @@ QImage tile(QColor colour)
 // A room view with a few table tiles, drawn as its user draws them.
 class TableTiles : public QObject {
 public:
-    explicit TableTiles(TKWRoomView *view)
-        : m_view(view)
+    explicit TableTiles(TKWRoomView *view) : m_view(view)
     {
         const char *names[] = {"A01", "A02", "A03", "B01", "B02", "B03", "V01", "V02"};
         for (int i = 0; i < 8; ++i) {

@@ -51,8 +51,7 @@ void LoadGoodsTypeTree(TKWCustomTreeView *tree, TQuery &query)
     SetNodeStateIndex(root, 0);
     TSqlHelper().OpenQuery(query, "select * from GType order by tID");
     for (query.First(); !query.Eof(); query.Next()) {
-        QTreeWidgetItem *parent =
-            FindTreeNodeByStateIndex(tree, query.FieldByName("tParentID").AsInteger());
+        QTreeWidgetItem *parent = FindTreeNodeByStateIndex(tree, query.FieldByName("tParentID").AsInteger());
         QTreeWidgetItem *node = tree->AddChild(parent, query.FieldByName("tName").AsString());
         SetNodeSelectedIndex(node, 1);
         SetNodeStateIndex(node, query.FieldByName("tID").AsInteger());
@@ -76,8 +75,7 @@ void FillDepotCombo(TKWCustomComboBox *box)
     AppendNamesWithIds(box, QStringLiteral("select sid, sname from SetDepot"));
 }
 
-void ApplyDatePreset(TKWCustomDateEdit *from, TKWCustomDateEdit *to, QAbstractButton *button,
-                     int preset)
+void ApplyDatePreset(TKWCustomDateEdit *from, TKWCustomDateEdit *to, QAbstractButton *button, int preset)
 {
     const auto range = DatePresetRange(preset, CurrentDateTime().date());
     if (!range)
@@ -100,7 +98,8 @@ void DrawGroupBoxes(const QList<TGroupInfo> &groups, QPainter &canvas, TGroupBan
     canvas.setFont(font);
     const bool office = style == TGroupBandStyle::BackOffice;
     const QColor face = office ? QColor(58, 110, 165) : QColor(198, 227, 255);
-    const QString line = office ? QStringLiteral("进店人数:%1   消费金额:￥%2") : QStringLiteral("客人总数:%1    消费金额:￥%2");
+    const QString line =
+        office ? QStringLiteral("进店人数:%1   消费金额:￥%2") : QStringLiteral("客人总数:%1    消费金额:￥%2");
     for (const TGroupInfo &group : groups) {
         const QRect r = group.HeaderRect;
         DrawGradient(canvas, r, face, 64, true, face);

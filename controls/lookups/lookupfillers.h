@@ -39,8 +39,7 @@ void FillDepotCombo(TKWCustomComboBox *box);
 // Sets the two dates of a date preset (0 today, 1 yesterday, 2 the day before yesterday, 3 this
 // week, 4 last week, 5 this month, 6 last month, 7 since 2000) and presses the query button;
 // an unknown preset does nothing.
-void ApplyDatePreset(TKWCustomDateEdit *from, TKWCustomDateEdit *to, QAbstractButton *button,
-                     int preset);
+void ApplyDatePreset(TKWCustomDateEdit *from, TKWCustomDateEdit *to, QAbstractButton *button, int preset);
 
 // How a group's header reads: the front desk's map says "客人总数:" in black on light blue;
 // the back office's live table view "进店人数:" in white, on a band dark enough to read it.

@@ -22,6 +22,7 @@ TQuickRangeButton::TQuickRangeButton(TKWCustomDateEdit *from, TKWCustomDateEdit 
     Menu = new QMenu(this);
     Menu->setObjectName(QStringLiteral("PopupMenu_Date"));
     for (int preset = 0; preset < PresetCaptions().size(); ++preset)
-        Menu->addAction(PresetCaptions()[preset], this, [from, to, query, preset] { ApplyDatePreset(from, to, query, preset); });
+        Menu->addAction(PresetCaptions()[preset], this,
+                        [from, to, query, preset] { ApplyDatePreset(from, to, query, preset); });
     connect(this, &QToolButton::clicked, this, [this] { Menu->popup(mapToGlobal(QPoint(0, height()))); });
 }

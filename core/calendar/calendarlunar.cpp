@@ -19,24 +19,21 @@ bool InRange(const QDate &date)
 const QStringList &TermNames()
 {
     static const QStringList names = {
-        QStringLiteral("小寒"), QStringLiteral("大寒"), QStringLiteral("立春"),
-        QStringLiteral("雨水"), QStringLiteral("惊蛰"), QStringLiteral("春分"),
-        QStringLiteral("清明"), QStringLiteral("谷雨"), QStringLiteral("立夏"),
-        QStringLiteral("小满"), QStringLiteral("芒种"), QStringLiteral("夏至"),
-        QStringLiteral("小暑"), QStringLiteral("大暑"), QStringLiteral("立秋"),
-        QStringLiteral("处暑"), QStringLiteral("白露"), QStringLiteral("秋分"),
-        QStringLiteral("寒露"), QStringLiteral("霜降"), QStringLiteral("立冬"),
-        QStringLiteral("小雪"), QStringLiteral("大雪"), QStringLiteral("冬至")};
+        QStringLiteral("小寒"), QStringLiteral("大寒"), QStringLiteral("立春"), QStringLiteral("雨水"),
+        QStringLiteral("惊蛰"), QStringLiteral("春分"), QStringLiteral("清明"), QStringLiteral("谷雨"),
+        QStringLiteral("立夏"), QStringLiteral("小满"), QStringLiteral("芒种"), QStringLiteral("夏至"),
+        QStringLiteral("小暑"), QStringLiteral("大暑"), QStringLiteral("立秋"), QStringLiteral("处暑"),
+        QStringLiteral("白露"), QStringLiteral("秋分"), QStringLiteral("寒露"), QStringLiteral("霜降"),
+        QStringLiteral("立冬"), QStringLiteral("小雪"), QStringLiteral("大雪"), QStringLiteral("冬至")};
     return names;
 }
 
 const QStringList &MonthNames()
 {
-    static const QStringList names = {
-        QStringLiteral("一月"), QStringLiteral("二月"), QStringLiteral("三月"),
-        QStringLiteral("四月"), QStringLiteral("五月"), QStringLiteral("六月"),
-        QStringLiteral("七月"), QStringLiteral("八月"), QStringLiteral("九月"),
-        QStringLiteral("十月"), QStringLiteral("十一月"), QStringLiteral("十二月")};
+    static const QStringList names = {QStringLiteral("一月"), QStringLiteral("二月"),   QStringLiteral("三月"),
+                                      QStringLiteral("四月"), QStringLiteral("五月"),   QStringLiteral("六月"),
+                                      QStringLiteral("七月"), QStringLiteral("八月"),   QStringLiteral("九月"),
+                                      QStringLiteral("十月"), QStringLiteral("十一月"), QStringLiteral("十二月")};
     return names;
 }
 
@@ -125,6 +122,6 @@ QString CalendarYearText(const QDate &date)
     if (!date.isValid())
         return QString();
     const int year = date.year();
-    return QString(stems[FloorMod(year - 4, 10)]) + branches[FloorMod(year - 4, 12)]
-           + QLatin1Char(' ') + animals[FloorMod(year - 4, 12)] + QStringLiteral("年");
+    return QString(stems[FloorMod(year - 4, 10)]) + branches[FloorMod(year - 4, 12)] + QLatin1Char(' ')
+           + animals[FloorMod(year - 4, 12)] + QStringLiteral("年");
 }

@@ -96,8 +96,7 @@ QString LunarDateText(int kind, const QDate &date)
     const QString year = ZeroPadded(date.year(), 4);
     const QString month = ZeroPadded(date.month(), 2);
     const QString day = QString::number(date.day());
-    const QString written = year + QStringLiteral("年") + month + QStringLiteral("月") + day
-                            + QStringLiteral("日");
+    const QString written = year + QStringLiteral("年") + month + QStringLiteral("月") + day + QStringLiteral("日");
     switch (kind) {
     case 1: {
         int lunarYear, lunarMonth, lunarDay;
@@ -105,17 +104,11 @@ QString LunarDateText(int kind, const QDate &date)
             return QString();
         return ZeroPadded(lunarMonth, 2) + QLatin1Char('-') + ZeroPadded(lunarDay, 2);
     }
-    case 2:
-        return year + QLatin1Char('-') + month + QLatin1Char('-') + day;
-    case 3:
-        return year + QLatin1Char('/') + month + QLatin1Char('/') + day;
-    case 4:
-        return written;
-    case 5:
-        return ReplaceDigits(written, QStringLiteral("○一二三四五六七八九"));
-    case 6:
-        return ReplaceDigits(written, QStringLiteral("零壹贰叁肆伍陆柒捌玖"));
-    default:
-        return QString();
+    case 2: return year + QLatin1Char('-') + month + QLatin1Char('-') + day;
+    case 3: return year + QLatin1Char('/') + month + QLatin1Char('/') + day;
+    case 4: return written;
+    case 5: return ReplaceDigits(written, QStringLiteral("○一二三四五六七八九"));
+    case 6: return ReplaceDigits(written, QStringLiteral("零壹贰叁肆伍陆柒捌玖"));
+    default: return QString();
     }
 }

@@ -132,9 +132,10 @@ TAnyDiscountDialog::TAnyDiscountDialog(QWidget *parent) : TAuthoriseDialog(paren
     layout->addWidget(modes);
 
     nb_Agio = new QStackedWidget(this);
-    grd_Sort = new TRateGrid({QStringLiteral("类别编号"), QStringLiteral("类别名称"), QStringLiteral("类别折扣")}, nb_Agio);
-    grd_Single = new TRateGrid({QStringLiteral("编号"), QStringLiteral("品名"), QStringLiteral("单价"), QStringLiteral("折扣")},
-                               nb_Agio);
+    grd_Sort =
+        new TRateGrid({QStringLiteral("类别编号"), QStringLiteral("类别名称"), QStringLiteral("类别折扣")}, nb_Agio);
+    grd_Single = new TRateGrid(
+        {QStringLiteral("编号"), QStringLiteral("品名"), QStringLiteral("单价"), QStringLiteral("折扣")}, nb_Agio);
     nb_Agio->addWidget(grd_Sort);
     nb_Agio->addWidget(grd_Single);
     layout->addWidget(nb_Agio, 1);

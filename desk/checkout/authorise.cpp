@@ -13,16 +13,18 @@ TAuthRefusal AuthoriseOperator(TAuthTexts texts, const QString &number, const QS
         return {TPromptKind::Error,
                 account ? QStringLiteral("签单操作员编号不能为空！") : QStringLiteral("请输入用户编号！"),
                 TAuthRefusal::fcNumber};
-    const TQuery q = OpenSqlOn(ConnectionOrGlobal(db),
-                                 QStringLiteral("select p.pID, p.pName, p.pPassWord, p.pState, g.sPower1, "
-                                                "coalesce(g.sMaxRound, 0) as sMaxRound, "
-                                                "coalesce(g.sMaxArrearage, 0) as sMaxArrearage "
-                                                "from PersonnelInfo p left join SetPowerGroup g on g.sID = p.pPowerGroupID "
-                                                "where p.pID = :id"),
-                                 {{QStringLiteral("id"), id}});
+    const TQuery q =
+        OpenSqlOn(ConnectionOrGlobal(db),
+                  QStringLiteral("select p.pID, p.pName, p.pPassWord, p.pState, g.sPower1, "
+                                 "coalesce(g.sMaxRound, 0) as sMaxRound, "
+                                 "coalesce(g.sMaxArrearage, 0) as sMaxArrearage "
+                                 "from PersonnelInfo p left join SetPowerGroup g on g.sID = p.pPowerGroupID "
+                                 "where p.pID = :id"),
+                  {{QStringLiteral("id"), id}});
     if (q.IsEmpty())
         return {TPromptKind::Error,
-                account ? QStringLiteral("用户编号 [") + id + QStringLiteral("] 不存在!") : QStringLiteral("用户编号不存在！"),
+                account ? QStringLiteral("用户编号 [") + id + QStringLiteral("] 不存在!")
+                        : QStringLiteral("用户编号不存在！"),
                 TAuthRefusal::fcNumber};
     who.Id = q.FieldByName(QStringLiteral("pID")).AsString();
     who.Name = q.FieldByName(QStringLiteral("pName")).AsString();
@@ -31,8 +33,8 @@ TAuthRefusal AuthoriseOperator(TAuthTexts texts, const QString &number, const QS
     const bool active = q.FieldByName(QStringLiteral("pState")).AsInteger() != 0;
     const QString stored = q.FieldByName(QStringLiteral("pPassWord")).AsString();
     const TAuthRefusal inactive =
-        account ? TAuthRefusal{TPromptKind::Error,
-                               QStringLiteral("用户 [") + id + QStringLiteral("]") + who.Name + QStringLiteral(" 的帐号已被停用!")}
+        account ? TAuthRefusal{TPromptKind::Error, QStringLiteral("用户 [") + id + QStringLiteral("]") + who.Name
+                                                       + QStringLiteral(" 的帐号已被停用!")}
                 : TAuthRefusal{TPromptKind::Warning, QStringLiteral("用户") + id + QStringLiteral("的帐号已被停用!")};
     if (account && !active)
         return inactive;

@@ -12,8 +12,8 @@ class TAuthorisedAmountDialog : public TAuthoriseDialog {
 public:
     explicit TAuthorisedAmountDialog(QWidget *parent = nullptr);
 
-    Money SumMoney;   // "应付金额"
-    Money PaidMoney;  // "已付金额"
+    Money SumMoney;  // "应付金额"
+    Money PaidMoney; // "已付金额"
     // The operator's number and password are asked (the account needs consent).
     bool ShowOperator = true;
     Money Amount() const;

@@ -62,19 +62,41 @@ QList<TGridColumn> ListColumns()
     state.Visible = false;
     TGridColumn total = Column("dTotal", "dTotal", 60, true, TGridColumn::fkSum);
     total.Visible = false;
-    return {Column("dGoodsID", "编号 ", 60),  Column("bTableName", "餐台", 70), Column("dGoodsName", "品名", 130),
-            Column("dGoodsUnit", "单位", 40), Column("dGoodsPrice", "单价", 60, true), Column("dRateAgio", "折扣", 45),
-            quantity,                          Column("dSum", "合计", 70, true, TGridColumn::fkSum),
-            Column("dMoveTable", "转单", 50), Column("dWaiter", "服务员", 80), Column("dUser", "操作员", 90),
-            Column("dMemo", "备注", 80),       state, total, Column("tName", "类别", 60)};
+    return {Column("dGoodsID", "编号 ", 60),
+            Column("bTableName", "餐台", 70),
+            Column("dGoodsName", "品名", 130),
+            Column("dGoodsUnit", "单位", 40),
+            Column("dGoodsPrice", "单价", 60, true),
+            Column("dRateAgio", "折扣", 45),
+            quantity,
+            Column("dSum", "合计", 70, true, TGridColumn::fkSum),
+            Column("dMoveTable", "转单", 50),
+            Column("dWaiter", "服务员", 80),
+            Column("dUser", "操作员", 90),
+            Column("dMemo", "备注", 80),
+            state,
+            total,
+            Column("tName", "类别", 60)};
 }
 
 // One row of the line list, in the order of ListColumns; numbers as exact text.
 QList<QVariant> ListRow(const TCheckoutLine &l)
 {
-    return {l.dGoodsID, l.bTableName, l.dGoodsName, l.dGoodsUnit, l.dGoodsPrice.ToString(),
-            PlainNumberText(l.dRateAgio), l.dGoodsNum.ToString(), l.dSum.ToString(), l.dMoveTable, l.dWaiter,
-            l.dUser, l.dMemo, l.dState, l.dTotal.ToString(), l.tName};
+    return {l.dGoodsID,
+            l.bTableName,
+            l.dGoodsName,
+            l.dGoodsUnit,
+            l.dGoodsPrice.ToString(),
+            PlainNumberText(l.dRateAgio),
+            l.dGoodsNum.ToString(),
+            l.dSum.ToString(),
+            l.dMoveTable,
+            l.dWaiter,
+            l.dUser,
+            l.dMemo,
+            l.dState,
+            l.dTotal.ToString(),
+            l.tName};
 }
 
 // The line list held by the checkout model, shown by a house grid.
@@ -86,8 +108,9 @@ public:
     {
         QStringList names;
         QList<QMetaType> types;
-        static const QStringList numbers{QStringLiteral("dGoodsPrice"), QStringLiteral("dRateAgio"), QStringLiteral("dGoodsNum"),
-                                         QStringLiteral("dSum"), QStringLiteral("dState"), QStringLiteral("dTotal")};
+        static const QStringList numbers{QStringLiteral("dGoodsPrice"), QStringLiteral("dRateAgio"),
+                                         QStringLiteral("dGoodsNum"),   QStringLiteral("dSum"),
+                                         QStringLiteral("dState"),      QStringLiteral("dTotal")};
         for (const TGridColumn &c : Columns()) {
             names << c.FieldName;
             types << QMetaType(numbers.contains(c.FieldName) ? QMetaType::Double : QMetaType::QString);
@@ -202,7 +225,8 @@ QHBoxLayout *TCheckoutForm::BuildLinesAndMember()
     middle->addWidget(gtv_ListBill, 1);
     auto *member = new QGroupBox(QStringLiteral("会员信息"), this);
     auto *memberGrid = new QGridLayout(member);
-    const char *const memberCaptions[] = {"会员卡号：", "会员名称：", "会员级别：", "累计消费：", "卡内余额：", "当前积分："};
+    const char *const memberCaptions[] = {"会员卡号：", "会员名称：", "会员级别：",
+                                          "累计消费：", "卡内余额：", "当前积分："};
     QLabel **memberValues[] = {&lb_MebCard, &lb_MebName, &lb_MebLevel, &lb_MebSum, &lb_MebMoney, &lb_MebIntegral};
     for (int i = 0; i < 6; ++i) {
         memberGrid->addWidget(Caption(QString::fromUtf8(memberCaptions[i]), member), i, 0);
@@ -371,7 +395,8 @@ void TCheckoutForm::BuildCommandBar(QVBoxLayout *layout)
     commands->addWidget(CloseButton);
     layout->addLayout(commands);
     ShortcutsLabel = new QLabel(
-        QStringLiteral("快捷键：F2-会员刷卡  F3-宾客挂账 F4-任意折扣 F5-定额优惠 F6-打开钱箱 F7-打印预结清单 Esc-退出"), this);
+        QStringLiteral("快捷键：F2-会员刷卡  F3-宾客挂账 F4-任意折扣 F5-定额优惠 F6-打开钱箱 F7-打印预结清单 Esc-退出"),
+        this);
     ShortcutsLabel->setStyleSheet(QStringLiteral("color: #0000FF"));
     layout->addWidget(ShortcutsLabel);
 }
@@ -380,7 +405,8 @@ void TCheckoutForm::BuildCommandBar(QVBoxLayout *layout)
 void TCheckoutForm::BuildRoundOffMenu()
 {
     RoundOffMenu = new QMenu(this);
-    const char *const roundOffs[] = {"抹去小于1元的零头", "抹去小于10元的零头", "补整到1元", "补整到10元", "四舍五入（银行家算法）"};
+    const char *const roundOffs[] = {"抹去小于1元的零头", "抹去小于10元的零头", "补整到1元", "补整到10元",
+                                     "四舍五入（银行家算法）"};
     QAction **roundOffActions[] = {&DropUnderOneAction, &DropUnderTenAction, &RoundUpToOneAction, &RoundUpToTenAction,
                                    &BankersRoundingAction};
     for (int mode = 1; mode <= 5; ++mode) {
@@ -405,8 +431,7 @@ void TCheckoutForm::BuildGridMenu()
         ShowTender();
         FocusAfterPaymentType();
     });
-    CompanyAccountAction =
-        pop_Form->addAction(QStringLiteral("宾客挂账"), this, &TCheckoutForm::CompanyAccountClick);
+    CompanyAccountAction = pop_Form->addAction(QStringLiteral("宾客挂账"), this, &TCheckoutForm::CompanyAccountClick);
     DiscountAction = pop_Form->addAction(QStringLiteral("任意折扣"), this, &TCheckoutForm::DiscountClick);
     FixedDiscountAction = pop_Form->addAction(QStringLiteral("定额优惠"), this, &TCheckoutForm::FixedDiscountClick);
     OpenDrawerAction = pop_Form->addAction(QStringLiteral("打开钱箱"), this, &TCheckoutForm::OpenDrawerClick);
@@ -491,13 +516,10 @@ bool TCheckoutForm::Load()
     // Dishes the kitchen never got are not charged without a word: once they are sent or
     // removed the bills are read again (and asked about again while a ticket still fails).
     switch (AskAboutUnsentLines(IncludedBillIds(Model))) {
-    case TUnsentOutcome::NoneUnsent:
-        break;
+    case TUnsentOutcome::NoneUnsent: break;
     case TUnsentOutcome::Sent:
-    case TUnsentOutcome::Removed:
-        return Load();
-    default:
-        return false;
+    case TUnsentOutcome::Removed: return Load();
+    default: return false;
     }
     lb_DocNo->setText(Model.DocNo);
     lb_TableName->setText(Model.TableNames);
@@ -718,8 +740,10 @@ void TCheckoutForm::FormKeyDown(QKeyEvent *event)
     }
     const std::function<void()> actions[] = {[this] { MemberCardAction->trigger(); },
                                              [this] { CompanyAccountAction->trigger(); },
-                                             [this] { DiscountClick(); }, [this] { FixedDiscountClick(); },
-                                             [this] { OpenDrawerClick(); }, [this] { PreBillClick(); }};
+                                             [this] { DiscountClick(); },
+                                             [this] { FixedDiscountClick(); },
+                                             [this] { OpenDrawerClick(); },
+                                             [this] { PreBillClick(); }};
     if (key >= Qt::Key_F2 && key <= Qt::Key_F7) {
         event->accept();
         actions[key - Qt::Key_F2]();
@@ -735,8 +759,9 @@ void TCheckoutForm::FormKeyDown(QKeyEvent *event)
     QWidget *target = text == QLatin1String("F")   ? static_cast<QWidget *>(PaymentTypeCombo)
                       : text == QLatin1String("Z") ? static_cast<QWidget *>(TenderedEdit)
                       : text == QLatin1String("B") ? static_cast<QWidget *>(NoteEdit)
-                      : text == QLatin1String("Q") && TenderCodeEdit->isVisible() ? static_cast<QWidget *>(TenderCodeEdit)
-                                                                                : nullptr;
+                      : text == QLatin1String("Q") && TenderCodeEdit->isVisible()
+                          ? static_cast<QWidget *>(TenderCodeEdit)
+                          : nullptr;
     if (target) {
         event->accept();
         target->setFocus();

@@ -45,8 +45,8 @@ public:
     QLabel *lb_Foregift;        // 已收总额
     QLabel *StillToPayLabel;    // 还应支付
     QLabel *OnAccountCaption;
-    QLabel *OnAccountLabel;     // 挂账金额
-    QLabel *ChangeLabel;        // 找零金额
+    QLabel *OnAccountLabel; // 挂账金额
+    QLabel *ChangeLabel;    // 找零金额
     QToolButton *RoundOffButton;
     QMenu *RoundOffMenu;
     QAction *DropUnderOneAction, *DropUnderTenAction, *RoundUpToOneAction, *RoundUpToTenAction, *BankersRoundingAction;
@@ -75,10 +75,10 @@ public:
     void SettleClick();
     void CompanyAccountClick(); // 宾客挂账
     void UnionMoneyClick();     // 联合结账
-    void DiscountClick();      // 任意折扣
-    void FixedDiscountClick(); // 定额优惠
-    void OpenDrawerClick();    // 打开钱箱
-    void PreBillClick();       // 打印预结清单
+    void DiscountClick();       // 任意折扣
+    void FixedDiscountClick();  // 定额优惠
+    void OpenDrawerClick();     // 打开钱箱
+    void PreBillClick();        // 打印预结清单
     void RoundOffClick(int mode);
 
 protected:

@@ -162,8 +162,9 @@ void TCheckoutMemberForm::TakeMember(const QString &cardNo)
         img_Photo->setPixmap(photo.scaled(kPhotoSize, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     else
         img_Photo->clear();
-    lb_Hint->setText(hintDays < 0 ? QString()
-                                  : BirthdayHint(member.Birthday, member.BirthdayKind, CurrentDateTime().date(), hintDays));
+    lb_Hint->setText(hintDays < 0
+                         ? QString()
+                         : BirthdayHint(member.Birthday, member.BirthdayKind, CurrentDateTime().date(), hintDays));
     if (!bt_OK->isHidden())
         bt_OK->setFocus();
 }
@@ -220,8 +221,7 @@ void TCheckoutMemberForm::FormKeyDown(QKeyEvent *event)
         event->accept();
         reject();
         return;
-    default:
-        TBaseForm::FormKeyDown(event);
+    default: TBaseForm::FormKeyDown(event);
     }
 }
 

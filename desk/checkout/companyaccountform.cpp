@@ -46,10 +46,12 @@ TCompanyAccountForm::TCompanyAccountForm(QWidget *parent) : TBaseForm(parent)
     edtFind->setPlaceholderText(edtFind->toolTip());
 
     TGridColumn state = Column("cState", "状态", 50);
-    state.DisplayText = [](const QVariant &v) { return v.toInt() == 0 ? QStringLiteral("可用") : QStringLiteral("停用"); };
+    state.DisplayText = [](const QVariant &v) {
+        return v.toInt() == 0 ? QStringLiteral("可用") : QStringLiteral("停用");
+    };
     grd_Company = NewDestineGrid(this, QStringLiteral("grd_Company"),
-                                 {Column("cID", "编号", 80), Column("cName", "名称", 150), Column("cDeputy", "代表人", 70),
-                                  state, Column("cTallyCode", "记账身份证", 140),
+                                 {Column("cID", "编号", 80), Column("cName", "名称", 150),
+                                  Column("cDeputy", "代表人", 70), state, Column("cTallyCode", "记账身份证", 140),
                                   HiddenColumn(QStringLiteral("cTallyMone"), QStringLiteral("cTallyMone"), 80, 1),
                                   HiddenColumn(QStringLiteral("SumArrear"), QStringLiteral("SumArrear"), 80, 1)});
     grd_Company->setGeometry(10, 42, 540, 264);
@@ -120,7 +122,8 @@ void TCompanyAccountForm::OKClick()
 void TCompanyAccountForm::FormKeyDown(QKeyEvent *event)
 {
     const bool inGrid = grd_Company->isAncestorOf(focusWidget());
-    if (event->key() == Qt::Key_PageDown || (inGrid && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter))) {
+    if (event->key() == Qt::Key_PageDown
+        || (inGrid && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter))) {
         event->accept();
         OKClick();
         return;

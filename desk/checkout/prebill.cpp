@@ -49,9 +49,10 @@ void FillItems(TMemTable &table, const QList<TReceiptItemRow> &rows)
     const struct {
         const char *name;
         TFieldKind kind;
-    } fields[] = {{"dGoodsName", TFieldKind::Text},  {"aNum", TFieldKind::Money},        {"aMoney", TFieldKind::Money},
-                  {"dAgioPrice", TFieldKind::Money}, {"tName", TFieldKind::Text},        {"dGoodsUnit", TFieldKind::Text},
-                  {"dRateAgio", TFieldKind::Money},  {"dGoodsPrice", TFieldKind::Money}};
+    } fields[] = {{"dGoodsName", TFieldKind::Text}, {"aNum", TFieldKind::Money},
+                  {"aMoney", TFieldKind::Money},    {"dAgioPrice", TFieldKind::Money},
+                  {"tName", TFieldKind::Text},      {"dGoodsUnit", TFieldKind::Text},
+                  {"dRateAgio", TFieldKind::Money}, {"dGoodsPrice", TFieldKind::Money}};
     for (const auto &f : fields)
         table.AddField(QLatin1String(f.name), f.kind);
     for (const TReceiptItemRow &row : rows) {
@@ -98,8 +99,8 @@ void PrintReportPreBill(const TCheckoutModel &model)
     text("Tag", gPosPrint.PosFoot);
     text("hykh", model.Member.CardNo);
     text("knje", MoneyText(GetMemberBalance(model.Member.CardNo)));
-    for (const char *name : {"Cash", "Change", "Trunc", "ICCard", "CashTicket", "BankCard", "Arrear", "Signatory", "Other",
-                             "autotrunc", "Zfb", "Wx"})
+    for (const char *name : {"Cash", "Change", "Trunc", "ICCard", "CashTicket", "BankCard", "Arrear", "Signatory",
+                             "Other", "autotrunc", "Zfb", "Wx"})
         text(name, QStringLiteral("0.00"));
     try {
         PreviewOrPrint(report, QString(), gPosPrint.Pt_Dyyl);
@@ -116,15 +117,11 @@ QList<TReceiptItemRow> PreBillItemRows(const TCheckoutModel &model, int mode)
 {
     QList<TReceiptItemRow> rows;
     for (const TCheckoutLine &l : model.Lines)
-        rows << TReceiptItemRow{l.dGoodsName, l.dGoodsUnit, l.tName, l.dGoodsPrice, l.dRateAgio,
-                                l.dAgioPrice, l.dGoodsNum, l.dSum};
+        rows << TReceiptItemRow{l.dGoodsName, l.dGoodsUnit, l.tName,     l.dGoodsPrice,
+                                l.dRateAgio,  l.dAgioPrice, l.dGoodsNum, l.dSum};
     switch (mode) {
-    case rgByType:
-        SortByType(rows);
-        break;
-    case rgMerged:
-        rows = Merged(rows, false);
-        break;
+    case rgByType: SortByType(rows); break;
+    case rgMerged: rows = Merged(rows, false); break;
     case rgMergedByType:
         rows = Merged(rows, true);
         SortByType(rows);
@@ -143,8 +140,7 @@ QList<TReceiptItemRow> PreBillItemRows(const TCheckoutModel &model, int mode)
         rows = types;
         break;
     }
-    default:
-        break;
+    default: break;
     }
     return rows;
 }

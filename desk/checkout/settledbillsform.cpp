@@ -132,9 +132,9 @@ TSettledBillsForm::TSettledBillsForm(QWidget *parent) : TBaseForm(parent)
     label->setGeometry(8, 350, 300, 20);
     Qtablei = NewDestineGrid(this, QStringLiteral("Qtablei"),
                              {HiddenColumn(QStringLiteral("bDocNo"), QStringLiteral("bDocNo"), 100),
-                              HiddenColumn(QStringLiteral("bID"), QStringLiteral("bID"), 100), Column("bRoomName", "餐厅", 80),
-                              Column("bTableName", "餐台", 80), Column("bManNum", "人数", 50),
-                              Column("bInTime", "进店时间", 120),
+                              HiddenColumn(QStringLiteral("bID"), QStringLiteral("bID"), 100),
+                              Column("bRoomName", "餐厅", 80), Column("bTableName", "餐台", 80),
+                              Column("bManNum", "人数", 50), Column("bInTime", "进店时间", 120),
                               HiddenColumn(QStringLiteral("bRoomID"), QStringLiteral("bRoomID"), 60),
                               HiddenColumn(QStringLiteral("bTableID"), QStringLiteral("bTableID"), 60)});
     Qtablei->setGeometry(8, 372, 380, 260);
@@ -189,9 +189,8 @@ void TSettledBillsForm::Query()
     const QString match = SearchCondition({{QStringLiteral("r.bDocNo")}, {}}, BillNoEdit->text(), params);
     TQuery rows;
     try {
-        TSqlHelper().OpenQueryParams(rows, kSettlementColumns + QStringLiteral(" and ") + match
-                                               + QStringLiteral(" order by r.bDate"),
-                                     params);
+        TSqlHelper().OpenQueryParams(
+            rows, kSettlementColumns + QStringLiteral(" and ") + match + QStringLiteral(" order by r.bDate"), params);
     } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
         return;
@@ -204,10 +203,11 @@ void TSettledBillsForm::ShowBills()
 {
     // Open bills have no settlement number: with no settlement chosen nothing is listed.
     TQuery rows;
-    TSqlHelper().OpenQueryParams(rows,
-                                 QStringLiteral("select bDocNo, bID, bRoomName, bTableName, bManNum, bInTime, bRoomID, bTableID "
-                                                "from BillInfo where bDocNo = :doc and :doc <> '' order by bID"),
-                                 {{QStringLiteral("doc"), QReckonInfo->CurrentValue(QStringLiteral("bDocNo")).toString()}});
+    TSqlHelper().OpenQueryParams(
+        rows,
+        QStringLiteral("select bDocNo, bID, bRoomName, bTableName, bManNum, bInTime, bRoomID, bTableID "
+                       "from BillInfo where bDocNo = :doc and :doc <> '' order by bID"),
+        {{QStringLiteral("doc"), QReckonInfo->CurrentValue(QStringLiteral("bDocNo")).toString()}});
     ShowRows(Qtablei, rows);
     ShowLines();
 }
@@ -215,10 +215,11 @@ void TSettledBillsForm::ShowBills()
 void TSettledBillsForm::ShowLines()
 {
     TQuery rows;
-    TSqlHelper().OpenQueryParams(rows,
-                                 QStringLiteral("select dBillID, dGoodsID, dGoodsName, dGoodsUnit, dGoodsNum, dAgioPrice "
-                                                "from ReckonDT where dBillID = :bill order by dID"),
-                                 {{QStringLiteral("bill"), Qtablei->CurrentValue(QStringLiteral("bID")).toString()}});
+    TSqlHelper().OpenQueryParams(
+        rows,
+        QStringLiteral("select dBillID, dGoodsID, dGoodsName, dGoodsUnit, dGoodsNum, dAgioPrice "
+                       "from ReckonDT where dBillID = :bill order by dID"),
+        {{QStringLiteral("bill"), Qtablei->CurrentValue(QStringLiteral("bID")).toString()}});
     ShowRows(QDetail, rows);
 }
 

@@ -78,7 +78,7 @@ bool SettleAndFinish(TCheckoutModel &model, TSettleResult *result)
     PrintCheckoutReceipt(model.DocNo, MoneyText(model.Change), QStringLiteral("结账单"));
     SendConsumeSms(model);
     if (DM)
-        WriteLogTold(QStringLiteral("POS"),
-                     QStringLiteral("将餐台 ") + quoted + QStringLiteral(" 结账! 账单号[") + model.DocNo + QLatin1Char(']'));
+        WriteLogTold(QStringLiteral("POS"), QStringLiteral("将餐台 ") + quoted + QStringLiteral(" 结账! 账单号[")
+                                                + model.DocNo + QLatin1Char(']'));
     return true;
 }

@@ -39,8 +39,8 @@ QLabel *Amount(QWidget *parent, const QRect &at, const char *colour, int pointSi
 }
 
 // A code panel: an optional order number line, the code edit and its two buttons.
-QGroupBox *CodePanel(QWidget *parent, const QString &title, const QRect &at, QLabel **orderNo, const QString &codeCaption,
-                     TKWEdit **code, QPushButton **ok, QPushButton **cancel)
+QGroupBox *CodePanel(QWidget *parent, const QString &title, const QRect &at, QLabel **orderNo,
+                     const QString &codeCaption, TKWEdit **code, QPushButton **ok, QPushButton **cancel)
 {
     auto *panel = new QGroupBox(title, parent);
     panel->setGeometry(at);
@@ -114,17 +114,18 @@ TUnionCheckoutForm::TUnionCheckoutForm(QWidget *parent) : TBaseForm(parent)
 
     pnl_Djq = CodePanel(this, QStringLiteral("代金券"), QRect(12, 306, 378, 82), nullptr, QStringLiteral("代金券号："),
                         &VoucherNoEdit, &bt_DjqOK, &bt_DjqCancel);
-    pnl_Zfb = CodePanel(this, QStringLiteral("支付宝"), QRect(400, 162, 288, 108), &Label_Zfb_Fkid, QStringLiteral("支付扫码："),
-                        &AlipayCodeEdit, &bt_ZfbOK, &bt_ZfbCancel);
-    pnl_Wx = CodePanel(this, QStringLiteral("微信"), QRect(400, 276, 288, 108), &Label_Wx_Fkid, QStringLiteral("支付扫码："),
-                       &WeChatCodeEdit, &bt_WxOK, &bt_WxCancel);
+    pnl_Zfb = CodePanel(this, QStringLiteral("支付宝"), QRect(400, 162, 288, 108), &Label_Zfb_Fkid,
+                        QStringLiteral("支付扫码："), &AlipayCodeEdit, &bt_ZfbOK, &bt_ZfbCancel);
+    pnl_Wx = CodePanel(this, QStringLiteral("微信"), QRect(400, 276, 288, 108), &Label_Wx_Fkid,
+                       QStringLiteral("支付扫码："), &WeChatCodeEdit, &bt_WxOK, &bt_WxCancel);
     VoucherNoEdit->setObjectName(QStringLiteral("KWEdit_Djqh"));
     AlipayCodeEdit->setObjectName(QStringLiteral("KWEdit_Zfb_Fktm"));
     WeChatCodeEdit->setObjectName(QStringLiteral("KWEdit_Wx_Fktm"));
     const std::pair<QPushButton *, int> oks[] = {{bt_DjqOK, utVoucher}, {bt_ZfbOK, utZfb}, {bt_WxOK, utWx}};
     for (const auto &[button, tender] : oks)
         connect(button, &QPushButton::clicked, this, [this, t = tender] { PanelOK(t); });
-    const std::pair<QPushButton *, int> cancels[] = {{bt_DjqCancel, utVoucher}, {bt_ZfbCancel, utZfb}, {bt_WxCancel, utWx}};
+    const std::pair<QPushButton *, int> cancels[] = {
+        {bt_DjqCancel, utVoucher}, {bt_ZfbCancel, utZfb}, {bt_WxCancel, utWx}};
     for (const auto &[button, tender] : cancels)
         connect(button, &QPushButton::clicked, this, [this, t = tender] { PanelCancel(t); });
 
@@ -287,7 +288,8 @@ void TUnionCheckoutForm::FormKeyDown(QKeyEvent *event)
     }
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         QWidget *focus = focusWidget();
-        const std::pair<QWidget *, int> codes[] = {{VoucherNoEdit, utVoucher}, {AlipayCodeEdit, utZfb}, {WeChatCodeEdit, utWx}};
+        const std::pair<QWidget *, int> codes[] = {
+            {VoucherNoEdit, utVoucher}, {AlipayCodeEdit, utZfb}, {WeChatCodeEdit, utWx}};
         for (const auto &[edit, tender] : codes)
             if (focus == edit) {
                 event->accept();

@@ -32,7 +32,7 @@ public:
     // The tenders as they stand.
     TUnionMoney Split() const;
 
-    std::array<TKWCheckBox *, 7> chkPay{};   // "现金支付(F1)" ... "其它支付(F7)"
+    std::array<TKWCheckBox *, 7> chkPay{}; // "现金支付(F1)" ... "其它支付(F7)"
     std::array<TKWFloatEdit *, 7> edtPay{};
     QLabel *lb_Due, *lb_StillToPay, *lb_Change, *lb_MebName, *lb_MebMoney, *lb_CardMoney;
     QLabel *lb_Hint; // "还应支付：" beside the amount being filled

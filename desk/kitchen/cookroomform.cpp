@@ -159,8 +159,11 @@ QWidget *TCookRoomForm::MakeToolbar()
     btnServe = ToolButton(QStringLiteral("划菜"), QString());
     btnHurry = ToolButton(QStringLiteral("催菜"), QStringLiteral("F10"));
     btnClose = ToolButton(QStringLiteral("关闭"), QStringLiteral("PgUp"));
-    const std::pair<TKWPNGButton *, int> states[] = {
-        {btnStart, ksCooking}, {btnUrgent, ksUrgent}, {btnDone, ksDone}, {btnWait, ksWaitForCall}, {btnServe, ksServed}};
+    const std::pair<TKWPNGButton *, int> states[] = {{btnStart, ksCooking},
+                                                     {btnUrgent, ksUrgent},
+                                                     {btnDone, ksDone},
+                                                     {btnWait, ksWaitForCall},
+                                                     {btnServe, ksServed}};
     for (const auto &[button, state] : states)
         connect(button, &TKWPNGButton::OnClick, this, [this, state = state] { SetKitchenState(state); });
     connect(btnRefresh, &TKWPNGButton::OnClick, this, &TCookRoomForm::RefreshKitchenList);
@@ -206,9 +209,9 @@ QWidget *TCookRoomForm::MakeFilterBar()
     KWComboBox1 = new TKWComboBox(bar);
     KWComboBox1->setObjectName(QStringLiteral("KWComboBox1"));
     KWComboBox1->addItems({QStringLiteral("列表显示"), QStringLiteral("大图显示")});
-    const std::pair<const char *, QWidget *> fields[] = {
-        {"餐厅：", cb_Room},       {"餐台：", cb_Table},         {"状态(F2)：", cb_State},
-        {"菜品(F3)：", ed_Goods}, {"排序方式：", cmbSort}, {"显示方式：", KWComboBox1}};
+    const std::pair<const char *, QWidget *> fields[] = {{"餐厅：", cb_Room},      {"餐台：", cb_Table},
+                                                         {"状态(F2)：", cb_State}, {"菜品(F3)：", ed_Goods},
+                                                         {"排序方式：", cmbSort},  {"显示方式：", KWComboBox1}};
     for (const auto &[caption, field] : fields) {
         row->addWidget(FilterCaption(QString::fromUtf8(caption), bar));
         field->setMinimumWidth(field == ed_Goods ? 150 : 90);
@@ -236,16 +239,16 @@ void TCookRoomForm::MakeMenu()
     pm_Cook = new QMenu(this);
     pm_Cook->setObjectName(QStringLiteral("pm_Cook"));
     pm_Cook->addAction(QStringLiteral("刷      新"), this, &TCookRoomForm::RefreshKitchenList);
-    const std::pair<const char *, int> states[] = {{"开始制作", ksCooking}, {"加急制作", ksUrgent},
-                                                   {"无法制作", ksCannotMake}, {"制作完成", ksDone},
+    const std::pair<const char *, int> states[] = {{"开始制作", ksCooking},       {"加急制作", ksUrgent},
+                                                   {"无法制作", ksCannotMake},    {"制作完成", ksDone},
                                                    {"等      叫", ksWaitForCall}, {"划      菜", ksServed}};
     for (const auto &[caption, state] : states)
         pm_Cook->addAction(QString::fromUtf8(caption), this, [this, state = state] { SetKitchenState(state); });
     pm_Cook->addAction(QStringLiteral("催      菜"), this, &TCookRoomForm::HurryKitchenDish);
     pm_Cook->addSeparator();
     pm_Cook->addAction(QStringLiteral("设置显示列"), this, [this] { ChooseGridColumns(grdList); });
-    for (QAbstractItemView *view : {static_cast<QAbstractItemView *>(grdList->View()),
-                                    static_cast<QAbstractItemView *>(grdCards)})
+    for (QAbstractItemView *view :
+         {static_cast<QAbstractItemView *>(grdList->View()), static_cast<QAbstractItemView *>(grdCards)})
         connect(view, &QWidget::customContextMenuRequested, this,
                 [this, view](const QPoint &at) { pm_Cook->popup(view->viewport()->mapToGlobal(at)); });
 }
@@ -349,8 +352,7 @@ void TCookRoomForm::SetKitchenState(int state)
     {
         TWaitCursor wait;
         try {
-            const std::optional<TDishPassPrinter> slip =
-                state == ksServed ? DishPassPrinterFor(*dish) : std::nullopt;
+            const std::optional<TDishPassPrinter> slip = state == ksServed ? DishPassPrinterFor(*dish) : std::nullopt;
             change = ChangeKitchenState(*dish, state, slip ? &*slip : nullptr);
         } catch (const EHallError &e) {
             ShowErrorDlg(ActionErrorText(QStringLiteral("设置 [") + stateText + QStringLiteral("]"), e.Text()));

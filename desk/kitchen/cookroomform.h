@@ -44,7 +44,7 @@ public:
     TKWComboBox *cmbSort = nullptr;
     TKWComboBox *KWComboBox1 = nullptr; // display mode: 0 list, 1 cards
     TKWCheckBox *cb_AutoRefresh = nullptr;
-    QPushButton *Button1 = nullptr;     // 打印设置
+    QPushButton *Button1 = nullptr; // 打印设置
     // The two views of the one list, its record count, the grid's pop-up menu.
     THouseGrid *grdList = nullptr;
     TCookCardView *grdCards = nullptr;
@@ -81,7 +81,7 @@ private:
     void OpenPrintSettings();
     void ShowNote(const QString &title, const QColor &colour, int seconds, const QString &text);
 
-    TQuery m_list;            // the rows of the last refresh
+    TQuery m_list;             // the rows of the last refresh
     bool m_listBehind = false; // the hidden list grid does not hold them yet
     bool m_shown = false;
     int m_mode = 0; // the view shown: 0 list, 1 cards

@@ -51,12 +51,9 @@ std::optional<TDishPassPrinter> GoodsTypeDishPassPrinter(int goodsTypeId, const 
 std::optional<TDishPassPrinter> DishPassPrinterFor(const TKitchenDish &dish)
 {
     switch (DishPassSlipMode()) {
-    case 1:
-        return StationDishPassPrinter();
-    case 2:
-        return GoodsTypeDishPassPrinter(dish.GoodsTypeId);
-    default:
-        return std::nullopt;
+    case 1: return StationDishPassPrinter();
+    case 2: return GoodsTypeDishPassPrinter(dish.GoodsTypeId);
+    default: return std::nullopt;
     }
 }
 
@@ -68,8 +65,8 @@ QByteArray DishPassSlipBytes(const TKitchenDish &dish, const TDishPassPrinter &p
     const QByteArray slip =
         Line(QStringLiteral("    划菜单")) + size
         + Line(QStringLiteral("餐台号:") + dish.RoomId + QLatin1Char('\\') + dish.TableId) + normal
-        + Line(QStringLiteral("操作员：") + operatorText)
-        + Line(QStringLiteral("点单时间：") + dish.BeginTime) + Line(QString(rule, QLatin1Char('='))) + size
+        + Line(QStringLiteral("操作员：") + operatorText) + Line(QStringLiteral("点单时间：") + dish.BeginTime)
+        + Line(QString(rule, QLatin1Char('='))) + size
         + Line(QStringLiteral("项目：") + dish.GoodsName + QStringLiteral("    数量:") + PlainNumberText(dish.Quantity))
         + normal + QByteArray(qMax(p.Feeds, 0), '\x0A') + (p.Cut ? CutReceipt(p.Kind) : QByteArray());
     QByteArray bytes;

@@ -20,8 +20,8 @@ struct TDishPassPrinter {
     int Size = 0;       // size of the table and dish lines: 0 normal, 1 tall, 2 wide, 3 both
     int WidthIndex = 0; // paper 58, 76, 80, 100, 120 mm
     int Copies = 1;
-    int Feeds = 3;      // blank lines after each copy
-    bool Cut = false;   // cut after each copy
+    int Feeds = 3;    // blank lines after each copy
+    bool Cut = false; // cut after each copy
 };
 
 // The station's slip mode.
@@ -34,8 +34,7 @@ std::optional<TDishPassPrinter> GoodsTypeDishPassPrinter(int goodsTypeId, const 
 std::optional<TDishPassPrinter> DishPassPrinterFor(const TKitchenDish &dish);
 
 // Every copy of the dish's slip, as one stream, with `operatorText` on its operator line.
-QByteArray DishPassSlipBytes(const TKitchenDish &dish, const TDishPassPrinter &printer,
-                             const QString &operatorText);
+QByteArray DishPassSlipBytes(const TKitchenDish &dish, const TDishPassPrinter &printer, const QString &operatorText);
 // Checks the printer and sends all copies as one job (operator gOperator); empty when the
 // printer took it, else the failure to show.
 QString SendDishPassSlip(const TKitchenDish &dish, const TDishPassPrinter &printer);

@@ -55,8 +55,7 @@ QImage MakePicture(TGoodsTileView::TTileKind kind)
 
 const QImage &Picture(TGoodsTileView::TTileKind kind)
 {
-    static const QImage pictures[] = {MakePicture(TGoodsTileView::tkCategory),
-                                      MakePicture(TGoodsTileView::tkAvailable),
+    static const QImage pictures[] = {MakePicture(TGoodsTileView::tkCategory), MakePicture(TGoodsTileView::tkAvailable),
                                       MakePicture(TGoodsTileView::tkSoldOut)};
     return pictures[kind];
 }
@@ -211,21 +210,13 @@ void TGoodsTileView::keyPressEvent(QKeyEvent *e)
         if (m_kind != tkCategory && current >= 0 && current < count)
             emit TileActivated(current);
         return;
-    case Qt::Key_Left:
-        target = current > 0 ? current - 1 : -1;
-        break;
-    case Qt::Key_Right:
-        target = current + 1 < count ? current + 1 : -1;
-        break;
-    case Qt::Key_Up:
-        target = current - perRow >= 0 ? current - perRow : -1;
-        break;
+    case Qt::Key_Left: target = current > 0 ? current - 1 : -1; break;
+    case Qt::Key_Right: target = current + 1 < count ? current + 1 : -1; break;
+    case Qt::Key_Up: target = current - perRow >= 0 ? current - perRow : -1; break;
     case Qt::Key_Down:
         target = current < 0 ? (count > 0 ? 0 : -1) : (current + perRow < count ? current + perRow : -1);
         break;
-    default:
-        TKWRoomView::keyPressEvent(e);
-        return;
+    default: TKWRoomView::keyPressEvent(e); return;
     }
     if (target >= 0)
         SelectTile(target);

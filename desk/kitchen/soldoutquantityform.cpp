@@ -46,8 +46,8 @@ public:
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
     {
         auto *editor = new QLineEdit(parent);
-        editor->setValidator(new QRegularExpressionValidator(
-            QRegularExpression(QStringLiteral("-?\\d{0,12}(\\.\\d{0,4})?")), editor));
+        editor->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d{0,12}(\\.\\d{0,4})?")), editor));
         return editor;
     }
 };
@@ -250,7 +250,8 @@ void TSoldOutQuantityForm::AddCurrentGoods()
         if (grd_SaleOut->item(r, lcId)->text() == id)
             row = r;
     if (row < 0) {
-        AppendLimit({id, goods->RawValue(source, 2).toString(), goods->RawValue(source, 3).toString(), Money(), Money()});
+        AppendLimit(
+            {id, goods->RawValue(source, 2).toString(), goods->RawValue(source, 3).toString(), Money(), Money()});
         row = grd_SaleOut->rowCount() - 1;
     }
     bt_Del->setEnabled(true);
@@ -295,18 +296,10 @@ void TSoldOutQuantityForm::FormKeyDown(QKeyEvent *event)
     const bool inFind = focusWidget() == ed_Find;
     QPushButton *button = nullptr;
     switch (event->key()) {
-    case Qt::Key_Plus:
-        button = keypad ? bt_Load : nullptr;
-        break;
-    case Qt::Key_Minus:
-        button = keypad ? bt_Clear : nullptr;
-        break;
-    case Qt::Key_PageDown:
-        button = bt_Save;
-        break;
-    case Qt::Key_PageUp:
-        button = bt_Cancel;
-        break;
+    case Qt::Key_Plus: button = keypad ? bt_Load : nullptr; break;
+    case Qt::Key_Minus: button = keypad ? bt_Clear : nullptr; break;
+    case Qt::Key_PageDown: button = bt_Save; break;
+    case Qt::Key_PageUp: button = bt_Cancel; break;
     case Qt::Key_F3:
         event->accept();
         ed_Find->setFocus();
@@ -329,8 +322,7 @@ void TSoldOutQuantityForm::FormKeyDown(QKeyEvent *event)
             return;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     if (button) {
         event->accept();

@@ -201,8 +201,7 @@ void TTempSoldOutForm::FormKeyDown(QKeyEvent *event)
         event->accept();
         bt_Clear->click();
         return;
-    default:
-        break;
+    default: break;
     }
     TBaseForm::FormKeyDown(event);
 }

@@ -23,7 +23,8 @@ QList<TFoundTable> FindTables(const QString &text, bool occupiedOnly)
     // Codes are typed in either case, as the map's LocateTable takes them; a table whose id is
     // the typed code comes first, so Enter on "A1" never picks A10.
     TParameterMaps params{TParameterMap(QStringLiteral("Exact"), text.trimmed())};
-    sql += QStringLiteral("and ") + SearchCondition({{QStringLiteral("tID"), QStringLiteral("tName")}, {}}, text, params)
+    sql += QStringLiteral("and ")
+           + SearchCondition({{QStringLiteral("tID"), QStringLiteral("tName")}, {}}, text, params)
            + QStringLiteral(" order by lower(tID) = lower(:Exact) desc, tID");
     TSqlHelper helper;
     TQuery q;
@@ -150,8 +151,7 @@ void TFindTableKeyboard::FormKeyDown(QKeyEvent *event)
         event->accept();
         hide();
         return;
-    default:
-        event->ignore();
+    default: event->ignore();
     }
 }
 

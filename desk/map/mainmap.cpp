@@ -141,9 +141,8 @@ void TDeskMainForm::ShowWholeMap(const TMapRead &map, bool keepSelection)
     // With `keepSelection` the selected table stays selected where it is still shown. Otherwise
     // nothing is selected and the details, which follow the selected tile, are empty: they
     // would tell what the table was before the redraw.
-    const QString selected = keepSelection && gSelectedTile >= 0 && gSelectedTile < Tiles.size()
-                                 ? Tiles[gSelectedTile].TableId
-                                 : QString();
+    const QString selected =
+        keepSelection && gSelectedTile >= 0 && gSelectedTile < Tiles.size() ? Tiles[gSelectedTile].TableId : QString();
     Strip.Clear();
     gSelectedTile = -1;
     ++m_mapGeneration;
@@ -256,7 +255,8 @@ void TDeskMainForm::StartTilesRead()
             StartMapRead();
         return;
     }
-    auto *reader = new TTilesReader(DM->GlobalSettings(), CurrentScope(), m_mapGeneration, Tiles, m_heardTables.chopped(1));
+    auto *reader =
+        new TTilesReader(DM->GlobalSettings(), CurrentScope(), m_mapGeneration, Tiles, m_heardTables.chopped(1));
     m_heardTables.clear();
     m_shownDuringTilesRead.clear();
     ++HeardReads;
@@ -340,15 +340,16 @@ void TDeskMainForm::DrawTile(int index, QImage &bitmap, bool highlighted)
 {
     if (index < 0 || index >= Tiles.size())
         return;
-    PaintTile(bitmap, Tiles[index], MapTileLook(Tiles[index], highlighted, index == gSelectedTile, ViewMode == mvPlain));
+    PaintTile(bitmap, Tiles[index],
+              MapTileLook(Tiles[index], highlighted, index == gSelectedTile, ViewMode == mvPlain));
 }
 
 void TDeskMainForm::PresentTableMap(const QImage &bitmap)
 {
     const int controlHeight = sb_Table->viewport()->height();
     if (bitmap.height() < controlHeight || bitmap.width() < sb_Table->viewport()->width()) {
-        QImage taller = NewMapImage(qMax(bitmap.width(), sb_Table->viewport()->width()),
-                                    qMax(bitmap.height(), controlHeight));
+        QImage taller =
+            NewMapImage(qMax(bitmap.width(), sb_Table->viewport()->width()), qMax(bitmap.height(), controlHeight));
         QPainter(&taller).drawImage(0, 0, bitmap);
         if (&bitmap == &MapBitmap)
             MapBitmap = taller;
@@ -401,22 +402,15 @@ void TDeskMainForm::RunTileDefaultAction()
         return;
     TWaitCursor wait;
     switch (gCurTableInfo.State) {
-    case tsFree:
-        RunTableCommand(1);
-        break;
+    case tsFree: RunTableCommand(1); break;
     case tsOccupied:
         if (!(ViewMode == mvPlain && gCurTableInfo.Shared))
             RunRegisteredTableCommand(2, gCurTableInfo.BillId, QStringLiteral("加单"));
         break;
-    case tsReserved:
-        OpenReservedTable(gCurTableInfo.TableId);
-        break;
+    case tsReserved: OpenReservedTable(gCurTableInfo.TableId); break;
     case tsDirty:
-    case tsDisabled:
-        RunTableCommand(8);
-        break;
-    default:
-        break;
+    case tsDisabled: RunTableCommand(8); break;
+    default: break;
     }
 }
 
@@ -428,7 +422,7 @@ bool TDeskMainForm::SelectTableTile(const QString &tableId)
         sb_Table->setFocus();
         const int top = Tiles[i].Rect.Top;
         SetMapTop(ViewMode == mvPlain ? top - gCurTableBox.SpaceY
-                                                      : top - gCurTableBox.TitleHeight - gCurTableBox.SpaceY);
+                                      : top - gCurTableBox.TitleHeight - gCurTableBox.SpaceY);
         SelectTileAt(i);
         return true;
     }

@@ -51,7 +51,8 @@ public:
             }
         }
         bool done = false;
-        QMetaObject::invokeMethod(m_context, [&] { done = ReadHere(settings, read); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            m_context, [&] { done = ReadHere(settings, read); }, Qt::BlockingQueuedConnection);
         return done;
     }
 
@@ -63,7 +64,8 @@ private:
         std::lock_guard lock(m_mutex);
         if (!m_context)
             return;
-        QMetaObject::invokeMethod(m_context, [this] { Close(); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            m_context, [this] { Close(); }, Qt::BlockingQueuedConnection);
         m_thread.quit();
         m_thread.wait();
         delete m_context;

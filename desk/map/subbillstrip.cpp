@@ -24,17 +24,10 @@ bool TableMenuFor(int state, TTableMenuState &menu)
 {
     switch (state) {
     case tsFree:
-    case tsReserved:
-        menu = {true, false, true};
-        return true;
-    case tsOccupied:
-        menu = {false, true, false};
-        return true;
+    case tsReserved: menu = {true, false, true}; return true;
+    case tsOccupied: menu = {false, true, false}; return true;
     case tsDirty:
-    case tsDisabled:
-        menu = {false, false, true};
-        return true;
-    default:
-        return false;
+    case tsDisabled: menu = {false, false, true}; return true;
+    default: return false;
     }
 }

@@ -13,7 +13,7 @@ int SubTableTurnover(const QString &tableName);
 
 // Enabling of the table pop-up menu by state.
 struct TTableMenuState {
-    bool Open = false;       // 开单
+    bool Open = false;         // 开单
     bool BillCommands = false; // 加单, 结账, 调换餐台, 续交押金, 修改登记, 退台
     bool ChangeState = false;  // 餐台状态
 };

@@ -100,7 +100,8 @@ void TTilePanel::PaintTile(int index, const QColor &back)
     const QRect r = tile.Rect.ToQRect();
     p.fillRect(r, selected ? kSelectedFace : back);
     const QPixmap &picture = StatePicture(tile.State + (selected ? 6 : 0));
-    p.drawPixmap(r.left() + (box.BoxWidth - picture.width()) / 2, r.top() + (box.ImageHeight - picture.height()) / 2, picture);
+    p.drawPixmap(r.left() + (box.BoxWidth - picture.width()) / 2, r.top() + (box.ImageHeight - picture.height()) / 2,
+                 picture);
     QFont font(QStringLiteral("宋体"));
     font.setPointSize(12);
     font.setBold(selected);

@@ -91,8 +91,8 @@ void TOrderDishesForm::EditLineNote()
     if (dialog.exec() != QDialog::Accepted || dialog.Entries().isEmpty())
         return;
     ShowingErrors([&] {
-        TellFailure(SetLineNote(m_bill.BillId, line.Id, line.GoodsName, JoinLineNote(dialog.Entries()),
-                                dialog.TickedNames()));
+        TellFailure(
+            SetLineNote(m_bill.BillId, line.Id, line.GoodsName, JoinLineNote(dialog.Entries()), dialog.TickedNames()));
     });
     RefreshBillLines();
 }
@@ -103,7 +103,9 @@ void TOrderDishesForm::OrderSetMeal()
     if (!index.isValid())
         return;
     const int row = grd_Meal->Proxy()->mapToSource(index).row();
-    const auto value = [&](const char *field) { return m_meals.Value(row, m_meals.FieldIndex(QString::fromUtf8(field))); };
+    const auto value = [&](const char *field) {
+        return m_meals.Value(row, m_meals.FieldIndex(QString::fromUtf8(field)));
+    };
     TSetMealOrder order;
     order.BillId = m_bill.BillId;
     order.Waiter = m_bill.Waiter;

@@ -60,12 +60,13 @@ TCopyDishesForm::TCopyDishesForm(const QString &sourceBillId, QWidget *parent) :
     bt_Cancel = new QPushButton(QStringLiteral("取消(PgUp)"), this);
     bt_Cancel->setGeometry(530, 468, 100, 30);
 
-    const TQuery bill = OpenSqlOn(QSqlDatabase(),
-                                    QStringLiteral("select bTableID, bTableName, bRoomName from BillInfo where bID = :bill"),
-                                    {{QStringLiteral("bill"), sourceBillId}});
+    const TQuery bill = OpenSqlOn(
+        QSqlDatabase(), QStringLiteral("select bTableID, bTableName, bRoomName from BillInfo where bID = :bill"),
+        {{QStringLiteral("bill"), sourceBillId}});
     if (!bill.IsEmpty())
-        pl_Title->setText(QStringLiteral("  请选择要复制的菜品        餐台:[") + bill.Value(0, 0).toString() + QStringLiteral("]")
-                          + bill.Value(0, 1).toString() + QStringLiteral("        区域:") + bill.Value(0, 2).toString());
+        pl_Title->setText(QStringLiteral("  请选择要复制的菜品        餐台:[") + bill.Value(0, 0).toString()
+                          + QStringLiteral("]") + bill.Value(0, 1).toString() + QStringLiteral("        区域:")
+                          + bill.Value(0, 2).toString());
     Items = LoadCopyItems(sourceBillId);
     ShowItems();
 
@@ -87,8 +88,9 @@ void TCopyDishesForm::ShowItems()
     const int current = lv_Items->currentRow();
     lv_Items->clear();
     for (const TCopyItem &item : Items) {
-        QString text = item.Name + QStringLiteral("  ") + PlainNumberText(item.Quantity) + QStringLiteral("(") + item.Unit
-                       + QStringLiteral(")  单价:") + PlainNumberText(item.Price) + QStringLiteral("\n备注:");
+        QString text = item.Name + QStringLiteral("  ") + PlainNumberText(item.Quantity) + QStringLiteral("(")
+                       + item.Unit + QStringLiteral(")  单价:") + PlainNumberText(item.Price)
+                       + QStringLiteral("\n备注:");
         if (item.UseMemo)
             text += item.Memo;
         auto *row = new QListWidgetItem(item.Selected ? tick : QIcon(), text, lv_Items);
@@ -164,8 +166,7 @@ void TCopyDishesForm::FormKeyDown(QKeyEvent *event)
             return;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     TBaseForm::FormKeyDown(event);
 }
@@ -204,14 +205,16 @@ bool CopyDishesFromTable(const TOrderBill &bill, QString &sourceBillId, QWidget 
 
 QString OfferCopySourceLink(const QString &billId, const QString &sourceBillId)
 {
-    const TQuery source = OpenSqlOn(QSqlDatabase(), QStringLiteral("select bTableID, bTableName from BillInfo where bID = :bill"),
-                                      {{QStringLiteral("bill"), sourceBillId}});
+    const TQuery source =
+        OpenSqlOn(QSqlDatabase(), QStringLiteral("select bTableID, bTableName from BillInfo where bID = :bill"),
+                  {{QStringLiteral("bill"), sourceBillId}});
     if (source.IsEmpty())
         return QString();
     const QString tableId = source.Value(0, 0).toString();
     if (!InOneLinkGroup(billId, sourceBillId)
         && ShowConfirmDlg(QStringLiteral("是否要与复制菜品的餐桌 <RED>[") + tableId + QStringLiteral("]")
-                          + source.Value(0, 1).toString() + QStringLiteral("</C> 关联?")) == 1) {
+                          + source.Value(0, 1).toString() + QStringLiteral("</C> 关联?"))
+               == 1) {
         try {
             LinkBills(billId, sourceBillId);
         } catch (const EHallError &e) {

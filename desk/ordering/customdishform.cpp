@@ -124,9 +124,9 @@ void TCustomDishForm::showEvent(QShowEvent *event)
         for (int row = 0; row < units.RecordCount(); ++row)
             cb_Unit->addItem(units.Value(row, 0).toString());
         cb_Unit->setCurrentIndex(-1);
-        const TQuery types = OpenSqlOn(QSqlDatabase(),
-                                       QStringLiteral("select tID, tName from GType join GoodsInfo on gTypeID = tID where ")
-                                           + kCustomGoods + QStringLiteral(" group by tID, tName order by tID"));
+        const TQuery types = OpenSqlOn(
+            QSqlDatabase(), QStringLiteral("select tID, tName from GType join GoodsInfo on gTypeID = tID where ")
+                                + kCustomGoods + QStringLiteral(" group by tID, tName order by tID"));
         for (int row = 0; row < types.RecordCount(); ++row) {
             auto *item = new QListWidgetItem(types.Value(row, 1).toString(), lbx_GoodsType);
             item->setData(Qt::UserRole, types.Value(row, 0));
@@ -222,22 +222,16 @@ void TCustomDishForm::FormKeyDown(QKeyEvent *event)
     switch (event->key()) {
     case Qt::Key_F3:
     case Qt::Key_Left:
-    case Qt::Key_Control:
-        return take([this] { ed_Find->setFocus(); });
-    case Qt::Key_Right:
-        return take([this] { lbx_GoodsType->setFocus(); });
-    case Qt::Key_F4:
-        return take([this] { cb_Unite->toggle(); });
-    case Qt::Key_PageDown:
-        return take([this] { accept(); });
-    case Qt::Key_PageUp:
-        return take([this] { reject(); });
+    case Qt::Key_Control: return take([this] { ed_Find->setFocus(); });
+    case Qt::Key_Right: return take([this] { lbx_GoodsType->setFocus(); });
+    case Qt::Key_F4: return take([this] { cb_Unite->toggle(); });
+    case Qt::Key_PageDown: return take([this] { accept(); });
+    case Qt::Key_PageUp: return take([this] { reject(); });
     case Qt::Key_Plus:
         if (event->modifiers() & Qt::KeypadModifier)
             return take([this] { AddCurrentGoods(); });
         return take([&] { stepQuantity(1); });
-    case Qt::Key_Minus:
-        return take([&] { stepQuantity(-1); });
+    case Qt::Key_Minus: return take([&] { stepQuantity(-1); });
     case Qt::Key_Up:
     case Qt::Key_Down:
         if (focusWidget() == ed_Find) {
@@ -253,8 +247,7 @@ void TCustomDishForm::FormKeyDown(QKeyEvent *event)
         if (focusWidget() == grd_Goods->View())
             return take([this] { AddCurrentGoods(); });
         break;
-    default:
-        break;
+    default: break;
     }
     TBaseForm::FormKeyDown(event);
 }

@@ -176,8 +176,9 @@ void TDishNotesForm::SearchNotes()
         ShowErrorDlg(e.Text());
         return;
     }
-    grd_Memo->SetColumns({TGridColumn{QStringLiteral("mID"), QStringLiteral("编号"), 60},
-                          TGridColumn{QStringLiteral("mMemo"), tab_Memo->tabText(tab_Memo->currentIndex()).trimmed(), 200}});
+    grd_Memo->SetColumns(
+        {TGridColumn{QStringLiteral("mID"), QStringLiteral("编号"), 60},
+         TGridColumn{QStringLiteral("mMemo"), tab_Memo->tabText(tab_Memo->currentIndex()).trimmed(), 200}});
     grd_Memo->SetData(m_notes);
     if (!m_notes.IsEmpty())
         grd_Memo->View()->setCurrentIndex(grd_Memo->Proxy()->index(0, 0));
@@ -219,10 +220,8 @@ void TDishNotesForm::FormKeyDown(QKeyEvent *event)
     };
     switch (event->key()) {
     case Qt::Key_F3:
-    case Qt::Key_Control:
-        return take([this] { ed_Find->setFocus(); });
-    case Qt::Key_F2:
-        return take([this] { ed_Memo->setFocus(); });
+    case Qt::Key_Control: return take([this] { ed_Find->setFocus(); });
+    case Qt::Key_F2: return take([this] { ed_Memo->setFocus(); });
     case Qt::Key_Left:
         return take([this, focus] {
             if (focus == ed_Find && tab_Memo->currentIndex() > 0)
@@ -236,10 +235,8 @@ void TDishNotesForm::FormKeyDown(QKeyEvent *event)
             else
                 lbx_Dishes->setFocus();
         });
-    case Qt::Key_PageDown:
-        return take([this] { accept(); });
-    case Qt::Key_PageUp:
-        return take([this] { reject(); });
+    case Qt::Key_PageDown: return take([this] { accept(); });
+    case Qt::Key_PageUp: return take([this] { reject(); });
     case Qt::Key_Plus:
         if (event->modifiers() & Qt::KeypadModifier)
             return take([this] { AddTypedNote(); });
@@ -257,8 +254,7 @@ void TDishNotesForm::FormKeyDown(QKeyEvent *event)
                 item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
             });
         break;
-    default:
-        break;
+    default: break;
     }
     TBaseForm::FormKeyDown(event);
 }

@@ -88,8 +88,9 @@ void TDisposeDishDialog::Setup(TDishDisposalKind kind, const TOrderLine &line)
     // The stored reason kinds: 4 for a returned dish, 5 for a gift.
     const int reasonType = kind == TDishDisposalKind::Gift ? 5 : 4;
     try {
-        const TQuery reasons = OpenSqlOn(QSqlDatabase(), QStringLiteral("select mMemo from FoodMemo where mType = :type order by mID"),
-                                         {{QStringLiteral("type"), reasonType}});
+        const TQuery reasons =
+            OpenSqlOn(QSqlDatabase(), QStringLiteral("select mMemo from FoodMemo where mType = :type order by mID"),
+                      {{QStringLiteral("type"), reasonType}});
         for (int row = 0; row < reasons.RecordCount(); ++row)
             cbb_Memo->addItem(reasons.Value(row, 0).toString());
     } catch (const EHallError &e) {
@@ -126,12 +127,8 @@ void TDisposeDishDialog::Confirm()
 void TDisposeDishDialog::FormKeyDown(QKeyEvent *event)
 {
     switch (event->key()) {
-    case Qt::Key_PageDown:
-        event->accept();
-        return Confirm();
-    case Qt::Key_PageUp:
-        event->accept();
-        return reject();
+    case Qt::Key_PageDown: event->accept(); return Confirm();
+    case Qt::Key_PageUp: event->accept(); return reject();
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (focusWidget() == cbb_Memo || focusWidget() == cbb_Memo->lineEdit()) {
@@ -139,8 +136,7 @@ void TDisposeDishDialog::FormKeyDown(QKeyEvent *event)
             return Confirm();
         }
         break;
-    default:
-        break;
+    default: break;
     }
     TBaseForm::FormKeyDown(event);
 }

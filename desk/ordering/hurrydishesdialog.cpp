@@ -123,8 +123,7 @@ void THurryDishesDialog::FormKeyDown(QKeyEvent *event)
         event->accept();
         Invert();
         return;
-    default:
-        break;
+    default: break;
     }
     TBaseForm::FormKeyDown(event);
 }

@@ -112,8 +112,8 @@ void TMarketPricePicker::ApplyFilter()
     const QString text = ed_Find->text();
     for (int r = 0; r < m_rows.size(); ++r) {
         const TTimePriceChoice &row = m_rows[r];
-        const bool shown = SearchMatches(text, {row.GoodsId}, {row.QuickCode})
-                           && (!cb_Only->isChecked() || row.TimePrice);
+        const bool shown =
+            SearchMatches(text, {row.GoodsId}, {row.QuickCode}) && (!cb_Only->isChecked() || row.TimePrice);
         grd_Goods->setRowHidden(r, !shown);
     }
 }
@@ -155,8 +155,7 @@ void TMarketPricePicker::FormKeyDown(QKeyEvent *event)
             return;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     TBaseForm::FormKeyDown(event);
 }
@@ -248,8 +247,14 @@ void TMarketPriceForm::Load()
     grd_Goods->setRowCount(static_cast<int>(m_rows.size()));
     for (int r = 0; r < m_rows.size(); ++r) {
         const TMarketPriceRow &row = m_rows[r];
-        const QStringList texts{row.GoodsId, row.QuickCode, row.OldName, row.OldUnit, PlainNumberText(row.OldPrice),
-                                PlainNumberText(row.NewPrice), row.NewUnit, row.NewName};
+        const QStringList texts{row.GoodsId,
+                                row.QuickCode,
+                                row.OldName,
+                                row.OldUnit,
+                                PlainNumberText(row.OldPrice),
+                                PlainNumberText(row.NewPrice),
+                                row.NewUnit,
+                                row.NewName};
         for (int c = 0; c < texts.size(); ++c)
             grd_Goods->setItem(r, c, Cell(texts[c], c >= mcNewPrice));
         PaintRow(r);
@@ -321,8 +326,7 @@ void TMarketPriceForm::FormKeyDown(QKeyEvent *event)
             return;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     TBaseForm::FormKeyDown(event);
 }

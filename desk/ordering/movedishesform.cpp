@@ -126,8 +126,9 @@ TMoveDishesForm::TMoveDishesForm(QWidget *parent) : TBaseForm(parent)
     filterRow->addWidget(bt_ChooseCancel);
     panel->addLayout(filterRow);
     grd_Bills = NewGrid(pl_Choose,
-                        {QStringLiteral("账单号"), QStringLiteral("餐厅编号"), QStringLiteral("餐厅"), QStringLiteral("餐台编号"),
-                         QStringLiteral("餐台"), QStringLiteral("进店时间"), QStringLiteral("人数")},
+                        {QStringLiteral("账单号"), QStringLiteral("餐厅编号"), QStringLiteral("餐厅"),
+                         QStringLiteral("餐台编号"), QStringLiteral("餐台"), QStringLiteral("进店时间"),
+                         QStringLiteral("人数")},
                         QStringLiteral("grd_Bills"));
     panel->addWidget(grd_Bills);
     ed_Table->SetPopupControl(pl_Choose);
@@ -158,14 +159,16 @@ void TMoveDishesForm::Prepare(const QString &billId)
 {
     SourceBillId = billId;
     lb_Source->setText(QStringLiteral("单号：") + billId);
-    TQuery q = OpenSqlOn(QSqlDatabase(),
-                           QStringLiteral("select dID, dGoodsID, dGoodsName, dGoodsUnit, dGoodsNum, dAgioPrice from BillDetail "
-                                          "where dBillID = :bill order by dID"),
-                           {{QStringLiteral("bill"), billId}});
+    TQuery q =
+        OpenSqlOn(QSqlDatabase(),
+                  QStringLiteral("select dID, dGoodsID, dGoodsName, dGoodsUnit, dGoodsNum, dAgioPrice from BillDetail "
+                                 "where dBillID = :bill order by dID"),
+                  {{QStringLiteral("bill"), billId}});
     grd_Source->setRowCount(0);
     for (q.First(); !q.Eof(); q.Next())
         AddRow(grd_Source,
-               {q.FieldByName(QStringLiteral("dGoodsID")).AsString(), q.FieldByName(QStringLiteral("dGoodsName")).AsString(),
+               {q.FieldByName(QStringLiteral("dGoodsID")).AsString(),
+                q.FieldByName(QStringLiteral("dGoodsName")).AsString(),
                 q.FieldByName(QStringLiteral("dGoodsUnit")).AsString(),
                 PlainNumberText(q.FieldByName(QStringLiteral("dGoodsNum")).AsMoney()),
                 MoneyText(q.FieldByName(QStringLiteral("dAgioPrice")).AsMoney())},
@@ -223,16 +226,18 @@ void TMoveDishesForm::MoveRow(QTableWidget *from, QTableWidget *to)
 
 void TMoveDishesForm::ConfirmMoveItems()
 {
-    const TQuery source = OpenSqlOn(QSqlDatabase(), QStringLiteral("select bTableID, bTableName from BillInfo where bID = :id"),
-                                      {{QStringLiteral("id"), SourceBillId}});
+    const TQuery source =
+        OpenSqlOn(QSqlDatabase(), QStringLiteral("select bTableID, bTableName from BillInfo where bID = :id"),
+                  {{QStringLiteral("id"), SourceBillId}});
     const QString sourceTable = source.FieldByName(QStringLiteral("bTableID")).AsString();
     const QString s = QStringLiteral("[") + sourceTable + QStringLiteral("]")
                       + source.FieldByName(QStringLiteral("bTableName")).AsString();
     const QString targetText = QStringLiteral("[") + Target.TableId + QStringLiteral("]") + Target.TableName;
-    const QString refresh = QStringLiteral("'") + sourceTable + QStringLiteral("','") + Target.TableId + QStringLiteral("',");
+    const QString refresh =
+        QStringLiteral("'") + sourceTable + QStringLiteral("','") + Target.TableId + QStringLiteral("',");
     if (grd_Source->rowCount() == 0
-        && ShowConfirmDlg(s + QStringLiteral(" 的消费项目已经全部转入 [") + Target.TableId + QStringLiteral("] ") + Target.TableName
-                          + QStringLiteral(" 中!是否将 ") + s + QStringLiteral(" 退台?"))
+        && ShowConfirmDlg(s + QStringLiteral(" 的消费项目已经全部转入 [") + Target.TableId + QStringLiteral("] ")
+                          + Target.TableName + QStringLiteral(" 中!是否将 ") + s + QStringLiteral(" 退台?"))
                == prOK) {
         try {
             MoveAllLinesAndWithdraw(SourceBillId, Target);
@@ -241,8 +246,9 @@ void TMoveDishesForm::ConfirmMoveItems()
             return;
         }
         if (DM)
-            WriteLogTold(QStringLiteral("POS"), QStringLiteral("将 ") + s + QStringLiteral(" 的消费项目全部转入 ") + targetText
-                                                    + QStringLiteral(" 后进行退台! 账单号: [") + SourceBillId + QStringLiteral("]"));
+            WriteLogTold(QStringLiteral("POS"), QStringLiteral("将 ") + s + QStringLiteral(" 的消费项目全部转入 ")
+                                                    + targetText + QStringLiteral(" 后进行退台! 账单号: [")
+                                                    + SourceBillId + QStringLiteral("]"));
         NotifyTablesChanged(refresh);
         accept();
         return;
@@ -317,8 +323,7 @@ void TMoveDishesForm::FormKeyDown(QKeyEvent *event)
         event->accept();
         KWButton2->click();
         return;
-    default:
-        TBaseForm::FormKeyDown(event);
+    default: TBaseForm::FormKeyDown(event);
     }
 }
 

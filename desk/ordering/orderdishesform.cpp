@@ -95,8 +95,7 @@ class TBillLineDelegate : public QStyledItemDelegate {
 public:
     TBillLineDelegate(const THouseGrid *grid, const TQuery &lines)
         : QStyledItemDelegate(grid->View()), m_grid(grid), m_lines(lines)
-    {
-    }
+    {}
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
@@ -245,7 +244,8 @@ void TOrderDishesForm::BuildGoodsLists()
                            Column("gSellM", "价格", 70, true), Column("SaleOut", "沽清", 60, true)});
     grd_Meal = new THouseGrid(this);
     grd_Meal->setObjectName(QStringLiteral("grd_Meal"));
-    grd_Meal->SetColumns({Column("sMealID", "编号"), Column("sMealName", "名称", 160), Column("sPrice", "价格", 70, true)});
+    grd_Meal->SetColumns(
+        {Column("sMealID", "编号"), Column("sMealName", "名称", 160), Column("sPrice", "价格", 70, true)});
     pc_Goods->setMinimumWidth(400);
     pc_Goods->addTab(grd_Goods, QStringLiteral("商品列表"));
     pc_Goods->addTab(grd_Meal, QStringLiteral("套餐列表"));
@@ -258,23 +258,23 @@ void TOrderDishesForm::BuildBillLists()
     pc_Bill = new QTabWidget(this);
     grd_Bill = new THouseGrid(this);
     grd_Bill->setObjectName(QStringLiteral("grd_Bill"));
-    grd_Bill->SetColumns({Column("bTableID", "餐台号", 60), Column("dGoodsName", "项目名称", 140),
-                          Column("dMealName", "套餐名称", 90), Column("dGoodsUnit", "单位", 40), Column("dGspec", "规格", 50),
-                          Column("dGoodsPrice", "原价", 60, true), Column("dAgioPrice", "现价", 60, true),
-                          Column("dGoodsNum", "数量", 50, false, TColumn::fkSum),
-                          Column("dAmount", "金额", 70, true, TColumn::fkSum), Column("dGoodsState", "出品状态", 80),
-                          Column("dWaiting", "点菜状态", 60), Column("dBeginTime", "点菜时间", 120),
-                          Column("dWaiter", "服务员", 90), Column("dUser", "加单人", 90), Column("dAddMan", "操作员", 90),
-                          Column("dIsTemp", "是否临时添加", 80), Column("dState", "商品状态", 60)});
+    grd_Bill->SetColumns(
+        {Column("bTableID", "餐台号", 60), Column("dGoodsName", "项目名称", 140), Column("dMealName", "套餐名称", 90),
+         Column("dGoodsUnit", "单位", 40), Column("dGspec", "规格", 50), Column("dGoodsPrice", "原价", 60, true),
+         Column("dAgioPrice", "现价", 60, true), Column("dGoodsNum", "数量", 50, false, TColumn::fkSum),
+         Column("dAmount", "金额", 70, true, TColumn::fkSum), Column("dGoodsState", "出品状态", 80),
+         Column("dWaiting", "点菜状态", 60), Column("dBeginTime", "点菜时间", 120), Column("dWaiter", "服务员", 90),
+         Column("dUser", "加单人", 90), Column("dAddMan", "操作员", 90), Column("dIsTemp", "是否临时添加", 80),
+         Column("dState", "商品状态", 60)});
     grd_Bill->View()->setItemDelegate(new TBillLineDelegate(grd_Bill, m_lines));
     grd_Cancel = new THouseGrid(this);
     grd_Cancel->setObjectName(QStringLiteral("grd_Cancel"));
-    grd_Cancel->SetColumns({Column("cGoodsName", "项目名称", 140), Column("cMealName", "套餐名称", 90),
-                            Column("cGoodsUnit", "单位", 40), Column("cGoodsPrice", "价格", 60, true),
-                            Column("cGoodsNum", "数量", 50, false, TColumn::fkSum),
-                            Column("cAmount", "金额", 70, true, TColumn::fkSum), Column("cTableID", "餐台号", 60),
-                            Column("cDate", "退菜时间", 120), Column("cWaiter", "服务员", 90), Column("cAddMan", "操作员", 90),
-                            Column("cUser", "加单人", 90), Column("cWhys", "退单原因", 120), Column("cMemo", "备注", 80)});
+    grd_Cancel->SetColumns(
+        {Column("cGoodsName", "项目名称", 140), Column("cMealName", "套餐名称", 90), Column("cGoodsUnit", "单位", 40),
+         Column("cGoodsPrice", "价格", 60, true), Column("cGoodsNum", "数量", 50, false, TColumn::fkSum),
+         Column("cAmount", "金额", 70, true, TColumn::fkSum), Column("cTableID", "餐台号", 60),
+         Column("cDate", "退菜时间", 120), Column("cWaiter", "服务员", 90), Column("cAddMan", "操作员", 90),
+         Column("cUser", "加单人", 90), Column("cWhys", "退单原因", 120), Column("cMemo", "备注", 80)});
     pc_Bill->addTab(grd_Bill, QStringLiteral("已点项目"));
     pc_Bill->addTab(grd_Cancel, QStringLiteral("已退项目"));
 }
@@ -353,11 +353,11 @@ void TOrderDishesForm::ConnectControls()
     connect(m_chooseTypeButton, &QPushButton::clicked, this, &TOrderDishesForm::ChooseType);
     connect(tv_Type, &QTreeWidget::itemDoubleClicked, this, &TOrderDishesForm::ChooseType);
     connect(m_leaveTypeButton, &QPushButton::clicked, pl_Type, &QWidget::hide);
-    connect(grd_Goods->View()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
-        lb_Goods->setText(Field(m_goods, CurrentGoodsRow(), "gName").toString());
-    });
+    connect(grd_Goods->View()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { lb_Goods->setText(Field(m_goods, CurrentGoodsRow(), "gName").toString()); });
     connect(grd_Meal->View()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
-        lb_Goods->setText(Field(m_meals, SourceRow(grd_Meal, grd_Meal->View()->currentIndex()), "sMealName").toString());
+        lb_Goods->setText(
+            Field(m_meals, SourceRow(grd_Meal, grd_Meal->View()->currentIndex()), "sMealName").toString());
     });
     grd_Goods->View()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grd_Goods->View(), &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
@@ -370,7 +370,8 @@ void TOrderDishesForm::ConnectControls()
         pop_Goods->addAction(QStringLiteral("添加 N ") + unit, this, &TOrderDishesForm::AddWithTypedCount);
         pop_Goods->popup(grd_Goods->View()->viewport()->mapToGlobal(at));
     });
-    connect(grd_Bill->View()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TOrderDishesForm::UpdateLineButtons);
+    connect(grd_Bill->View()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &TOrderDishesForm::UpdateLineButtons);
     connect(grd_Bill->View(), &QTableView::doubleClicked, this, [this] {
         if (bt_Modify->isEnabled())
             ChangeQuantity();
@@ -451,7 +452,8 @@ bool TOrderDishesForm::Prepare(const QString &billId)
     setWindowTitle(OrderFormCaption(m_bill));
     bool unsent = false;
     Guarded([&] { unsent = HasUnsentLines(m_bill.BillId); });
-    lb_Unsent->setText(UnsentLinesMark() + QStringLiteral("：本桌有没有送到厨房的菜品（红色），确定即送单，退出则删除。"));
+    lb_Unsent->setText(UnsentLinesMark()
+                       + QStringLiteral("：本桌有没有送到厨房的菜品（红色），确定即送单，退出则删除。"));
     lb_Unsent->setVisible(unsent);
     setUpdatesEnabled(false);
     SearchGoodsList();
@@ -748,7 +750,8 @@ void TOrderDishesForm::KitchenReprint()
         const int row = SourceRow(grd_Cancel, grd_Cancel->View()->currentIndex());
         if (row < 0)
             return;
-        PrintReturnTicket(Field(m_returned, row, "cTableID").toString(), Field(m_returned, row, "cGoodsName").toString(),
+        PrintReturnTicket(Field(m_returned, row, "cTableID").toString(),
+                          Field(m_returned, row, "cGoodsName").toString(),
                           PlainNumberText(Money::FromVariant(Field(m_returned, row, "cGoodsNum"))),
                           Field(m_returned, row, "cGoodsUnit").toString(),
                           GetGoodsTypeId(Field(m_returned, row, "cGoodsID").toString()));
@@ -757,7 +760,8 @@ void TOrderDishesForm::KitchenReprint()
     TOrderLine line;
     if (!CurrentLine(line))
         return;
-    PrintKitchenReprint(line.TableId, line.GoodsName, PlainNumberText(line.Quantity), line.Unit, GetGoodsTypeId(line.GoodsId));
+    PrintKitchenReprint(line.TableId, line.GoodsName, PlainNumberText(line.Quantity), line.Unit,
+                        GetGoodsTypeId(line.GoodsId));
 }
 
 void TOrderDishesForm::CopyDishes()
@@ -861,35 +865,26 @@ void TOrderDishesForm::FormKeyDown(QKeyEvent *event)
     case Qt::Key_Insert:
     case Qt::Key_Home:
     case Qt::Key_Left:
-    case Qt::Key_Control:
-        return take([this] { ed_Find->setFocus(); });
+    case Qt::Key_Control: return take([this] { ed_Find->setFocus(); });
     case Qt::Key_F4:
         return take([this] {
             ed_Count->setFocus();
             ed_Count->selectAll();
         });
-    case Qt::Key_F5:
-        return take([this] { AddCurrentGoods(); });
-    case Qt::Key_F6:
-        return take([this] { AddCustomDish(); });
-    case Qt::Key_Right:
-        return take([this] { grd_Bill->View()->setFocus(); });
+    case Qt::Key_F5: return take([this] { AddCurrentGoods(); });
+    case Qt::Key_F6: return take([this] { AddCustomDish(); });
+    case Qt::Key_Right: return take([this] { grd_Bill->View()->setFocus(); });
     case Qt::Key_Delete:
-    case Qt::Key_Minus:
-        return take([this] { DeleteLine(); });
-    case Qt::Key_Plus:
-        return take([this] { GiftDish(); });
+    case Qt::Key_Minus: return take([this] { DeleteLine(); });
+    case Qt::Key_Plus: return take([this] { GiftDish(); });
     case Qt::Key_Slash:
         return take([this] {
             if (bt_Turn->isEnabled())
                 MoveDishes();
         });
-    case Qt::Key_Asterisk:
-        return take([this] { EditLineNote(); });
-    case Qt::Key_PageDown:
-        return take([this] { Confirm(false); });
-    case Qt::Key_End:
-        return take([this] { Confirm(true); });
+    case Qt::Key_Asterisk: return take([this] { EditLineNote(); });
+    case Qt::Key_PageDown: return take([this] { Confirm(false); });
+    case Qt::Key_End: return take([this] { Confirm(true); });
     case Qt::Key_Up:
     case Qt::Key_Down:
         if (focus == ed_Find) {
@@ -905,8 +900,7 @@ void TOrderDishesForm::FormKeyDown(QKeyEvent *event)
         if (focus == grd_Goods->View() || focus == grd_Meal->View())
             return take([this] { AddCurrentGoods(); });
         break;
-    default:
-        break;
+    default: break;
     }
     // A character typed on the bill's lines continues the search.
     const QString text = event->text();

@@ -146,7 +146,7 @@ private:
     QAction *act_Memo = nullptr;
     QAction *act_Weigh = nullptr;
     QList<QAction *> m_kitchenActions;
-    QString m_copySource; // the bill dishes were copied from
+    QString m_copySource;                                                    // the bill dishes were copied from
     QPushButton *m_chooseTypeButton = nullptr, *m_leaveTypeButton = nullptr; // "选中", "退出" of the type tree
 };
 

@@ -54,7 +54,8 @@ void FillItems(QTableWidget *list, const QList<TMealItem> &items)
     list->setRowCount(int(items.size()));
     for (int row = 0; row < items.size(); ++row) {
         const TMealItem &item = items[row];
-        const QStringList texts{item.GoodsId, item.Name, item.Unit, MoneyText(item.Price), PlainNumberText(item.Quantity)};
+        const QStringList texts{item.GoodsId, item.Name, item.Unit, MoneyText(item.Price),
+                                PlainNumberText(item.Quantity)};
         for (int column = 0; column < texts.size(); ++column)
             list->setItem(row, column, new QTableWidgetItem(texts[column]));
     }
@@ -275,12 +276,9 @@ void TSetMealItemsForm::FormKeyDown(QKeyEvent *event)
         if (keypad)
             return take([this] { ReplaceItem(); });
         break;
-    case Qt::Key_PageDown:
-        return take([this] { Confirm(); });
-    case Qt::Key_PageUp:
-        return take([this] { reject(); });
-    default:
-        break;
+    case Qt::Key_PageDown: return take([this] { Confirm(); });
+    case Qt::Key_PageUp: return take([this] { reject(); });
+    default: break;
     }
     TBaseForm::FormKeyDown(event);
 }
@@ -345,12 +343,13 @@ void TSetMealItemEditor::Setup(const TMealItem *replaced)
 {
     pl_Info->setVisible(replaced != nullptr);
     if (replaced)
-        lb_Info->setText(QStringLiteral("项目编号：") + replaced->GoodsId + QStringLiteral("  项目名称：") + replaced->Name
-                         + QStringLiteral("  单价：") + MoneyText(replaced->Price) + QStringLiteral("  数    量：")
-                         + PlainNumberText(replaced->Quantity) + QStringLiteral("  小计：")
-                         + MoneyText(Subtotal(*replaced)));
+        lb_Info->setText(QStringLiteral("项目编号：") + replaced->GoodsId + QStringLiteral("  项目名称：")
+                         + replaced->Name + QStringLiteral("  单价：") + MoneyText(replaced->Price)
+                         + QStringLiteral("  数    量：") + PlainNumberText(replaced->Quantity)
+                         + QStringLiteral("  小计：") + MoneyText(Subtotal(*replaced)));
     try {
-        const TQuery types = OpenSqlOn(QSqlDatabase(), QStringLiteral("select tID, tName from GType where tParentID = 0 order by tID"));
+        const TQuery types =
+            OpenSqlOn(QSqlDatabase(), QStringLiteral("select tID, tName from GType where tParentID = 0 order by tID"));
         const QSignalBlocker block(cb_Type);
         for (int row = 0; row < types.RecordCount(); ++row)
             cb_Type->addItem(types.Value(row, 1).toString(), types.Value(row, 0));
@@ -364,9 +363,10 @@ void TSetMealItemEditor::Setup(const TMealItem *replaced)
 void TSetMealItemEditor::ListType()
 {
     try {
-        m_goods = OpenSqlOn(QSqlDatabase(),
-                            QStringLiteral("select gID, gName, gUnit, gSellM, gJM from GoodsInfo where gTypeID = :type order by gID"),
-                            {{QStringLiteral("type"), cb_Type->currentData()}});
+        m_goods = OpenSqlOn(
+            QSqlDatabase(),
+            QStringLiteral("select gID, gName, gUnit, gSellM, gJM from GoodsInfo where gTypeID = :type order by gID"),
+            {{QStringLiteral("type"), cb_Type->currentData()}});
     } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
         return;
@@ -378,8 +378,8 @@ void TSetMealItemEditor::Search()
 {
     try {
         TParameterMaps params;
-        const QString match = SearchCondition({{QStringLiteral("gID"), QStringLiteral("gName")}, {QStringLiteral("gJM")}},
-                                              ed_Find->text(), params);
+        const QString match = SearchCondition(
+            {{QStringLiteral("gID"), QStringLiteral("gName")}, {QStringLiteral("gJM")}}, ed_Find->text(), params);
         m_goods = OpenSqlOn(QSqlDatabase(),
                             QStringLiteral("select gID, gName, gUnit, gSellM, gJM from GoodsInfo where ") + match
                                 + QStringLiteral(" order by gID"),
@@ -407,8 +407,8 @@ void TSetMealItemEditor::Confirm()
     Money quantity;
     if (!Money::TryParse(ed_Num->text().trimmed(), quantity))
         quantity = Money::FromInt(1);
-    m_chosen = TMealItem{value(0).toString(), value(4).toString(), value(1).toString(), value(2).toString(),
-                         Money::FromVariant(value(3)), quantity};
+    m_chosen = TMealItem{value(0).toString(), value(4).toString(),          value(1).toString(),
+                         value(2).toString(), Money::FromVariant(value(3)), quantity};
     accept();
 }
 
@@ -421,12 +421,8 @@ void TSetMealItemEditor::FormKeyDown(QKeyEvent *event)
             return Search();
         }
         break;
-    case Qt::Key_PageDown:
-        event->accept();
-        return Confirm();
-    case Qt::Key_PageUp:
-        event->accept();
-        return reject();
+    case Qt::Key_PageDown: event->accept(); return Confirm();
+    case Qt::Key_PageUp: event->accept(); return reject();
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (focusWidget() == grd_Goods->View()) {
@@ -434,8 +430,7 @@ void TSetMealItemEditor::FormKeyDown(QKeyEvent *event)
             return Confirm();
         }
         break;
-    default:
-        break;
+    default: break;
     }
     TBaseForm::FormKeyDown(event);
 }

@@ -42,8 +42,9 @@ TWeighingDialog::TWeighingDialog(QWidget *parent) : TBaseForm(parent)
     setObjectName(QStringLiteral("F_FoodQtyNotSure"));
     setWindowTitle(QStringLiteral("菜品称重"));
     resize(360, 330);
-    const QStringList captions{QStringLiteral("餐台名称："), QStringLiteral("菜品编号："), QStringLiteral("菜品名称："),
-                               QStringLiteral("单    价："), QStringLiteral("折 扣 率："), QStringLiteral("单    位：")};
+    const QStringList captions{QStringLiteral("餐台名称："), QStringLiteral("菜品编号："),
+                               QStringLiteral("菜品名称："), QStringLiteral("单    价："),
+                               QStringLiteral("折 扣 率："), QStringLiteral("单    位：")};
     QList<QLabel *> values;
     for (int i = 0; i < captions.size(); ++i) {
         Caption(captions[i], 14 + i * 30, this);
@@ -88,7 +89,7 @@ TWeighingDialog::TWeighingDialog(QWidget *parent) : TBaseForm(parent)
 TWeighingDialog::~TWeighingDialog() = default;
 
 void TWeighingDialog::SetLine(const QString &table, const QString &goodsId, const QString &goodsName,
-                                const QString &unit, Money price)
+                              const QString &unit, Money price)
 {
     lb_Table->setText(table);
     lb_GoodsId->setText(goodsId);
@@ -186,8 +187,8 @@ void TWeighingForm::FindTable()
                                    QStringLiteral("select tID from TableInfo where tState = 1 and ") + match
                                        + QStringLiteral(" order by tID limit 1"),
                                    params);
-        const auto items = q.IsEmpty() ? QList<QListWidgetItem *>()
-                                       : lb_Tables->findItems(q.Value(0, 0).toString(), Qt::MatchExactly);
+        const auto items =
+            q.IsEmpty() ? QList<QListWidgetItem *>() : lb_Tables->findItems(q.Value(0, 0).toString(), Qt::MatchExactly);
         found = items.isEmpty() ? lb_Tables->currentRow() : lb_Tables->row(items.first());
     }
     if (found == lb_Tables->currentRow())
@@ -202,7 +203,9 @@ void TWeighingForm::WeighCurrentLine()
     if (!current.isValid())
         return;
     const int row = grd_Lines->Proxy()->mapToSource(current).row();
-    const auto field = [&](const char *name) { return m_lines.Value(row, m_lines.FieldIndex(QString::fromLatin1(name))); };
+    const auto field = [&](const char *name) {
+        return m_lines.Value(row, m_lines.FieldIndex(QString::fromLatin1(name)));
+    };
     TWeighLine line;
     line.Id = field("dID").toInt();
     line.BillId = field("dBillID").toString();

@@ -150,15 +150,18 @@ void TReservationDialog::BuildBookingPage()
     row(QStringLiteral("保留时长"), sp_SaveTimes);
     Label(gb1, QStringLiteral("分钟"), 236, y - 32);
     ed_Criterion = new QLineEdit(gb1);
-    ed_Criterion->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), ed_Criterion));
+    ed_Criterion->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), ed_Criterion));
     row(QStringLiteral("餐台标准"), ed_Criterion);
     Label(gb1, QStringLiteral("人/餐台"), 236, y - 32);
     ed_PersonNum = new QLineEdit(gb1);
-    ed_PersonNum->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), ed_PersonNum));
+    ed_PersonNum->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), ed_PersonNum));
     row(QStringLiteral("消费人数"), ed_PersonNum);
     Label(gb1, QStringLiteral("人"), 236, y - 32);
     ed_Money = new QLineEdit(QStringLiteral("0.00"), gb1);
-    ed_Money->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*(\\.[0-9]{0,2})?")), ed_Money));
+    ed_Money->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*(\\.[0-9]{0,2})?")), ed_Money));
     row(QStringLiteral("预订押金"), ed_Money);
     me_Memo = new QPlainTextEdit(gb1);
     row(QStringLiteral("备    注"), me_Memo, 80, 204);
@@ -255,8 +258,10 @@ void TReservationDialog::ConnectControls()
         if (pages->currentIndex() == 1)
             BuildBookableList();
     });
-    connect(lv_Tables, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { TableClicked(lv_Tables->row(item)); });
-    connect(lv_Tables, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) { TableClicked(lv_Tables->row(item)); });
+    connect(lv_Tables, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem *item) { TableClicked(lv_Tables->row(item)); });
+    connect(lv_Tables, &QListWidget::itemChanged, this,
+            [this](QListWidgetItem *item) { TableClicked(lv_Tables->row(item)); });
     connect(m_findTableButton, &QPushButton::clicked, this, [this] {
         for (int i = 0; i < lv_Tables->count(); ++i)
             if (lv_Tables->item(i)->text() == ed_FindTable->text().trimmed()) {
@@ -284,7 +289,8 @@ void TReservationDialog::ConnectControls()
         const QString name = GridText(grid_Custom, QStringLiteral("cName"));
         m_historyBox->setTitle(QStringLiteral("客户：") + name + QStringLiteral("的预订历史信息"));
         try {
-            ShowRows(grid_History, Found(QStringLiteral("select * from DestineInfo where "), {{QStringLiteral("dName")}, {}}, name));
+            ShowRows(grid_History,
+                     Found(QStringLiteral("select * from DestineInfo where "), {{QStringLiteral("dName")}, {}}, name));
         } catch (const EHallError &) {
         }
     });
@@ -294,7 +300,8 @@ void TReservationDialog::ConnectControls()
     });
     connect(cb_Slot, &QComboBox::activated, this, [this](int index) {
         // The slot's own begin time, not a split of the shown text.
-        te_Time->setTime(QTime::fromString(cb_Slot->itemData(index, Qt::UserRole + 1).toString(), QStringLiteral("HH:mm")));
+        te_Time->setTime(
+            QTime::fromString(cb_Slot->itemData(index, Qt::UserRole + 1).toString(), QStringLiteral("HH:mm")));
     });
 }
 
@@ -304,8 +311,9 @@ void TReservationDialog::LoadChoices()
     // A proposal: a booking left unsaved offers the same number again; stored bookings stay in
     // DestineInfo (cancelled, not deleted), so a stored number is never offered twice.
     ed_DestID->setText(NumberTold([] {
-        return PeekDocumentNumber(QStringLiteral("dID"), QStringLiteral("DestineInfo"), QStringLiteral("DC"));
-    }).toUpper());
+                           return PeekDocumentNumber(QStringLiteral("dID"), QStringLiteral("DestineInfo"),
+                                                     QStringLiteral("DC"));
+                       }).toUpper());
     try {
         for (const TDestineSlot &slot : ReservationSlots()) {
             cb_Slot->addItem(slot.Text(), slot.Id);
@@ -347,7 +355,8 @@ void TReservationDialog::LoadForModify(const QString &destId)
 {
     Mode = TEditKind::Modify;
     setWindowTitle(QStringLiteral("修改预订"));
-    TQuery q = OpenSqlOn(QSqlDatabase(), QStringLiteral("select * from DestineInfo where dID=:a1"), {{QStringLiteral("a1"), destId}});
+    TQuery q = OpenSqlOn(QSqlDatabase(), QStringLiteral("select * from DestineInfo where dID=:a1"),
+                         {{QStringLiteral("a1"), destId}});
     if (q.IsEmpty())
         return;
     auto text = [&q](const char *field) { return q.FieldByName(QLatin1String(field)).AsString().trimmed(); };
@@ -406,7 +415,8 @@ void TReservationDialog::BuildBookableList()
     QStringList chosen;
     for (const TChosenTable &t : Chosen(lv_Chosen))
         chosen << t.TableId;
-    for (const TChosenTable &t : BookableTables(cb_Room->currentData().toString(), cb_Slot->currentData().toString(), de_Date->date())) {
+    for (const TChosenTable &t :
+         BookableTables(cb_Room->currentData().toString(), cb_Slot->currentData().toString(), de_Date->date())) {
         auto *item = new QListWidgetItem(t.TableName, lv_Tables);
         item->setData(Qt::UserRole, t.TableId);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
@@ -506,7 +516,9 @@ void TReservationDialog::PreviousPage()
         ed_Name->setFocus();
     } else if (pages->currentIndex() == 2) {
         if (lv_Chosen3->topLevelItemCount() > 0) {
-            if (ShowConfirmDlg(QStringLiteral("您确认要返回到添加餐台页面？此操作将删除所有已经添加的餐台及相关的菜品信息")) == 2)
+            if (ShowConfirmDlg(
+                    QStringLiteral("您确认要返回到添加餐台页面？此操作将删除所有已经添加的餐台及相关的菜品信息"))
+                == 2)
                 return;
             QStringList ids;
             for (const TChosenTable &t : Chosen(lv_Chosen3))
@@ -534,17 +546,20 @@ void TReservationDialog::ShowDishesOf(int row)
     if (!item)
         return;
     gb_Dishes->setTitle(QStringLiteral("餐厅:") + item->text(1) + QStringLiteral(" 餐台:") + item->text(0));
-    ShowRows(grid_Dishes,
-             OpenSqlOn(QSqlDatabase(), QStringLiteral("select * from DestineGoodsTemp where gBillID=:a1 and gBillTableID=:a2 order by id"),
-                       {{QStringLiteral("a1"), ed_DestID->text().trimmed()},
-                        {QStringLiteral("a2"), ReservationTableKey(ed_DestID->text().trimmed(), CurrentTable3())}}));
+    ShowRows(
+        grid_Dishes,
+        OpenSqlOn(QSqlDatabase(),
+                  QStringLiteral("select * from DestineGoodsTemp where gBillID=:a1 and gBillTableID=:a2 order by id"),
+                  {{QStringLiteral("a1"), ed_DestID->text().trimmed()},
+                   {QStringLiteral("a2"), ReservationTableKey(ed_DestID->text().trimmed(), CurrentTable3())}}));
 }
 
 void TReservationDialog::SearchGoods()
 {
-    ShowRows(grid_Goods, Found(QStringLiteral("select * from GoodsInfo where gIsSell = 1 and "),
-                               {{QStringLiteral("gID"), QStringLiteral("gName"), QStringLiteral("gSpec")}, {QStringLiteral("gJM")}},
-                               ed_FindGoods->text(), QStringLiteral(" order by gID")));
+    ShowRows(grid_Goods,
+             Found(QStringLiteral("select * from GoodsInfo where gIsSell = 1 and "),
+                   {{QStringLiteral("gID"), QStringLiteral("gName"), QStringLiteral("gSpec")}, {QStringLiteral("gJM")}},
+                   ed_FindGoods->text(), QStringLiteral(" order by gID")));
 }
 
 void TReservationDialog::AddDish()
@@ -561,7 +576,8 @@ void TReservationDialog::AddDish()
 
 void TReservationDialog::DeleteDish()
 {
-    if (!grid_Dishes->View()->currentIndex().isValid() || ShowConfirmDlg(QStringLiteral("您确认要删除您所选的记录？")) == 2)
+    if (!grid_Dishes->View()->currentIndex().isValid()
+        || ShowConfirmDlg(QStringLiteral("您确认要删除您所选的记录？")) == 2)
         return;
     try {
         DeleteWorkingDish(grid_Dishes->CurrentValue(QStringLiteral("id")).toInt());
@@ -575,7 +591,8 @@ void TReservationDialog::LookupCustomers(bool byTel)
 {
     const QString typed = (byTel ? ed_Tel : ed_Name)->text();
     const QString history = QStringLiteral("select * from DestineInfo where ");
-    const QString customers = QStringLiteral("select * from custom, ClientLevel where custom.cLevel = ClientLevel.id and ");
+    const QString customers =
+        QStringLiteral("select * from custom, ClientLevel where custom.cLevel = ClientLevel.id and ");
     try {
         if (byTel) {
             ShowRows(grid_History, Found(history, {{QStringLiteral("dTel")}, {}}, typed));
@@ -585,8 +602,9 @@ void TReservationDialog::LookupCustomers(bool byTel)
                                         typed));
         } else {
             ShowRows(grid_History, Found(history, {{QStringLiteral("dName")}, {QStringLiteral("dNameJm")}}, typed));
-            ShowRows(grid_Custom,
-                     Found(customers, {{QStringLiteral("cid"), QStringLiteral("cName")}, {QStringLiteral("cjm")}}, typed));
+            ShowRows(
+                grid_Custom,
+                Found(customers, {{QStringLiteral("cid"), QStringLiteral("cName")}, {QStringLiteral("cjm")}}, typed));
         }
     } catch (const EHallError &) {
         // a lookup while typing fails quietly
@@ -627,8 +645,8 @@ bool TReservationDialog::Save()
         return false;
     } catch (const EHallError &e) {
         // Rolled back: the dialog stays open with what was entered.
-        ShowActionFailure((Mode == TEditKind::Modify ? QStringLiteral("修改预订单 ") : QStringLiteral("添加预订单 ")) + r.Id
-                              + QLatin1Char(' '),
+        ShowActionFailure((Mode == TEditKind::Modify ? QStringLiteral("修改预订单 ") : QStringLiteral("添加预订单 "))
+                              + r.Id + QLatin1Char(' '),
                           e);
         return false;
     }
@@ -660,14 +678,9 @@ void TReservationDialog::FormKeyDown(QKeyEvent *event)
     if ((event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) && !typing) {
         const bool left = event->key() == Qt::Key_Left;
         switch (pages->currentIndex()) {
-        case 0:
-            FocusPane(left ? static_cast<QWidget *>(ed_Name) : grid_Custom->View());
-            break;
-        case 1:
-            FocusPane(left ? static_cast<QWidget *>(lv_Tables) : lv_Chosen);
-            break;
-        default:
-            FocusPane(left ? grid_Dishes->View() : grid_Goods->View());
+        case 0: FocusPane(left ? static_cast<QWidget *>(ed_Name) : grid_Custom->View()); break;
+        case 1: FocusPane(left ? static_cast<QWidget *>(lv_Tables) : lv_Chosen); break;
+        default: FocusPane(left ? grid_Dishes->View() : grid_Goods->View());
         }
         event->accept();
         return;
@@ -679,8 +692,8 @@ void TReservationDialog::FocusPane(QWidget *pane)
 {
     pane->setFocus();
     // A list or grid that gets the focus has its first row focused when it has rows.
-    if (auto *rows = qobject_cast<QAbstractItemView *>(pane); rows && !rows->currentIndex().isValid()
-                                                               && rows->model()->rowCount() > 0)
+    if (auto *rows = qobject_cast<QAbstractItemView *>(pane);
+        rows && !rows->currentIndex().isValid() && rows->model()->rowCount() > 0)
         rows->setCurrentIndex(rows->model()->index(0, 0));
 }
 

@@ -89,7 +89,7 @@ private:
     bool m_saved = false;
     QDate m_showDate;
     QTime m_showTime;
-    QDateTime m_checkedArrival; // the arrival CheckArrival last looked at
+    QDateTime m_checkedArrival;        // the arrival CheckArrival last looked at
     QGroupBox *m_historyBox = nullptr; // "客户预订历史信息", titled with the customer clicked
     QPushButton *m_findTableButton = nullptr, *m_removeTableButton = nullptr;
 };

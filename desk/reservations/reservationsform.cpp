@@ -196,7 +196,8 @@ void TReservationsForm::done(int result)
 
 bool TReservationsForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == ed_Find && event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Return) {
+    if (watched == ed_Find && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Return) {
         Query();
         return true;
     }
@@ -210,14 +211,18 @@ void TReservationsForm::Query()
                           {QStringLiteral("e"), QDateTime(de_To->date(), te_To->time()).toString(format)},
                           {QStringLiteral("all"), cb_Valid->isChecked() ? 0 : 1}};
     const QString match = SearchCondition(
-        {{QStringLiteral("dName"), QStringLiteral("dTel"), QStringLiteral("dID"), QStringLiteral("dMemo")}, {QStringLiteral("dNameJm")}},
+        {{QStringLiteral("dName"), QStringLiteral("dTel"), QStringLiteral("dID"), QStringLiteral("dMemo")},
+         {QStringLiteral("dNameJm")}},
         ed_Find->text(), params);
     try {
-        ShowRows(grid_Destine,
-                 OpenSqlOn(QSqlDatabase(),
-                           QStringLiteral("select * from DestineInfo where dArriveTime between :b and :e and (:all = 1 or dState = 0) "
-                                          "and ") + match,
-                           params));
+        ShowRows(
+            grid_Destine,
+            OpenSqlOn(QSqlDatabase(),
+                      QStringLiteral(
+                          "select * from DestineInfo where dArriveTime between :b and :e and (:all = 1 or dState = 0) "
+                          "and ")
+                          + match,
+                      params));
     } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
     }
@@ -227,8 +232,9 @@ void TReservationsForm::Query()
 void TReservationsForm::ShowTables()
 {
     try {
-        ShowRows(grid_Tables, OpenSqlOn(QSqlDatabase(), QStringLiteral("select * from DestineTable where tBillID=:dID order by tID"),
-                                        {{QStringLiteral("dID"), GridText(grid_Destine, QStringLiteral("dID"))}}));
+        ShowRows(grid_Tables,
+                 OpenSqlOn(QSqlDatabase(), QStringLiteral("select * from DestineTable where tBillID=:dID order by tID"),
+                           {{QStringLiteral("dID"), GridText(grid_Destine, QStringLiteral("dID"))}}));
     } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
     }
@@ -240,8 +246,9 @@ void TReservationsForm::ShowGoods()
     try {
         ShowRows(grid_Goods,
                  OpenSqlOn(QSqlDatabase(),
-                           QStringLiteral("select * from DestineGoods,GoodsInfo where (DestineGoods.gGoodsID=GoodsInfo.gID) and "
-                                          "(DestineGoods.gBillTableID=:tID) order by id"),
+                           QStringLiteral(
+                               "select * from DestineGoods,GoodsInfo where (DestineGoods.gGoodsID=GoodsInfo.gID) and "
+                               "(DestineGoods.gBillTableID=:tID) order by id"),
                            {{QStringLiteral("tID"), GridText(grid_Tables, QStringLiteral("tID"))}}));
     } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
@@ -349,7 +356,8 @@ TReservationOpenForm::TReservationOpenForm(const QString &tableId, QWidget *pare
     lv_Guests = new QTreeWidget(this);
     lv_Guests->setGeometry(8, 34, 444, 230);
     lv_Guests->setRootIsDecorated(false);
-    lv_Guests->setHeaderLabels({QStringLiteral("宾客姓名"), QStringLiteral("联系电话"), QStringLiteral("预留时间"), QStringLiteral("备注")});
+    lv_Guests->setHeaderLabels(
+        {QStringLiteral("宾客姓名"), QStringLiteral("联系电话"), QStringLiteral("预留时间"), QStringLiteral("备注")});
     for (const auto &[column, width] : {std::pair{0, 100}, std::pair{1, 100}, std::pair{2, 130}})
         lv_Guests->setColumnWidth(column, width);
     btn_Open = new QPushButton(QStringLiteral("开台(PgDn)"), this);

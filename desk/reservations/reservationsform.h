@@ -27,7 +27,7 @@ public:
     THouseGrid *grid_Destine = nullptr, *grid_Tables = nullptr, *grid_Goods = nullptr;
     QMenu *pm_Destine = nullptr; // the reservation grid's pop-up
     TKWPNGButton *KWPNGButton7 = nullptr, *KWPNGButton1 = nullptr, *KWPNGButton2 = nullptr, *KWPNGButton3 = nullptr,
-                *KWPNGButton4 = nullptr, *KWPNGButton8 = nullptr, *KWPNGButton5 = nullptr;
+                 *KWPNGButton4 = nullptr, *KWPNGButton8 = nullptr, *KWPNGButton5 = nullptr;
 
     void Query();
     void AddReservation();

@@ -88,12 +88,13 @@ void TReservationSlotDialog::FormKeyDown(QKeyEvent *event)
 void TReservationSlotDialog::Save()
 {
     try {
-        SlotId = SaveReservationSlot(Mode == TEditKind::Modify, SlotId, ed_Name->text(), te_Begin->time(),
-                                     te_End->time());
+        SlotId =
+            SaveReservationSlot(Mode == TEditKind::Modify, SlotId, ed_Name->text(), te_Begin->time(), te_End->time());
         accept();
     } catch (const EHallError &e) {
         // Rolled back: the dialog stays open with what was typed.
-        ShowActionFailure(Mode == TEditKind::Modify ? QStringLiteral("修改预订时段") : QStringLiteral("添加预订时段"), e);
+        ShowActionFailure(Mode == TEditKind::Modify ? QStringLiteral("修改预订时段") : QStringLiteral("添加预订时段"),
+                          e);
     }
 }
 
@@ -109,7 +110,8 @@ TReservationSlotsForm::TReservationSlotsForm(QWidget *parent) : TBaseForm(parent
                            DestineColumn(QStringLiteral("sEndTime"), QStringLiteral("预订结束时间"), 100)});
     grid->setGeometry(8, 8, 504, 280);
     int x = 110;
-    for (const QString &caption : {QStringLiteral("添加"), QStringLiteral("删除"), QStringLiteral("修改"), QStringLiteral("关闭")}) {
+    for (const QString &caption :
+         {QStringLiteral("添加"), QStringLiteral("删除"), QStringLiteral("修改"), QStringLiteral("关闭")}) {
         auto *b = new QPushButton(caption, this);
         b->setGeometry(x, 298, 80, 30);
         x += 90;

@@ -80,9 +80,10 @@ int TransferBill(const QString &billId, const QString &target, TTransferredBill 
                      + QStringLiteral(" 时发生错误!原因:<br>") + e.Text());
         return 2;
     }
-    LogTableCommand(QStringLiteral("将餐台 ") + moved.OldTableName + QStringLiteral(" 调换至 ") + moved.Target + QStringLiteral(" 账单号 ")
-        + billId + QStringLiteral(" !"));
-    NotifyTablesChanged(QStringLiteral("'") + moved.OldTableId + QStringLiteral("','") + moved.Target + QStringLiteral("',"));
+    LogTableCommand(QStringLiteral("将餐台 ") + moved.OldTableName + QStringLiteral(" 调换至 ") + moved.Target
+                    + QStringLiteral(" 账单号 ") + billId + QStringLiteral(" !"));
+    NotifyTablesChanged(QStringLiteral("'") + moved.OldTableId + QStringLiteral("','") + moved.Target
+                        + QStringLiteral("',"));
     return 1;
 }
 
@@ -95,11 +96,13 @@ int TransferTableCommand(const QString &tableId)
         return 0;
     }
     const QString billId = gCurTableInfo.BillId;
-    const QString tableName = OpenSqlOn(QSqlDatabase(), QStringLiteral("select bTableName from BillInfo where bID = :id"),
-                                        {{QStringLiteral("id"), billId}})
-                                  .Fields(0)
-                                  .AsString();
-    TQuery tables = OpenSqlOn(QSqlDatabase(), QStringLiteral("select tID from TableInfo where tState <> 1 order by tID"));
+    const QString tableName =
+        OpenSqlOn(QSqlDatabase(), QStringLiteral("select bTableName from BillInfo where bID = :id"),
+                  {{QStringLiteral("id"), billId}})
+            .Fields(0)
+            .AsString();
+    TQuery tables =
+        OpenSqlOn(QSqlDatabase(), QStringLiteral("select tID from TableInfo where tState <> 1 order by tID"));
     if (tables.IsEmpty())
         ShowErrorDlg(QStringLiteral("没有处于非 [占用] 状态的餐台!"));
     TChangeTableForm dialog;

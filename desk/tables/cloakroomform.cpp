@@ -155,9 +155,11 @@ void TCloakroomItemDialog::Save()
     }
     if (DM) {
         if (IsNew)
-            WriteLogTold(QStringLiteral("添加"), QStringLiteral("寄存物品") + d.Item.trimmed() + QStringLiteral("，寄存单号为") + d.Id);
+            WriteLogTold(QStringLiteral("添加"),
+                         QStringLiteral("寄存物品") + d.Item.trimmed() + QStringLiteral("，寄存单号为") + d.Id);
         else
-            WriteLogTold(QStringLiteral("修改"), QStringLiteral("修改寄存物品") + d.Item.trimmed() + QStringLiteral(",寄存单号为") + d.Id);
+            WriteLogTold(QStringLiteral("修改"),
+                         QStringLiteral("修改寄存物品") + d.Item.trimmed() + QStringLiteral(",寄存单号为") + d.Id);
     }
     if (cb_Print->Checked())
         PrintDepositTicket(d.Id);
@@ -194,7 +196,8 @@ TCloakroomForm::TCloakroomForm(QWidget *parent) : TBaseForm(parent)
     bt_Delete = PictureButton(QStringLiteral("bt_Delete"), QStringLiteral("删除"), QColor(0xB2, 0x22, 0x22), this);
     bt_Print = PictureButton(QStringLiteral("bt_Print"), QStringLiteral("打印"), QColor(0x6A, 0x5A, 0xCD), this);
     bt_Take = PictureButton(QStringLiteral("bt_Take"), QStringLiteral("取走"), QColor(0xD2, 0x69, 0x1E), this);
-    KWPNGButton2 = PictureButton(QStringLiteral("KWPNGButton2"), QStringLiteral("关闭"), QColor(0x70, 0x70, 0x70), this);
+    KWPNGButton2 =
+        PictureButton(QStringLiteral("KWPNGButton2"), QStringLiteral("关闭"), QColor(0x70, 0x70, 0x70), this);
     for (TImgBtn *b : {bt_New, bt_Edit, bt_Delete, bt_Print, bt_Take})
         tools->addWidget(b);
     tools->addStretch(1);
@@ -224,10 +227,10 @@ TCloakroomForm::TCloakroomForm(QWidget *parent) : TBaseForm(parent)
 
     ADOCheckRes = new QTableWidget(0, gcCount, this);
     ADOCheckRes->setObjectName(QStringLiteral("ADOCheckRes"));
-    ADOCheckRes->setHorizontalHeaderLabels({QStringLiteral("单据号"), QStringLiteral("日期"), QStringLiteral("客户姓名"),
-                                            QStringLiteral("物品名称"), QStringLiteral("物品描述"), QString(), QString(),
-                                            QStringLiteral("状态"), QStringLiteral("寄存人"), QStringLiteral("取走人"),
-                                            QStringLiteral("备注")});
+    ADOCheckRes->setHorizontalHeaderLabels(
+        {QStringLiteral("单据号"), QStringLiteral("日期"), QStringLiteral("客户姓名"), QStringLiteral("物品名称"),
+         QStringLiteral("物品描述"), QString(), QString(), QStringLiteral("状态"), QStringLiteral("寄存人"),
+         QStringLiteral("取走人"), QStringLiteral("备注")});
     ADOCheckRes->setColumnHidden(gcTakeDate, true);
     ADOCheckRes->setColumnHidden(gcTakePwd, true);
     ADOCheckRes->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -261,7 +264,8 @@ TCloakroomForm::TCloakroomForm(QWidget *parent) : TBaseForm(parent)
 void TCloakroomForm::RunQuery()
 {
     try {
-        Rows = SearchDeposits(KWDtBegin->Date().date(), KWDtEnd->Date().date(), ed_Find->text(), cb_State->currentText());
+        Rows =
+            SearchDeposits(KWDtBegin->Date().date(), KWDtEnd->Date().date(), ed_Find->text(), cb_State->currentText());
     } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
         return;
@@ -270,7 +274,7 @@ void TCloakroomForm::RunQuery()
     for (const TDeposit &d : Rows) {
         const int row = ADOCheckRes->rowCount();
         ADOCheckRes->insertRow(row);
-        const QString values[gcCount] = {d.Id,    d.Date,   d.Name,   d.Item,          d.Description, d.TakeDate,
+        const QString values[gcCount] = {d.Id,           d.Date,  d.Name,   d.Item,          d.Description, d.TakeDate,
                                          d.TakePassWord, d.State, d.Waiter, d.TakeOperation, d.Memo};
         for (int c = 0; c < gcCount; ++c)
             ADOCheckRes->setItem(row, c, new QTableWidgetItem(values[c]));
@@ -351,7 +355,8 @@ void TCloakroomForm::TakeDeposit()
         return;
     }
     if (DM)
-        WriteLogTold(QStringLiteral("POS"), QStringLiteral("取走物品：") + taken.Item + QStringLiteral(",寄存单号为") + taken.Id);
+        WriteLogTold(QStringLiteral("POS"),
+                     QStringLiteral("取走物品：") + taken.Item + QStringLiteral(",寄存单号为") + taken.Id);
     RunQuery();
 }
 
@@ -361,7 +366,9 @@ void TCloakroomForm::DeleteSelected()
     if (!d)
         return;
     const TDeposit gone = *d;
-    if (ShowConfirmDlg(gone.State == kDepositKept ? QStringLiteral("该物品还没取走确定删除吗?") : QStringLiteral("确定删除吗?")) != prOK)
+    if (ShowConfirmDlg(gone.State == kDepositKept ? QStringLiteral("该物品还没取走确定删除吗?")
+                                                  : QStringLiteral("确定删除吗?"))
+        != prOK)
         return;
     try {
         DeleteDeposit(gone.Id);
@@ -370,7 +377,8 @@ void TCloakroomForm::DeleteSelected()
         return;
     }
     if (DM)
-        WriteLogTold(QStringLiteral("删除"), QStringLiteral("寄存物品") + gone.Item + QStringLiteral("，寄存单号为") + gone.Id);
+        WriteLogTold(QStringLiteral("删除"),
+                     QStringLiteral("寄存物品") + gone.Item + QStringLiteral("，寄存单号为") + gone.Id);
     RunQuery();
     ShowInfoDlg(QStringLiteral("删除成功"));
 }

@@ -63,9 +63,9 @@ bool TDepositDialog::Prepare()
         ShowErrorDlg(QStringLiteral("[账单号]为空! 不能进行[续交押金]!"));
         return false;
     }
-    const TQuery bill = OpenSqlOn(QSqlDatabase(),
-                                  QStringLiteral("select bTableName, bForegift from BillInfo where bID = :id and bInRoom = 1"),
-                                  {{QStringLiteral("id"), BillId}});
+    const TQuery bill = OpenSqlOn(
+        QSqlDatabase(), QStringLiteral("select bTableName, bForegift from BillInfo where bID = :id and bInRoom = 1"),
+        {{QStringLiteral("id"), BillId}});
     if (bill.IsEmpty()) {
         ShowErrorDlg(BillClosedText(BillId));
         return false;
@@ -83,7 +83,8 @@ void TDepositDialog::KWOKClick()
     try {
         AddBillDeposit(BillId, amount);
     } catch (const EHallError &e) {
-        ShowErrorDlg(QStringLiteral("更新餐台 [") + TableName + QStringLiteral("] 的押金时出现错误！原因:<br>") + e.Text());
+        ShowErrorDlg(QStringLiteral("更新餐台 [") + TableName + QStringLiteral("] 的押金时出现错误！原因:<br>")
+                     + e.Text());
         return;
     }
     LogTableCommand(TableName + QStringLiteral("续交押金[") + MoneyText(amount) + QStringLiteral("]"));

@@ -62,8 +62,8 @@ TGroupOpenForm::TGroupOpenForm(QWidget *parent) : TBaseForm(parent)
     KWListView1 = MakeTableList(QStringLiteral("KWListView1"), this);
     lv_DestList = new QTreeWidget(this);
     lv_DestList->setObjectName(QStringLiteral("lv_DestList"));
-    lv_DestList->setHeaderLabels({QStringLiteral("预订人"), QStringLiteral("电话"), QStringLiteral("保留至"),
-                                  QStringLiteral("预订单号")});
+    lv_DestList->setHeaderLabels(
+        {QStringLiteral("预订人"), QStringLiteral("电话"), QStringLiteral("保留至"), QStringLiteral("预订单号")});
     lv_DestList->setRootIsDecorated(false);
     auto *reserved = new QWidget(this);
     auto *reservedLayout = new QVBoxLayout(reserved);
@@ -81,7 +81,8 @@ TGroupOpenForm::TGroupOpenForm(QWidget *parent) : TBaseForm(parent)
     auto *chosenLayout = new QVBoxLayout(chosenPage);
     dbg_Tables = new QTableWidget(0, 4, this);
     dbg_Tables->setObjectName(QStringLiteral("dbg_Tables"));
-    dbg_Tables->setHorizontalHeaderLabels({QStringLiteral("餐台"), QStringLiteral("服务员"), QStringLiteral("人数"), QString()});
+    dbg_Tables->setHorizontalHeaderLabels(
+        {QStringLiteral("餐台"), QStringLiteral("服务员"), QStringLiteral("人数"), QString()});
     dbg_Tables->setColumnHidden(ccDest, true);
     // All columns in view: a grid scrolled sideways to the guests would hide the table ids.
     dbg_Tables->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
@@ -278,7 +279,8 @@ void TGroupOpenForm::PickWaiter(int row)
     if (row < 0 || row >= aqy_Waiter->rowCount() || chosen < 0)
         return;
     dbg_Tables->item(chosen, ccWaiter)
-        ->setText(QStringLiteral("[") + aqy_Waiter->item(row, 0)->text() + QStringLiteral("]") + aqy_Waiter->item(row, 1)->text());
+        ->setText(QStringLiteral("[") + aqy_Waiter->item(row, 0)->text() + QStringLiteral("]")
+                  + aqy_Waiter->item(row, 1)->text());
 }
 
 void TGroupOpenForm::UpdateCheckInButton()
@@ -290,7 +292,8 @@ QList<TGroupTableRow> TGroupOpenForm::ChosenRows() const
 {
     QList<TGroupTableRow> rows;
     for (int row = 0; row < dbg_Tables->rowCount(); ++row)
-        rows << TGroupTableRow{dbg_Tables->item(row, ccTable)->text().trimmed(), dbg_Tables->item(row, ccDest)->text().trimmed(),
+        rows << TGroupTableRow{dbg_Tables->item(row, ccTable)->text().trimmed(),
+                               dbg_Tables->item(row, ccDest)->text().trimmed(),
                                std::max(dbg_Tables->item(row, ccGuests)->text().trimmed().toInt(), 0),
                                dbg_Tables->item(row, ccWaiter)->text().trimmed()};
     return rows;

@@ -64,7 +64,9 @@ TLinkTablesForm::TLinkTablesForm(QWidget *parent)
 
     const auto wire = [this](TTilePanel &panel, TTilePanel &other) {
         connect(panel.View, &TKWRoomView::OnMouseDown, this,
-                [this, &panel, &other](Qt::MouseButton b, Qt::KeyboardModifiers, QPoint p) { MouseDown(panel, other, b, p); });
+                [this, &panel, &other](Qt::MouseButton b, Qt::KeyboardModifiers, QPoint p) {
+                    MouseDown(panel, other, b, p);
+                });
         connect(panel.View, &TKWRoomView::OnMouseMove, this,
                 [this, &panel](Qt::MouseButtons, Qt::KeyboardModifiers, QPoint p) { MouseMove(panel, p); });
         connect(panel.View, &TKWRoomView::OnMouseUp, this,
@@ -85,7 +87,9 @@ void TLinkTablesForm::FillPanels()
     TQuery q;
     OpenLinkedBills(q);
     // The marker shows a sub-bill of its table.
-    const auto subBill = [](const TQuery &bill) { return bill.FieldByName(QStringLiteral("bSubTableID")).AsInteger() != 0; };
+    const auto subBill = [](const TQuery &bill) {
+        return bill.FieldByName(QStringLiteral("bSubTableID")).AsInteger() != 0;
+    };
     Linked.Fill(LinkBillTiles(q, subBill), true);
     OpenUnlinkedBills(q);
     Unlinked.Fill(LinkBillTiles(q, subBill), false);
@@ -204,7 +208,7 @@ void TLinkTablesForm::Drop(TTilePanel &target, QPoint point)
             return;
         const QString master = Linked.Groups[group].MasterBillNo;
         const TQuery m = OpenSqlOn(QSqlDatabase(), QStringLiteral("select bTableID from BillInfo where bID = :id"),
-                                     {{QStringLiteral("id"), master}});
+                                   {{QStringLiteral("id"), master}});
         if (m.IsEmpty())
             return;
         if (ShowConfirmDlg(QStringLiteral("确认将餐台 [") + dragged.TableName + QStringLiteral("] 关联至 [")
@@ -220,12 +224,13 @@ void TLinkTablesForm::Drop(TTilePanel &target, QPoint point)
         if (tile < 0 || tile == m_drag.Tile)
             return;
         const TTableInfo onto = Unlinked.Tiles[tile];
-        if (ShowConfirmDlg(QStringLiteral("确认将餐台 [") + dragged.TableName + QStringLiteral("] 与 [") + onto.TableName
-                           + QStringLiteral("] 关联吗?"))
+        if (ShowConfirmDlg(QStringLiteral("确认将餐台 [") + dragged.TableName + QStringLiteral("] 与 [")
+                           + onto.TableName + QStringLiteral("] 关联吗?"))
             != prOK)
             return;
         Try([&] { return LinkBills(onto.BillId, dragged.BillId); }, {onto.BillId, dragged.BillId});
-    } else if (ShowConfirmDlg(QStringLiteral("确认取消餐台 [") + dragged.TableName + QStringLiteral("] 的关联吗?")) == prOK) {
+    } else if (ShowConfirmDlg(QStringLiteral("确认取消餐台 [") + dragged.TableName + QStringLiteral("] 的关联吗?"))
+               == prOK) {
         Try([&] { return UnlinkBill(dragged.BillId); }, GroupBills(dragged.MasterBillNo));
     }
     FillPanels();

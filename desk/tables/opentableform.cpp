@@ -131,22 +131,27 @@ void TOpenTableForm::Prepare()
     TableID = gCurTableInfo.TableId;
     TableName = gCurTableInfo.TableName;
     ed_Waiter->setText(GetWaiterId(TableID));
-    const TQuery room = OpenSqlOn(QSqlDatabase(),
-                                  QStringLiteral("select rID, rLowConsume from RoomInfo, TableInfo where rID = tRoomID and tID = :TableNo"),
-                                  {{QStringLiteral("TableNo"), TableID}});
+    const TQuery room = OpenSqlOn(
+        QSqlDatabase(),
+        QStringLiteral("select rID, rLowConsume from RoomInfo, TableInfo where rID = tRoomID and tID = :TableNo"),
+        {{QStringLiteral("TableNo"), TableID}});
     if (!room.IsEmpty()) {
         lb_Money->setText(MoneyText(room.FieldByName(QStringLiteral("rLowConsume")).AsMoney()));
         RoomID = room.FieldByName(QStringLiteral("rID")).AsString();
     }
     if (Mode != TEditKind::Modify) {
-        const TQuery t = OpenSqlOn(QSqlDatabase(), QStringLiteral("select tName, tCanJoin, tState from TableInfo where tID = :TableID"),
+        const TQuery t = OpenSqlOn(QSqlDatabase(),
+                                   QStringLiteral("select tName, tCanJoin, tState from TableInfo where tID = :TableID"),
                                    {{QStringLiteral("TableID"), TableID}});
         if (!t.IsEmpty()) {
             TableName = t.FieldByName(QStringLiteral("tName")).AsString();
-            if (t.FieldByName(QStringLiteral("tCanJoin")).AsBoolean() && t.FieldByName(QStringLiteral("tState")).AsInteger() == 1) {
-                const TQuery m = OpenSqlOn(QSqlDatabase(),
-                                           QStringLiteral("select Max(bSubTableID) as aSubTableID from BillInfo where bTableID = :pTableID and bInRoom = 1"),
-                                           {{QStringLiteral("pTableID"), TableID}});
+            if (t.FieldByName(QStringLiteral("tCanJoin")).AsBoolean()
+                && t.FieldByName(QStringLiteral("tState")).AsInteger() == 1) {
+                const TQuery m = OpenSqlOn(
+                    QSqlDatabase(),
+                    QStringLiteral(
+                        "select Max(bSubTableID) as aSubTableID from BillInfo where bTableID = :pTableID and bInRoom = 1"),
+                    {{QStringLiteral("pTableID"), TableID}});
                 SubTableNo = m.Fields(0).AsInteger() + 1;
                 TableName += QStringLiteral("+") + QString::number(SubTableNo);
             }
@@ -154,17 +159,20 @@ void TOpenTableForm::Prepare()
         lb_TableName->setText(TableName);
         ed_ManNum->setFocus();
         if (!DestID.isEmpty()) {
-            const TQuery d = OpenSqlOn(QSqlDatabase(), QStringLiteral("select dPersonNum, dMoney from DestineInfo where dID = :DestID"),
+            const TQuery d = OpenSqlOn(QSqlDatabase(),
+                                       QStringLiteral("select dPersonNum, dMoney from DestineInfo where dID = :DestID"),
                                        {{QStringLiteral("DestID"), DestID}});
             if (!d.IsEmpty())
-                ed_ManNum->SetValue(static_cast<int>(d.FieldByName(QStringLiteral("dPersonNum")).AsString().toDouble()));
+                ed_ManNum->SetValue(
+                    static_cast<int>(d.FieldByName(QStringLiteral("dPersonNum")).AsString().toDouble()));
         }
         return;
     }
     setWindowTitle(QStringLiteral("修改登记"));
-    const TQuery b = OpenSqlOn(QSqlDatabase(),
-                               QStringLiteral("select bTableID, bTableName, bManNum, bWaiter, bMemo from BillInfo where bID = :pBillNo"),
-                               {{QStringLiteral("pBillNo"), BillID}});
+    const TQuery b = OpenSqlOn(
+        QSqlDatabase(),
+        QStringLiteral("select bTableID, bTableName, bManNum, bWaiter, bMemo from BillInfo where bID = :pBillNo"),
+        {{QStringLiteral("pBillNo"), BillID}});
     if (!b.IsEmpty()) {
         TableName = b.FieldByName(QStringLiteral("bTableName")).AsString();
         OldGuests = b.FieldByName(QStringLiteral("bManNum")).AsInteger();
@@ -248,7 +256,8 @@ void TOpenTableForm::OkClick()
     }
     if (Mode == TEditKind::Modify) {
         try {
-            SaveRegistration(BillID, ed_ManNum->Value(), waiter, mm_Memo->toPlainText(), OldGuests, cb_Print->Checked());
+            SaveRegistration(BillID, ed_ManNum->Value(), waiter, mm_Memo->toPlainText(), OldGuests,
+                             cb_Print->Checked());
         } catch (const EHallError &e) {
             ShowErrorDlg(e.Text());
             return;
@@ -274,7 +283,8 @@ void TOpenTableForm::OkClick()
             AddReservedGoodsToBill(NewBillID, DestID, TableID, waiter);
         } catch (const EHallError &e) {
             // The bill is open: the person learns that the reservation did not follow it.
-            ShowErrorDlg(QStringLiteral("餐台 ") + TableName + QStringLiteral(" 的预订定金和菜品未能转入账单!原因:") + e.Text());
+            ShowErrorDlg(QStringLiteral("餐台 ") + TableName + QStringLiteral(" 的预订定金和菜品未能转入账单!原因:")
+                         + e.Text());
         }
         // The dishes booked in advance go to the kitchen as the table opens; a failed send
         // leaves them pending on the bill for the next one.
@@ -311,7 +321,8 @@ int OpenTableCommand(const QString &tableId)
     if (state >= 3) {
         QString name;
         GetTableStateName(state, name);
-        ShowInfoDlg(QStringLiteral("餐台 ") + tableId + QStringLiteral(" 处于 ") + name + QStringLiteral(" 状态!不能进行 [开单] !"));
+        ShowInfoDlg(QStringLiteral("餐台 ") + tableId + QStringLiteral(" 处于 ") + name
+                    + QStringLiteral(" 状态!不能进行 [开单] !"));
         return 0;
     }
     TOpenTableForm dialog;
@@ -342,7 +353,8 @@ void RegisterTableServiceCommands()
         return 0;
     });
     RegisterTableCommand(7, [](const QString &) { return ModifyRegistrationCommand(); });
-    DeskServices().CheckInReserved = [](const QString &tableId, const QString &destId, bool &addFood, QString &newBillId) {
+    DeskServices().CheckInReserved = [](const QString &tableId, const QString &destId, bool &addFood,
+                                        QString &newBillId) {
         TOpenTableForm dialog;
         dialog.DestID = destId;
         dialog.Prepare();

@@ -67,8 +67,9 @@ int WithdrawTableCommand(const QString &billId)
         ShowErrorDlg(QStringLiteral("[账单号]为空! 不能进行[退台]!"));
         return 0;
     }
-    const TQuery bill = OpenSqlOn(QSqlDatabase(), QStringLiteral("select bTableID, bTableName from BillInfo where bID = :id"),
-                                  {{QStringLiteral("id"), billId}});
+    const TQuery bill =
+        OpenSqlOn(QSqlDatabase(), QStringLiteral("select bTableID, bTableName from BillInfo where bID = :id"),
+                  {{QStringLiteral("id"), billId}});
     if (bill.IsEmpty()) {
         ShowErrorDlg(BillClosedText(billId));
         return 0;
@@ -85,7 +86,8 @@ int WithdrawTableCommand(const QString &billId)
     try {
         WithdrawOpenBill(billId, dialog.ed_Whys->text());
         result = 1;
-        LogTableCommand(QStringLiteral("将餐台 ") + tableName + QStringLiteral(" 退台! 账单号 ") + billId + QStringLiteral(" !"));
+        LogTableCommand(QStringLiteral("将餐台 ") + tableName + QStringLiteral(" 退台! 账单号 ") + billId
+                        + QStringLiteral(" !"));
     } catch (const ERefused &e) {
         ShowErrorDlg(e.Text());
     } catch (const EHallError &e) {

@@ -90,20 +90,11 @@ void TSendToLinkedTableForm::FormKeyDown(QKeyEvent *event)
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-    case Qt::Key_PageDown:
-        button = bt_OK;
-        break;
-    case Qt::Key_PageUp:
-        button = bt_SelectAllAndClose;
-        break;
-    case Qt::Key_Plus:
-        button = bt_All;
-        break;
-    case Qt::Key_Minus:
-        button = bt_NotAll;
-        break;
-    default:
-        break;
+    case Qt::Key_PageDown: button = bt_OK; break;
+    case Qt::Key_PageUp: button = bt_SelectAllAndClose; break;
+    case Qt::Key_Plus: button = bt_All; break;
+    case Qt::Key_Minus: button = bt_NotAll; break;
+    default: break;
     }
     if (!button) {
         TBaseForm::FormKeyDown(event);

@@ -28,9 +28,9 @@ TTableBillPicker::TTableBillPicker(QWidget *parent) : TTilePicker(parent)
 void TTableBillPicker::FillTiles()
 {
     const TQuery q = OpenSqlOn(QSqlDatabase(),
-                                 QStringLiteral("select bID, bTableID, bTableName, bUseUnite from BillInfo "
-                                                "where bInRoom = 1 and bTableID = :pTable order by bID"),
-                                 {{QStringLiteral("pTable"), SourceTableId}});
+                               QStringLiteral("select bID, bTableID, bTableName, bUseUnite from BillInfo "
+                                              "where bInRoom = 1 and bTableID = :pTable order by bID"),
+                               {{QStringLiteral("pTable"), SourceTableId}});
     QList<TTableInfo> tiles;
     for (int r = 0; r < q.RecordCount(); ++r) {
         TTableInfo tile;

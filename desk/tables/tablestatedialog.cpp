@@ -73,12 +73,13 @@ void TTableStateDialog::ChangeState(int state)
     const QString oldName = GetTableStateName(gCurTableInfo.State);
     try {
         SetTableState(id, state);
-        LogTableCommand(QStringLiteral("将餐台 [") + id + QStringLiteral("]") + oldName + QStringLiteral(" 状态修改为 ") + GetTableStateName(state));
+        LogTableCommand(QStringLiteral("将餐台 [") + id + QStringLiteral("]") + oldName + QStringLiteral(" 状态修改为 ")
+                        + GetTableStateName(state));
     } catch (const ERefused &e) {
         ShowErrorDlg(e.Text());
     } catch (const EHallError &e) {
-        ShowErrorDlg(QStringLiteral("将餐台 [") + id + QStringLiteral("]") + oldName + QStringLiteral(" 转为 ") + GetTableStateName(state)
-                     + QStringLiteral(" 时发生错误!原因:") + e.Text());
+        ShowErrorDlg(QStringLiteral("将餐台 [") + id + QStringLiteral("]") + oldName + QStringLiteral(" 转为 ")
+                     + GetTableStateName(state) + QStringLiteral(" 时发生错误!原因:") + e.Text());
     }
     accept();
 }

@@ -73,16 +73,10 @@ void TTilePicker::FormKeyDown(QKeyEvent *event)
         ed_Table->setFocus();
         return;
     case Qt::Key_Left:
-    case Qt::Key_Up:
-        step = -1;
-        break;
+    case Qt::Key_Up: step = -1; break;
     case Qt::Key_Right:
-    case Qt::Key_Down:
-        step = 1;
-        break;
-    default:
-        TBaseForm::FormKeyDown(event);
-        return;
+    case Qt::Key_Down: step = 1; break;
+    default: TBaseForm::FormKeyDown(event); return;
     }
     event->accept();
     if (count > 0)

@@ -12,9 +12,10 @@ void FillWaiterGrid(QTableWidget *grid, const QString &text)
     TParameterMaps params;
     const QString match = SearchCondition({{QStringLiteral("pID")}, {QStringLiteral("pJM")}}, text, params);
     TQuery q = OpenSqlOn(QSqlDatabase(),
-                           QStringLiteral("select pID, pName from PersonnelInfo where pState = 1 and pDuty = '002' "
-                                          "and ") + match + QStringLiteral(" order by pID"),
-                           params);
+                         QStringLiteral("select pID, pName from PersonnelInfo where pState = 1 and pDuty = '002' "
+                                        "and ")
+                             + match + QStringLiteral(" order by pID"),
+                         params);
     grid->setRowCount(0);
     for (q.First(); !q.Eof(); q.Next()) {
         const int row = grid->rowCount();

@@ -26,7 +26,7 @@ TStationCard ReadStationCard()
     c.CompId = ReadSetting(QStringLiteral("CompID"), QStringLiteral("01"));
     c.CardChoice = ReadSettingBool(QStringLiteral("sUseCard"), false)     ? ckReader
                    : ReadSettingBool(QStringLiteral("sUseCardID"), false) ? ckIdCard
-                                                                            : ckStripe;
+                                                                          : ckStripe;
     c.Reader = ReadCardReaderSetup(QStringLiteral("SystemSet"));
     return c;
 }

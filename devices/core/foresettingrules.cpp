@@ -38,14 +38,11 @@ TSettingControl Combo(const char *name)
 QVariant ReadControl(const TSettingControl &control, const QString &key)
 {
     switch (control.Kind) {
-    case TSettingKind::Check:
-        return ReadSettingBool(key, control.Shown.toBool());
+    case TSettingKind::Check: return ReadSettingBool(key, control.Shown.toBool());
     case TSettingKind::Int:
-    case TSettingKind::Combo:
-        return ReadSettingInt(key, control.Shown.toInt());
+    case TSettingKind::Combo: return ReadSettingInt(key, control.Shown.toInt());
     case TSettingKind::Text:
-    case TSettingKind::Printer:
-        break;
+    case TSettingKind::Printer: break;
     }
     return ReadSetting(key, control.Shown.toString());
 }
@@ -53,17 +50,11 @@ QVariant ReadControl(const TSettingControl &control, const QString &key)
 void WriteControl(const TSettingControl &control, const QString &key, const QVariant &value)
 {
     switch (control.Kind) {
-    case TSettingKind::Check:
-        WriteSettingBool(key, value.toBool());
-        return;
+    case TSettingKind::Check: WriteSettingBool(key, value.toBool()); return;
     case TSettingKind::Int:
-    case TSettingKind::Combo:
-        WriteSettingInt(key, value.toInt());
-        return;
+    case TSettingKind::Combo: WriteSettingInt(key, value.toInt()); return;
     case TSettingKind::Text:
-    case TSettingKind::Printer:
-        WriteSetting(key, value.toString());
-        return;
+    case TSettingKind::Printer: WriteSetting(key, value.toString()); return;
     }
 }
 
@@ -140,10 +131,10 @@ void AddSwitched(QStringList &lines, const QVariantMap &values, const char *name
 }
 
 const QStringList kGoodsTypeHc = {
-    QStringLiteral("tPrint_Hc"),      QStringLiteral("tPrint_Hc_Dyj"),  QStringLiteral("tPrint_Hc_Kd"),
-    QStringLiteral("tPrint_Hc_Name"), QStringLiteral("tPrintHc_Zd"),    QStringLiteral("tPrintHc_Zd_Fs"),
-    QStringLiteral("tPrintHc_Zd_Zt"), QStringLiteral("tPrintHc_Fd"),    QStringLiteral("tPrintHc_Fd_Fs"),
-    QStringLiteral("tPrintHc_Fd_Zt"), QStringLiteral("tPrint_Hc_Qz"),   QStringLiteral("tPrint_Hc_Kx"),
+    QStringLiteral("tPrint_Hc"),       QStringLiteral("tPrint_Hc_Dyj"), QStringLiteral("tPrint_Hc_Kd"),
+    QStringLiteral("tPrint_Hc_Name"),  QStringLiteral("tPrintHc_Zd"),   QStringLiteral("tPrintHc_Zd_Fs"),
+    QStringLiteral("tPrintHc_Zd_Zt"),  QStringLiteral("tPrintHc_Fd"),   QStringLiteral("tPrintHc_Fd_Fs"),
+    QStringLiteral("tPrintHc_Fd_Zt"),  QStringLiteral("tPrint_Hc_Qz"),  QStringLiteral("tPrint_Hc_Kx"),
     QStringLiteral("tPrint_Hc_Dyjlx"),
 };
 
@@ -183,30 +174,68 @@ QStringList TitleSizeItems()
 
 QStringList PrinterKindItems()
 {
-    return {QStringLiteral("通用打印机"), QStringLiteral("爱普生TM210\\220"), QStringLiteral("佳博GP-76XX"),
-            QStringLiteral("佳博GP-80XXX"), QStringLiteral("思普瑞特sp-pos"), QStringLiteral("北洋"),
-            QStringLiteral("芯烨"), QStringLiteral("公达"), QStringLiteral("研科")};
+    return {QStringLiteral("通用打印机"),
+            QStringLiteral("爱普生TM210\\220"),
+            QStringLiteral("佳博GP-76XX"),
+            QStringLiteral("佳博GP-80XXX"),
+            QStringLiteral("思普瑞特sp-pos"),
+            QStringLiteral("北洋"),
+            QStringLiteral("芯烨"),
+            QStringLiteral("公达"),
+            QStringLiteral("研科")};
 }
 
 const QList<TSettingControl> &ReceiptLayoutControls()
 {
     static const QList<TSettingControl> controls = {
-        Text("mm_PosTitle"),           Check("CheckBox_POS_Bt1", true),  Text("KWMemo_Pos_Bt2"),
-        Check("CheckBox_Pos_Bt2", false), Check("CheckBox_Pos_Djlx", true), Check("CheckBox_Pos_Zdh", true),
-        Check("CheckBox_Pos_Ct", true), Check("CheckBox_Pos_Fws", false),  Check("CheckBox_Pos_Rs", false),
-        Check("CheckBox_Pos_Xmmc", true), Int("KWIntEdit_Pos_Xmmc", 16),   Check("CheckBox_Pos_Dj", true),
-        Int("KWIntEdit_Pos_Dj", 6),      Check("CheckBox_Pos_Zk", false),  Int("KWIntEdit_Pos_Zk", 1),
-        Check("CheckBox_Pos_Zhdj", false), Int("KWIntEdit_Pos_Zhdj", 1),   Check("CheckBox_Pos_Sl", true),
-        Int("KWIntEdit_Pos_Sl", 6),      Check("CheckBox_Pos_Dw", false),  Int("KWIntEdit_Pos_Dw", 1),
-        Check("CheckBox_Pos_Je", false), Int("KWIntEdit_Pos_Je", 1),       Check("CheckBox_Pos_Hhje", true),
-        Int("KWIntEdit_Pos_Hhje", 6),    Check("CheckBox_Pos_Yh", true),   Int("KWIntEdit_Pos_Yh", 1),
-        Combo("KWComboBox_Pos_Dyfz"),    Check("CheckBox_Pos_Xfje", true), Check("CheckBox_Pos_Ysje", true),
-        Check("CheckBox_Pos_Yhje", true), Check("CheckBox_Pos_Ysyj", true), Check("CheckBox_Pos_Jzrq", true),
-        Check("CheckBox_Pos_Dyrq", false), Check("CheckBox_Pos_Syy", true), Check("CheckBox_Pos_Qz", false),
-        Check("CheckBox_Pos_Bz", false), Check("cb_PosBox", true),         Check("cb_PosCut", true),
-        Text("mm_PosFoot"),              Check("CheckBox_Pos_Jz", true),   Int("ed_PrintCount", 1),
-        Int("ed_PosBLine", 1, 0),        Int("ed_PosELine", 1, 0),         Text("KWEdit_Pos_Logo"),
-        Check("CheckBox_Pos_Logo", false), Check("KWCheckBox_Pos_Show", true), Combo("KWComboBox_Pos_Font"),
+        Text("mm_PosTitle"),
+        Check("CheckBox_POS_Bt1", true),
+        Text("KWMemo_Pos_Bt2"),
+        Check("CheckBox_Pos_Bt2", false),
+        Check("CheckBox_Pos_Djlx", true),
+        Check("CheckBox_Pos_Zdh", true),
+        Check("CheckBox_Pos_Ct", true),
+        Check("CheckBox_Pos_Fws", false),
+        Check("CheckBox_Pos_Rs", false),
+        Check("CheckBox_Pos_Xmmc", true),
+        Int("KWIntEdit_Pos_Xmmc", 16),
+        Check("CheckBox_Pos_Dj", true),
+        Int("KWIntEdit_Pos_Dj", 6),
+        Check("CheckBox_Pos_Zk", false),
+        Int("KWIntEdit_Pos_Zk", 1),
+        Check("CheckBox_Pos_Zhdj", false),
+        Int("KWIntEdit_Pos_Zhdj", 1),
+        Check("CheckBox_Pos_Sl", true),
+        Int("KWIntEdit_Pos_Sl", 6),
+        Check("CheckBox_Pos_Dw", false),
+        Int("KWIntEdit_Pos_Dw", 1),
+        Check("CheckBox_Pos_Je", false),
+        Int("KWIntEdit_Pos_Je", 1),
+        Check("CheckBox_Pos_Hhje", true),
+        Int("KWIntEdit_Pos_Hhje", 6),
+        Check("CheckBox_Pos_Yh", true),
+        Int("KWIntEdit_Pos_Yh", 1),
+        Combo("KWComboBox_Pos_Dyfz"),
+        Check("CheckBox_Pos_Xfje", true),
+        Check("CheckBox_Pos_Ysje", true),
+        Check("CheckBox_Pos_Yhje", true),
+        Check("CheckBox_Pos_Ysyj", true),
+        Check("CheckBox_Pos_Jzrq", true),
+        Check("CheckBox_Pos_Dyrq", false),
+        Check("CheckBox_Pos_Syy", true),
+        Check("CheckBox_Pos_Qz", false),
+        Check("CheckBox_Pos_Bz", false),
+        Check("cb_PosBox", true),
+        Check("cb_PosCut", true),
+        Text("mm_PosFoot"),
+        Check("CheckBox_Pos_Jz", true),
+        Int("ed_PrintCount", 1),
+        Int("ed_PosBLine", 1, 0),
+        Int("ed_PosELine", 1, 0),
+        Text("KWEdit_Pos_Logo"),
+        Check("CheckBox_Pos_Logo", false),
+        Check("KWCheckBox_Pos_Show", true),
+        Combo("KWComboBox_Pos_Font"),
         Combo("KWComboBox_Pos_Dyjlx"),
     };
     return controls;
@@ -246,7 +275,8 @@ QStringList ConfiguredPrinters()
         add(ReadSetting(TicketControls(kind).at(1).Name, QString()));
         TQuery query;
         const QString column = GoodsTypePrintColumns(kind).at(1);
-        TSqlHelper().OpenQuery(query, QStringLiteral("select distinct %1 from GType where %1 is not null order by %1").arg(column));
+        TSqlHelper().OpenQuery(
+            query, QStringLiteral("select distinct %1 from GType where %1 is not null order by %1").arg(column));
         for (query.First(); !query.Eof(); query.Next())
             add(query.Fields(0).AsString());
     }
@@ -263,18 +293,12 @@ QString TicketKey(const QString &kind, const QString &hcName)
 const QList<TSettingControl> &TicketControls(const QString &kind)
 {
     static const QList<TSettingControl> hc = {
-        Combo("KWComboBox_Hc"),
-        {QStringLiteral("KWComboBox_Hc_Dyj"), TSettingKind::Printer, QString()},
-        Combo("KWComboBox_Hc_Kd"),
-        Text("KWEdit_Hc_Name"),
-        Check("CheckBox_Hc_Zd", true),
-        Int("KWIntEdit_Hc_Fs1", 1),
-        Combo("KWComboBox_Hc_Zt1"),
-        Check("CheckBox_Hc_Fd", false),
-        Int("KWIntEdit_Hc_Fs2", 1),
-        Combo("KWComboBox_Hc_Zt2"),
-        Check("CheckBox_Hc_Qz", true),
-        Int("KWIntEdit_Hc_Kh", 3, 0),
+        Combo("KWComboBox_Hc"),        {QStringLiteral("KWComboBox_Hc_Dyj"), TSettingKind::Printer, QString()},
+        Combo("KWComboBox_Hc_Kd"),     Text("KWEdit_Hc_Name"),
+        Check("CheckBox_Hc_Zd", true), Int("KWIntEdit_Hc_Fs1", 1),
+        Combo("KWComboBox_Hc_Zt1"),    Check("CheckBox_Hc_Fd", false),
+        Int("KWIntEdit_Hc_Fs2", 1),    Combo("KWComboBox_Hc_Zt2"),
+        Check("CheckBox_Hc_Qz", true), Int("KWIntEdit_Hc_Kh", 3, 0),
         Combo("KWComboBox_Hc_Dyjlx"),
     };
     static const QList<TSettingControl> cphc = [] {
@@ -301,8 +325,7 @@ QVariantMap ReadTicketSettings(const QString &kind)
 bool TicketSettingsComplete(const QString &kind, const QVariantMap &values)
 {
     const QList<TSettingControl> &controls = TicketControls(kind);
-    return values.value(controls.first().Name).toInt() != 1
-           || !values.value(controls.at(1).Name).toString().isEmpty();
+    return values.value(controls.first().Name).toInt() != 1 || !values.value(controls.at(1).Name).toString().isEmpty();
 }
 
 bool WriteTicketSettings(const QString &kind, const QVariantMap &values)
@@ -380,11 +403,11 @@ void SaveGoodsTypePrint(int typeId, const QVariantMap &values)
     QStringList sets;
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         sets << it.key() + QStringLiteral(" = :") + it.key();
-    helper.SetSql(QStringLiteral("update GType set ") + sets.join(QStringLiteral(", ")) +
-                  QStringLiteral(" where tID = :tID"));
+    helper.SetSql(QStringLiteral("update GType set ") + sets.join(QStringLiteral(", "))
+                  + QStringLiteral(" where tID = :tID"));
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        const QVariant value = it.value().typeId() == QMetaType::Bool ? QVariant(it.value().toBool() ? 1 : 0)
-                                                                        : it.value();
+        const QVariant value =
+            it.value().typeId() == QMetaType::Bool ? QVariant(it.value().toBool() ? 1 : 0) : it.value();
         helper.Parameters().ParamByName(it.key()).Value = value;
     }
     helper.Parameters().ParamByName(QStringLiteral("tID")).Value = typeId;
@@ -579,8 +602,8 @@ bool RunTestPayment(bool weChat, const QString &payCode, const QString &orderNo,
     const QByteArray code = ToGbk(payCode.trimmed());
     const QByteArray order = ToGbk(orderNo);
     const QByteArray op = ToGbk(gOperator);
-    const int paid = weChat ? library.Wx_Pay(code, order, op, amount, &slot)
-                            : library.Zfb_Pay(code, order, op, amount, &slot);
+    const int paid =
+        weChat ? library.Wx_Pay(code, order, op, amount, &slot) : library.Zfb_Pay(code, order, op, amount, &slot);
     library.FreeDll();
     return paid != 0;
 }

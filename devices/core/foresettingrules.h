@@ -18,7 +18,7 @@
 enum class TSettingKind { Check, Text, Int, Combo, Printer };
 
 struct TSettingControl {
-    QString Name;   // the control's name, which is also its key (after the width for layouts)
+    QString Name; // the control's name, which is also its key (after the width for layouts)
     TSettingKind Kind;
     QVariant Shown; // the value shown when the key is missing
     int Min = 0;    // integers
@@ -71,7 +71,7 @@ void SaveGoodsTypePrint(int typeId, const QVariantMap &values);
 // "其它设置": the station's number and card reader (without a reader chosen the blank cards'
 // key is what the page shows and stores), depot, options and price scale.
 struct TStationOptions : TStationCard {
-    QString DepotId;     // empty: no depot chosen, the stored keys stay
+    QString DepotId; // empty: no depot chosen, the stored keys stay
     QString DepotName;
     bool AddDishHint = true;
     bool ShowBillQty = false;
@@ -88,7 +88,7 @@ TStationOptions ReadStationOptions();
 // Writes them to section SystemSet (the reader keys also to syssetup, where the readers read
 // them) and section Jjc.
 void WriteStationOptions(const TStationOptions &options);
-QStringList ScalePortItems();     // "COM1" ... "COM10"
+QStringList ScalePortItems(); // "COM1" ... "COM10"
 
 // "在线支付设置": SysSetup.ini [TnPay].
 struct TPaySettings {

@@ -38,8 +38,8 @@ bool WaitFor(int fd, short events, int timeoutMs)
 // answered but would not take the connection.
 int ConnectOnce(const addrinfo *address, int timeoutMs, bool &refused)
 {
-    const int fd = ::socket(address->ai_family, address->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
-                            address->ai_protocol);
+    const int fd =
+        ::socket(address->ai_family, address->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, address->ai_protocol);
     if (fd < 0)
         return -1;
     int error = 0;
@@ -100,8 +100,7 @@ QString WriteAll(int fd, const QByteArray &bytes, bool isSocket)
 {
     qsizetype done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = isSocket ? ::send(fd, bytes.constData() + done, bytes.size() - done,
-                                            MSG_NOSIGNAL)
+        const ssize_t n = isSocket ? ::send(fd, bytes.constData() + done, bytes.size() - done, MSG_NOSIGNAL)
                                    : ::write(fd, bytes.constData() + done, bytes.size() - done);
         if (n > 0) {
             done += n;
@@ -139,8 +138,7 @@ QString AwaitPrinterClose(int fd)
 bool IsPrinterDevice(const QString &path)
 {
     struct stat st {};
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0
-           && (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode));
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode));
 }
 
 } // namespace
@@ -206,10 +204,8 @@ bool RawPrinter::Open(const QString &name)
         m_open = m_fd >= 0;
         break;
     case TRawPrinterKind::Cups: {
-        cups_dest_t *dest = name.isEmpty()
-                                ? nullptr
-                                : cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.toUtf8().constData(),
-                                                   nullptr);
+        cups_dest_t *dest =
+            name.isEmpty() ? nullptr : cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.toUtf8().constData(), nullptr);
         m_open = dest != nullptr;
         cupsFreeDests(dest ? 1 : 0, dest);
         break;
@@ -235,15 +231,9 @@ bool RawPrinter::Close()
     m_open = false;
     bool sent = false;
     switch (m_kind) {
-    case TRawPrinterKind::Socket:
-        sent = SendSocket();
-        break;
-    case TRawPrinterKind::Device:
-        sent = SendDevice();
-        break;
-    case TRawPrinterKind::Cups:
-        sent = SendCups();
-        break;
+    case TRawPrinterKind::Socket: sent = SendSocket(); break;
+    case TRawPrinterKind::Device: sent = SendDevice(); break;
+    case TRawPrinterKind::Cups: sent = SendCups(); break;
     }
     if (m_fd >= 0)
         ::close(m_fd);
@@ -278,9 +268,8 @@ bool RawPrinter::SendCups()
         cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.constData(), job, 0);
         return false;
     }
-    const bool written = cupsWriteRequestData(CUPS_HTTP_DEFAULT, m_buffer.constData(),
-                                              size_t(m_buffer.size()))
-                         == HTTP_STATUS_CONTINUE;
+    const bool written =
+        cupsWriteRequestData(CUPS_HTTP_DEFAULT, m_buffer.constData(), size_t(m_buffer.size())) == HTTP_STATUS_CONTINUE;
     return cupsFinishDocument(CUPS_HTTP_DEFAULT, queue.constData()) == IPP_STATUS_OK && written;
 }
 

@@ -12,12 +12,12 @@
 namespace {
 
 struct TColumnKeys {
-    const char *name;  // after "CheckBox_Pos_" and "KWIntEdit_Pos_"
+    const char *name; // after "CheckBox_Pos_" and "KWIntEdit_Pos_"
     const char *title;
 };
 
 const TColumnKeys kColumns[rcColumnCount] = {
-    {"Xmmc", "项目名称"}, {"Dj", "单价"}, {"Zk", "折扣"}, {"Zhdj", "折后价"}, {"Sl", "数量"},
+    {"Xmmc", "项目名称"}, {"Dj", "单价"}, {"Zk", "折扣"},   {"Zhdj", "折后价"}, {"Sl", "数量"},
     {"Dw", "单位"},       {"Je", "金额"}, {"Hhje", "惠后"}, {"Yh", "优惠"},
 };
 
@@ -60,8 +60,7 @@ QStringList SplitByWidth(const QString &text, int width)
 // one space. The name column, first, gives way: it takes what room the others leave on the
 // line and a longer name wraps onto lines of its own under it; with too little room the name
 // prints on its own line(s) above the values, which keep to the line's end.
-QString JoinColumns(const TReceiptColumns &columns, const std::array<QString, rcColumnCount> &texts,
-                    int charsPerLine)
+QString JoinColumns(const TReceiptColumns &columns, const std::array<QString, rcColumnCount> &texts, int charsPerLine)
 {
     QString values;
     int valuesWidth = 0;
@@ -164,9 +163,9 @@ QString FormatReceiptItemLine(const TPrintPosMx &item, const TReceiptColumns &co
     // Money with two decimals (a set meal's share of its price has four, which pushed the
     // columns apart); the rate and the quantity as they are.
     return JoinColumns(columns,
-                       {item.Name, MoneyText(item.Price), PlainNumberText(item.Rate),
-                        MoneyText(item.Price * item.Rate), PlainNumberText(item.Quantity), item.Unit,
-                        MoneyText(amount), MoneyText(afterDiscount), MoneyText(amount - afterDiscount)},
+                       {item.Name, MoneyText(item.Price), PlainNumberText(item.Rate), MoneyText(item.Price * item.Rate),
+                        PlainNumberText(item.Quantity), item.Unit, MoneyText(amount), MoneyText(afterDiscount),
+                        MoneyText(amount - afterDiscount)},
                        charsPerLine);
 }
 
@@ -228,8 +227,7 @@ void AddReceiptItemLines(QStringList &lines, const QList<TReceiptItemRow> &rows,
             lines << SubtotalLine(rows[i - 1].TypeName, subtotal, charsPerLine);
             subtotal = Money();
         }
-        lines << FormatReceiptItemLine({row.Name, row.Unit, row.Price, row.Rate, row.Quantity}, columns,
-                                       charsPerLine);
+        lines << FormatReceiptItemLine({row.Name, row.Unit, row.Price, row.Rate, row.Quantity}, columns, charsPerLine);
         subtotal += row.Price * row.Rate * row.Quantity;
     }
     if (subtotals && !rows.isEmpty())

@@ -49,10 +49,12 @@ QList<Thyxx_SMS> SelectDueBirthdays(QSqlDatabase db, const QDate &today, int day
         "select cId, cName, cMobileTel, cSum, cLastInteg, %1 || right(cBirthday, 5) as sBirthday, %2 as nOrder "
         "from Custom where cCardStat = 0 and cBirthday <> '' and cBirthday_Zt = %2 "
         "and coalesce(SrSMS_ZT, '') <> :Year and %3");
-    QString sql = columns.arg(QStringLiteral("'公历'"), QStringLiteral("1"), WindowCondition(solar, QStringLiteral("Solar")));
+    QString sql =
+        columns.arg(QStringLiteral("'公历'"), QStringLiteral("1"), WindowCondition(solar, QStringLiteral("Solar")));
     if (withLunar)
         sql += QStringLiteral(" union all ")
-               + columns.arg(QStringLiteral("'农历'"), QStringLiteral("2"), WindowCondition(lunar, QStringLiteral("Lunar")));
+               + columns.arg(QStringLiteral("'农历'"), QStringLiteral("2"),
+                             WindowCondition(lunar, QStringLiteral("Lunar")));
     sql += QStringLiteral(" order by nOrder, cId");
 
     TSqlHelper helper(db);
@@ -84,7 +86,8 @@ QList<Thyxx_SMS> SelectDueBirthdays(QSqlDatabase db, const QDate &today, int day
 bool ClaimBirthdayGreeting(QSqlDatabase db, const QString &cardNo, const QString &year)
 {
     TSqlHelper helper(db);
-    helper.SetSql(QStringLiteral("update Custom set SrSMS_ZT = :Year where cId = :cId and coalesce(SrSMS_ZT, '') <> :Year"));
+    helper.SetSql(
+        QStringLiteral("update Custom set SrSMS_ZT = :Year where cId = :cId and coalesce(SrSMS_ZT, '') <> :Year"));
     helper.Parameters().ParamByName(QStringLiteral("Year")).Value = year;
     helper.Parameters().ParamByName(QStringLiteral("cId")).Value = cardNo;
     return helper.ExecSql() == 1;

@@ -65,8 +65,7 @@ QString SmsField(const TSmsHttpClient::TFields &fields, const QString &name)
 
 TSmsHttpClient::TSmsHttpClient(int connectTimeoutMs, int answerTimeoutMs)
     : m_connectTimeoutMs(connectTimeoutMs), m_answerTimeoutMs(answerTimeoutMs)
-{
-}
+{}
 
 TSmsHttpClient::TPost TSmsHttpClient::Post(const QString &endpoint, const QString &call, const TFields &fields,
                                            TFields &answer) const
@@ -86,8 +85,8 @@ TSmsHttpClient::TPost TSmsHttpClient::Post(const QString &endpoint, const QStrin
     if (!socket.waitForConnected(static_cast<int>(connectDeadline.remainingTime())))
         return TPost::unreachable;
     if (!socket.waitForEncrypted(static_cast<int>(connectDeadline.remainingTime()))) {
-        const bool refused = socket.error() == QAbstractSocket::SslHandshakeFailedError
-                             || !socket.sslHandshakeErrors().isEmpty();
+        const bool refused =
+            socket.error() == QAbstractSocket::SslHandshakeFailedError || !socket.sslHandshakeErrors().isEmpty();
         return refused ? TPost::untrusted : TPost::unreachable;
     }
     const QByteArray body = EncodeFields(fields);
@@ -174,8 +173,8 @@ int TSmsHttpClient::SkQueryAccu(int &balance)
 int TSmsHttpClient::SkCheckContent(const QString &text, QString &answerText)
 {
     TFields answer;
-    const int code = SessionCall(QStringLiteral("SkCheckContent"), {{QStringLiteral("text"), text}}, answer,
-                                 smsNotLoggedIn);
+    const int code =
+        SessionCall(QStringLiteral("SkCheckContent"), {{QStringLiteral("text"), text}}, answer, smsNotLoggedIn);
     answerText = SmsField(answer, QStringLiteral("answer"));
     return code;
 }
@@ -183,9 +182,9 @@ int TSmsHttpClient::SkCheckContent(const QString &text, QString &answerText)
 int TSmsHttpClient::SkMultiSend(const QString &numbers, const QString &text, QString &failedNumbers)
 {
     TFields answer;
-    const int code = SessionCall(QStringLiteral("SkMultiSend"),
-                                 {{QStringLiteral("numbers"), numbers}, {QStringLiteral("text"), text}}, answer,
-                                 -smsNotLoggedIn);
+    const int code =
+        SessionCall(QStringLiteral("SkMultiSend"),
+                    {{QStringLiteral("numbers"), numbers}, {QStringLiteral("text"), text}}, answer, -smsNotLoggedIn);
     failedNumbers = SmsField(answer, QStringLiteral("failed"));
     return code;
 }

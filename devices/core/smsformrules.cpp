@@ -60,9 +60,8 @@ void OpenSmsCustomers(TQuery &query, const QString &keyword)
 void OpenSmsLog(TQuery &query, const QDate &from, const QDate &to, const QString &keyword)
 {
     const QString format = QStringLiteral("yyyy-MM-dd");
-    QString sql = QStringLiteral(
-        "select Date_Time, Tel, nr, zt, U_Name, bz from SMS_Record "
-        "where substr(Date_Time, 1, 10) >= :DateFrom and substr(Date_Time, 1, 10) <= :DateTo");
+    QString sql = QStringLiteral("select Date_Time, Tel, nr, zt, U_Name, bz from SMS_Record "
+                                 "where substr(Date_Time, 1, 10) >= :DateFrom and substr(Date_Time, 1, 10) <= :DateTo");
     TParameterMaps maps{{QStringLiteral("DateFrom"), from.toString(format)},
                         {QStringLiteral("DateTo"), to.toString(format)}};
     const QString key = keyword.trimmed();

@@ -77,8 +77,7 @@ QString SmsCounterText(const QString &text)
     return QStringLiteral("您还可以输入") + QString::number(left) + QStringLiteral("个字");
 }
 
-void InsertSmsRecord(QSqlDatabase db, const TUpdate_SMS &record, const QString &operatorName,
-                     const QString &moment)
+void InsertSmsRecord(QSqlDatabase db, const TUpdate_SMS &record, const QString &operatorName, const QString &moment)
 {
     TSqlHelper helper(db);
     helper.SetSql(QStringLiteral("insert into SMS_Record(Date_Time, Tel, nr, M_Name, zt, U_Name, sl, bz) "
@@ -104,11 +103,10 @@ void WriteSmsLog(const TUpdate_SMS &record)
     }
 }
 
-TSend_SMS::TSend_SMS(const QString &mobile, const QString &text, const QString &kind,
-                     const QString &operatorName, const TConnectionSettings &database)
+TSend_SMS::TSend_SMS(const QString &mobile, const QString &text, const QString &kind, const QString &operatorName,
+                     const TConnectionSettings &database)
     : m_mobile(mobile), m_text(text), m_kind(kind), m_operator(operatorName), m_database(database)
-{
-}
+{}
 
 void TSend_SMS::run()
 {

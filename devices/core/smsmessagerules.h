@@ -59,8 +59,7 @@ QString SmsIllegalCharText(QChar c);
 QString SmsCounterText(const QString &text);
 
 // Inserts one SMS_Record row on `db`; throws EDatabaseError.
-void InsertSmsRecord(QSqlDatabase db, const TUpdate_SMS &record, const QString &operatorName,
-                     const QString &moment);
+void InsertSmsRecord(QSqlDatabase db, const TUpdate_SMS &record, const QString &operatorName, const QString &moment);
 // The row on con_Global as gOperator; a database error is not shown (the log is not worth a
 // message to the operator).
 void WriteSmsLog(const TUpdate_SMS &record);

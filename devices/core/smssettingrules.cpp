@@ -61,14 +61,10 @@ QString SmsLoginStatusText(int code, int balance, bool untrusted)
     if (code == smsNetworkError && untrusted)
         return QStringLiteral("短信账号登录失败：网关未通过证书验证！");
     switch (code) {
-    case smsOk:
-        return QStringLiteral("短信账号登录成功；短信余额：") + QString::number(balance / 10);
-    case smsNoSuchUser:
-        return QStringLiteral("短信账号登录失败：用户不存在！");
-    case smsWrongPassword:
-        return QStringLiteral("短信账号登录失败：密码错误！");
-    default:
-        return QStringLiteral("短信账号登录失败：网络错误！");
+    case smsOk: return QStringLiteral("短信账号登录成功；短信余额：") + QString::number(balance / 10);
+    case smsNoSuchUser: return QStringLiteral("短信账号登录失败：用户不存在！");
+    case smsWrongPassword: return QStringLiteral("短信账号登录失败：密码错误！");
+    default: return QStringLiteral("短信账号登录失败：网络错误！");
     }
 }
 

@@ -6,20 +6,20 @@
 
 #include <QString>
 
-extern bool gSmsOn;             // SMS_Zt
-extern QString gSmsUser;        // SMS_Name
-extern QString gSmsPassword;    // SMS_Pass, stored protected
-extern int gSmsNet;             // SMS_Net: 0 "网通用户", 1 "电信用户"
-extern QString gSmsServer;      // Net_Str
-extern bool gSmsAutoLogin;      // Auto_Smsdl
-extern bool gSmsBirthdayOn;     // hysr_SMS
-extern QString gSmsBirthdayText;// hysr_nr
-extern int gSmsBirthdayDays;    // Hysr_Ts
-extern bool gSmsConsumeOn;      // hyxf_SMS
-extern QString gSmsConsumeText; // hyxf_nr
-extern bool gSmsConsumeAsk;     // Hyxf_Ts
-extern bool gSmsPointsOn;       // hyjf_SMS
-extern QString gSmsPointsText;  // hyjf_nr
+extern bool gSmsOn;              // SMS_Zt
+extern QString gSmsUser;         // SMS_Name
+extern QString gSmsPassword;     // SMS_Pass, stored protected
+extern int gSmsNet;              // SMS_Net: 0 "网通用户", 1 "电信用户"
+extern QString gSmsServer;       // Net_Str
+extern bool gSmsAutoLogin;       // Auto_Smsdl
+extern bool gSmsBirthdayOn;      // hysr_SMS
+extern QString gSmsBirthdayText; // hysr_nr
+extern int gSmsBirthdayDays;     // Hysr_Ts
+extern bool gSmsConsumeOn;       // hyxf_SMS
+extern QString gSmsConsumeText;  // hyxf_nr
+extern bool gSmsConsumeAsk;      // Hyxf_Ts
+extern bool gSmsPointsOn;        // hyjf_SMS
+extern QString gSmsPointsText;   // hyjf_nr
 
 // The gateway endpoints of a network (settings SMS_Net0_Str and SMS_Net1_Str): "host:port",
 // several joined by ";".

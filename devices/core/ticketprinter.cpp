@@ -11,8 +11,8 @@ QString Named(const char *name, const QString &kind)
 }
 
 const char *const kTextColumns[] = {"tPrint_Hc_Dyj"};
-const char *const kNumberColumns[] = {"tPrint_Hc",      "tPrint_Hc_Dyjlx", "tPrint_Hc_Kd",   "tPrintHc_Zd",
-                                      "tPrintHc_Zd_Zt", "tPrintHc_Zd_Fs",  "tPrintHc_Fd",    "tPrintHc_Fd_Zt",
+const char *const kNumberColumns[] = {"tPrint_Hc",      "tPrint_Hc_Dyjlx", "tPrint_Hc_Kd", "tPrintHc_Zd",
+                                      "tPrintHc_Zd_Zt", "tPrintHc_Zd_Fs",  "tPrintHc_Fd",  "tPrintHc_Fd_Zt",
                                       "tPrintHc_Fd_Fs", "tPrint_Hc_Kx",    "tPrint_Hc_Qz"};
 
 } // namespace

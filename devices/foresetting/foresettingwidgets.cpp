@@ -29,9 +29,7 @@ QWidget *MakeSettingWidget(const TSettingControl &control, const QString &captio
 {
     QWidget *widget = nullptr;
     switch (control.Kind) {
-    case TSettingKind::Check:
-        widget = new QCheckBox(caption, parent);
-        break;
+    case TSettingKind::Check: widget = new QCheckBox(caption, parent); break;
     case TSettingKind::Text:
         if (control.Name.startsWith(QLatin1String("mm_")) || control.Name.startsWith(QLatin1String("KWMemo"))) {
             auto *memo = new QPlainTextEdit(parent);

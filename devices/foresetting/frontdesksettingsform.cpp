@@ -32,20 +32,46 @@ namespace {
 const QMap<QString, QString> &LayoutCaptions()
 {
     static const QMap<QString, QString> captions = {
-        {"mm_PosTitle", "标题1"}, {"CheckBox_POS_Bt1", "小票标题1"}, {"KWMemo_Pos_Bt2", "标题2"},
-        {"CheckBox_Pos_Bt2", "小票标题2"}, {"CheckBox_Pos_Djlx", "单据类型"}, {"CheckBox_Pos_Zdh", "账单号"},
-        {"CheckBox_Pos_Ct", "餐台"}, {"CheckBox_Pos_Fws", "服务生"}, {"CheckBox_Pos_Rs", "人数"},
-        {"CheckBox_Pos_Xmmc", "项目名称"}, {"CheckBox_Pos_Dj", "单价"}, {"CheckBox_Pos_Zk", "折扣"},
-        {"CheckBox_Pos_Zhdj", "折后单价"}, {"CheckBox_Pos_Sl", "数量"}, {"CheckBox_Pos_Dw", "单位"},
-        {"CheckBox_Pos_Je", "金额"}, {"CheckBox_Pos_Hhje", "惠后金额"}, {"CheckBox_Pos_Yh", "优惠"},
-        {"KWComboBox_Pos_Dyfz", "打印方式"}, {"CheckBox_Pos_Xfje", "消费总额"}, {"CheckBox_Pos_Ysje", "应收金额"},
-        {"CheckBox_Pos_Yhje", "优惠金额"}, {"CheckBox_Pos_Ysyj", "已收押金"}, {"CheckBox_Pos_Jzrq", "结账时间"},
-        {"CheckBox_Pos_Dyrq", "打印时间"}, {"CheckBox_Pos_Syy", "收银员"}, {"CheckBox_Pos_Qz", "签字"},
-        {"CheckBox_Pos_Bz", "备注"}, {"cb_PosBox", "结账时打开钱箱"}, {"cb_PosCut", "自动切纸"},
-        {"mm_PosFoot", "脚注"}, {"CheckBox_Pos_Jz", "小票脚注"}, {"ed_PrintCount", "每次打印(份)"},
-        {"ed_PosBLine", "打印前空(行)"}, {"ed_PosELine", "打印后空(行)"}, {"KWEdit_Pos_Logo", "LOGO"},
-        {"CheckBox_Pos_Logo", "小票结尾打印公司LOGO"}, {"KWCheckBox_Pos_Show", "打印时弹出预览窗口"},
-        {"KWComboBox_Pos_Font", "标题字体"}, {"KWComboBox_Pos_Dyjlx", "选择打印机品牌"},
+        {"mm_PosTitle", "标题1"},
+        {"CheckBox_POS_Bt1", "小票标题1"},
+        {"KWMemo_Pos_Bt2", "标题2"},
+        {"CheckBox_Pos_Bt2", "小票标题2"},
+        {"CheckBox_Pos_Djlx", "单据类型"},
+        {"CheckBox_Pos_Zdh", "账单号"},
+        {"CheckBox_Pos_Ct", "餐台"},
+        {"CheckBox_Pos_Fws", "服务生"},
+        {"CheckBox_Pos_Rs", "人数"},
+        {"CheckBox_Pos_Xmmc", "项目名称"},
+        {"CheckBox_Pos_Dj", "单价"},
+        {"CheckBox_Pos_Zk", "折扣"},
+        {"CheckBox_Pos_Zhdj", "折后单价"},
+        {"CheckBox_Pos_Sl", "数量"},
+        {"CheckBox_Pos_Dw", "单位"},
+        {"CheckBox_Pos_Je", "金额"},
+        {"CheckBox_Pos_Hhje", "惠后金额"},
+        {"CheckBox_Pos_Yh", "优惠"},
+        {"KWComboBox_Pos_Dyfz", "打印方式"},
+        {"CheckBox_Pos_Xfje", "消费总额"},
+        {"CheckBox_Pos_Ysje", "应收金额"},
+        {"CheckBox_Pos_Yhje", "优惠金额"},
+        {"CheckBox_Pos_Ysyj", "已收押金"},
+        {"CheckBox_Pos_Jzrq", "结账时间"},
+        {"CheckBox_Pos_Dyrq", "打印时间"},
+        {"CheckBox_Pos_Syy", "收银员"},
+        {"CheckBox_Pos_Qz", "签字"},
+        {"CheckBox_Pos_Bz", "备注"},
+        {"cb_PosBox", "结账时打开钱箱"},
+        {"cb_PosCut", "自动切纸"},
+        {"mm_PosFoot", "脚注"},
+        {"CheckBox_Pos_Jz", "小票脚注"},
+        {"ed_PrintCount", "每次打印(份)"},
+        {"ed_PosBLine", "打印前空(行)"},
+        {"ed_PosELine", "打印后空(行)"},
+        {"KWEdit_Pos_Logo", "LOGO"},
+        {"CheckBox_Pos_Logo", "小票结尾打印公司LOGO"},
+        {"KWCheckBox_Pos_Show", "打印时弹出预览窗口"},
+        {"KWComboBox_Pos_Font", "标题字体"},
+        {"KWComboBox_Pos_Dyjlx", "选择打印机品牌"},
     };
     return captions;
 }
@@ -112,9 +138,9 @@ TFrontDeskSettingsForm::TFrontDeskSettingsForm(QWidget *parent) : TBaseForm(pare
 QWidget *TFrontDeskSettingsForm::MakeReceiptPage()
 {
     auto *page = new QWidget(this);
-    cbb_Pos_PrintStyle = Combo({QStringLiteral("不启用打印功能"), QStringLiteral("使用小票打印机打印"),
-                                QStringLiteral("使用票据打印机打印")},
-                               "cbb_Pos_PrintStyle", page);
+    cbb_Pos_PrintStyle = Combo(
+        {QStringLiteral("不启用打印功能"), QStringLiteral("使用小票打印机打印"), QStringLiteral("使用票据打印机打印")},
+        "cbb_Pos_PrintStyle", page);
     cbb_PosPrint = Combo({}, "cbb_PosPrint", page);
     cbb_PosPrint->setEditable(true);
     cbb_Pos_PrintWidth = Combo(ReceiptWidthItems(), "cbb_Pos_PrintWidth", page);
@@ -229,12 +255,10 @@ QWidget *TFrontDeskSettingsForm::MakeLayoutPage()
         ScrollBox1->setVisible(!zoom);
         btn_Zoom->setText(zoom ? QStringLiteral("返回") : QStringLiteral("放大"));
     });
-    connect(btn_PrintTest, &QPushButton::clicked, this, [this] {
-        PrintRichEditLines(RichEdit1->toPlainText().split(QLatin1Char('\n')), -1, 0, 1);
-    });
-    connect(btn_Rule, &QPushButton::clicked, this, [] {
-        ShowInfoDlg(QStringLiteral("金额＝单价*数量;惠后金额＝折后单价*数量;优惠＝金额－惠后金额"));
-    });
+    connect(btn_PrintTest, &QPushButton::clicked, this,
+            [this] { PrintRichEditLines(RichEdit1->toPlainText().split(QLatin1Char('\n')), -1, 0, 1); });
+    connect(btn_Rule, &QPushButton::clicked, this,
+            [] { ShowInfoDlg(QStringLiteral("金额＝单价*数量;惠后金额＝折后单价*数量;优惠＝金额－惠后金额")); });
     connect(btn_Logo, &QPushButton::clicked, this, &TFrontDeskSettingsForm::ChooseLogo);
     return page;
 }

@@ -39,12 +39,12 @@ public:
     QComboBox *cbb_Pos_PrintWidth = nullptr;
     QStackedWidget *Notebook1 = nullptr;
     QScrollArea *ScrollBox1 = nullptr;
-    TSettingWidgets Layout;              // the layout controls by name
+    TSettingWidgets Layout; // the layout controls by name
     QPlainTextEdit *RichEdit1 = nullptr;
-    QPushButton *btn_Preview = nullptr;  // 预览(F5)
-    QPushButton *btn_Zoom = nullptr;     // 放大 / 返回
+    QPushButton *btn_Preview = nullptr; // 预览(F5)
+    QPushButton *btn_Zoom = nullptr;    // 放大 / 返回
     QPushButton *btn_PrintTest = nullptr;
-    QPushButton *btn_Rule = nullptr;     // ？
+    QPushButton *btn_Rule = nullptr; // ？
     QPushButton *btn_Logo = nullptr;
     QLabel *lb_PosFont_Title = nullptr;
     QLabel *lb_PosFont_Bill = nullptr;

@@ -33,7 +33,8 @@ TOtherPage::TOtherPage(QWidget *parent) : QWidget(parent)
     cbb_Depot = Named(new QComboBox(options), "cbb_Depot");
     KWCompID = Named(new QLineEdit(options), "KWCompID");
     KWCompID->setMaxLength(2);
-    cb_AddDish_Hint = Named(new QCheckBox(QStringLiteral("关闭窗口时如果存在已点菜品,进行提示"), options), "cb_AddDish_Hint");
+    cb_AddDish_Hint =
+        Named(new QCheckBox(QStringLiteral("关闭窗口时如果存在已点菜品,进行提示"), options), "cb_AddDish_Hint");
     CheckBox_Jjc = Named(new QCheckBox(QStringLiteral("菜品称重使用计价称"), options), "CheckBox_Jjc");
     KWComboBox_Jjc_Dk = Named(new QComboBox(options), "KWComboBox_Jjc_Dk");
     KWComboBox_Jjc_Dk->addItems(ScalePortItems());
@@ -55,7 +56,8 @@ TOtherPage::TOtherPage(QWidget *parent) : QWidget(parent)
     scale->addWidget(Button1);
     optionsForm->addRow(scale);
     optionsForm->addRow(QStringLiteral("显示数据"), KWEdit_Jjc_Test);
-    optionsForm->addRow(Note(QStringLiteral("计价秤支持大华ACS-A系列(稳定发送通讯)；商品信息必须是称重商品。"), options));
+    optionsForm->addRow(
+        Note(QStringLiteral("计价秤支持大华ACS-A系列(稳定发送通讯)；商品信息必须是称重商品。"), options));
 
     auto *card = new QGroupBox(QStringLiteral("会员卡设置"), this);
     KWUseCard = Named(new QRadioButton(QStringLiteral("本地使用磁条卡/条码卡"), card), "KWUseCard");
@@ -78,7 +80,8 @@ TOtherPage::TOtherPage(QWidget *parent) : QWidget(parent)
     cardForm->addRow(QStringLiteral("波特率"), KWBunds);
     cardForm->addRow(QStringLiteral("IC卡密码"), KWReaderPwd);
     cardForm->addRow(cb_ManualIC);
-    cardForm->addRow(Note(QStringLiteral("IC卡默认密码3a9c5e17b2d4，读卡器型号：明华KRF-35或明华RF-EYE-U010,读卡请按F12"), card));
+    cardForm->addRow(
+        Note(QStringLiteral("IC卡默认密码3a9c5e17b2d4，读卡器型号：明华KRF-35或明华RF-EYE-U010,读卡请按F12"), card));
 
     auto *hidden = new QGroupBox(QStringLiteral("前台设置"), this);
     ShowBillQty = Named(new QCheckBox(QStringLiteral("在餐台图标上显示翻台数"), hidden), "ShowBillQty");

@@ -29,8 +29,8 @@ public:
     QCheckBox *CheckBox_Jjc = nullptr;
     QComboBox *KWComboBox_Jjc_Dk = nullptr;
     QLineEdit *KWEdit_Jjc_Btl = nullptr;
-    QPushButton *Button1 = nullptr;         // 测试
-    QLineEdit *KWEdit_Jjc_Test = nullptr;   // 显示数据
+    QPushButton *Button1 = nullptr;       // 测试
+    QLineEdit *KWEdit_Jjc_Test = nullptr; // 显示数据
     QRadioButton *KWUseCard = nullptr;
     QRadioButton *KWUseCardIC = nullptr;
     QRadioButton *KWUseCardID = nullptr;

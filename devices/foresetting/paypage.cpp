@@ -64,7 +64,8 @@ QWidget *TPayPage::MakeAlipayPage()
 {
     auto *page = new QWidget;
     CheckBox_Zfb = Named(new QCheckBox(QStringLiteral("启动支付宝支付功能"), page), "CheckBox_Zfb");
-    CheckBox_Zfbzf = Named(new QCheckBox(QStringLiteral("只使用支付宝结账功能，不启用扫码支付"), page), "CheckBox_Zfbzf");
+    CheckBox_Zfbzf =
+        Named(new QCheckBox(QStringLiteral("只使用支付宝结账功能，不启用扫码支付"), page), "CheckBox_Zfbzf");
     AdvEdit_ZfbAppID = Edit(page, "AdvEdit_ZfbAppID", 60);
     AdvEdit_ZfbSpbt = Edit(page, "AdvEdit_ZfbSpbt");
     AdvEdit_Zfbsswj = Edit(page, "AdvEdit_Zfbsswj");

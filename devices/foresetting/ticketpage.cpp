@@ -21,22 +21,31 @@ namespace {
 QStringList TicketCaptions(const QString &kind)
 {
     const QString where = kind == QLatin1String("Hc") ? QStringLiteral("后厨") : QStringLiteral("划菜");
-    return {QString(), QStringLiteral("选择打印机"), QStringLiteral("打印宽度"), QStringLiteral("打印机别名"),
-            QStringLiteral("打印到%1总单，并用连续打印").arg(where), QStringLiteral("份数"), QStringLiteral("字体"),
-            QStringLiteral("打印到%1分单，并用连续打印").arg(where), QStringLiteral("份数"), QStringLiteral("字体"),
-            QStringLiteral("启用切纸功能"), QStringLiteral("小票结束空(行)"), QStringLiteral("打印机品牌")};
+    return {QString(),
+            QStringLiteral("选择打印机"),
+            QStringLiteral("打印宽度"),
+            QStringLiteral("打印机别名"),
+            QStringLiteral("打印到%1总单，并用连续打印").arg(where),
+            QStringLiteral("份数"),
+            QStringLiteral("字体"),
+            QStringLiteral("打印到%1分单，并用连续打印").arg(where),
+            QStringLiteral("份数"),
+            QStringLiteral("字体"),
+            QStringLiteral("启用切纸功能"),
+            QStringLiteral("小票结束空(行)"),
+            QStringLiteral("打印机品牌")};
 }
 
 // The mode-2 group's control names, in the order of the GType columns.
 QStringList GroupControlNames(const QString &kind)
 {
     QStringList names = {
-        QStringLiteral("CheckBox_Hc_Print"),    QStringLiteral("KWComboBox_Hc_Fl_dyj"),
-        QStringLiteral("KWComboBox_Hc_Fl_Kd"),  QStringLiteral("KWEdit_Hc_Fl_Name"),
-        QStringLiteral("CheckBox_Hc_Fl_zd"),    QStringLiteral("KWIntEdit_Hc_Fl_fs1"),
-        QStringLiteral("KWComboBox_hc_fl_zt1"), QStringLiteral("CheckBox_Hc_Fl_fd"),
-        QStringLiteral("KWIntEdit_Hc_Fl_fs2"),  QStringLiteral("KWComboBox_hc_fl_zt2"),
-        QStringLiteral("CheckBox_hc_fl_qz"),    QStringLiteral("KWIntEdit_hc_fl_kx"),
+        QStringLiteral("CheckBox_Hc_Print"),      QStringLiteral("KWComboBox_Hc_Fl_dyj"),
+        QStringLiteral("KWComboBox_Hc_Fl_Kd"),    QStringLiteral("KWEdit_Hc_Fl_Name"),
+        QStringLiteral("CheckBox_Hc_Fl_zd"),      QStringLiteral("KWIntEdit_Hc_Fl_fs1"),
+        QStringLiteral("KWComboBox_hc_fl_zt1"),   QStringLiteral("CheckBox_Hc_Fl_fd"),
+        QStringLiteral("KWIntEdit_Hc_Fl_fs2"),    QStringLiteral("KWComboBox_hc_fl_zt2"),
+        QStringLiteral("CheckBox_hc_fl_qz"),      QStringLiteral("KWIntEdit_hc_fl_kx"),
         QStringLiteral("KWComboBox_Hc_Fl_Dyjlx"),
     };
     if (kind == QLatin1String("Hc"))
@@ -117,7 +126,8 @@ QWidget *TTicketPage::MakeTypesPage()
         control.Name = names[i];
         if (i == 0)
             control.Kind = TSettingKind::Check;
-        QWidget *widget = MakeSettingWidget(control, i == 0 ? QStringLiteral("启用该类别后厨打印功能") : captions[i], group);
+        QWidget *widget =
+            MakeSettingWidget(control, i == 0 ? QStringLiteral("启用该类别后厨打印功能") : captions[i], group);
         Group.insert(columns[i], widget);
         widgets << widget;
     }

@@ -34,8 +34,8 @@ public:
     QLabel *TypeName = nullptr;
     QLabel *TypeCount = nullptr;
     QPushButton *SaveTypeButton = nullptr;
-    TSettingWidgets Common;             // the mode-1 keys
-    TSettingWidgets Group;              // the mode-2 group, by GType column
+    TSettingWidgets Common; // the mode-1 keys
+    TSettingWidgets Group;  // the mode-2 group, by GType column
 
 private:
     QVariantMap Values() const;

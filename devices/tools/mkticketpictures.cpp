@@ -54,7 +54,8 @@ int main(int argc, char **argv)
     } kinds[] = {{"ld", "补打"}, {"tc", "退菜"}, {"cc", "催菜"}, {"zt", "转台"}};
     for (const auto &kind : kinds)
         for (const bool split : {false, true}) {
-            const QString name = QLatin1String(kind.file) + (split ? QLatin1String("_fd") : QLatin1String()) + QLatin1String(".bmp");
+            const QString name =
+                QLatin1String(kind.file) + (split ? QLatin1String("_fd") : QLatin1String()) + QLatin1String(".bmp");
             if (!KindPicture(QString::fromUtf8(kind.word), split).save(folder.filePath(name), "BMP")) {
                 std::fprintf(stderr, "cannot write %s\n", qPrintable(folder.filePath(name)));
                 return 1;

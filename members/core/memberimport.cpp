@@ -75,33 +75,32 @@ TImportResult ImportMembers(const TSheetCells &rows, const QList<int> &mapping, 
         const QString birthday = DateCell(cell(ifBirthday));
         try {
             InTransactionOn(db, [&] {
-                ExecParams(
-                    db,
-                    QStringLiteral(
-                        "insert into Custom (cId, cName, cjm, cType, cCompany, cDateLast, cCount, cUseInteg,"
-                        " cCardStat, cLevel, cId_ID, cIntegral, cLastInteg, cMoney, cSum, cPassWord, cDateBegin,"
-                        " cUpToDate, cSex, cBirthday, cBirthday_Zt, cMobileTel, cCardID, cAddr, cMemo)"
-                        " values (:id, :name, :code, '', '', '', 0, 0, 0, :level, :inner, :points, :points,"
-                        " cast(:balance as numeric), cast(:sum as numeric), :password, :begin, :upTo, :sex,"
-                        " :birthday, :kind, :mobile, :identity, :address, :memo)"),
-                    {{QStringLiteral("id"), cardNo},
-                     {QStringLiteral("name"), name},
-                     {QStringLiteral("code"), PinyinInitials(name.trimmed())},
-                     {QStringLiteral("level"), levelId},
-                     {QStringLiteral("inner"), cell(ifInnerNo)},
-                     {QStringLiteral("points"), static_cast<int>(number(ifPoints).toDouble())},
-                     {QStringLiteral("balance"), number(ifBalance)},
-                     {QStringLiteral("sum"), number(ifSum)},
-                     {QStringLiteral("password"), CardPasswordHash(QString())},
-                     {QStringLiteral("begin"), DateCell(cell(ifDateBegin))},
-                     {QStringLiteral("upTo"), DateCell(cell(ifUpToDate))},
-                     {QStringLiteral("sex"), cell(ifSex)},
-                     {QStringLiteral("birthday"), birthday},
-                     {QStringLiteral("kind"), birthday.isEmpty() ? 0 : 1},
-                     {QStringLiteral("mobile"), cell(ifMobile)},
-                     {QStringLiteral("identity"), cell(ifIdentityNo)},
-                     {QStringLiteral("address"), cell(ifAddress)},
-                     {QStringLiteral("memo"), cell(ifMemo)}});
+                ExecParams(db,
+                           QStringLiteral(
+                               "insert into Custom (cId, cName, cjm, cType, cCompany, cDateLast, cCount, cUseInteg,"
+                               " cCardStat, cLevel, cId_ID, cIntegral, cLastInteg, cMoney, cSum, cPassWord, cDateBegin,"
+                               " cUpToDate, cSex, cBirthday, cBirthday_Zt, cMobileTel, cCardID, cAddr, cMemo)"
+                               " values (:id, :name, :code, '', '', '', 0, 0, 0, :level, :inner, :points, :points,"
+                               " cast(:balance as numeric), cast(:sum as numeric), :password, :begin, :upTo, :sex,"
+                               " :birthday, :kind, :mobile, :identity, :address, :memo)"),
+                           {{QStringLiteral("id"), cardNo},
+                            {QStringLiteral("name"), name},
+                            {QStringLiteral("code"), PinyinInitials(name.trimmed())},
+                            {QStringLiteral("level"), levelId},
+                            {QStringLiteral("inner"), cell(ifInnerNo)},
+                            {QStringLiteral("points"), static_cast<int>(number(ifPoints).toDouble())},
+                            {QStringLiteral("balance"), number(ifBalance)},
+                            {QStringLiteral("sum"), number(ifSum)},
+                            {QStringLiteral("password"), CardPasswordHash(QString())},
+                            {QStringLiteral("begin"), DateCell(cell(ifDateBegin))},
+                            {QStringLiteral("upTo"), DateCell(cell(ifUpToDate))},
+                            {QStringLiteral("sex"), cell(ifSex)},
+                            {QStringLiteral("birthday"), birthday},
+                            {QStringLiteral("kind"), birthday.isEmpty() ? 0 : 1},
+                            {QStringLiteral("mobile"), cell(ifMobile)},
+                            {QStringLiteral("identity"), cell(ifIdentityNo)},
+                            {QStringLiteral("address"), cell(ifAddress)},
+                            {QStringLiteral("memo"), cell(ifMemo)}});
             });
             ++result.Imported;
             report(QStringLiteral("导入会员：") + name + QStringLiteral("成功"));

@@ -13,8 +13,21 @@
 
 // The member fields an import fills, in the order of the mapping grid.
 enum TImportField {
-    ifCardNo, ifName, ifInnerNo, ifPoints, ifBalance, ifSum, ifDateBegin, ifSex, ifBirthday, ifUpToDate,
-    ifMobile, ifIdentityNo, ifAddress, ifMemo, ifCount
+    ifCardNo,
+    ifName,
+    ifInnerNo,
+    ifPoints,
+    ifBalance,
+    ifSum,
+    ifDateBegin,
+    ifSex,
+    ifBirthday,
+    ifUpToDate,
+    ifMobile,
+    ifIdentityNo,
+    ifAddress,
+    ifMemo,
+    ifCount
 };
 // "会员编号", "会员名称", "ID卡内号", ...
 QString ImportFieldCaption(int field);

@@ -84,7 +84,7 @@ bool UpdateStation(const TStation &s, const QSqlDatabase &db)
                        {QStringLiteral("ip"), s.Ip.trimmed()},
                        {QStringLiteral("type"), s.Type},
                        {QStringLiteral("id"), s.Id}})
-        > 0;
+           > 0;
 }
 
 bool DeleteStation(const QString &id, const QSqlDatabase &db)
@@ -94,9 +94,9 @@ bool DeleteStation(const QString &id, const QSqlDatabase &db)
 
 const QStringList &RoundingNames()
 {
-    static const QStringList names{QStringLiteral("不抹零"), QStringLiteral("抹去小于1元的零头"),
-                                   QStringLiteral("抹去小于10元的零头"), QStringLiteral("补整到1元"),
-                                   QStringLiteral("补整到10元"), QStringLiteral("四舍五入（银行家算法）")};
+    static const QStringList names{
+        QStringLiteral("不抹零"),    QStringLiteral("抹去小于1元的零头"), QStringLiteral("抹去小于10元的零头"),
+        QStringLiteral("补整到1元"), QStringLiteral("补整到10元"),        QStringLiteral("四舍五入（银行家算法）")};
     return names;
 }
 
@@ -154,11 +154,12 @@ TRoomSave UpdateRoom(const TRoom &room, const QSqlDatabase &db)
             return TRoomSave::TablesInUse;
         const TParameterMaps id{{QStringLiteral("id"), room.Id}};
         ExecParams(db, QStringLiteral("delete from TableGoods where TableTypeID = :id"), id);
-        ExecParams(db, QStringLiteral("update RoomInfo set rName = :name, rLowConsume = :low, rType = :type where rID = :id"),
-                   {{QStringLiteral("name"), room.Name.trimmed()},
-                    {QStringLiteral("low"), QVariant::fromValue(room.LowConsume)},
-                    {QStringLiteral("type"), room.Rounding},
-                    {QStringLiteral("id"), room.Id}});
+        ExecParams(
+            db, QStringLiteral("update RoomInfo set rName = :name, rLowConsume = :low, rType = :type where rID = :id"),
+            {{QStringLiteral("name"), room.Name.trimmed()},
+             {QStringLiteral("low"), QVariant::fromValue(room.LowConsume)},
+             {QStringLiteral("type"), room.Rounding},
+             {QStringLiteral("id"), room.Id}});
         InsertRoomGoods(room, db);
         return TRoomSave::Saved;
     });
@@ -215,9 +216,9 @@ TTableSave DeleteTable(const QString &id, const QSqlDatabase &db)
 {
     return ExecParams(db, QStringLiteral("delete from TableInfo where tID = :id and tState = 0"),
                       {{QStringLiteral("id"), id}})
-            > 0
-        ? TTableSave::Saved
-        : TTableSave::InUse;
+                   > 0
+               ? TTableSave::Saved
+               : TTableSave::InUse;
 }
 
 QStringList BatchTableNumbers(const QString &prefix, int first, int last)

@@ -69,16 +69,18 @@ int AddGoodsType(int parentId, QSqlDatabase db)
         TQuery query;
         helper.OpenQuery(query, QStringLiteral("select coalesce(max(tID), 0) + 1 from GType"));
         const int id = query.Fields(0).AsInteger();
-        Exec(helper, QStringLiteral("insert into GType (tID, tName, tParentID) values (:id, :name, :parent)"),
-             {{QStringLiteral("id"), id}, {QStringLiteral("name"), kNewTypeName}, {QStringLiteral("parent"), parentId}});
+        Exec(
+            helper, QStringLiteral("insert into GType (tID, tName, tParentID) values (:id, :name, :parent)"),
+            {{QStringLiteral("id"), id}, {QStringLiteral("name"), kNewTypeName}, {QStringLiteral("parent"), parentId}});
         return id;
     });
 }
 
 QString ChildTypeRefusal(int parentId)
 {
-    if (parentId != 0 && Count(QStringLiteral("select count(*) from GoodsInfo where gTypeID = :id"),
-                               QStringLiteral("id"), parentId) > 0)
+    if (parentId != 0
+        && Count(QStringLiteral("select count(*) from GoodsInfo where gTypeID = :id"), QStringLiteral("id"), parentId)
+               > 0)
         return QStringLiteral("该类别包含有商品信息，不能添加子类别！");
     return QString();
 }
@@ -124,23 +126,57 @@ QString ComposeSpecNum(const TGoodsRecord &goods)
 namespace {
 
 const char *const kGoodsColumns[] = {
-    "gTypeID", "gName", "gJM", "gUnit", "gSpec", "gStockM", "gSellM", "gSpec2", "gSpec3", "gSpec4",
-    "gSpec5", "gStockM2", "gStockM3", "gStockM4", "gStockM5", "gSellM2", "gSellM3", "gSellM4", "gSellM5",
-    "gSpecNum", "gUseStock", "gStockUpper", "gStockLower", "gIsDosage", "gIsSell", "gUseDeduct",
-    "gModPrice", "gUseCookRoom", "gQtyNotSure", "gTimeTag", "gIsTimeGood", "gBellLength", "gManufact",
-    "gMemo", "gMobile", "gMobile_Sc", "gMobile_Wx", "gMobile_Ld", "gMobile_Xxsm", "gTsGoods", "gTjGoods"};
+    "gTypeID",     "gName",       "gJM",         "gUnit",        "gSpec",      "gStockM",   "gSellM",
+    "gSpec2",      "gSpec3",      "gSpec4",      "gSpec5",       "gStockM2",   "gStockM3",  "gStockM4",
+    "gStockM5",    "gSellM2",     "gSellM3",     "gSellM4",      "gSellM5",    "gSpecNum",  "gUseStock",
+    "gStockUpper", "gStockLower", "gIsDosage",   "gIsSell",      "gUseDeduct", "gModPrice", "gUseCookRoom",
+    "gQtyNotSure", "gTimeTag",    "gIsTimeGood", "gBellLength",  "gManufact",  "gMemo",     "gMobile",
+    "gMobile_Sc",  "gMobile_Wx",  "gMobile_Ld",  "gMobile_Xxsm", "gTsGoods",   "gTjGoods"};
 
 QList<QVariant> GoodsValues(const TGoodsRecord &g)
 {
     const auto m = [](Money v) { return QVariant::fromValue(v); };
-    return {g.TypeId, g.Name, g.Jm, g.Unit, g.Spec[0].trimmed(), m(g.StockM[0]), m(g.SellM[0]),
-            g.Spec[1].trimmed(), g.Spec[2].trimmed(), g.Spec[3].trimmed(), g.Spec[4].trimmed(),
-            m(g.StockM[1]), m(g.StockM[2]), m(g.StockM[3]), m(g.StockM[4]),
-            m(g.SellM[1]), m(g.SellM[2]), m(g.SellM[3]), m(g.SellM[4]),
-            ComposeSpecNum(g), g.UseStock, m(g.StockUpper), m(g.StockLower), g.IsDosage,
-            g.IsDosage ? g.IsSell : true, g.UseDeduct, g.ModPrice, g.UseCookRoom, g.QtyNotSure,
-            g.TimeTag, g.IsTimeGood, g.BellLength, g.Manufact, g.Memo, g.Mobile, g.MobileSc,
-            g.MobileWx, g.MobileLd, g.MobileXxsm, g.TsGoods, g.TjGoods};
+    return {g.TypeId,
+            g.Name,
+            g.Jm,
+            g.Unit,
+            g.Spec[0].trimmed(),
+            m(g.StockM[0]),
+            m(g.SellM[0]),
+            g.Spec[1].trimmed(),
+            g.Spec[2].trimmed(),
+            g.Spec[3].trimmed(),
+            g.Spec[4].trimmed(),
+            m(g.StockM[1]),
+            m(g.StockM[2]),
+            m(g.StockM[3]),
+            m(g.StockM[4]),
+            m(g.SellM[1]),
+            m(g.SellM[2]),
+            m(g.SellM[3]),
+            m(g.SellM[4]),
+            ComposeSpecNum(g),
+            g.UseStock,
+            m(g.StockUpper),
+            m(g.StockLower),
+            g.IsDosage,
+            g.IsDosage ? g.IsSell : true,
+            g.UseDeduct,
+            g.ModPrice,
+            g.UseCookRoom,
+            g.QtyNotSure,
+            g.TimeTag,
+            g.IsTimeGood,
+            g.BellLength,
+            g.Manufact,
+            g.Memo,
+            g.Mobile,
+            g.MobileSc,
+            g.MobileWx,
+            g.MobileLd,
+            g.MobileXxsm,
+            g.TsGoods,
+            g.TjGoods};
 }
 
 } // namespace
@@ -208,7 +244,9 @@ bool LoadGoods(const QString &id, TGoodsRecord &g, QByteArray *picture)
 TGoodsCheck CheckGoods(const TGoodsRecord &g, const QString &typeText, bool adding)
 {
     const auto fail = [](const QString &message, const QString &field, int page = 0,
-                         TPromptKind kind = TPromptKind::Info) { return TGoodsCheck{message, kind, field, page}; };
+                         TPromptKind kind = TPromptKind::Info) {
+        return TGoodsCheck{message, kind, field, page};
+    };
     if (g.Id.trimmed().isEmpty())
         return fail(QStringLiteral("商品编号不能为空, 请重新输入! "), QStringLiteral("edtID"), 0, TPromptKind::Error);
     if (g.Name.trimmed().isEmpty())
@@ -225,8 +263,8 @@ TGoodsCheck CheckGoods(const TGoodsRecord &g, const QString &typeText, bool addi
     TGoodsCheck incomplete;
     for (int k = 1; k < 5; ++k) {
         const bool named = !g.Spec[k].trimmed().isEmpty();
-        const bool complete = named ? (g.StockM[k] >= Money() && g.SellM[k] >= Money())
-                                    : (g.StockM[k].IsZero() && g.SellM[k].IsZero());
+        const bool complete =
+            named ? (g.StockM[k] >= Money() && g.SellM[k] >= Money()) : (g.StockM[k].IsZero() && g.SellM[k].IsZero());
         if (complete)
             continue;
         // The focus ends on the last field that applies: the name, the sale price, the cost.
@@ -236,7 +274,8 @@ TGoodsCheck CheckGoods(const TGoodsRecord &g, const QString &typeText, bool addi
         if (g.StockM[k].IsZero())
             field = QStringLiteral("edtStockM%1").arg(k + 1);
         if (incomplete.Message.isEmpty())
-            incomplete = fail(QStringLiteral("规格和价格%1的设置信息不完整！").arg(k + 1), field, 1, TPromptKind::Warning);
+            incomplete =
+                fail(QStringLiteral("规格和价格%1的设置信息不完整！").arg(k + 1), field, 1, TPromptKind::Warning);
     }
     if (!incomplete.Message.isEmpty())
         return incomplete;
@@ -245,10 +284,12 @@ TGoodsCheck CheckGoods(const TGoodsRecord &g, const QString &typeText, bool addi
     if (g.Unit == QStringLiteral("钟") && g.BellLength == 0)
         return fail(QStringLiteral("请设置钟的长度"), QStringLiteral("edtBellLength"));
     if (adding) {
-        if (Count(QStringLiteral("select count(*) from GoodsInfo where gID = :v"), QStringLiteral("v"), g.Id.trimmed()) > 0)
+        if (Count(QStringLiteral("select count(*) from GoodsInfo where gID = :v"), QStringLiteral("v"), g.Id.trimmed())
+            > 0)
             return fail(QStringLiteral("该商品编号已经存在, 请重新输入! "), QStringLiteral("edtID"));
         if (Count(QStringLiteral("select count(*) from GoodsInfo where trim(gName) = :v"), QStringLiteral("v"),
-                  g.Name.trimmed()) > 0)
+                  g.Name.trimmed())
+            > 0)
             return fail(QStringLiteral("商品名称已经存在，请重新输入！"), QStringLiteral("edtName"));
     }
     return {};
@@ -279,8 +320,8 @@ int SaveGoods(const TGoodsRecord &goods, bool adding, const QByteArray &picture,
               QSqlDatabase db)
 {
     if (picture.size() > kGoodsPictureCap)
-        throw std::runtime_error(QStringLiteral("图片超过%1MB，请选择较小的图片").arg(kGoodsPictureCap / (1024 * 1024))
-                                     .toStdString());
+        throw std::runtime_error(
+            QStringLiteral("图片超过%1MB，请选择较小的图片").arg(kGoodsPictureCap / (1024 * 1024)).toStdString());
     return InTransaction(ConnectionOrGlobal(db), [&](TSqlHelper &helper) {
         QStringList names, marks, sets;
         for (const char *c : kGoodsColumns) {
@@ -289,11 +330,13 @@ int SaveGoods(const TGoodsRecord &goods, bool adding, const QByteArray &picture,
             marks << QLatin1Char(':') + name;
             sets << name + QStringLiteral(" = :") + name;
         }
-        const QString sql = adding
-            ? QStringLiteral("insert into GoodsInfo (gID, %1, gStockStart, gStockNum, gPrint1, gPrint2, gPrint3) "
-                             "values (:gID, %2, 0, 0, '', '', '')").arg(names.join(", "), marks.join(", "))
-            : QStringLiteral("update GoodsInfo set %1, gStockStart = 0, gStockNum = 0 where gID = :gID")
-                  .arg(sets.join(", "));
+        const QString sql =
+            adding
+                ? QStringLiteral("insert into GoodsInfo (gID, %1, gStockStart, gStockNum, gPrint1, gPrint2, gPrint3) "
+                                 "values (:gID, %2, 0, 0, '', '', '')")
+                      .arg(names.join(", "), marks.join(", "))
+                : QStringLiteral("update GoodsInfo set %1, gStockStart = 0, gStockNum = 0 where gID = :gID")
+                      .arg(sets.join(", "));
         helper.SetSql(sql);
         helper.Parameters().ParamByName(QStringLiteral("gID")).Value = goods.Id.trimmed();
         const QList<QVariant> values = GoodsValues(goods);
@@ -302,17 +345,19 @@ int SaveGoods(const TGoodsRecord &goods, bool adding, const QByteArray &picture,
         const int written = helper.ExecSql();
         if (written == 0)
             return 0; // an update of a number that is gone: nothing else is touched
-        Exec(helper, QStringLiteral("delete from GoodsImage where gID = :id"), {{QStringLiteral("id"), goods.Id.trimmed()}});
+        Exec(helper, QStringLiteral("delete from GoodsImage where gID = :id"),
+             {{QStringLiteral("id"), goods.Id.trimmed()}});
         if (!picture.isEmpty())
             Exec(helper, QStringLiteral("insert into GoodsImage (gID, gImage) values (:id, :image)"),
                  {{QStringLiteral("id"), goods.Id.trimmed()}, {QStringLiteral("image"), picture}});
         if (lists) {
-            const QList<std::pair<QString, QVariant>> values{
-                {QStringLiteral("sc"), lists->Sc.join(QLatin1Char('\n'))},
-                {QStringLiteral("wx"), lists->Wx.join(QLatin1Char('\n'))}};
+            const QList<std::pair<QString, QVariant>> values{{QStringLiteral("sc"), lists->Sc.join(QLatin1Char('\n'))},
+                                                             {QStringLiteral("wx"), lists->Wx.join(QLatin1Char('\n'))}};
             Exec(helper, QStringLiteral("update Mobile_Set set setSc = :sc, setWx = :wx"), values);
-            Exec(helper, QStringLiteral("insert into Mobile_Set (setSc, setWx) select :sc, :wx "
-                                        "where not exists (select 1 from Mobile_Set)"), values);
+            Exec(helper,
+                 QStringLiteral("insert into Mobile_Set (setSc, setWx) select :sc, :wx "
+                                "where not exists (select 1 from Mobile_Set)"),
+                 values);
         }
         return written;
     });
@@ -322,8 +367,9 @@ QString GoodsDeleteRefusal(const QString &id, const QString &name)
 {
     TSqlHelper helper;
     TQuery q;
-    helper.OpenQueryParams(q, QStringLiteral("select trim(g.gName) from SetDosage d left join GoodsInfo g "
-                                             "on g.gID = d.sGoodsid where d.sDosage = :id limit 1"),
+    helper.OpenQueryParams(q,
+                           QStringLiteral("select trim(g.gName) from SetDosage d left join GoodsInfo g "
+                                          "on g.gID = d.sGoodsid where d.sDosage = :id limit 1"),
                            {TParameterMap(QStringLiteral("id"), id)});
     if (!q.IsEmpty())
         return QStringLiteral("该项目为商品[%1]的配料,不能直接删除!").arg(q.Fields(0).AsString());
@@ -338,9 +384,11 @@ QString DeleteGoods(const QString &id, const QString &name)
     InTransaction(ConnectionOrGlobal(QSqlDatabase()), [&](TSqlHelper &helper) {
         // Goods that holds stock or that a stock document names stays, decided in the delete
         // itself: its stock would leave the stock query's value and its lines their name.
-        deleted = Exec(helper, QStringLiteral("delete from GoodsInfo where gID = :id and not (%1)").arg(GoodsInStockUseCondition()),
-                       {{QStringLiteral("id"), id}})
-                  > 0;
+        deleted =
+            Exec(helper,
+                 QStringLiteral("delete from GoodsInfo where gID = :id and not (%1)").arg(GoodsInStockUseCondition()),
+                 {{QStringLiteral("id"), id}})
+            > 0;
         if (!deleted)
             return;
         for (const QString &sql : {QStringLiteral("delete from SetDeduct where sGoodsID = :id"),
@@ -362,7 +410,8 @@ void OpenGoodsList(TQuery &query, const TGoodsFilter &filter, const QSqlDatabase
         where << QStringLiteral("g.gTypeID in (%1)").arg(ids.join(QLatin1Char(',')));
     }
     if (!filter.Search.isEmpty()) {
-        where << SearchCondition({{QStringLiteral("g.gID"), QStringLiteral("g.gName"), QStringLiteral("g.gUnit"), QStringLiteral("g.gSpec"), QStringLiteral("g.gManufact"), QStringLiteral("g.gMemo")},
+        where << SearchCondition({{QStringLiteral("g.gID"), QStringLiteral("g.gName"), QStringLiteral("g.gUnit"),
+                                   QStringLiteral("g.gSpec"), QStringLiteral("g.gManufact"), QStringLiteral("g.gMemo")},
                                   {QStringLiteral("g.gJM")}},
                                  filter.Search, maps);
     }

@@ -66,8 +66,8 @@ bool LoadGoods(const QString &id, TGoodsRecord &goods, QByteArray *picture = nul
 struct TGoodsCheck {
     QString Message; // empty: the goods passes
     TPromptKind Kind = TPromptKind::Info;
-    QString Field;   // the dialog's control to focus
-    int Page = 0;    // the dialog's page to bring to front
+    QString Field; // the dialog's control to focus
+    int Page = 0;  // the dialog's page to bring to front
 };
 // Checks 1 to 10 of the goods dialog, in order. `typeText` is what the type picker shows.
 TGoodsCheck CheckGoods(const TGoodsRecord &goods, const QString &typeText, bool adding);
@@ -84,8 +84,8 @@ TMobileLists LoadMobileLists();
 // picture (deleted, then inserted when there is one) and, when given, the mobile lists, in one
 // transaction. Throws EDatabaseError (nothing written) or std::runtime_error for a picture
 // over the cap. Returns the rows the insert or update wrote.
-int SaveGoods(const TGoodsRecord &goods, bool adding, const QByteArray &picture,
-              const TMobileLists *lists, QSqlDatabase db = QSqlDatabase());
+int SaveGoods(const TGoodsRecord &goods, bool adding, const QByteArray &picture, const TMobileLists *lists,
+              QSqlDatabase db = QSqlDatabase());
 // Why the goods cannot be deleted (an ingredient of a recipe, an item of a set meal, goods held
 // in stock or named by a stock document), or "".
 QString GoodsDeleteRefusal(const QString &id, const QString &name);

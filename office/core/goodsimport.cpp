@@ -11,9 +11,10 @@
 const QStringList &GoodsImportFields()
 {
     static const QStringList fields{
-        QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("商品类型"), QStringLiteral("商品简码"),
-        QStringLiteral("商品单位"), QStringLiteral("商品规格型号"), QStringLiteral("库存上限"), QStringLiteral("库存下限"),
-        QStringLiteral("期初库存"), QStringLiteral("生产厂商"), QStringLiteral("进货价格"), QStringLiteral("销售价格"),
+        QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("商品类型"),
+        QStringLiteral("商品简码"), QStringLiteral("商品单位"), QStringLiteral("商品规格型号"),
+        QStringLiteral("库存上限"), QStringLiteral("库存下限"), QStringLiteral("期初库存"),
+        QStringLiteral("生产厂商"), QStringLiteral("进货价格"), QStringLiteral("销售价格"),
         QStringLiteral("商品备注")};
     return fields;
 }
@@ -91,7 +92,8 @@ TGoodsImportResult ImportGoods(const TSheetCells &rows, const QList<int> &column
                 const Field f = numberFields[k];
                 if (!v[f].isEmpty() && !Money::TryParse(v[f], numbers[k]))
                     throw std::runtime_error(QStringLiteral("第%1行%2列(%3)的\"%4\"不是有效的数字")
-                                                 .arg(r + 1).arg(ColumnName(columnOfField[f]), GoodsImportFields()[f], v[f])
+                                                 .arg(r + 1)
+                                                 .arg(ColumnName(columnOfField[f]), GoodsImportFields()[f], v[f])
                                                  .toStdString());
             }
             // A goods without a name would be a blank line at the front desk.
@@ -114,10 +116,12 @@ TGoodsImportResult ImportGoods(const TSheetCells &rows, const QList<int> &column
             }
             if (!typeIds.contains(v[fType])) {
                 TQuery type;
-                helper.OpenQueryParams(type, QStringLiteral("select tID from GType where trim(tName) = :name order by tID limit 1"),
-                                       {TParameterMap(QStringLiteral("name"), v[fType])});
+                helper.OpenQueryParams(
+                    type, QStringLiteral("select tID from GType where trim(tName) = :name order by tID limit 1"),
+                    {TParameterMap(QStringLiteral("name"), v[fType])});
                 if (type.IsEmpty()) {
-                    helper.SetSql(QStringLiteral("insert into GType (tID, tName, tParentID, tRebate) values (:id, :name, 0, 1)"));
+                    helper.SetSql(
+                        QStringLiteral("insert into GType (tID, tName, tParentID, tRebate) values (:id, :name, 0, 1)"));
                     helper.Parameters().ParamByName(QStringLiteral("id")).Value = ++lastType;
                     helper.Parameters().ParamByName(QStringLiteral("name")).Value = v[fType];
                     helper.ExecSql();

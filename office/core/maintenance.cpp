@@ -12,21 +12,29 @@ namespace {
 // history says. `settlements` picks the ReckonArrear rows going away.
 void ForgetRepayments(const QSqlDatabase &db, const QString &settlements, const TParameterMaps &params)
 {
-    ExecParams(db, QStringLiteral("update CompanyInfo set cSumMoney = CompanyInfo.cSumMoney + r.repaid"
-                                  " from (select trim(oClientID) as client, sum(oMoney) as repaid from ReckonArrear"
-                                  " where oIsBack = 1 and oDocNo in ") + settlements
-                       + QStringLiteral(" group by trim(oClientID)) as r where CompanyInfo.cID = r.client"),
+    ExecParams(db,
+               QStringLiteral("update CompanyInfo set cSumMoney = CompanyInfo.cSumMoney + r.repaid"
+                              " from (select trim(oClientID) as client, sum(oMoney) as repaid from ReckonArrear"
+                              " where oIsBack = 1 and oDocNo in ")
+                   + settlements + QStringLiteral(" group by trim(oClientID)) as r where CompanyInfo.cID = r.client"),
                params);
 }
 
 // What belongs to one goods and means nothing without it; deleted with the goods. Its stock rows
 // and their movements go together (the books of every depot still add up), so a goods made
 // again under the same number starts with neither.
-const std::pair<const char *, const char *> kGoodsDependants[] = {
-    {"GoodsImage", "gID"},        {"SetDosage", "sGoodsid"},  {"SetDosage", "sDosage"},
-    {"SetDosageOther", "sGoodsID"}, {"SetDeduct", "sGoodsID"}, {"SetMealDetail", "dGoodsID"},
-    {"GoodsAgioTimeBillInfo", "Gid"}, {"TableGoods", "GoodsID"}, {"SaleOut", "GoodsID"},
-    {"GoodsCookWay", "GoodsID"},  {"StockInfo", "sGoodsID"}, {"StockLedger", "lGoodsID"}};
+const std::pair<const char *, const char *> kGoodsDependants[] = {{"GoodsImage", "gID"},
+                                                                  {"SetDosage", "sGoodsid"},
+                                                                  {"SetDosage", "sDosage"},
+                                                                  {"SetDosageOther", "sGoodsID"},
+                                                                  {"SetDeduct", "sGoodsID"},
+                                                                  {"SetMealDetail", "dGoodsID"},
+                                                                  {"GoodsAgioTimeBillInfo", "Gid"},
+                                                                  {"TableGoods", "GoodsID"},
+                                                                  {"SaleOut", "GoodsID"},
+                                                                  {"GoodsCookWay", "GoodsID"},
+                                                                  {"StockInfo", "sGoodsID"},
+                                                                  {"StockLedger", "lGoodsID"}};
 
 // Every goods but those an open bill still has on its lines: that bill is yet to be settled.
 void DeleteAllGoods(const QSqlDatabase &db)
@@ -35,7 +43,8 @@ void DeleteAllGoods(const QSqlDatabase &db)
                                         " (select d.dGoodsID from BillDetail d join BillInfo b on b.bID = d.dBillID"
                                         " where b.bInRoom = 1))");
     for (const auto &[table, column] : kGoodsDependants)
-        ExecParams(db, QStringLiteral("delete from %1 where %2 in ").arg(QLatin1String(table), QLatin1String(column)) + gone);
+        ExecParams(db, QStringLiteral("delete from %1 where %2 in ").arg(QLatin1String(table), QLatin1String(column))
+                           + gone);
     ExecParams(db, QStringLiteral("delete from GoodsInfo where gID in ") + gone);
 }
 
@@ -53,16 +62,25 @@ void DeleteRange(const QSqlDatabase &db, const QString &from, const QString &to)
     const QString bills = QStringLiteral("(select i.bID from BillInfo i join ReckonBF r on r.bDocNo = i.bDocNo"
                                          " where r.bDate >= :b and r.bDate <= :e)");
     const QString settlements = QStringLiteral("(select bDocNo from ReckonBF where bDate >= :b and bDate <= :e)");
-    for (const auto &[table, column] : {std::pair{"BillDetail", "dBillID"}, {"BillCancel", "cDocNo"},
-                                        {"BillFree", "fDocNo"}, {"ReckonDTDosage", "BBillID"}})
-        ExecParams(db, QStringLiteral("delete from %1 where %2 in ").arg(QLatin1String(table), QLatin1String(column)) + bills,
-                   range);
+    for (const auto &[table, column] : {std::pair{"BillDetail", "dBillID"},
+                                        {"BillCancel", "cDocNo"},
+                                        {"BillFree", "fDocNo"},
+                                        {"ReckonDTDosage", "BBillID"}})
+        ExecParams(
+            db, QStringLiteral("delete from %1 where %2 in ").arg(QLatin1String(table), QLatin1String(column)) + bills,
+            range);
     ExecParams(db, QStringLiteral("delete from BillInfo where bDocNo in ") + settlements, range);
     ForgetRepayments(db, settlements, range);
-    for (const auto &[table, column] : {std::pair{"ReckonDT", "dDocNo"}, {"ReckonDM", "mDocNo"}, {"ReckonIC", "iDocNo"},
-                                        {"ReckonSign", "sDocNo"}, {"ReckonArrear", "oDocNo"}, {"ReckonTicket", "tDocNo"},
+    for (const auto &[table, column] : {std::pair{"ReckonDT", "dDocNo"},
+                                        {"ReckonDM", "mDocNo"},
+                                        {"ReckonIC", "iDocNo"},
+                                        {"ReckonSign", "sDocNo"},
+                                        {"ReckonArrear", "oDocNo"},
+                                        {"ReckonTicket", "tDocNo"},
                                         {"ReckonPM", "pDocNo"}})
-        ExecParams(db, QStringLiteral("delete from %1 where %2 in ").arg(QLatin1String(table), QLatin1String(column)) + settlements,
+        ExecParams(db,
+                   QStringLiteral("delete from %1 where %2 in ").arg(QLatin1String(table), QLatin1String(column))
+                       + settlements,
                    range);
     ExecParams(db, QStringLiteral("delete from ReckonBF where bDate >= :b and bDate <= :e"), range);
     ExecParams(db, QStringLiteral("delete from ReckonUndo where bDate >= :b and bDate <= :e"), range);
@@ -98,22 +116,27 @@ void SeedMinimumChargeGoods(const QSqlDatabase &db)
 
 const QStringList &LogTypes()
 {
-    static const QStringList types{QStringLiteral("全部"), QStringLiteral("添加"), QStringLiteral("修改"), QStringLiteral("删除"),
-                                   QStringLiteral("打印"), QStringLiteral("审核"), QStringLiteral("红冲"), QStringLiteral("充值"),
-                                   QStringLiteral("登陆"), QStringLiteral("注销"), QStringLiteral("恢复"), QStringLiteral("取走"),
-                                   QStringLiteral("退订"), QStringLiteral("送餐"), QStringLiteral("回款"), QStringLiteral("还款"),
-                                   QStringLiteral("取消")};
+    static const QStringList types{QStringLiteral("全部"), QStringLiteral("添加"), QStringLiteral("修改"),
+                                   QStringLiteral("删除"), QStringLiteral("打印"), QStringLiteral("审核"),
+                                   QStringLiteral("红冲"), QStringLiteral("充值"), QStringLiteral("登陆"),
+                                   QStringLiteral("注销"), QStringLiteral("恢复"), QStringLiteral("取走"),
+                                   QStringLiteral("退订"), QStringLiteral("送餐"), QStringLiteral("回款"),
+                                   QStringLiteral("还款"), QStringLiteral("取消")};
     return types;
 }
 
 void OpenLog(TQuery &query, const QDate &from, const QDate &to, const QString &text, const QString &type)
 {
-    QString sql = QStringLiteral("select id, sType, sContent, sDate, sAdmin, sHost from SysLog where sDate >= :b and sDate <= :e");
-    TParameterMaps params{{QStringLiteral("b"), from.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00")},
-                          // Both bounds included: a row of the last minute is listed too.
-                          {QStringLiteral("e"), to.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59")}};
+    QString sql = QStringLiteral(
+        "select id, sType, sContent, sDate, sAdmin, sHost from SysLog where sDate >= :b and sDate <= :e");
+    TParameterMaps params{
+        {QStringLiteral("b"), from.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00")},
+        // Both bounds included: a row of the last minute is listed too.
+        {QStringLiteral("e"), to.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59")}};
     if (!text.trimmed().isEmpty()) {
-        sql += QStringLiteral(" and ") + SearchCondition({{QStringLiteral("sContent"), QStringLiteral("sAdmin"), QStringLiteral("sHost")}, {}}, text, params);
+        sql += QStringLiteral(" and ")
+               + SearchCondition({{QStringLiteral("sContent"), QStringLiteral("sAdmin"), QStringLiteral("sHost")}, {}},
+                                 text, params);
     }
     if (type != LogTypes().first()) {
         sql += QStringLiteral(" and sType = :type");
@@ -136,17 +159,16 @@ void DeleteWholeLog()
 const QStringList &KeptTables()
 {
     static const QStringList kept{
-        QStringLiteral("goodsinfo"),     QStringLiteral("goodsunit"),     QStringLiteral("goodsspec"),
-        QStringLiteral("gtype"),         QStringLiteral("setdepot"),      QStringLiteral("yielderinfo"),
-        QStringLiteral("companyinfo"),   QStringLiteral("clientlevel"),   QStringLiteral("clienttype"),
-        QStringLiteral("custom"),        QStringLiteral("setpowergroup"), QStringLiteral("systemset"),
-        QStringLiteral("systemver"),     QStringLiteral("personnelinfo"), QStringLiteral("setdepartment"),
-        QStringLiteral("setduty"),       QStringLiteral("setmeal"),       QStringLiteral("setmealdetail"),
-        QStringLiteral("getbilldetaildosage"),
+        QStringLiteral("goodsinfo"), QStringLiteral("goodsunit"), QStringLiteral("goodsspec"), QStringLiteral("gtype"),
+        QStringLiteral("setdepot"), QStringLiteral("yielderinfo"), QStringLiteral("companyinfo"),
+        QStringLiteral("clientlevel"), QStringLiteral("clienttype"), QStringLiteral("custom"),
+        QStringLiteral("setpowergroup"), QStringLiteral("systemset"), QStringLiteral("systemver"),
+        QStringLiteral("personnelinfo"), QStringLiteral("setdepartment"), QStringLiteral("setduty"),
+        QStringLiteral("setmeal"), QStringLiteral("setmealdetail"), QStringLiteral("getbilldetaildosage"),
         // One-row option tables that the settings forms only update.
-        QStringLiteral("printset"),      QStringLiteral("mobile_set"),
+        QStringLiteral("printset"), QStringLiteral("mobile_set"),
         // The discount schemes the kept member levels name.
-        QStringLiteral("setagio"),       QStringLiteral("setagiodetail")};
+        QStringLiteral("setagio"), QStringLiteral("setagiodetail")};
     return kept;
 }
 
@@ -163,7 +185,8 @@ void RunCleanupSteps(const QSqlDatabase &db, const TCleanupChoice &c, bool openB
 {
     if (c.Tables) {
         if (openBills) {
-            ExecParams(db, QStringLiteral("delete from BillDetail where dBillID in (select bID from BillInfo where bInRoom = 1)"));
+            ExecParams(db, QStringLiteral(
+                               "delete from BillDetail where dBillID in (select bID from BillInfo where bInRoom = 1)"));
             ExecParams(db, QStringLiteral("delete from BillInfo where bInRoom = 1"));
         }
         ExecParams(db, QStringLiteral("delete from TableInfo"));
@@ -221,4 +244,3 @@ bool RunDataCleanup(const TCleanupChoice &c, const std::function<bool()> &confir
         }
     }
 }
-

@@ -29,8 +29,8 @@ struct TCleanupChoice {
     bool TopUps = false;        // 删除所有会员充值信息和转账信息
     bool Range = false;         // the settled business between From and To
     QString From, To;
-    bool Everything = false;    // 清空所有数据
-    QString LogText;            // the log row's description
+    bool Everything = false; // 清空所有数据
+    QString LogText;         // the log row's description
 };
 
 // The tables "清空所有数据" leaves alone (lower case): the base settings, the one-row option

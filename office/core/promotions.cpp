@@ -53,8 +53,11 @@ TPromotion LoadPromotion(const QString &id)
                               " where i.BillID = :id order by i.Gid"),
                {{QStringLiteral("id"), id}});
     for (q.First(); !q.Eof(); q.Next())
-        p.Goods << TPromotionGoods{q.Fields(0).AsString().trimmed(), q.Fields(1).AsString().trimmed(),
-                                   q.Fields(2).AsMoney(), q.Fields(3).AsMoney(), q.Fields(4).AsMoney(),
+        p.Goods << TPromotionGoods{q.Fields(0).AsString().trimmed(),
+                                   q.Fields(1).AsString().trimmed(),
+                                   q.Fields(2).AsMoney(),
+                                   q.Fields(3).AsMoney(),
+                                   q.Fields(4).AsMoney(),
                                    q.Fields(5).AsMoney()};
     return p;
 }
@@ -65,39 +68,43 @@ QString SavePromotion(const TPromotion &p, bool replacing, const QString &now)
     return InTransactionOn(db, [&] {
         QString id = p.Id;
         if (replacing) {
-            ExecParams(db, QStringLiteral("delete from GoodsAgioTimeBillInfo where BillID = :id"), {{QStringLiteral("id"), id}});
-            ExecParams(db, QStringLiteral("delete from GoodsAgioTimeBill where id = :id"), {{QStringLiteral("id"), id}});
+            ExecParams(db, QStringLiteral("delete from GoodsAgioTimeBillInfo where BillID = :id"),
+                       {{QStringLiteral("id"), id}});
+            ExecParams(db, QStringLiteral("delete from GoodsAgioTimeBill where id = :id"),
+                       {{QStringLiteral("id"), id}});
         } else {
-            id = NextDocumentNumberOn(db, QStringLiteral("id"), QStringLiteral("GoodsAgioTimeBill"), QStringLiteral("AG"),
-                                      gMachineNo, CurrentDateTime().date());
+            id = NextDocumentNumberOn(db, QStringLiteral("id"), QStringLiteral("GoodsAgioTimeBill"),
+                                      QStringLiteral("AG"), gMachineNo, CurrentDateTime().date());
         }
-        ExecParams(db,
-                   QStringLiteral("insert into GoodsAgioTimeBill (id, GDate, GDateB, GDateE, GTimeB, GTimeE, GUseRule,"
-                                  " GWeek, GDay, GTypeTable, GTypeTableID, GLevel, GCheckBs, GCheckDate, GCheckMan, GState)"
-                                  " values (:id, :now, :db, :de, :tb, :te, :rule, :week, :day, :room, :roomId, :level,"
-                                  " 0, ' ', ' ', 0)"),
-                   {{QStringLiteral("id"), id},
-                    {QStringLiteral("now"), now},
-                    {QStringLiteral("db"), p.DateB.toString(Qt::ISODate)},
-                    {QStringLiteral("de"), p.DateE.toString(Qt::ISODate)},
-                    {QStringLiteral("tb"), p.TimeB},
-                    {QStringLiteral("te"), p.TimeE},
-                    {QStringLiteral("rule"), p.UseRule},
-                    {QStringLiteral("week"), p.UseRule == 0 ? p.Week : QString()},
-                    {QStringLiteral("day"), p.UseRule == 1 ? QString::number(p.Day) : QString()},
-                    {QStringLiteral("room"), p.Room},
-                    {QStringLiteral("roomId"), p.RoomId},
-                    {QStringLiteral("level"), p.Level}});
+        ExecParams(
+            db,
+            QStringLiteral("insert into GoodsAgioTimeBill (id, GDate, GDateB, GDateE, GTimeB, GTimeE, GUseRule,"
+                           " GWeek, GDay, GTypeTable, GTypeTableID, GLevel, GCheckBs, GCheckDate, GCheckMan, GState)"
+                           " values (:id, :now, :db, :de, :tb, :te, :rule, :week, :day, :room, :roomId, :level,"
+                           " 0, ' ', ' ', 0)"),
+            {{QStringLiteral("id"), id},
+             {QStringLiteral("now"), now},
+             {QStringLiteral("db"), p.DateB.toString(Qt::ISODate)},
+             {QStringLiteral("de"), p.DateE.toString(Qt::ISODate)},
+             {QStringLiteral("tb"), p.TimeB},
+             {QStringLiteral("te"), p.TimeE},
+             {QStringLiteral("rule"), p.UseRule},
+             {QStringLiteral("week"), p.UseRule == 0 ? p.Week : QString()},
+             {QStringLiteral("day"), p.UseRule == 1 ? QString::number(p.Day) : QString()},
+             {QStringLiteral("room"), p.Room},
+             {QStringLiteral("roomId"), p.RoomId},
+             {QStringLiteral("level"), p.Level}});
         for (const TPromotionGoods &g : p.Goods)
-            ExecParams(db,
-                       QStringLiteral("insert into GoodsAgioTimeBillInfo (BillID, Gid, GName, GNum, GNumOnlyBill, GPrice)"
-                                      " values (:id, :gid, :name, :num, :perBill, :rate)"),
-                       {{QStringLiteral("id"), id},
-                        {QStringLiteral("gid"), g.Id},
-                        {QStringLiteral("name"), g.Name.trimmed()},
-                        {QStringLiteral("num"), MoneyParam(g.Total)},
-                        {QStringLiteral("perBill"), MoneyParam(g.PerBill)},
-                        {QStringLiteral("rate"), MoneyParam(g.Rate)}});
+            ExecParams(
+                db,
+                QStringLiteral("insert into GoodsAgioTimeBillInfo (BillID, Gid, GName, GNum, GNumOnlyBill, GPrice)"
+                               " values (:id, :gid, :name, :num, :perBill, :rate)"),
+                {{QStringLiteral("id"), id},
+                 {QStringLiteral("gid"), g.Id},
+                 {QStringLiteral("name"), g.Name.trimmed()},
+                 {QStringLiteral("num"), MoneyParam(g.Total)},
+                 {QStringLiteral("perBill"), MoneyParam(g.PerBill)},
+                 {QStringLiteral("rate"), MoneyParam(g.Rate)}});
         return id;
     });
 }
@@ -107,7 +114,8 @@ bool AuditPromotion(const QString &id, const QString &now, const QString &operat
     return ExecParams(QSqlDatabase(),
                       QStringLiteral("update GoodsAgioTimeBill set GCheckBs = 1, GCheckDate = :now, GCheckMan = :man"
                                      " where id = :id"),
-                      {{QStringLiteral("now"), now}, {QStringLiteral("man"), operatorText}, {QStringLiteral("id"), id}}) > 0;
+                      {{QStringLiteral("now"), now}, {QStringLiteral("man"), operatorText}, {QStringLiteral("id"), id}})
+           > 0;
 }
 
 bool SwitchPromotion(const QString &id, bool on)
@@ -115,10 +123,11 @@ bool SwitchPromotion(const QString &id, bool on)
     const QSqlDatabase db; // con_Global
     return InTransactionOn(db, [&] {
         const TParameterMaps key{{QStringLiteral("id"), id}};
-        const int switched = ExecParams(db,
-                                        on ? QStringLiteral("update GoodsAgioTimeBill set GState = 1 where id = :id and GCheckBs = 1")
-                                           : QStringLiteral("update GoodsAgioTimeBill set GState = 0 where id = :id"),
-                                        key);
+        const int switched =
+            ExecParams(db,
+                       on ? QStringLiteral("update GoodsAgioTimeBill set GState = 1 where id = :id and GCheckBs = 1")
+                          : QStringLiteral("update GoodsAgioTimeBill set GState = 0 where id = :id"),
+                       key);
         if (switched == 0)
             return false;
         ExecParams(db, QStringLiteral("update GoodsAgioTimeBillInfo set GSaleNum = 0 where BillID = :id"), key);

@@ -23,9 +23,9 @@ struct TPromotion {
     QString Id;
     QDate DateB, DateE;
     QString TimeB = QStringLiteral("00:00"), TimeE = QStringLiteral("23:59");
-    int UseRule = 0;   // 0 by week days, 1 by a day of the month
-    QString Week;      // digits 1 (Monday) .. 7 of the chosen days, rule 0
-    int Day = 1;       // rule 1
+    int UseRule = 0; // 0 by week days, 1 by a day of the month
+    QString Week;    // digits 1 (Monday) .. 7 of the chosen days, rule 0
+    int Day = 1;     // rule 1
     QString Room = QStringLiteral("全部"), RoomId = QStringLiteral("0");
     int Level = 0;
     bool Audited = false, On = false;
@@ -37,8 +37,7 @@ QString PromotionFault(const TPromotion &promotion);
 // True when a goods of the promotion is still at rate 1, full price.
 bool PromotionHasFullPriceRow(const TPromotion &promotion);
 // Asked before such a promotion is saved while another rate was typed.
-inline const QString kFullPriceRowsText =
-    QStringLiteral("有商品的促销折扣仍为1（不打折），确定要保存吗？");
+inline const QString kFullPriceRowsText = QStringLiteral("有商品的促销折扣仍为1（不打折），确定要保存吗？");
 // The promotion with its goods (selling prices from GoodsInfo); an empty id when there is none.
 TPromotion LoadPromotion(const QString &id);
 // Writes the promotion, unaudited and off, stamped `now` ("YYYY-MM-DD HH:NN"), in one

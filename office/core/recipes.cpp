@@ -88,7 +88,8 @@ void SaveRecipe(const QString &goodsId, Money otherCost, const QList<TRecipeLine
         exec(QStringLiteral("delete from SetDosage where sGoodsid = :id"), {{QStringLiteral("id"), goodsId}});
         for (const TRecipeLine &line : lines)
             exec(QStringLiteral("insert into SetDosage (sGoodsid, sDosage, sNum) values (:id, :dosage, :num)"),
-                 {{QStringLiteral("id"), goodsId}, {QStringLiteral("dosage"), line.Id},
+                 {{QStringLiteral("id"), goodsId},
+                  {QStringLiteral("dosage"), line.Id},
                   {QStringLiteral("num"), QVariant::fromValue(line.Num)}});
         helper.CommitTrans();
     } catch (...) {

@@ -43,5 +43,4 @@ QString AddPowerGroupOn(QSqlDatabase db);
 bool RenamePowerGroup(const QString &id, const QString &name);
 void DeletePowerGroup(const QString &id);
 // Stores the eleven strings and the three limits of the group.
-void SavePowerGroup(const QString &id, const QStringList &rights, Money maxAgio, Money maxRound,
-                    Money maxArrearage);
+void SavePowerGroup(const QString &id, const QStringList &rights, Money maxAgio, Money maxRound, Money maxArrearage);

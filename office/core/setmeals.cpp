@@ -14,8 +14,7 @@ void ScaleMealItemPrices(QList<TMealPart> &items, Money total)
     Money given;
     for (qsizetype i = 0; i < items.size(); ++i) {
         TMealPart &item = items[i];
-        item.Amount = i + 1 == items.size() ? total - given
-                                            : ProductQuotient(item.Amount, total, sum);
+        item.Amount = i + 1 == items.size() ? total - given : ProductQuotient(item.Amount, total, sum);
         given += item.Amount;
         item.Price = item.Num.IsZero() ? item.Price : item.Amount / item.Num;
     }
@@ -83,17 +82,23 @@ void SaveSetMeal(const TSetMeal &meal, const QList<TMealPart> &items, const QByt
                     : QStringLiteral("update SetMeal set sMealName = :name, sPrice = :price, sPerNum = :per, "
                                      "sLimitedMeal = :limited, sMemo = :memo, sMealNameJm = :jm, sMobile = :mobile, "
                                      "sMobile_Xxsm = :text where sMealID = :id"),
-             {{QStringLiteral("id"), id}, {QStringLiteral("name"), name},
-              {QStringLiteral("price"), QVariant::fromValue(meal.Price)}, {QStringLiteral("per"), meal.PerNum},
-              {QStringLiteral("limited"), meal.Limited}, {QStringLiteral("memo"), meal.Memo},
-              {QStringLiteral("jm"), PinyinInitials(name)}, {QStringLiteral("mobile"), meal.Mobile},
+             {{QStringLiteral("id"), id},
+              {QStringLiteral("name"), name},
+              {QStringLiteral("price"), QVariant::fromValue(meal.Price)},
+              {QStringLiteral("per"), meal.PerNum},
+              {QStringLiteral("limited"), meal.Limited},
+              {QStringLiteral("memo"), meal.Memo},
+              {QStringLiteral("jm"), PinyinInitials(name)},
+              {QStringLiteral("mobile"), meal.Mobile},
               {QStringLiteral("text"), meal.MobileText}});
         exec(QStringLiteral("delete from SetMealDetail where DMealID = :id"), {{QStringLiteral("id"), id}});
         for (const TMealPart &item : items)
             exec(QStringLiteral("insert into SetMealDetail (DMealID, dGoodsID, dGoodsName, dUnit, dNum, dPrice, dMemo, "
                                 "MChooseID, MGroupID) values (:id, :goods, :name, :unit, :num, :price, '', '1', :id)"),
-                 {{QStringLiteral("id"), id}, {QStringLiteral("goods"), item.GoodsId},
-                  {QStringLiteral("name"), item.GoodsName}, {QStringLiteral("unit"), item.Unit},
+                 {{QStringLiteral("id"), id},
+                  {QStringLiteral("goods"), item.GoodsId},
+                  {QStringLiteral("name"), item.GoodsName},
+                  {QStringLiteral("unit"), item.Unit},
                   {QStringLiteral("num"), QVariant::fromValue(item.Num)},
                   {QStringLiteral("price"), QVariant::fromValue(item.Price)}});
         exec(QStringLiteral("delete from MealImage where sMealID = :id"), {{QStringLiteral("id"), id}});
@@ -130,20 +135,32 @@ bool LoadSetMeal(const QString &id, TSetMeal &meal, QList<TMealPart> &items, QBy
 {
     TSqlHelper helper;
     TQuery q;
-    helper.OpenQueryParams(q, QStringLiteral("select trim(sMealName), sPrice, sPerNum, sLimitedMeal, sMemo, sMobile, "
-                                             "sMobile_Xxsm from SetMeal where sMealID = :id"),
+    helper.OpenQueryParams(q,
+                           QStringLiteral("select trim(sMealName), sPrice, sPerNum, sLimitedMeal, sMemo, sMobile, "
+                                          "sMobile_Xxsm from SetMeal where sMealID = :id"),
                            {TParameterMap(QStringLiteral("id"), id)});
     if (q.IsEmpty())
         return false;
-    meal = TSetMeal{id, q.Fields(0).AsString(), q.Fields(4).AsString(), q.Fields(6).AsString(), q.Fields(1).AsMoney(),
-                    q.Fields(2).AsInteger(), q.Fields(3).AsInteger() != 0, q.Fields(5).AsInteger() != 0};
-    helper.OpenQueryParams(q, QStringLiteral("select dGoodsID, dGoodsName, dUnit, dNum, dPrice from SetMealDetail "
-                                             "where DMealID = :id order by DID"),
+    meal = TSetMeal{id,
+                    q.Fields(0).AsString(),
+                    q.Fields(4).AsString(),
+                    q.Fields(6).AsString(),
+                    q.Fields(1).AsMoney(),
+                    q.Fields(2).AsInteger(),
+                    q.Fields(3).AsInteger() != 0,
+                    q.Fields(5).AsInteger() != 0};
+    helper.OpenQueryParams(q,
+                           QStringLiteral("select dGoodsID, dGoodsName, dUnit, dNum, dPrice from SetMealDetail "
+                                          "where DMealID = :id order by DID"),
                            {TParameterMap(QStringLiteral("id"), id)});
     items.clear();
     for (q.First(); !q.Eof(); q.Next()) {
-        TMealPart item{q.Fields(0).AsString().trimmed(), q.Fields(1).AsString().trimmed(), q.Fields(2).AsString().trimmed(),
-                       q.Fields(3).AsMoney(), q.Fields(4).AsMoney(), Money()};
+        TMealPart item{q.Fields(0).AsString().trimmed(),
+                       q.Fields(1).AsString().trimmed(),
+                       q.Fields(2).AsString().trimmed(),
+                       q.Fields(3).AsMoney(),
+                       q.Fields(4).AsMoney(),
+                       Money()};
         item.Amount = item.Num * item.Price;
         items << item;
     }

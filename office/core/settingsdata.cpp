@@ -47,34 +47,36 @@ QString SystemParametersFault(const TSystemParameters &p)
 
 bool SaveSystemParameters(const TSystemParameters &p)
 {
-    return ExecParams(QSqlDatabase(),
-                      QStringLiteral("update SystemSet set sUseCard = :useCard, sUseID = :useId, sCardCom = :cardCom,"
-                                     " sUseIntegral = :useIntegral, sMIntegral = :mIntegral, sTimeInteg = :timeInteg,"
-                                     " sRManual = :rManual, sManualIC = :manualIc, sUseBirthday = :useBirthday,"
-                                     " sDays = :days, sUseHint = :useHint, sTableState = :tableState,"
-                                     " sMinuteState = :minuteState, sTelShow = :telShow, sSendSMS = :sendSms,"
-                                     " sRateUse = :rateUse, sRate = :rate, sGiftUse = :giftUse, sGiftPrice = :giftPrice,"
-                                     " sGiftMoney = :giftMoney, sUseDisplay = 1, sDisplayCom = ' '"),
-                      {{QStringLiteral("useCard"), p.UseCard ? 1 : 0},
-                       {QStringLiteral("useId"), p.UseID ? 1 : 0},
-                       {QStringLiteral("cardCom"), p.CardCom},
-                       {QStringLiteral("useIntegral"), p.UseIntegral},
-                       {QStringLiteral("mIntegral"), MoneyParam(p.MIntegral)},
-                       {QStringLiteral("timeInteg"), p.TimeInteg},
-                       {QStringLiteral("rManual"), p.RManual ? 1 : 0},
-                       {QStringLiteral("manualIc"), p.ManualIC ? 1 : 0},
-                       {QStringLiteral("useBirthday"), p.UseBirthday ? 1 : 0},
-                       {QStringLiteral("days"), p.Days},
-                       {QStringLiteral("useHint"), p.UseHint ? 1 : 0},
-                       {QStringLiteral("tableState"), p.TableState ? 1 : 0},
-                       {QStringLiteral("minuteState"), p.MinuteState},
-                       {QStringLiteral("telShow"), p.TelShow ? 1 : 0},
-                       {QStringLiteral("sendSms"), p.SendSMS ? 1 : 0},
-                       {QStringLiteral("rateUse"), p.RateUse ? 1 : 0},
-                       {QStringLiteral("rate"), MoneyParam(p.Rate)},
-                       {QStringLiteral("giftUse"), p.GiftUse ? 1 : 0},
-                       {QStringLiteral("giftPrice"), MoneyParam(p.GiftPrice)},
-                       {QStringLiteral("giftMoney"), MoneyParam(p.GiftMoney)}}) > 0;
+    return ExecParams(
+               QSqlDatabase(),
+               QStringLiteral("update SystemSet set sUseCard = :useCard, sUseID = :useId, sCardCom = :cardCom,"
+                              " sUseIntegral = :useIntegral, sMIntegral = :mIntegral, sTimeInteg = :timeInteg,"
+                              " sRManual = :rManual, sManualIC = :manualIc, sUseBirthday = :useBirthday,"
+                              " sDays = :days, sUseHint = :useHint, sTableState = :tableState,"
+                              " sMinuteState = :minuteState, sTelShow = :telShow, sSendSMS = :sendSms,"
+                              " sRateUse = :rateUse, sRate = :rate, sGiftUse = :giftUse, sGiftPrice = :giftPrice,"
+                              " sGiftMoney = :giftMoney, sUseDisplay = 1, sDisplayCom = ' '"),
+               {{QStringLiteral("useCard"), p.UseCard ? 1 : 0},
+                {QStringLiteral("useId"), p.UseID ? 1 : 0},
+                {QStringLiteral("cardCom"), p.CardCom},
+                {QStringLiteral("useIntegral"), p.UseIntegral},
+                {QStringLiteral("mIntegral"), MoneyParam(p.MIntegral)},
+                {QStringLiteral("timeInteg"), p.TimeInteg},
+                {QStringLiteral("rManual"), p.RManual ? 1 : 0},
+                {QStringLiteral("manualIc"), p.ManualIC ? 1 : 0},
+                {QStringLiteral("useBirthday"), p.UseBirthday ? 1 : 0},
+                {QStringLiteral("days"), p.Days},
+                {QStringLiteral("useHint"), p.UseHint ? 1 : 0},
+                {QStringLiteral("tableState"), p.TableState ? 1 : 0},
+                {QStringLiteral("minuteState"), p.MinuteState},
+                {QStringLiteral("telShow"), p.TelShow ? 1 : 0},
+                {QStringLiteral("sendSms"), p.SendSMS ? 1 : 0},
+                {QStringLiteral("rateUse"), p.RateUse ? 1 : 0},
+                {QStringLiteral("rate"), MoneyParam(p.Rate)},
+                {QStringLiteral("giftUse"), p.GiftUse ? 1 : 0},
+                {QStringLiteral("giftPrice"), MoneyParam(p.GiftPrice)},
+                {QStringLiteral("giftMoney"), MoneyParam(p.GiftMoney)}})
+           > 0;
 }
 
 const QList<int> &KitchenWidths()
@@ -97,11 +99,11 @@ TKitchenLayout ReadKitchenLayout()
     const TBackPrint b = ReadBackPrint();
     TKitchenLayout l;
     const std::pair<int TKitchenLayout::*, int TBackPrint::*> numbers[] = {
-        {&TKitchenLayout::Append, &TBackPrint::BackAppend},       {&TKitchenLayout::Cancel, &TBackPrint::BackCancel},
-        {&TKitchenLayout::Send, &TBackPrint::BackSend},           {&TKitchenLayout::Hasten, &TBackPrint::BackHasten},
-        {&TKitchenLayout::Listen, &TBackPrint::BackListen},       {&TKitchenLayout::Inform, &TBackPrint::BackInform},
-        {&TKitchenLayout::Barter, &TBackPrint::BackBarter},       {&TKitchenLayout::BeginLine, &TBackPrint::BackBeginLine},
-        {&TKitchenLayout::EndLine, &TBackPrint::BackEndLine},     {&TKitchenLayout::SignCount, &TBackPrint::BackSignCount},
+        {&TKitchenLayout::Append, &TBackPrint::BackAppend},   {&TKitchenLayout::Cancel, &TBackPrint::BackCancel},
+        {&TKitchenLayout::Send, &TBackPrint::BackSend},       {&TKitchenLayout::Hasten, &TBackPrint::BackHasten},
+        {&TKitchenLayout::Listen, &TBackPrint::BackListen},   {&TKitchenLayout::Inform, &TBackPrint::BackInform},
+        {&TKitchenLayout::Barter, &TBackPrint::BackBarter},   {&TKitchenLayout::BeginLine, &TBackPrint::BackBeginLine},
+        {&TKitchenLayout::EndLine, &TBackPrint::BackEndLine}, {&TKitchenLayout::SignCount, &TBackPrint::BackSignCount},
         {&TKitchenLayout::BackStyle, &TBackPrint::BackStyle}};
     for (const auto &[shown, read] : numbers)
         l.*shown = b.*read;
@@ -109,8 +111,9 @@ TKitchenLayout ReadKitchenLayout()
     l.Title = b.BackTitle;
     l.PrintMove = b.BackPrintMove;
     l.Cut = b.BackCut;
-    const TFontSetting TBackPrint::*fonts[] = {&TBackPrint::BackTitleFont, &TBackPrint::BackTableFont, &TBackPrint::BackFoodFont,
-                                               &TBackPrint::BackFootFont, &TBackPrint::BackSignFont};
+    const TFontSetting TBackPrint::*fonts[] = {&TBackPrint::BackTitleFont, &TBackPrint::BackTableFont,
+                                               &TBackPrint::BackFoodFont, &TBackPrint::BackFootFont,
+                                               &TBackPrint::BackSignFont};
     for (int i = 0; i < 5; ++i)
         l.Fonts[i] = b.*fonts[i];
     l.PrintStyle = ReadSettingInt(QStringLiteral("BackPrintStyle"), 0);
@@ -119,35 +122,39 @@ TKitchenLayout ReadKitchenLayout()
 
 bool SaveKitchenLayout(const TKitchenLayout &l)
 {
-    TParameterMaps params{{QStringLiteral("width"), l.Width},       {QStringLiteral("title"), l.Title},
-                          {QStringLiteral("append"), l.Append},     {QStringLiteral("cancel"), l.Cancel},
-                          {QStringLiteral("send"), l.Send},         {QStringLiteral("hasten"), l.Hasten},
-                          {QStringLiteral("listen"), l.Listen},     {QStringLiteral("inform"), l.Inform},
-                          {QStringLiteral("barter"), l.Barter},     {QStringLiteral("beginLine"), l.BeginLine},
-                          {QStringLiteral("endLine"), l.EndLine},   {QStringLiteral("printMove"), l.PrintMove ? 1 : 0},
-                          {QStringLiteral("cut"), l.Cut ? 1 : 0},   {QStringLiteral("signCount"), l.SignCount}};
+    TParameterMaps params{{QStringLiteral("width"), l.Width},     {QStringLiteral("title"), l.Title},
+                          {QStringLiteral("append"), l.Append},   {QStringLiteral("cancel"), l.Cancel},
+                          {QStringLiteral("send"), l.Send},       {QStringLiteral("hasten"), l.Hasten},
+                          {QStringLiteral("listen"), l.Listen},   {QStringLiteral("inform"), l.Inform},
+                          {QStringLiteral("barter"), l.Barter},   {QStringLiteral("beginLine"), l.BeginLine},
+                          {QStringLiteral("endLine"), l.EndLine}, {QStringLiteral("printMove"), l.PrintMove ? 1 : 0},
+                          {QStringLiteral("cut"), l.Cut ? 1 : 0}, {QStringLiteral("signCount"), l.SignCount}};
     QString fontColumns;
-    const QStringList parts{QStringLiteral("Title"), QStringLiteral("Table"), QStringLiteral("Food"), QStringLiteral("Foot"),
-                            QStringLiteral("Sign")};
+    const QStringList parts{QStringLiteral("Title"), QStringLiteral("Table"), QStringLiteral("Food"),
+                            QStringLiteral("Foot"), QStringLiteral("Sign")};
     for (int i = 0; i < 5; ++i) {
         const QString p = parts[i];
-        fontColumns += QStringLiteral(", Back%1FontName = :%1Name, Back%1FontSize = :%1Size, Back%1FontStyle = :%1Style").arg(p);
+        fontColumns +=
+            QStringLiteral(", Back%1FontName = :%1Name, Back%1FontSize = :%1Size, Back%1FontStyle = :%1Style").arg(p);
         params.push_back({p + QStringLiteral("Name"), l.Fonts[i].Font.family()});
         params.push_back({p + QStringLiteral("Size"), l.Fonts[i].Font.pointSize()});
         params.push_back({p + QStringLiteral("Style"), FontStyleLetters(l.Fonts[i].Font)});
     }
     const int updated = ExecParams(
         QSqlDatabase(),
-        QStringLiteral("update PrintSet set BackWidth = :width, BackTitle = :title, BackAppend = :append,"
-                       " BackCancel = :cancel, BackSend = :send, BackHasten = :hasten, BackListen = :listen,"
-                       " BackInform = :inform, BackBarter = :barter, BackBeginLine = :beginLine, BackEndLine = :endLine,"
-                       " BackPrintMove = :printMove, BackCut = :cut, BackSignCount = :signCount") + fontColumns,
+        QStringLiteral(
+            "update PrintSet set BackWidth = :width, BackTitle = :title, BackAppend = :append,"
+            " BackCancel = :cancel, BackSend = :send, BackHasten = :hasten, BackListen = :listen,"
+            " BackInform = :inform, BackBarter = :barter, BackBeginLine = :beginLine, BackEndLine = :endLine,"
+            " BackPrintMove = :printMove, BackCut = :cut, BackSignCount = :signCount")
+            + fontColumns,
         params);
     if (updated == 0)
         return false;
     WriteSetting(QStringLiteral("BackTitle"), l.Title);
     const int copies[] = {l.Append, l.Cancel, l.Send, l.Hasten, l.Listen, l.Inform, l.Barter};
-    const char *copyKeys[] = {"BackAppend", "BackCancel", "BackSend", "BackHasten", "BackListen", "BackInform", "BackBarter"};
+    const char *copyKeys[] = {"BackAppend", "BackCancel", "BackSend",  "BackHasten",
+                              "BackListen", "BackInform", "BackBarter"};
     for (int i = 0; i < 7; ++i)
         WriteSettingInt(QString::fromLatin1(copyKeys[i]), copies[i]);
     WriteSettingInt(QStringLiteral("BackWidth"), l.Width);

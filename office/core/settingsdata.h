@@ -36,7 +36,6 @@ QString SystemParametersFault(const TSystemParameters &p);
 // Updates the one row; false when there is no row to update.
 bool SaveSystemParameters(const TSystemParameters &p);
 
-
 // The kitchen-ticket layout: PrintSet's columns, kept in Settings.ini as well. Its defaults are
 // the station's (ReadBackPrint): ReadKitchenLayout fills every field.
 struct TKitchenLayout {

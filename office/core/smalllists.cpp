@@ -18,7 +18,7 @@ bool UpdateCancelReason(int uid, const QString &text, const QSqlDatabase &db)
 {
     return ExecParams(db, QStringLiteral("update UnDoCase set uCase = :text where uid = :id"),
                       {{QStringLiteral("text"), text.trimmed()}, {QStringLiteral("id"), uid}})
-        > 0;
+           > 0;
 }
 
 bool DeleteCancelReason(int uid, const QSqlDatabase &db)
@@ -45,7 +45,7 @@ QString DutyDeleteRefusal(const QString &name)
 bool DeleteDepartment(const QString &id, const QSqlDatabase &db)
 {
     return ExecParams(db, QStringLiteral("delete from SetDepartment where dID = :id"), {{QStringLiteral("id"), id}})
-        > 0;
+           > 0;
 }
 
 bool DeleteDuty(const QString &id, const QSqlDatabase &db)
@@ -64,11 +64,10 @@ const QStringList &FoodMemoKindNames()
 QString NextFoodMemoId(int kind, const QSqlDatabase &db)
 {
     // Numerically, so that after 09 comes 10 and after 99 comes 100.
-    const QVariant highest = ScalarParams(
-        db,
-        QStringLiteral("select max(cast(trim(mID) as integer)) from FoodMemo"
-                       " where mType = :kind and trim(mID) ~ '^[0-9]{1,9}$'"),
-        {{QStringLiteral("kind"), kind}});
+    const QVariant highest = ScalarParams(db,
+                                          QStringLiteral("select max(cast(trim(mID) as integer)) from FoodMemo"
+                                                         " where mType = :kind and trim(mID) ~ '^[0-9]{1,9}$'"),
+                                          {{QStringLiteral("kind"), kind}});
     const long long next = (highest.isNull() ? 0 : highest.toLongLong()) + 1;
     return QStringLiteral("%1").arg(next, 2, 10, QLatin1Char('0'));
 }
@@ -98,17 +97,18 @@ void AddFoodMemo(int kind, const QString &id, const QString &text, const QString
 
 bool UpdateFoodMemo(int kind, const QString &id, const QString &text, const QString &py, const QSqlDatabase &db)
 {
-    return ExecParams(db, QStringLiteral("update FoodMemo set mMemo = :text, mPY = :py where mID = :id and mType = :kind"),
+    return ExecParams(db,
+                      QStringLiteral("update FoodMemo set mMemo = :text, mPY = :py where mID = :id and mType = :kind"),
                       {{QStringLiteral("text"), text.trimmed()},
                        {QStringLiteral("py"), py.trimmed()},
                        {QStringLiteral("id"), id.trimmed()},
                        {QStringLiteral("kind"), kind}})
-        > 0;
+           > 0;
 }
 
 bool DeleteFoodMemo(int kind, const QString &id, const QSqlDatabase &db)
 {
     return ExecParams(db, QStringLiteral("delete from FoodMemo where mID = :id and mType = :kind"),
                       {{QStringLiteral("id"), id.trimmed()}, {QStringLiteral("kind"), kind}})
-        > 0;
+           > 0;
 }

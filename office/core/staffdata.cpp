@@ -103,8 +103,8 @@ QString StaffTraces(const QString &id, const QSqlDatabase &db)
 {
     QStringList words;
     const QString columns = TraceColumns(words);
-    const TQuery found = OpenSqlOn(ConnectionOrGlobal(db), QStringLiteral("select ") + columns,
-                                   {{QStringLiteral("id"), id.trimmed()}});
+    const TQuery found =
+        OpenSqlOn(ConnectionOrGlobal(db), QStringLiteral("select ") + columns, {{QStringLiteral("id"), id.trimmed()}});
     QStringList named;
     for (int i = 0; i < words.size(); ++i)
         if (found.Value(0, i).toBool() && !named.contains(words[i]))
@@ -130,7 +130,7 @@ bool AddStaff(const TStaff &staff, const QSqlDatabase &db)
                                      " pMemo, pDept, pDuty, pPowerGroupID, pState, pSex) values (:id, :name, :jm,"
                                      " :pwd, :tel, :addr, :idcard, :memo, :dept, :duty, :grp, :state, :sex)"),
                       params)
-        > 0;
+           > 0;
 }
 
 bool UpdateStaff(const TStaff &staff, const QSqlDatabase &db)
@@ -162,7 +162,8 @@ TStaffDelete DeleteStaff(const QString &id, const QSqlDatabase &db)
         const TParameterMaps params{{QStringLiteral("id"), id}};
         // The row first: a document saved meanwhile holds it until it commits, and the traces
         // read after that see the document.
-        if (!ScalarParams(db, QStringLiteral("select 1 from PersonnelInfo where pID = :id for update"), params).isValid())
+        if (!ScalarParams(db, QStringLiteral("select 1 from PersonnelInfo where pID = :id for update"), params)
+                 .isValid())
             return;
         if (StaffTraces(id, db).isEmpty()) {
             ExecParams(db, QStringLiteral("delete from PersonnelInfo where pID = :id"), params);
@@ -207,7 +208,7 @@ bool UpdateDeduct(int id, Money amount, const QSqlDatabase &db)
 {
     return ExecParams(db, QStringLiteral("update SetDeduct set sDeduct = :amount where id = :id"),
                       {{QStringLiteral("amount"), QVariant::fromValue(amount)}, {QStringLiteral("id"), id}})
-        > 0;
+           > 0;
 }
 
 bool DeleteDeduct(int id, const QSqlDatabase &db)

@@ -17,11 +17,11 @@ const QString kBillFilter = QStringLiteral("edtBillNo");
 const QString kWaiterFilter = QStringLiteral("KWCmbWaiter");
 
 // Open and settled lines of every bill, equal lines once.
-const QString kBillLines = QStringLiteral(
-    "(select dBillID, dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, dAgioPrice, dGoodsNum,"
-    " dGoodsNum * dAgioPrice as dGoodsMoney, dAddMan, dUser from BillDetail"
-    " union select dBillID, dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, dAgioPrice, dGoodsNum,"
-    " dGoodsNum * dAgioPrice as dGoodsMoney, dAddMan, dUser from ReckonDT) as lines");
+const QString kBillLines =
+    QStringLiteral("(select dBillID, dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, dAgioPrice, dGoodsNum,"
+                   " dGoodsNum * dAgioPrice as dGoodsMoney, dAddMan, dUser from BillDetail"
+                   " union select dBillID, dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, dAgioPrice, dGoodsNum,"
+                   " dGoodsNum * dAgioPrice as dGoodsMoney, dAddMan, dUser from ReckonDT) as lines");
 
 const QString kBillColumns = QStringLiteral(
     "BillInfo.bID, BillInfo.bInTime, BillInfo.bManNum, BillInfo.bRoomID, BillInfo.bTableID, BillInfo.bWaiter,"
@@ -109,10 +109,24 @@ TAddedDishQuery::TAddedDishQuery(QWidget *parent) : TReportForm(QStringLiteral("
 {
     AddFilter(RoomFilter(kRoomFilter));
     AddFilter(TableFilter(kTableFilter, kRoomFilter, false, true));
-    AddFilter({TReportFilter::fkCombo, kWaiterFilter, QStringLiteral("服务员："),
-               QStringLiteral("select pName, pID from PersonnelInfo where pState = 1"), {}, {}, {}, 100, true});
-    AddFilter({TReportFilter::fkText, kBillFilter, QStringLiteral("单据号："), {}, {}, {},
-               QStringLiteral("可以输入单据号或POS机编号或餐厅或餐台或开单人或服务员"), 140, false});
+    AddFilter({TReportFilter::fkCombo,
+               kWaiterFilter,
+               QStringLiteral("服务员："),
+               QStringLiteral("select pName, pID from PersonnelInfo where pState = 1"),
+               {},
+               {},
+               {},
+               100,
+               true});
+    AddFilter({TReportFilter::fkText,
+               kBillFilter,
+               QStringLiteral("单据号："),
+               {},
+               {},
+               {},
+               QStringLiteral("可以输入单据号或POS机编号或餐厅或餐台或开单人或服务员"),
+               140,
+               false});
     QWidget *lower = nullptr;
     cxGrid1 = AddGrid(OpenBillsView(), this);
     QSplitter *split = MasterDetail(this, cxGrid1, QStringLiteral("销售明细："), lower);

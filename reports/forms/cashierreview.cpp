@@ -76,10 +76,17 @@ TCashierReview::TCashierReview(QWidget *parent) : TReportForm(QStringLiteral("�
     KWIntEdtMonth->SetMaxValue(12);
     int at = rangeWidgets;
     for (QWidget *w : std::initializer_list<QWidget *>{new QLabel(QStringLiteral("年份："), bar), KWIntEdtYear,
-                                                      new QLabel(QStringLiteral("月份："), bar), KWIntEdtMonth})
+                                                       new QLabel(QStringLiteral("月份："), bar), KWIntEdtMonth})
         FilterLayout->insertWidget(at++, w);
-    AddFilter({TReportFilter::fkText, kCashierFilter, QStringLiteral("收银员编号(或名称)："), {}, {}, {},
-               QStringLiteral("可以输入姓名"), 120, false});
+    AddFilter({TReportFilter::fkText,
+               kCashierFilter,
+               QStringLiteral("收银员编号(或名称)："),
+               {},
+               {},
+               {},
+               QStringLiteral("可以输入姓名"),
+               120,
+               false});
     TReportGrid *grid = AddGrid(CashierView(), this);
     Body->addWidget(grid);
     PrintMenu->clear();

@@ -15,10 +15,12 @@ const QString kCondition = QStringLiteral("KWEdtBillId");
 // is: only a linked group's values are sorted, not every settlement's one.
 QString BillsText(const QString &value, const QString &order, bool distinct = false)
 {
-    const QString joined = distinct ? QStringLiteral("(select string_agg(distinct u.v, ',') from unnest(array_agg(%1)) as u(v))").arg(value)
-                                    : QStringLiteral("(select string_agg(u.v, ',' order by u.k) from unnest(array_agg(%1), array_agg(%2))"
-                                                     " as u(v, k))")
-                                          .arg(value, order);
+    const QString joined =
+        distinct
+            ? QStringLiteral("(select string_agg(distinct u.v, ',') from unnest(array_agg(%1)) as u(v))").arg(value)
+            : QStringLiteral("(select string_agg(u.v, ',' order by u.k) from unnest(array_agg(%1), array_agg(%2))"
+                             " as u(v, k))")
+                  .arg(value, order);
     return QStringLiteral("case when count(*) = 1 then min(%1) else %2 end").arg(value, joined);
 }
 
@@ -27,29 +29,31 @@ QString BillsText(const QString &value, const QString &order, bool distinct = fa
 TReportView CashDetailView()
 {
     const QString bill = kBillNo;
-    TReportView v = TakingsView(
-        QStringLiteral("cxGrid1DBTableView1"),
-        QStringLiteral("select %1 as bID, %4 as bPosID, %2 as rName,"
-                       " %3 as tName, ReckonBF.bDate,"
-                       " PersonnelInfo.pName, ")
-                .arg(BillsText(bill, bill), BillsText(QStringLiteral("RoomInfo.rName"), QString(), true),
-                     BillsText(QStringLiteral("TableInfo.tName"), bill), TakingStation(QStringLiteral("min(BillInfo.bPosID)")))
-            + TenderFields() + kBillJoins,
-        QStringLiteral("ReckonBF.bDocNo, PersonnelInfo.pID"),
-        QList<TGridColumn>{TextColumn(QStringLiteral("bID"), QStringLiteral("单据编号"), 120),
-                           TextColumn(QStringLiteral("bPosID"), QStringLiteral("收银点编号")),
-                           TextColumn(QStringLiteral("rName"), QStringLiteral("餐厅")),
-                           TextColumn(QStringLiteral("tName"), QStringLiteral("餐台")),
-                           TextColumn(QStringLiteral("bDate"), QStringLiteral("结账时间"), 130),
-                           TextColumn(QStringLiteral("pName"), QStringLiteral("收银员"))}
-            + TenderColumns(false, QStringLiteral("挂账"), true),
-        QStringLiteral("FrGatherCash"), QStringLiteral("收银明细"));
+    TReportView v =
+        TakingsView(QStringLiteral("cxGrid1DBTableView1"),
+                    QStringLiteral("select %1 as bID, %4 as bPosID, %2 as rName,"
+                                   " %3 as tName, ReckonBF.bDate,"
+                                   " PersonnelInfo.pName, ")
+                            .arg(BillsText(bill, bill), BillsText(QStringLiteral("RoomInfo.rName"), QString(), true),
+                                 BillsText(QStringLiteral("TableInfo.tName"), bill),
+                                 TakingStation(QStringLiteral("min(BillInfo.bPosID)")))
+                        + TenderFields() + kBillJoins,
+                    QStringLiteral("ReckonBF.bDocNo, PersonnelInfo.pID"),
+                    QList<TGridColumn>{TextColumn(QStringLiteral("bID"), QStringLiteral("单据编号"), 120),
+                                       TextColumn(QStringLiteral("bPosID"), QStringLiteral("收银点编号")),
+                                       TextColumn(QStringLiteral("rName"), QStringLiteral("餐厅")),
+                                       TextColumn(QStringLiteral("tName"), QStringLiteral("餐台")),
+                                       TextColumn(QStringLiteral("bDate"), QStringLiteral("结账时间"), 130),
+                                       TextColumn(QStringLiteral("pName"), QStringLiteral("收银员"))}
+                        + TenderColumns(false, QStringLiteral("挂账"), true),
+                    QStringLiteral("FrGatherCash"), QStringLiteral("收银明细"));
     v.Few = false; // a row per settlement: as many as the bills
     v.OrderBy = QStringLiteral("ReckonBF.bDocNo");
     v.Filters << TFilterUse{kCondition,
-                            {kBillNo, TakingStation(QStringLiteral("BillInfo.bPosID")), QStringLiteral("RoomInfo.rName"),
-                             QStringLiteral("TableInfo.tName"), QStringLiteral("ReckonBF.bUser"),
-                             QStringLiteral("PersonnelInfo.pName"), QStringLiteral("PersonnelInfo.pJM")}};
+                            {kBillNo, TakingStation(QStringLiteral("BillInfo.bPosID")),
+                             QStringLiteral("RoomInfo.rName"), QStringLiteral("TableInfo.tName"),
+                             QStringLiteral("ReckonBF.bUser"), QStringLiteral("PersonnelInfo.pName"),
+                             QStringLiteral("PersonnelInfo.pJM")}};
     return v;
 }
 
@@ -85,8 +89,9 @@ TReportView CashierView()
         QList<TGridColumn>{TextColumn(QStringLiteral("pName"), QStringLiteral("收银员")), count}
             + TenderColumns(true, QStringLiteral("客户挂账"), true),
         QStringLiteral("FrGatherCashReceiStati"), QStringLiteral("按收银员汇总"));
-    v.Filters << TFilterUse{kCondition, {QStringLiteral("ReckonBF.bUser"), QStringLiteral("PersonnelInfo.pName"),
-                                         QStringLiteral("PersonnelInfo.pJM")}};
+    v.Filters << TFilterUse{
+        kCondition,
+        {QStringLiteral("ReckonBF.bUser"), QStringLiteral("PersonnelInfo.pName"), QStringLiteral("PersonnelInfo.pJM")}};
     return v;
 }
 
@@ -94,8 +99,15 @@ TReportView CashierView()
 
 TCashierTakingsQuery::TCashierTakingsQuery(QWidget *parent) : TReportForm(QStringLiteral("收银查询"), parent)
 {
-    AddFilter({TReportFilter::fkText, kCondition, QStringLiteral("查询条件："), {}, {}, {},
-               QStringLiteral("可以输入单据编号或POS编号或餐厅或餐台或收银员"), 140, false});
+    AddFilter({TReportFilter::fkText,
+               kCondition,
+               QStringLiteral("查询条件："),
+               {},
+               {},
+               {},
+               QStringLiteral("可以输入单据编号或POS编号或餐厅或餐台或收银员"),
+               140,
+               false});
     cxPageControl1 = new QTabWidget(this);
     cxPageControl1->setObjectName(QStringLiteral("cxPageControl1"));
     for (const TReportView &view : {CashDetailView(), CashPointView(), CashierView()})

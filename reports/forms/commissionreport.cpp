@@ -14,8 +14,9 @@ const QString kEmployeeFilter = QStringLiteral("KWEdtEmployeeId");
 const QString kGoodsTypeFilter = QStringLiteral("cmbGoodsType");
 
 // The commission views over ReckonDM in the range.
-TReportView DeductView(const QString &name, const QString &select, const QString &groupBy, const QStringList &filterColumns,
-                       QList<TGridColumn> columns, const QString &templ, const QString &title)
+TReportView DeductView(const QString &name, const QString &select, const QString &groupBy,
+                       const QStringList &filterColumns, QList<TGridColumn> columns, const QString &templ,
+                       const QString &title)
 {
     TReportView v;
     v.Name = name;
@@ -53,16 +54,19 @@ QList<TReportView> DeductViews()
                             QStringLiteral("PersonnelInfo.pJM")};
     TReportView detail = DeductView(
         QStringLiteral("cxGrid1DBTableView1"),
-        QStringLiteral("select PersonnelInfo.pID, PersonnelInfo.pName, RoomInfo.rName, TableInfo.tName, ReckonDM.mGoodsName,"
-                       " ReckonDM.mDeduct, ReckonDM.mGoodsNum, ReckonDM.mGoodsSum, ReckonDM.mDeductSum, ReckonDM.mDocNo,"
-                       " ReckonDM.mDateTime"
-                       " from ReckonDM join PersonnelInfo on PersonnelInfo.pID = ReckonDM.mWaiter and PersonnelInfo.pState = 1"
-                       " left join BillInfo on BillInfo.bDocNo = ReckonDM.mDocNo and BillInfo.bTableID = ReckonDM.mTableID"
-                       " left join RoomInfo on RoomInfo.rID = BillInfo.bRoomID"
-                       " left join TableInfo on TableInfo.tID = ReckonDM.mTableID"),
+        QStringLiteral(
+            "select PersonnelInfo.pID, PersonnelInfo.pName, RoomInfo.rName, TableInfo.tName, ReckonDM.mGoodsName,"
+            " ReckonDM.mDeduct, ReckonDM.mGoodsNum, ReckonDM.mGoodsSum, ReckonDM.mDeductSum, ReckonDM.mDocNo,"
+            " ReckonDM.mDateTime"
+            " from ReckonDM join PersonnelInfo on PersonnelInfo.pID = ReckonDM.mWaiter and PersonnelInfo.pState = 1"
+            " left join BillInfo on BillInfo.bDocNo = ReckonDM.mDocNo and BillInfo.bTableID = ReckonDM.mTableID"
+            " left join RoomInfo on RoomInfo.rID = BillInfo.bRoomID"
+            " left join TableInfo on TableInfo.tID = ReckonDM.mTableID"),
         {}, staff,
-        {TextColumn(QStringLiteral("pID"), QStringLiteral("员工编号")), TextColumn(QStringLiteral("pName"), QStringLiteral("员工姓名")),
-         TextColumn(QStringLiteral("rName"), QStringLiteral("餐厅")), TextColumn(QStringLiteral("tName"), QStringLiteral("餐台")),
+        {TextColumn(QStringLiteral("pID"), QStringLiteral("员工编号")),
+         TextColumn(QStringLiteral("pName"), QStringLiteral("员工姓名")),
+         TextColumn(QStringLiteral("rName"), QStringLiteral("餐厅")),
+         TextColumn(QStringLiteral("tName"), QStringLiteral("餐台")),
          TextColumn(QStringLiteral("mGoodsName"), QStringLiteral("商品名称"), 120),
          MoneyColumn(QStringLiteral("mDeduct"), QStringLiteral("单次提成"), false),
          SummedColumn(QStringLiteral("mGoodsNum"), QStringLiteral("服务次数"), 70),
@@ -71,20 +75,21 @@ QList<TReportView> DeductViews()
          TextColumn(QStringLiteral("mDocNo"), QStringLiteral("结账单号"), 120),
          TextColumn(QStringLiteral("mDateTime"), QStringLiteral("服务时间"), 130)},
         QStringLiteral("FrEmployeeDeductList"), QStringLiteral("员工提成明细"));
-    TReportView perStaff = DeductView(
-        QStringLiteral("cxGrid2DBTableView1"),
-        QStringLiteral("select ReckonDM.mWaiter, PersonnelInfo.pName, ") + kDeductSums
-            + QStringLiteral(" from ReckonDM join PersonnelInfo on PersonnelInfo.pID = ReckonDM.mWaiter"),
-        QStringLiteral("ReckonDM.mWaiter, PersonnelInfo.pName order by mDeductMonSum desc"), staff,
-        QList<TGridColumn>{TextColumn(QStringLiteral("mWaiter"), QStringLiteral("员工编号")),
-                           TextColumn(QStringLiteral("pName"), QStringLiteral("员工名称"))}
-            + SumColumns(),
-        QStringLiteral("FrSellDeductStatiAccorToStaff"), QStringLiteral("员工提成汇总"));
-    TReportView perType = DeductView(
-        QStringLiteral("cxGrid3DBTableView1"), QStringLiteral("select GoodsInfo.gTypeID, GType.tName, ") + kDeductSums + kDeductGoods,
-        QStringLiteral("GoodsInfo.gTypeID, GType.tName"), {},
-        QList<TGridColumn>{TextColumn(QStringLiteral("tName"), QStringLiteral("菜品类别"))} + SumColumns(),
-        QStringLiteral("FrSellDeductStatiAccorToGoodsType"), QStringLiteral("菜品类别汇总"));
+    TReportView perStaff =
+        DeductView(QStringLiteral("cxGrid2DBTableView1"),
+                   QStringLiteral("select ReckonDM.mWaiter, PersonnelInfo.pName, ") + kDeductSums
+                       + QStringLiteral(" from ReckonDM join PersonnelInfo on PersonnelInfo.pID = ReckonDM.mWaiter"),
+                   QStringLiteral("ReckonDM.mWaiter, PersonnelInfo.pName order by mDeductMonSum desc"), staff,
+                   QList<TGridColumn>{TextColumn(QStringLiteral("mWaiter"), QStringLiteral("员工编号")),
+                                      TextColumn(QStringLiteral("pName"), QStringLiteral("员工名称"))}
+                       + SumColumns(),
+                   QStringLiteral("FrSellDeductStatiAccorToStaff"), QStringLiteral("员工提成汇总"));
+    TReportView perType =
+        DeductView(QStringLiteral("cxGrid3DBTableView1"),
+                   QStringLiteral("select GoodsInfo.gTypeID, GType.tName, ") + kDeductSums + kDeductGoods,
+                   QStringLiteral("GoodsInfo.gTypeID, GType.tName"), {},
+                   QList<TGridColumn>{TextColumn(QStringLiteral("tName"), QStringLiteral("菜品类别"))} + SumColumns(),
+                   QStringLiteral("FrSellDeductStatiAccorToGoodsType"), QStringLiteral("菜品类别汇总"));
     TReportView perGoods = DeductView(
         QStringLiteral("cxGrid4DBTableView1"),
         QStringLiteral("select ReckonDM.mGoodsID, ReckonDM.mGoodsName, GoodsInfo.gTypeID, GType.tName, ") + kDeductSums
@@ -107,7 +112,8 @@ QList<TReportView> DeductViews()
                        " from ReckonDM join PersonnelInfo on PersonnelInfo.pID = ReckonDM.mWaiter"),
         QStringLiteral("ReckonDM.mWaiter, PersonnelInfo.pName, ReckonDM.mGoodsID, ReckonDM.mGoodsName order by mId"),
         staff + QStringList{QStringLiteral("ReckonDM.mGoodsID"), QStringLiteral("ReckonDM.mGoodsName")},
-        {TextColumn(QStringLiteral("mId"), QStringLiteral("名次"), 50), TextColumn(QStringLiteral("mWaiter"), QStringLiteral("员工编号")),
+        {TextColumn(QStringLiteral("mId"), QStringLiteral("名次"), 50),
+         TextColumn(QStringLiteral("mWaiter"), QStringLiteral("员工编号")),
          TextColumn(QStringLiteral("mPersonName"), QStringLiteral("员工姓名")),
          TextColumn(QStringLiteral("mGoodsName"), QStringLiteral("服务项目"), 120),
          MoneyColumn(QStringLiteral("mDeduct"), QStringLiteral("单次提成"), false),
@@ -129,8 +135,16 @@ QLabel *FilterLabel(QLayout *layout, QWidget *control)
 TCommissionReport::TCommissionReport(QWidget *parent) : TReportForm(QStringLiteral("提成统计"), parent)
 {
     AddFilter({TReportFilter::fkText, kEmployeeFilter, QStringLiteral("员工信息："), {}, {}, {}, {}, 140, false});
-    AddFilter({TReportFilter::fkCombo, kGoodsTypeFilter, QStringLiteral("菜品类别："),
-               QStringLiteral("select tName, tID from GType where tParentID = 0"), {}, {}, {}, 110, true, true});
+    AddFilter({TReportFilter::fkCombo,
+               kGoodsTypeFilter,
+               QStringLiteral("菜品类别："),
+               QStringLiteral("select tName, tID from GType where tParentID = 0"),
+               {},
+               {},
+               {},
+               110,
+               true,
+               true});
     cxPageControl1 = new QTabWidget(this);
     cxPageControl1->setObjectName(QStringLiteral("cxPageControl1"));
     for (const TReportView &view : DeductViews())

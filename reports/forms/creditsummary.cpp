@@ -35,7 +35,8 @@ TReportView ArrearView()
 
 TCreditSummary::TCreditSummary(QWidget *parent) : TReportForm(QStringLiteral("挂帐汇总"), parent)
 {
-    AddFilter(ComboFilter(kCompanyFilter, QStringLiteral("往来单位："), QStringLiteral("select cName, cID from CompanyInfo")));
+    AddFilter(ComboFilter(kCompanyFilter, QStringLiteral("往来单位："),
+                          QStringLiteral("select cName, cID from CompanyInfo")));
     Body->addWidget(AddGrid(ArrearView(), this));
 }
 

@@ -11,18 +11,18 @@ TReportView ClientView()
     v.Name = QStringLiteral("cxGrid1DBTableView1");
     // A row per bill, a linked group's money on its master bill: the footers count it once. The
     // member is the one of the settlement that was paid, whichever program took it.
-    v.Select = QStringLiteral("select coalesce(Custom.cName, '') as bName, ReckonBF.bDate, BillInfo.bID, %1 as bConsumeM,"
-                              " %2 as bIncomeM, %3 as bOweMoney, %4 as bDeductM, ReckonBF.bUser, ReckonBF.bMemo"
-                              " from BillInfo join ReckonBF on ReckonBF.bDocNo = BillInfo.bDocNo"
-                              " left join Custom on ReckonBF.bMebID <> '' and Custom.cId = ReckonBF.bMebID")
-                   .arg(OnFirstBill(QStringLiteral("ReckonBF.bConsumeM")), OnFirstBill(QStringLiteral("ReckonBF.bIncomeM")),
-                        OnFirstBill(QStringLiteral(
-                            "ReckonBF.bConsumeM - ReckonBF.bIncomeM - coalesce(ReckonBF.bDeductM, 0)")),
-                        OnFirstBill(QStringLiteral("coalesce(ReckonBF.bDeductM, 0)")));
+    v.Select =
+        QStringLiteral("select coalesce(Custom.cName, '') as bName, ReckonBF.bDate, BillInfo.bID, %1 as bConsumeM,"
+                       " %2 as bIncomeM, %3 as bOweMoney, %4 as bDeductM, ReckonBF.bUser, ReckonBF.bMemo"
+                       " from BillInfo join ReckonBF on ReckonBF.bDocNo = BillInfo.bDocNo"
+                       " left join Custom on ReckonBF.bMebID <> '' and Custom.cId = ReckonBF.bMebID")
+            .arg(OnFirstBill(QStringLiteral("ReckonBF.bConsumeM")), OnFirstBill(QStringLiteral("ReckonBF.bIncomeM")),
+                 OnFirstBill(QStringLiteral("ReckonBF.bConsumeM - ReckonBF.bIncomeM - coalesce(ReckonBF.bDeductM, 0)")),
+                 OnFirstBill(QStringLiteral("coalesce(ReckonBF.bDeductM, 0)")));
     v.DateColumn = QStringLiteral("ReckonBF.bDate");
     v.Filters << TFilterUse{QStringLiteral("KWEdtClientName"),
-                            {QStringLiteral("Custom.cName"), QStringLiteral("ReckonBF.bMemo"), QStringLiteral("Custom.cId"),
-                             QStringLiteral("Custom.cjm")}};
+                            {QStringLiteral("Custom.cName"), QStringLiteral("ReckonBF.bMemo"),
+                             QStringLiteral("Custom.cId"), QStringLiteral("Custom.cjm")}};
     v.Columns = {TextColumn(QStringLiteral("bName"), QStringLiteral("客户名称")),
                  TextColumn(QStringLiteral("bDate"), QStringLiteral("日期"), 130),
                  TextColumn(QStringLiteral("bID"), QStringLiteral("单号"), 120),
@@ -42,8 +42,15 @@ TReportView ClientView()
 
 TCustomerSpendQuery::TCustomerSpendQuery(QWidget *parent) : TReportForm(QStringLiteral("客户消费查询"), parent)
 {
-    AddFilter({TReportFilter::fkText, QStringLiteral("KWEdtClientName"), QStringLiteral("客户名称："), {}, {}, {},
-               QStringLiteral("可以输入客户名称"), 140, false});
+    AddFilter({TReportFilter::fkText,
+               QStringLiteral("KWEdtClientName"),
+               QStringLiteral("客户名称："),
+               {},
+               {},
+               {},
+               QStringLiteral("可以输入客户名称"),
+               140,
+               false});
     cxGrid1 = AddGrid(ClientView(), this);
     Body->addWidget(cxGrid1);
 }

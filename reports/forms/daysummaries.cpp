@@ -51,8 +51,8 @@ QString Outer(const TDaySummary &s, const QString &inner)
     for (const QString &c : s.Sums)
         sums << QStringLiteral("sum(%1) as %1").arg(c);
     return QStringLiteral("select ") + s.Keys.join(QStringLiteral(", ")) + QStringLiteral(", ")
-           + sums.join(QStringLiteral(", ")) + QStringLiteral(" from (") + inner + QStringLiteral(") as summed group by ")
-           + s.Keys.join(QStringLiteral(", "));
+           + sums.join(QStringLiteral(", ")) + QStringLiteral(" from (") + inner
+           + QStringLiteral(") as summed group by ") + s.Keys.join(QStringLiteral(", "));
 }
 
 QString RawPart(const TDaySummary &s, const QString &where)
@@ -71,23 +71,28 @@ QString RawPart(const TDaySummary &s, const QString &where)
 const QList<TDaySummary> &DaySummaries()
 {
     static const QList<TDaySummary> summaries{
-        {QStringLiteral("SumDayGoods"), kLines,
-         {QStringLiteral("sGoodsID"), QStringLiteral("sGoodsName"), QStringLiteral("sGoodsUnit"), QStringLiteral("sState")},
-         {QStringLiteral("ReckonDT.dGoodsID"), QStringLiteral("ReckonDT.dGoodsName"), QStringLiteral("ReckonDT.dGoodsUnit"),
-          QStringLiteral("ReckonDT.dState")},
+        {QStringLiteral("SumDayGoods"),
+         kLines,
+         {QStringLiteral("sGoodsID"), QStringLiteral("sGoodsName"), QStringLiteral("sGoodsUnit"),
+          QStringLiteral("sState")},
+         {QStringLiteral("ReckonDT.dGoodsID"), QStringLiteral("ReckonDT.dGoodsName"),
+          QStringLiteral("ReckonDT.dGoodsUnit"), QStringLiteral("ReckonDT.dState")},
          {QStringLiteral("sQty"), QStringLiteral("sMoney"), QStringLiteral("sPriceMoney"), QStringLiteral("sLines"),
-          QStringLiteral("sCostMoney"), QStringLiteral("sPrice"), QStringLiteral("sAgioPrice"), QStringLiteral("sRateAgio")},
+          QStringLiteral("sCostMoney"), QStringLiteral("sPrice"), QStringLiteral("sAgioPrice"),
+          QStringLiteral("sRateAgio")},
          {QStringLiteral("ReckonDT.dGoodsNum"), QStringLiteral("ReckonDT.dGoodsNum * ReckonDT.dAgioPrice"),
           QStringLiteral("ReckonDT.dGoodsNum * ReckonDT.dGoodsPrice"), QStringLiteral("1"),
           QStringLiteral("ReckonDT.dGoodsNum * ReckonDT.dCostPrice"), QStringLiteral("ReckonDT.dGoodsPrice"),
           QStringLiteral("ReckonDT.dAgioPrice"), QStringLiteral("ReckonDT.dRateAgio")}},
-        {QStringLiteral("SumDayWaiter"), kLines,
+        {QStringLiteral("SumDayWaiter"),
+         kLines,
          {QStringLiteral("sWaiter"), QStringLiteral("sState")},
          {QStringLiteral("ReckonDT.dWaiter"), QStringLiteral("ReckonDT.dState")},
          {QStringLiteral("sQty"), QStringLiteral("sMoney"), QStringLiteral("sLines"), QStringLiteral("sPriceMoney")},
          {QStringLiteral("ReckonDT.dGoodsNum"), QStringLiteral("ReckonDT.dGoodsNum * ReckonDT.dAgioPrice"),
           QStringLiteral("1"), QStringLiteral("ReckonDT.dGoodsNum * ReckonDT.dGoodsPrice")}},
-        {QStringLiteral("SumDayTable"), kLines + QStringLiteral(" join BillInfo on BillInfo.bID = ReckonDT.dBillID"),
+        {QStringLiteral("SumDayTable"),
+         kLines + QStringLiteral(" join BillInfo on BillInfo.bID = ReckonDT.dBillID"),
          {QStringLiteral("sRoomID"), QStringLiteral("sTableID")},
          {QStringLiteral("BillInfo.bRoomID"), QStringLiteral("BillInfo.bTableID")},
          {QStringLiteral("sQty"), QStringLiteral("sMoney"), QStringLiteral("sLines")},
@@ -111,16 +116,19 @@ const QList<TDaySummary> &DaySummaries()
         // Per bill with its guests; the settlement's money on its first bill (a linked group's
         // master), so a group counts it once. The bill's waiter tells the waiters on duty. A
         // sale without a bill is a row of no room, table or waiter.
-        {QStringLiteral("SumDayBill"), QStringLiteral("ReckonBF left join BillInfo on BillInfo.bDocNo = ReckonBF.bDocNo"),
+        {QStringLiteral("SumDayBill"),
+         QStringLiteral("ReckonBF left join BillInfo on BillInfo.bDocNo = ReckonBF.bDocNo"),
          {QStringLiteral("sRoomID"), QStringLiteral("sTableID"), QStringLiteral("sWaiter")},
          {QStringLiteral("coalesce(BillInfo.bRoomID, '')"), QStringLiteral("coalesce(BillInfo.bTableID, '')"),
           QStringLiteral("coalesce(BillInfo.bWaiter, '')")},
          {QStringLiteral("sBills"), QStringLiteral("sGuests"), QStringLiteral("sConsume"), QStringLiteral("sIncome"),
           QStringLiteral("sDeduct")},
-         {QStringLiteral("1"), QStringLiteral("coalesce(BillInfo.bManNum, 0)"), OnFirstBill(QStringLiteral("ReckonBF.bConsumeM")),
-          OnFirstBill(QStringLiteral("ReckonBF.bIncomeM")), OnFirstBill(QStringLiteral("ReckonBF.bDeductM"))}},
+         {QStringLiteral("1"), QStringLiteral("coalesce(BillInfo.bManNum, 0)"),
+          OnFirstBill(QStringLiteral("ReckonBF.bConsumeM")), OnFirstBill(QStringLiteral("ReckonBF.bIncomeM")),
+          OnFirstBill(QStringLiteral("ReckonBF.bDeductM"))}},
         // The settled gifts by the day of their own line time, whenever they were settled.
-        {QStringLiteral("SumDayGift"), QStringLiteral("(select * from ReckonDT where ReckonDT.dState = 2) as ReckonDT"),
+        {QStringLiteral("SumDayGift"),
+         QStringLiteral("(select * from ReckonDT where ReckonDT.dState = 2) as ReckonDT"),
          {QStringLiteral("sWaiter"), QStringLiteral("sGoodsID")},
          {QStringLiteral("ReckonDT.dWaiter"), QStringLiteral("ReckonDT.dGoodsID")},
          {QStringLiteral("sLines"), QStringLiteral("sQty")},
@@ -138,14 +146,15 @@ const QList<TDaySummary> &DaySummaries()
           QStringLiteral("sICCard"), QStringLiteral("sTicket"), QStringLiteral("sSignDoc"), QStringLiteral("sArrear"),
           QStringLiteral("sBankCard"), QStringLiteral("sOther"), QStringLiteral("sZfb"), QStringLiteral("sWx"),
           QStringLiteral("sTruncM"), QStringLiteral("sDeductM")},
-         {QStringLiteral("ReckonBF.bConsumeM"), QStringLiteral("ReckonBF.bIncomeM"), QStringLiteral("ReckonBF.bDeposit"),
-          QStringLiteral("ReckonBF.bCash"), QStringLiteral("ReckonBF.bICCard"), QStringLiteral("ReckonBF.bTicket"),
-          QStringLiteral("ReckonBF.bSignDoc"), QStringLiteral("ReckonBF.bArrear"), QStringLiteral("ReckonBF.bBankCard"),
-          QStringLiteral("ReckonBF.bOther"), QStringLiteral("ReckonBF.bZfb"), QStringLiteral("ReckonBF.bWx"),
-          QStringLiteral("ReckonBF.bTruncM"), QStringLiteral("ReckonBF.bDeductM")}},
+         {QStringLiteral("ReckonBF.bConsumeM"), QStringLiteral("ReckonBF.bIncomeM"),
+          QStringLiteral("ReckonBF.bDeposit"), QStringLiteral("ReckonBF.bCash"), QStringLiteral("ReckonBF.bICCard"),
+          QStringLiteral("ReckonBF.bTicket"), QStringLiteral("ReckonBF.bSignDoc"), QStringLiteral("ReckonBF.bArrear"),
+          QStringLiteral("ReckonBF.bBankCard"), QStringLiteral("ReckonBF.bOther"), QStringLiteral("ReckonBF.bZfb"),
+          QStringLiteral("ReckonBF.bWx"), QStringLiteral("ReckonBF.bTruncM"), QStringLiteral("ReckonBF.bDeductM")}},
         // Per bill by the operator who opened it, the settlement's money on its first bill as
         // the table and room summary has it.
-        {QStringLiteral("SumDayUser"), QStringLiteral("ReckonBF join BillInfo on BillInfo.bDocNo = ReckonBF.bDocNo"),
+        {QStringLiteral("SumDayUser"),
+         QStringLiteral("ReckonBF join BillInfo on BillInfo.bDocNo = ReckonBF.bDocNo"),
          {QStringLiteral("sUser")},
          {QStringLiteral("BillInfo.bUser")},
          {QStringLiteral("sBills"), QStringLiteral("sGuests"), QStringLiteral("sIncome"), QStringLiteral("sArrear")},
@@ -226,8 +235,9 @@ QStringList RefreshDaySummaries(QSqlDatabase db, const QDate &today, const TSumm
                 for (const TDaySummary &s : DaySummaries()) {
                     Exec(q, QStringLiteral("delete from %1 where sDay in (select day from marked)").arg(s.Table));
                     TDaySummary joined = s;
-                    joined.From = s.From + QStringLiteral(" join marked on %1 >= marked.day and %1 < marked.day || '~'")
-                                               .arg(s.DayColumn);
+                    joined.From = s.From
+                                  + QStringLiteral(" join marked on %1 >= marked.day and %1 < marked.day || '~'")
+                                        .arg(s.DayColumn);
                     const QString insert =
                         QStringLiteral("insert into %1 (sDay, %2, %3) ")
                             .arg(s.Table, s.Keys.join(QStringLiteral(", ")), s.Sums.join(QStringLiteral(", ")))
@@ -285,8 +295,8 @@ QStringList RefreshDaySummariesAside(const QDate &today, const std::function<voi
             TReportSession connection;
             shared->Days = RefreshDaySummaries(connection.Db(), today, [&](int done, int total) {
                 if (progress)
-                    QMetaObject::invokeMethod(&receiver, [progress, done, total] { progress(done, total); },
-                                              Qt::QueuedConnection);
+                    QMetaObject::invokeMethod(
+                        &receiver, [progress, done, total] { progress(done, total); }, Qt::QueuedConnection);
                 return !shared->Stop.load();
             });
         } catch (const EHallError &e) {
@@ -339,10 +349,10 @@ TBoundSql SummedSql(const TDaySummary &summary, const QString &beginText, const 
     // the year (the bounds of a range are paired only at the top of a condition); either way
     // the planner scanned a year of gift lines to join them to a day's settlements. The two
     // ranges never overlap: the first ends before the whole days, the second starts after.
-    const QString before = RawPart(summary, QStringLiteral("%1 >= :BeginDate and %1 < :WholeFrom and %1 <= :EndDate")
-                                                .arg(summary.DayColumn));
-    const QString after = RawPart(summary, QStringLiteral("%1 > :WholeTo || '~' and %1 <= :EndDate and %1 >= :BeginDate")
-                                               .arg(summary.DayColumn));
+    const QString before = RawPart(
+        summary, QStringLiteral("%1 >= :BeginDate and %1 < :WholeFrom and %1 <= :EndDate").arg(summary.DayColumn));
+    const QString after = RawPart(
+        summary, QStringLiteral("%1 > :WholeTo || '~' and %1 <= :EndDate and %1 >= :BeginDate").arg(summary.DayColumn));
     sql.Text = Outer(summary, whole + QStringLiteral(" union all ") + before + QStringLiteral(" union all ") + after);
     return sql;
 }

@@ -17,12 +17,12 @@
 #include <functional>
 
 struct TDaySummary {
-    QString Table;        // "SumDayGoods"
-    QString From;         // the raw rows: ReckonBF joined with what the summary needs
-    QStringList Keys;     // the summary's key columns after sDay
-    QStringList KeyExprs; // their raw expressions
-    QStringList Sums;     // the summed columns
-    QStringList SumExprs; // what each sums over the raw rows
+    QString Table;                                        // "SumDayGoods"
+    QString From;                                         // the raw rows: ReckonBF joined with what the summary needs
+    QStringList Keys;                                     // the summary's key columns after sDay
+    QStringList KeyExprs;                                 // their raw expressions
+    QStringList Sums;                                     // the summed columns
+    QStringList SumExprs;                                 // what each sums over the raw rows
     QString DayColumn = QStringLiteral("ReckonBF.bDate"); // the date-time text the day is of
 };
 

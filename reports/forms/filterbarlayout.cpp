@@ -77,8 +77,7 @@ QSize TFilterBarLayout::sizeHint() const
         if (!item->isEmpty())
             width += (width > 0 ? std::max(0, spacing()) : 0) + item->sizeHint().width();
     const QMargins margins = contentsMargins();
-    return QSize(width + margins.left() + margins.right(),
-                 Arrange(QRect(0, 0, QWIDGETSIZE_MAX, 0), false));
+    return QSize(width + margins.left() + margins.right(), Arrange(QRect(0, 0, QWIDGETSIZE_MAX, 0), false));
 }
 
 void TFilterBarLayout::setGeometry(const QRect &rect)

@@ -26,11 +26,12 @@ QString Gifts()
                " from (select bDocNo, bDate from ReckonBF where bDate between :BeginDate and :EndDate offset 0) as ReckonBF"
                " join ReckonDT on ReckonDT.dDocNo = ReckonBF.bDocNo and ReckonDT.dState = 2")
            + LineBillJoin(QStringLiteral("join"))
-           + QStringLiteral(" union all"
-                            " select BillDetail.dGoodsID, BillDetail.dGoodsName, BillDetail.dGoodsUnit, BillDetail.dGoodsNum,"
-                            " BillDetail.dGoodsPrice, BillDetail.dGoodsNum * BillDetail.dGoodsPrice, BillDetail.dBeginTime,"
-                            " BillDetail.dWhys, BillInfo.bRoomID, BillInfo.bRoomName, BillInfo.bTableID, BillInfo.bTableName"
-                            " from BillDetail join BillInfo on BillInfo.bID = BillDetail.dBillID where BillDetail.dState = 2) as gifts");
+           + QStringLiteral(
+               " union all"
+               " select BillDetail.dGoodsID, BillDetail.dGoodsName, BillDetail.dGoodsUnit, BillDetail.dGoodsNum,"
+               " BillDetail.dGoodsPrice, BillDetail.dGoodsNum * BillDetail.dGoodsPrice, BillDetail.dBeginTime,"
+               " BillDetail.dWhys, BillInfo.bRoomID, BillInfo.bRoomName, BillInfo.bTableID, BillInfo.bTableName"
+               " from BillDetail join BillInfo on BillInfo.bID = BillDetail.dBillID where BillDetail.dState = 2) as gifts");
 }
 
 QList<TFilterUse> GiftFilters()

@@ -33,9 +33,11 @@ QString Measures(const QString &qty, const QString &money, const QString &cost)
         .arg(qty, money, profit);
 }
 
-const QString kSummedMeasures = Measures(QStringLiteral("g.sQty"), QStringLiteral("g.sMoney"), QStringLiteral("g.sCostMoney"));
-const QString kLineMeasures = Measures(QStringLiteral("ReckonDT.dGoodsNum"), QStringLiteral("ReckonDT.dAgioPrice * ReckonDT.dGoodsNum"),
-                                       QStringLiteral("ReckonDT.dCostMoney * ReckonDT.dGoodsNum"));
+const QString kSummedMeasures =
+    Measures(QStringLiteral("g.sQty"), QStringLiteral("g.sMoney"), QStringLiteral("g.sCostMoney"));
+const QString kLineMeasures =
+    Measures(QStringLiteral("ReckonDT.dGoodsNum"), QStringLiteral("ReckonDT.dAgioPrice * ReckonDT.dGoodsNum"),
+             QStringLiteral("ReckonDT.dCostMoney * ReckonDT.dGoodsNum"));
 
 TGridColumn SumColumn(const QString &field, const QString &caption)
 {
@@ -47,7 +49,8 @@ TGridColumn SumColumn(const QString &field, const QString &caption)
 QList<TGridColumn> MeasureColumns(const QString &money, const QString &profit)
 {
     return {SumColumn(QStringLiteral("SNum"), QStringLiteral("销售数量")), MoneyColumn(QStringLiteral("SMoney"), money),
-            MoneyColumn(QStringLiteral("Sprofit"), profit), TextColumn(QStringLiteral("SIntRate"), QStringLiteral("毛利率(%)"), 70)};
+            MoneyColumn(QStringLiteral("Sprofit"), profit),
+            TextColumn(QStringLiteral("SIntRate"), QStringLiteral("毛利率(%)"), 70)};
 }
 
 const QStringList kGoodsKeys{QStringLiteral("sGoodsID"), QStringLiteral("sGoodsName"), QStringLiteral("sGoodsUnit")};
@@ -61,8 +64,10 @@ TReportView GoodsView()
     v.SummaryTable = QStringLiteral("SumDayGoods");
     v.SummaryKeys = kGoodsKeys;
     v.Select = QStringLiteral("select g.sGoodsID as dGoodsID, g.sGoodsName as dGoodsName, g.sGoodsUnit as dGoodsUnit, ")
-               + kSummedMeasures + QStringLiteral(" from summed as g left join GoodsInfo on GoodsInfo.gID = g.sGoodsID");
-    v.Filters << TFilterUse{kCondition, {QStringLiteral("g.sGoodsID"), QStringLiteral("g.sGoodsName"), QStringLiteral("GoodsInfo.gJM")}};
+               + kSummedMeasures
+               + QStringLiteral(" from summed as g left join GoodsInfo on GoodsInfo.gID = g.sGoodsID");
+    v.Filters << TFilterUse{
+        kCondition, {QStringLiteral("g.sGoodsID"), QStringLiteral("g.sGoodsName"), QStringLiteral("GoodsInfo.gJM")}};
     v.GroupBy = QStringLiteral("g.sGoodsID, g.sGoodsName, g.sGoodsUnit");
     v.OrderBy = QStringLiteral("SNum, SMoney desc");
     v.Few = true;
@@ -94,7 +99,8 @@ TReportView ClientView()
 {
     TReportView v;
     v.Name = QStringLiteral("cxGrid2DBTableView1");
-    v.Select = QStringLiteral("select ReckonBF.bMebID, Custom.cName, ReckonDT.dGoodsID, ReckonDT.dGoodsName, ") + kLineMeasures
+    v.Select = QStringLiteral("select ReckonBF.bMebID, Custom.cName, ReckonDT.dGoodsID, ReckonDT.dGoodsName, ")
+               + kLineMeasures
                + QStringLiteral(" from ReckonDT join ReckonBF on ReckonBF.bDocNo = ReckonDT.dDocNo"
                                 " join Custom on Custom.cId = ReckonBF.bMebID");
     // Settlements without a member join no customer; said here, the settlements with one are
@@ -126,8 +132,15 @@ QString EndOf(const QString &lastDay)
            + QStringLiteral(" 00:00");
 }
 
-const QList<TReportFilter> kFilters{{TReportFilter::fkText, kCondition, QStringLiteral("查询条件："), {}, {}, {},
-                                     QStringLiteral("可以输入商品编号、名称或简码"), 140, false}};
+const QList<TReportFilter> kFilters{{TReportFilter::fkText,
+                                     kCondition,
+                                     QStringLiteral("查询条件："),
+                                     {},
+                                     {},
+                                     {},
+                                     QStringLiteral("可以输入商品编号、名称或简码"),
+                                     140,
+                                     false}};
 
 const QStringList kContents{QStringLiteral("销售数量"), QStringLiteral("销售金额"), QStringLiteral("销售利润")};
 const QStringList kMeasureFields{QStringLiteral("SNum"), QStringLiteral("SMoney"), QStringLiteral("Sprofit")};
@@ -194,9 +207,10 @@ TBoundSql TypeRankingSql(const QString &firstDay, const QString &lastDay, const 
 
 TBoundSql GoodsSellTrendSql(const QString &firstDay, const QString &lastDay, const QString &goodsId, bool byMonth)
 {
-    TBoundSql sql = SummedSql(DaySummaryBy(QStringLiteral("SumDayGoods"), {QStringLiteral("sDay"), QStringLiteral("sGoodsID")},
-                                           {QStringLiteral("sQty"), QStringLiteral("sMoney"), QStringLiteral("sCostMoney")}),
-                              BeginOf(firstDay), EndOf(lastDay), CurrentDateTime().date());
+    TBoundSql sql =
+        SummedSql(DaySummaryBy(QStringLiteral("SumDayGoods"), {QStringLiteral("sDay"), QStringLiteral("sGoodsID")},
+                               {QStringLiteral("sQty"), QStringLiteral("sMoney"), QStringLiteral("sCostMoney")}),
+                  BeginOf(firstDay), EndOf(lastDay), CurrentDateTime().date());
     sql.Text = QStringLiteral("select left(g.sDay, %1) as sPeriod, ").arg(byMonth ? 7 : 10) + kSummedMeasures
                + QStringLiteral(" from (") + sql.Text
                + QStringLiteral(") as g where g.sGoodsID = :GoodsID group by 1 order by 1");
@@ -224,15 +238,19 @@ TGoodsSalesRanking::TGoodsSalesRanking(QWidget *parent) : TReportForm(QStringLit
     GoodsGrid = AddGrid(GoodsView(), PageControl1);
     GoodsGrid->View()->setToolTip(QStringLiteral("双击查询本类排行、销售走势、客户排行"));
     PageControl1->addTab(GoodsGrid, QStringLiteral(" 销售商品排行 "));
-    GoodsChart = ChartPage(PageControl1, QStringLiteral("DBChart1"), QStringLiteral("饼状图"), QStringLiteral("柱状图"), false);
+    GoodsChart =
+        ChartPage(PageControl1, QStringLiteral("DBChart1"), QStringLiteral("饼状图"), QStringLiteral("柱状图"), false);
     PageControl1->addTab(GoodsChart.Page, QStringLiteral(" 销售商品排行图 "));
-    TypeChart = ChartPage(PageControl1, QStringLiteral("DBChart2"), QStringLiteral("饼状图"), QStringLiteral("柱状图"), false);
+    TypeChart =
+        ChartPage(PageControl1, QStringLiteral("DBChart2"), QStringLiteral("饼状图"), QStringLiteral("柱状图"), false);
     PageControl1->addTab(TypeChart.Page, QStringLiteral(" 单品本类销售排行图 "));
-    TrendChart = ChartPage(PageControl1, QStringLiteral("DBChart3"), QStringLiteral("月走势"), QStringLiteral("日走势"), true);
+    TrendChart =
+        ChartPage(PageControl1, QStringLiteral("DBChart3"), QStringLiteral("月走势"), QStringLiteral("日走势"), true);
     PageControl1->addTab(TrendChart.Page, QStringLiteral(" 单品销售走势图 "));
     ClientGrid = AddGrid(ClientView(), PageControl1);
     PageControl1->addTab(ClientGrid, QStringLiteral(" 单品客户销售排行 "));
-    ClientChart = ChartPage(PageControl1, QStringLiteral("DBChart4"), QStringLiteral("饼状图"), QStringLiteral("柱状图"), false);
+    ClientChart =
+        ChartPage(PageControl1, QStringLiteral("DBChart4"), QStringLiteral("饼状图"), QStringLiteral("柱状图"), false);
     PageControl1->addTab(ClientChart.Page, QStringLiteral(" 单品客户销售排行图 "));
     Body->addWidget(PageControl1);
 
@@ -314,24 +332,29 @@ void TGoodsSalesRanking::ReadForGoods(const std::function<void(const QString &go
 
 void TGoodsSalesRanking::ReadType()
 {
-    ReadForGoods([this](const QString &goods) {
-        Connection().Open(m_type, TypeRankingSql(FirstDay(), LastDay(), goods));
-        m_typeRead = true;
-    }, TypeChart);
+    ReadForGoods(
+        [this](const QString &goods) {
+            Connection().Open(m_type, TypeRankingSql(FirstDay(), LastDay(), goods));
+            m_typeRead = true;
+        },
+        TypeChart);
 }
 
 void TGoodsSalesRanking::ReadTrend()
 {
-    ReadForGoods([this](const QString &goods) {
-        Connection().Open(m_months, GoodsSellTrendSql(FirstDay(), LastDay(), goods, true));
-        Connection().Open(m_days, GoodsSellTrendSql(FirstDay(), LastDay(), goods, false));
-        m_trendRead = true;
-    }, TrendChart);
+    ReadForGoods(
+        [this](const QString &goods) {
+            Connection().Open(m_months, GoodsSellTrendSql(FirstDay(), LastDay(), goods, true));
+            Connection().Open(m_days, GoodsSellTrendSql(FirstDay(), LastDay(), goods, false));
+            m_trendRead = true;
+        },
+        TrendChart);
 }
 
 void TGoodsSalesRanking::ReadClients()
 {
-    ReadForGoods([this](const QString &goods) { ClientGrid->Open(Connection(), GoodsCustomersSql(goods)); }, ClientChart);
+    ReadForGoods([this](const QString &goods) { ClientGrid->Open(Connection(), GoodsCustomersSql(goods)); },
+                 ClientChart);
 }
 
 void TGoodsSalesRanking::DrawChart(const TRankingChart &chart)

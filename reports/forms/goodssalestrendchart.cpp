@@ -55,7 +55,8 @@ void TGoodsSalesTrendChart::FirstShown()
     TQuery types;
     TSqlHelper().OpenQuery(types, QStringLiteral("select tName, tID from GType where tParentID = 0"));
     for (types.First(); !types.Eof(); types.Next())
-        CmbGoodsType->AddItemEx(types.Fields(0).AsString().trimmed() + QLatin1Char('&') + types.Fields(1).AsString().trimmed());
+        CmbGoodsType->AddItemEx(types.Fields(0).AsString().trimmed() + QLatin1Char('&')
+                                + types.Fields(1).AsString().trimmed());
     CmbGoodsType->SetItemIndex(CmbGoodsType->count() > 0 ? 0 : -1);
 }
 

@@ -50,10 +50,11 @@ QList<TGridColumn> LineColumns()
             NumberColumn(QStringLiteral("dInterestRate"), QStringLiteral("毛利率(%)"), false)};
 }
 
-const QString kLineFields = QStringLiteral(
-    "ReckonDT.dGoodsID, ReckonDT.dGoodsName, ReckonDT.dGoodsUnit, ReckonDT.dGoodsPrice, ReckonDT.dGoodsNum, %1 as dSumMoney,"
-    " %2 as dProfit, %3 as dInterestRate, ReckonDT.dUser, ReckonDT.dWaiter")
-                                   .arg(kMoney, kProfit, Margin(kProfit, kMoney));
+const QString kLineFields =
+    QStringLiteral(
+        "ReckonDT.dGoodsID, ReckonDT.dGoodsName, ReckonDT.dGoodsUnit, ReckonDT.dGoodsPrice, ReckonDT.dGoodsNum, %1 as dSumMoney,"
+        " %2 as dProfit, %3 as dInterestRate, ReckonDT.dUser, ReckonDT.dWaiter")
+        .arg(kMoney, kProfit, Margin(kProfit, kMoney));
 const QString kLines = QStringLiteral(" from ReckonBF join ReckonDT on ReckonDT.dDocNo = ReckonBF.bDocNo");
 const QString kPlaces = QStringLiteral(
     " left join RoomInfo on RoomInfo.rID = BillInfo.bRoomID left join TableInfo on TableInfo.tID = BillInfo.bTableID");
@@ -68,13 +69,13 @@ const QString kBillWaiter = StaffTextSql(QStringLiteral("BillInfo.bWaiter"));
 // The bill's columns, or the settlement's own for a sale without a bill; the station that took
 // the money, as the takings list it; a linked group's consumption on its master bill, so the
 // bills' footer counts it once; the member of the settlement that was paid.
-const QString kBillFields = QStringLiteral(
-                                "%2 as bPosID, RoomInfo.rName, TableInfo.tName,"
-                                " coalesce(BillInfo.bManNum, 0) as bManNum, coalesce(BillInfo.bUser, ReckonBF.bUser) as bUser,"
-                                " coalesce(%3, '') as bWaiter, %1 as bConsumeM,"
-                                " ReckonBF.bMebID")
-                                .arg(OnFirstBill(QStringLiteral("ReckonBF.bConsumeM")),
-                                     TakingStation(QStringLiteral("BillInfo.bPosID")), kBillWaiter);
+const QString kBillFields =
+    QStringLiteral("%2 as bPosID, RoomInfo.rName, TableInfo.tName,"
+                   " coalesce(BillInfo.bManNum, 0) as bManNum, coalesce(BillInfo.bUser, ReckonBF.bUser) as bUser,"
+                   " coalesce(%3, '') as bWaiter, %1 as bConsumeM,"
+                   " ReckonBF.bMebID")
+        .arg(OnFirstBill(QStringLiteral("ReckonBF.bConsumeM")), TakingStation(QStringLiteral("BillInfo.bPosID")),
+             kBillWaiter);
 
 // The filter text equal to one of `columns`.
 TFilterUse Whole(const QStringList &columns)
@@ -101,8 +102,8 @@ TReportView BillsView()
     v.Select = QStringLiteral("select %1 as bID, ReckonBF.bDate, %2 from ReckonBF").arg(kBillNo, kBillFields) + kBills;
     v.DateColumn = QStringLiteral("ReckonBF.bDate");
     v.Filters << TFilterUse{kCondition,
-                            {kBillNo, TakingStation(QStringLiteral("BillInfo.bPosID")), QStringLiteral("RoomInfo.rName"),
-                             QStringLiteral("TableInfo.tName"), kBillWaiter}};
+                            {kBillNo, TakingStation(QStringLiteral("BillInfo.bPosID")),
+                             QStringLiteral("RoomInfo.rName"), QStringLiteral("TableInfo.tName"), kBillWaiter}};
     TGridColumn guests = NumberColumn(QStringLiteral("bManNum"), QStringLiteral("人数"));
     v.Columns = {TextColumn(QStringLiteral("bID"), QStringLiteral("单据号"), 120),
                  TextColumn(QStringLiteral("bDate"), QStringLiteral("结账日期"), 130),
@@ -187,11 +188,12 @@ TReportView TypeView()
     v.Name = QStringLiteral("cxGrid5DBTableView1");
     v.SummaryTable = QStringLiteral("SumDayGoods");
     v.SummaryKeys = kGoodsKeys;
-    v.Select = QStringLiteral("select GType.tID as bGoodTypeId, GType.tName as bGoodTypeName,"
-                              " sum(g.sQty) as bSumNum, sum(g.sPriceMoney) as bSumMoney, %1 as bProfit,"
-                              " %2 as bInterestRate from %3"
-                              " join GoodsInfo on GoodsInfo.gID = g.sGoodsID join GType on GType.tID = GoodsInfo.gTypeID")
-                   .arg(kSummedProfit, Margin(kSummedProfit, QStringLiteral("sum(g.sPriceMoney)")), kSummedGoods);
+    v.Select =
+        QStringLiteral("select GType.tID as bGoodTypeId, GType.tName as bGoodTypeName,"
+                       " sum(g.sQty) as bSumNum, sum(g.sPriceMoney) as bSumMoney, %1 as bProfit,"
+                       " %2 as bInterestRate from %3"
+                       " join GoodsInfo on GoodsInfo.gID = g.sGoodsID join GType on GType.tID = GoodsInfo.gTypeID")
+            .arg(kSummedProfit, Margin(kSummedProfit, QStringLiteral("sum(g.sPriceMoney)")), kSummedGoods);
     v.GroupBy = QStringLiteral("GType.tID, GType.tName");
     v.Few = true;
     v.Columns = {TextColumn(QStringLiteral("bGoodTypeName"), QStringLiteral("类别名称"), 120),
@@ -253,8 +255,15 @@ QWidget *ChartPage(QChartView *chart, TKWComboBox *selector, QWidget *parent)
 
 TGoodsSoldQuery::TGoodsSoldQuery(QWidget *parent) : TReportForm(QStringLiteral("销售商品查询"), parent)
 {
-    AddFilter({TReportFilter::fkText, kCondition, QStringLiteral("查询条件："), {}, {}, {},
-               QStringLiteral("可以输入单据号或POS机编号或餐厅或餐台或开单人或服务员"), 140, false});
+    AddFilter({TReportFilter::fkText,
+               kCondition,
+               QStringLiteral("查询条件："),
+               {},
+               {},
+               {},
+               QStringLiteral("可以输入单据号或POS机编号或餐厅或餐台或开单人或服务员"),
+               140,
+               false});
     KWPageControl1 = new QTabWidget(this);
     KWPageControl1->setObjectName(QStringLiteral("KWPageControl1"));
 
@@ -277,7 +286,8 @@ TGoodsSoldQuery::TGoodsSoldQuery(QWidget *parent) : TReportForm(QStringLiteral("
     DBChart1->setObjectName(QStringLiteral("DBChart1"));
     KWCmbAnalyseGoods = new TKWComboBox(KWPageControl1);
     KWCmbAnalyseGoods->setObjectName(QStringLiteral("KWCmbAnalyseGoods"));
-    KWPageControl1->addTab(ChartPage(DBChart1, KWCmbAnalyseGoods, KWPageControl1), QStringLiteral(" 销售商品汇总图表 "));
+    KWPageControl1->addTab(ChartPage(DBChart1, KWCmbAnalyseGoods, KWPageControl1),
+                           QStringLiteral(" 销售商品汇总图表 "));
     TypeGrid = AddGrid(TypeView(), KWPageControl1);
     KWPageControl1->addTab(TypeGrid, QStringLiteral(" 销售商品分类表 "));
     DBChart2 = NewChartView(QString(), KWPageControl1);
@@ -295,7 +305,8 @@ TGoodsSoldQuery::TGoodsSoldQuery(QWidget *parent) : TReportForm(QStringLiteral("
     connect(KWPageControl1, &QTabWidget::currentChanged, this, [this] { BitBtn1->click(); });
     connect(BillMainGrid->View()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { ReadBillLines(); });
-    connect(KWCmbAnalyseGoods, &QComboBox::currentTextChanged, this, [this] { RebindPie(DBChart1, KWCmbAnalyseGoods); });
+    connect(KWCmbAnalyseGoods, &QComboBox::currentTextChanged, this,
+            [this] { RebindPie(DBChart1, KWCmbAnalyseGoods); });
     connect(KWCmbAnalyseType, &QComboBox::currentTextChanged, this, [this] { RebindPie(DBChart2, KWCmbAnalyseType); });
 }
 

@@ -14,23 +14,25 @@ TReportView GroupedView(const TUsageSource &source, int grouping)
     TReportView v;
     v.Name = source.Name + QStringLiteral("Grid%1").arg(grouping);
     const bool summed = grouping < 2 && !source.SummedRows.isEmpty();
-    const QString from = QStringLiteral(" from (") + (summed ? source.SummedRows : source.Rows) + QStringLiteral(") as used");
+    const QString from =
+        QStringLiteral(" from (") + (summed ? source.SummedRows : source.Rows) + QStringLiteral(") as used");
     if (summed) {
         v.SummaryTable = QStringLiteral("SumDayGoods");
         v.SummaryKeys = QStringList{QStringLiteral("sGoodsID"), QStringLiteral("sGoodsName"), QStringLiteral("sState")};
     }
     if (grouping == 0) {
-        v.Select = QStringLiteral("select used.ID, used.Name, sum(used.Num) as NumSum, sum(used.Money) as MonSum")
-                   + from;
+        v.Select =
+            QStringLiteral("select used.ID, used.Name, sum(used.Num) as NumSum, sum(used.Money) as MonSum") + from;
         v.GroupBy = QStringLiteral("used.ID, used.Name");
         v.Columns = {TextColumn(QStringLiteral("ID"), QStringLiteral("菜品编号")),
                      TextColumn(QStringLiteral("Name"), QStringLiteral("菜品名称"), 140)};
         v.Template = source.Template + QStringLiteral("AccorToGood");
     } else if (grouping == 1) {
-        v.Select = QStringLiteral("select GoodsInfo.gTypeID as ID, GType.tName as Name, sum(used.Num) as NumSum,"
-                                  " sum(used.Money) as MonSum")
-                   + from
-                   + QStringLiteral(" join GoodsInfo on GoodsInfo.gID = used.ID join GType on GType.tID = GoodsInfo.gTypeID");
+        v.Select =
+            QStringLiteral("select GoodsInfo.gTypeID as ID, GType.tName as Name, sum(used.Num) as NumSum,"
+                           " sum(used.Money) as MonSum")
+            + from
+            + QStringLiteral(" join GoodsInfo on GoodsInfo.gID = used.ID join GType on GType.tID = GoodsInfo.gTypeID");
         v.GroupBy = QStringLiteral("GoodsInfo.gTypeID, GType.tName");
         v.Columns = {TextColumn(QStringLiteral("ID"), QStringLiteral("类型编号")),
                      TextColumn(QStringLiteral("Name"), QStringLiteral("类型名称"), 140)};

@@ -11,7 +11,8 @@ TGuestTrendChart::TGuestTrendChart(QWidget *parent)
 {
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    const QStringList titles{QStringLiteral("客流量走势图"), QStringLiteral("翻台率走势图"), QStringLiteral("营业额走势图")};
+    const QStringList titles{QStringLiteral("客流量走势图"), QStringLiteral("翻台率走势图"),
+                             QStringLiteral("营业额走势图")};
     for (int tab = 0; tab < 3; ++tab) {
         Charts[tab] = NewChartView(titles[tab], PageControl1);
         PageControl1->addTab(Charts[tab], titles[tab]);

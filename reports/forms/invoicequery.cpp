@@ -55,14 +55,15 @@ TReportView TicketView()
 {
     TReportView v;
     v.Name = QStringLiteral("cxGrid1DBTableView1");
-    v.Select = QStringLiteral(
-        "select ReckonTicket.tNo, ReckonTicket.tDocNo, ReckonTicket.tBillDate, ReckonTicket.tBillMoney,"
-        " ReckonTicket.tPresentMoney, ReckonTicket.tParValue, ReckonTicket.tGuest,"
-        " coalesce(Cashier.pName, '') as tUserName"
-        " from ReckonTicket left join PersonnelInfo as Cashier on Cashier.pID = ReckonTicket.tUser");
+    v.Select =
+        QStringLiteral("select ReckonTicket.tNo, ReckonTicket.tDocNo, ReckonTicket.tBillDate, ReckonTicket.tBillMoney,"
+                       " ReckonTicket.tPresentMoney, ReckonTicket.tParValue, ReckonTicket.tGuest,"
+                       " coalesce(Cashier.pName, '') as tUserName"
+                       " from ReckonTicket left join PersonnelInfo as Cashier on Cashier.pID = ReckonTicket.tUser");
     v.DateColumn = QStringLiteral("ReckonTicket.tBillDate");
-    v.Filters << TFilterUse{kTicketFilter, {QStringLiteral("ReckonTicket.tNo"), QStringLiteral("ReckonTicket.tDocNo"),
-                                            QStringLiteral("ReckonTicket.tGuest"), QStringLiteral("Cashier.pName")}};
+    v.Filters << TFilterUse{kTicketFilter,
+                            {QStringLiteral("ReckonTicket.tNo"), QStringLiteral("ReckonTicket.tDocNo"),
+                             QStringLiteral("ReckonTicket.tGuest"), QStringLiteral("Cashier.pName")}};
     v.Columns = {TextColumn(QStringLiteral("tNo"), QStringLiteral("赠券编号"), 110),
                  TextColumn(QStringLiteral("tDocNo"), QStringLiteral("结账单号"), 120),
                  TextColumn(QStringLiteral("tBillDate"), QStringLiteral("结账时间"), 130),
@@ -82,11 +83,10 @@ struct THandOverColumn {
     const char *Caption;
 };
 const THandOverColumn kHandOverColumns[] = {
-    {"bConsumeM", "应收金额"}, {"bIncomeM", "实收金额"},   {"bCash", "现金"},     {"bICCard", "储值卡金额"},
-    {"bTicket", "代金券金额"}, {"bBankCard", "银行卡金额"}, {"bArrear", "挂账金额"}, {"bSignDoc", "签单金额"},
-    {"bOther", "其它金额"},    {"bZfb", "支付宝"},          {"bWx", "微信"},         {"bInvoice", "发票"},
-    {"bDestMoney", "预定押金"}, {"bForegift", "营业押金"},  {"bTopUp", "会员充值"}, {"bUndoM", "反结账冲减"}};
-
+    {"bConsumeM", "应收金额"},  {"bIncomeM", "实收金额"},    {"bCash", "现金"},       {"bICCard", "储值卡金额"},
+    {"bTicket", "代金券金额"},  {"bBankCard", "银行卡金额"}, {"bArrear", "挂账金额"}, {"bSignDoc", "签单金额"},
+    {"bOther", "其它金额"},     {"bZfb", "支付宝"},          {"bWx", "微信"},         {"bInvoice", "发票"},
+    {"bDestMoney", "预定押金"}, {"bForegift", "营业押金"},   {"bTopUp", "会员充值"},  {"bUndoM", "反结账冲减"}};
 
 // The cashier as typed: the id or the name, exactly.
 const QString kExactCashier =
@@ -109,7 +109,8 @@ TReportView HandOverView()
         v.Columns << MoneyColumn(field, QString::fromUtf8(c.Caption));
     }
     v.Select = QStringLiteral("select HandOver.bUser, PersonnelInfo.pName as bName, HandOver.bDate, ")
-               + HandOverProgramSql(QStringLiteral("HandOver.bZt")) + QStringLiteral(" as bProgram, HandOver.bPOSID, ") + sums.join(QStringLiteral(", "))
+               + HandOverProgramSql(QStringLiteral("HandOver.bZt")) + QStringLiteral(" as bProgram, HandOver.bPOSID, ")
+               + sums.join(QStringLiteral(", "))
                + QStringLiteral(" from HandOver join PersonnelInfo on PersonnelInfo.pID = HandOver.bUser");
     v.Where = kExactCashier;
     v.DateColumn = QStringLiteral("HandOver.bDate");
@@ -121,13 +122,13 @@ TReportView HandOverView()
     return v;
 }
 
-
 } // namespace
 
 QString HandOverProgramSql(const QString &column)
 {
     // The codes of the settlements' bZt.
-    return QStringLiteral("case %1 when 0 then '前台' when 2 then '触摸屏点菜' when 3 then '快餐' else '' end").arg(column);
+    return QStringLiteral("case %1 when 0 then '前台' when 2 then '触摸屏点菜' when 3 then '快餐' else '' end")
+        .arg(column);
 }
 
 bool RecordInvoice(const QString &docNo, Money amount)
@@ -195,10 +196,18 @@ void TInvoiceDialog::SaveClick()
 
 TInvoiceQuery::TInvoiceQuery(QWidget *parent) : TReportForm(QStringLiteral("发票查询"), parent)
 {
-    AddFilter({TReportFilter::fkCombo, kInvoiceFilter, QStringLiteral("发票记录："),
-               QStringLiteral("select '已开发票', '1' union all select '未开发票', '0'"), {}, {}, {}, 100, true});
+    AddFilter({TReportFilter::fkCombo,
+               kInvoiceFilter,
+               QStringLiteral("发票记录："),
+               QStringLiteral("select '已开发票', '1' union all select '未开发票', '0'"),
+               {},
+               {},
+               {},
+               100,
+               true});
     AddFilter({TReportFilter::fkText, kBillFilter, QStringLiteral("结账单号："), {}, {}, {}, {}, 140, false});
-    KWPNGButton1 = AddToolButton(QStringLiteral("开发票"), QStringLiteral("KWPNGButton1"), [this] { KWPNGButton1Click(); });
+    KWPNGButton1 =
+        AddToolButton(QStringLiteral("开发票"), QStringLiteral("KWPNGButton1"), [this] { KWPNGButton1Click(); });
     TReportGrid *grid = AddGrid(InvoiceView(), this);
     grid->PopupMenu->addAction(QStringLiteral("开   发   票"), this, [this] { KWPNGButton1Click(); });
     Body->addWidget(grid);
@@ -224,15 +233,29 @@ void TInvoiceQuery::KWPNGButton1Click()
 
 TVoucherQuery::TVoucherQuery(QWidget *parent) : TReportForm(QStringLiteral("赠券查询"), parent)
 {
-    AddFilter({TReportFilter::fkText, kTicketFilter, QStringLiteral("赠券编号："), {}, {}, {},
-               QStringLiteral("可以输入赠券编号或结账单号或宾客姓名或收银员姓名"), 140, false});
+    AddFilter({TReportFilter::fkText,
+               kTicketFilter,
+               QStringLiteral("赠券编号："),
+               {},
+               {},
+               {},
+               QStringLiteral("可以输入赠券编号或结账单号或宾客姓名或收银员姓名"),
+               140,
+               false});
     Body->addWidget(AddGrid(TicketView(), this));
 }
 
 THandOverQuery::THandOverQuery(QWidget *parent) : TReportForm(QStringLiteral("交班查询"), parent)
 {
-    AddFilter({TReportFilter::fkText, kCashierFilter, QStringLiteral("收银员："), {}, {}, {},
-               QStringLiteral("可以输入收银员名称或编号"), 140, false});
+    AddFilter({TReportFilter::fkText,
+               kCashierFilter,
+               QStringLiteral("收银员："),
+               {},
+               {},
+               {},
+               QStringLiteral("可以输入收银员名称或编号"),
+               140,
+               false});
     Body->addWidget(AddGrid(HandOverView(), this));
 }
 

@@ -22,8 +22,9 @@ TReportView GoodsView()
     v.SummaryKeys = QStringList{QStringLiteral("sGoodsID")};
     v.Select = QStringLiteral("select GoodsInfo.gID, GoodsInfo.gName, GoodsInfo.gJM, GoodsInfo.gUnit, GoodsInfo.gSellM,"
                               " GoodsInfo.gMonmRebate from GoodsInfo join summed on summed.sGoodsID = GoodsInfo.gID");
-    v.Filters << TFilterUse{kGoodsFilter,
-                            {QStringLiteral("GoodsInfo.gID"), QStringLiteral("GoodsInfo.gName"), QStringLiteral("GoodsInfo.gJM")}};
+    v.Filters << TFilterUse{
+        kGoodsFilter,
+        {QStringLiteral("GoodsInfo.gID"), QStringLiteral("GoodsInfo.gName"), QStringLiteral("GoodsInfo.gJM")}};
     v.OrderBy = QStringLiteral("GoodsInfo.gID");
     v.Few = true;
     v.Columns = {TextColumn(QStringLiteral("gID"), QStringLiteral("商品编号")),
@@ -95,8 +96,15 @@ TReportView SalesPrintView(const QString &templ)
 
 TItemReverseQuery::TItemReverseQuery(QWidget *parent) : TReportForm(QStringLiteral("项目反查"), parent)
 {
-    AddFilter({TReportFilter::fkText, kGoodsFilter, QStringLiteral("商品编号："), {}, {}, {},
-               QStringLiteral("可以输入项目编号或项目名称或餐厅或餐台"), 140, false});
+    AddFilter({TReportFilter::fkText,
+               kGoodsFilter,
+               QStringLiteral("商品编号："),
+               {},
+               {},
+               {},
+               QStringLiteral("可以输入项目编号或项目名称或餐厅或餐台"),
+               140,
+               false});
     QWidget *lower = nullptr;
     cxGrid1 = AddGrid(GoodsView(), this);
     QSplitter *split = MasterDetail(this, cxGrid1, QString(), lower);
@@ -108,7 +116,8 @@ TItemReverseQuery::TItemReverseQuery(QWidget *parent) : TReportForm(QStringLiter
         if (!cxGrid1->HasRows())
             return;
         try {
-            PreviewRows(QStringLiteral("FrItemReversePrint"), PrintSql(), dtpBegin->Date().toString(QStringLiteral("yyyy-MM-dd")),
+            PreviewRows(QStringLiteral("FrItemReversePrint"), PrintSql(),
+                        dtpBegin->Date().toString(QStringLiteral("yyyy-MM-dd")),
                         dtpEnd->Date().toString(QStringLiteral("yyyy-MM-dd")));
         } catch (const EHallError &e) {
             ShowErrorDlg(e.Text());

@@ -77,10 +77,10 @@ QString HashFormat(Money value)
 const QStringList &RunningFigureCaptions()
 {
     static const QStringList captions{
-        QStringLiteral("用餐总人数"),     QStringLiteral("当前餐台使用率"), QStringLiteral("当前未结算消费单"),
+        QStringLiteral("用餐总人数"),       QStringLiteral("当前餐台使用率"), QStringLiteral("当前未结算消费单"),
         QStringLiteral("当前已结算消费单"), QStringLiteral("未结帐金额合计"), QStringLiteral("已结账金额合计"),
-        QStringLiteral("营业额合计"),     QStringLiteral("今日人均消费额"), QStringLiteral("退菜数量"),
-        QStringLiteral("退菜金额"),       QStringLiteral("赠菜数量"),       QStringLiteral("赠菜金额"),
+        QStringLiteral("营业额合计"),       QStringLiteral("今日人均消费额"), QStringLiteral("退菜数量"),
+        QStringLiteral("退菜金额"),         QStringLiteral("赠菜数量"),       QStringLiteral("赠菜金额"),
         QStringLiteral("会员储值实收金额")};
     return captions;
 }
@@ -106,13 +106,16 @@ QStringList ReadRunningFigures(const QDate &today)
 
 QStringList RunningFigureTexts(const TQuery &q)
 {
-    auto money = [&](const char *field) { return Money::FromVariant(q.FieldByName(QString::fromLatin1(field)).Value()); };
+    auto money = [&](const char *field) {
+        return Money::FromVariant(q.FieldByName(QString::fromLatin1(field)).Value());
+    };
     const Money guests = money("Guests");
     const int tables = q.FieldByName(QStringLiteral("Tables")).AsInteger();
     const int inUse = q.FieldByName(QStringLiteral("TablesInUse")).AsInteger();
     const Money turnover = money("OpenMoney") + money("SettledMoney");
-    const QString use = tables == 0 ? QStringLiteral("0")
-                                    : MoneyText(Money::FromInt(inUse * 100) / Money::FromInt(tables)) + QStringLiteral("%");
+    const QString use = tables == 0
+                            ? QStringLiteral("0")
+                            : MoneyText(Money::FromInt(inUse * 100) / Money::FromInt(tables)) + QStringLiteral("%");
     const QString average = guests.IsZero() ? QStringLiteral("0") : HashFormat(turnover / guests);
     const QString pieces = QStringLiteral("(个)"), yuan = QStringLiteral("(元)"), portions = QStringLiteral("(份)");
     return {Quantity(guests) + pieces,

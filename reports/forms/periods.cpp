@@ -64,10 +64,10 @@ TBoundSql PeriodSummarySql(const QList<TPeriod> &periods, const QString &firstDa
 {
     // The goods per minute of settlement, whole past days from the minute summary; the end
     // "yyyy-mm-dd~" takes the last day whole, the seconds of its last minute too.
-    TBoundSql sql = SummedSql(DaySummaryBy(QStringLiteral("SumDayMinute"), {QStringLiteral("sMinute")},
-                                           {QStringLiteral("sQty"), QStringLiteral("sPriceMoney"), QStringLiteral("sMoney")}),
-                              firstDay, lastDay + QStringLiteral("~"),
-                              CurrentDateTime().date());
+    TBoundSql sql =
+        SummedSql(DaySummaryBy(QStringLiteral("SumDayMinute"), {QStringLiteral("sMinute")},
+                               {QStringLiteral("sQty"), QStringLiteral("sPriceMoney"), QStringLiteral("sMoney")}),
+                  firstDay, lastDay + QStringLiteral("~"), CurrentDateTime().date());
     QStringList rows;
     for (int i = 0; i < periods.size(); ++i) {
         rows << QStringLiteral("(%1, cast(:n%1 as varchar), cast(:f%1 as varchar), cast(:t%1 as varchar))").arg(i);
@@ -75,13 +75,14 @@ TBoundSql PeriodSummarySql(const QList<TPeriod> &periods, const QString &firstDa
         sql.Bind(QStringLiteral("f%1").arg(i), periods[i].From);
         sql.Bind(QStringLiteral("t%1").arg(i), periods[i].To);
     }
-    sql.Text = QStringLiteral("with minutes as (") + sql.Text
-               + QStringLiteral(") select p.Period, coalesce(sum(m.sQty), 0) as SellNum,"
-                                " coalesce(sum(m.sPriceMoney), 0) as SellMoney, coalesce(sum(m.sMoney), 0) as AfterAgioMon"
-                                " from (values ")
-               + rows.join(QStringLiteral(", "))
-               + QStringLiteral(") as p(Ord, Period, PFrom, PTo)"
-                                " left join minutes as m on m.sMinute between p.PFrom and p.PTo"
-                                " group by p.Ord, p.Period order by p.Ord");
+    sql.Text =
+        QStringLiteral("with minutes as (") + sql.Text
+        + QStringLiteral(") select p.Period, coalesce(sum(m.sQty), 0) as SellNum,"
+                         " coalesce(sum(m.sPriceMoney), 0) as SellMoney, coalesce(sum(m.sMoney), 0) as AfterAgioMon"
+                         " from (values ")
+        + rows.join(QStringLiteral(", "))
+        + QStringLiteral(") as p(Ord, Period, PFrom, PTo)"
+                         " left join minutes as m on m.sMinute between p.PFrom and p.PTo"
+                         " group by p.Ord, p.Period order by p.Ord");
     return sql;
 }

@@ -29,8 +29,8 @@ TReportView DayView()
     v.Name = QStringLiteral("cxGrid1DBTableView1");
     v.SummaryTable = QStringLiteral("SumDayGoods");
     v.SummaryKeys = QStringList{QStringLiteral("sDay")};
-    v.MoreSummaries << TReportView::TSummaryRead{QStringLiteral("settled"), QStringLiteral("SumDayMinute"),
-                                                 {QStringLiteral("sDay")}};
+    v.MoreSummaries << TReportView::TSummaryRead{
+        QStringLiteral("settled"), QStringLiteral("SumDayMinute"), {QStringLiteral("sDay")}};
     v.Select = QStringLiteral(
         "select day.BillDate, sum(day.AddFoodNum) as AddFoodNum, sum(day.OpenBillNum) as OpenBillNum,"
         " sum(day.ReckonBillNum) as ReckonBillNum, sum(day.ConsumeMoney) as ConsumeMoney,"

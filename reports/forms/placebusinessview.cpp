@@ -9,7 +9,8 @@ TReportView PlaceBusinessView(bool tables)
     QString place = QStringLiteral("summed.sRoomID as RoomID, RoomInfo.rName as RoomName");
     QString from = QStringLiteral(" from summed join RoomInfo on RoomInfo.rID = summed.sRoomID");
     v.GroupBy = QStringLiteral("summed.sRoomID, RoomInfo.rName");
-    v.Filters << TFilterUse{QStringLiteral("cmbRoom"), {QStringLiteral("summed.sRoomID"), QStringLiteral("RoomInfo.rName")}};
+    v.Filters << TFilterUse{QStringLiteral("cmbRoom"),
+                            {QStringLiteral("summed.sRoomID"), QStringLiteral("RoomInfo.rName")}};
     v.Columns = {TextColumn(QStringLiteral("RoomName"), QStringLiteral("餐厅"))};
     if (tables) {
         v.SummaryKeys << QStringLiteral("sTableID");

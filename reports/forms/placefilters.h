@@ -11,16 +11,29 @@ inline const QString kTableFilter = QStringLiteral("KWCmbTableInfo");
 
 inline TReportFilter RoomFilter(const QString &name, bool typed = false, bool requery = false)
 {
-    TReportFilter f{TReportFilter::fkCombo, name, QStringLiteral("餐厅："), QStringLiteral("select rName, rID from RoomInfo"),
-                    {}, {}, {}, 100, requery};
+    TReportFilter f{TReportFilter::fkCombo,
+                    name,
+                    QStringLiteral("餐厅："),
+                    QStringLiteral("select rName, rID from RoomInfo"),
+                    {},
+                    {},
+                    {},
+                    100,
+                    requery};
     f.Typed = typed;
     return f;
 }
 
 inline TReportFilter TableFilter(const QString &name, const QString &room, bool typed = false, bool requery = false)
 {
-    TReportFilter f{TReportFilter::fkCombo, name, QStringLiteral("餐台："),
-                    QStringLiteral("select distinct tName, tID from TableInfo"), room, QStringLiteral("tRoomID"), {}, 100,
+    TReportFilter f{TReportFilter::fkCombo,
+                    name,
+                    QStringLiteral("餐台："),
+                    QStringLiteral("select distinct tName, tID from TableInfo"),
+                    room,
+                    QStringLiteral("tRoomID"),
+                    {},
+                    100,
                     requery};
     f.Typed = typed;
     return f;

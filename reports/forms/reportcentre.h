@@ -18,7 +18,7 @@ struct TReportButton {
     int Column = 0; // 1-based
     QString Title;  // the form's caption
     QString ClassName;
-    int Right = 0;  // position in the report rights
+    int Right = 0; // position in the report rights
     QString FormName() const { return ClassName.mid(1); }
 };
 

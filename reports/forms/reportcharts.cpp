@@ -242,7 +242,8 @@ TChartPoints ChartPoints(const QChartView *view)
             points.append({slice->label(), slice->value()});
     } else if (auto *bars = qobject_cast<QBarSeries *>(series.first())) {
         const QList<QAbstractAxis *> axes = view->chart()->axes(Qt::Horizontal);
-        const QStringList labels = axes.isEmpty() ? QStringList() : static_cast<QBarCategoryAxis *>(axes.first())->categories();
+        const QStringList labels =
+            axes.isEmpty() ? QStringList() : static_cast<QBarCategoryAxis *>(axes.first())->categories();
         const QBarSet *set = bars->barSets().value(0);
         for (int i = 0; set && i < set->count(); ++i)
             points.append({labels.value(i), set->at(i)});

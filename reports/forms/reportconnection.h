@@ -41,7 +41,8 @@ public:
     // Runs `work` on the worker and returns at once; `then` runs on this thread from its event
     // loop once `work` has ended, with what it threw (null when nothing), unless the connection
     // is gone by then. Busy till `then` is called.
-    void RunThen(const std::function<void(TReportSession &)> &work, const std::function<void(std::exception_ptr)> &then);
+    void RunThen(const std::function<void(TReportSession &)> &work,
+                 const std::function<void(std::exception_ptr)> &then);
     // True inside a snapshot (TReportSnapshot).
     bool InSnapshot() const { return m_inSnapshot; }
     // Counts the connections: a table of rows of an earlier one went with it.

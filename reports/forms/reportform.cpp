@@ -110,8 +110,7 @@ QString ReportTemplatePath(const QString &name)
     return gAppPath + QStringLiteral("report/") + name + QStringLiteral(".fr3");
 }
 
-TReportGrid::TReportGrid(const TReportView &view, QWidget *parent)
-    : THouseGrid(parent, new TReportModel), m_view(view)
+TReportGrid::TReportGrid(const TReportView &view, QWidget *parent) : THouseGrid(parent, new TReportModel), m_view(view)
 {
     setObjectName(view.Name);
     SetColumns(view.Columns);
@@ -318,7 +317,8 @@ TReportConnection &TReportForm::Connection()
         // A close asked for while a statement ran ends the form once its caller has unwound.
         m_connection->OnIdle([this] {
             if (m_closing)
-                QMetaObject::invokeMethod(this, [this] { done(m_closeResult); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this, [this] { done(m_closeResult); }, Qt::QueuedConnection);
         });
     }
     return *m_connection;
@@ -588,7 +588,7 @@ QString TReportForm::PrintTemplate() const
 }
 
 void TReportForm::PreviewRows(const QString &templ, const TBoundSql &sql, const QString &beginVariable,
-                                const QString &endVariable)
+                              const QString &endVariable)
 {
     TQuery rows;
     Connection().Open(rows, sql);
@@ -638,7 +638,8 @@ void TReportForm::DesignTemplate()
         // The designer shows the fields and a sample of the rows, not a year of them.
         if (grid->ReportModel()->Active()) {
             TBoundSql sample = grid->CurrentSql();
-            sample.Text = QStringLiteral("select * from (") + sample.Text + QStringLiteral(") as report_sample limit 200");
+            sample.Text =
+                QStringLiteral("select * from (") + sample.Text + QStringLiteral(") as report_sample limit 200");
             Connection().Open(rows, sample);
         }
     } catch (const EHallError &e) {

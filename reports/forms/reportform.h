@@ -144,7 +144,7 @@ protected:
     // sets its own defaults here and keeps what the person chose when its tab comes up again.
     virtual void FirstShown() {}
 
-    QVBoxLayout *Body = nullptr;        // below the filter bar: the grids
+    QVBoxLayout *Body = nullptr; // below the filter bar: the grids
     QHBoxLayout *ToolbarLayout = nullptr;
     TFilterBarLayout *FilterLayout = nullptr;
     QList<TReportFilter> Filters;

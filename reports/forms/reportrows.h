@@ -15,8 +15,7 @@
 #include <vector>
 
 // What the person reads when the server closed the connection while rows were still to come.
-inline const QString kReportRowsLostText =
-    QStringLiteral("与数据库服务器的连接已断开，其余的行没有读到，请重新查询。");
+inline const QString kReportRowsLostText = QStringLiteral("与数据库服务器的连接已断开，其余的行没有读到，请重新查询。");
 
 // SQL for `field` rounded half to even to `decimals` places (4 or more: as it is), as a grid's
 // cell shows it.

@@ -199,7 +199,8 @@ bool TReportSession::CreateTable(const QString &name, const TBoundSql &sql)
         std::vector<const char *> pointers;
         for (const QByteArray &v : values)
             pointers.push_back(v.constData());
-        const QByteArray text = (QStringLiteral("create temporary table ") + name + QStringLiteral(" as ") + parsed.text).toUtf8();
+        const QByteArray text =
+            (QStringLiteral("create temporary table ") + name + QStringLiteral(" as ") + parsed.text).toUtf8();
         // The planner prices reading a row at a hundredth of a page, however wide the row: to join
         // a month's settlements to their bills it would read and hash every bill kept (wide rows of
         // some seventy columns) rather than look the month's bills up by their settlement number,

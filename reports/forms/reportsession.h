@@ -37,7 +37,7 @@ struct TBoundSql {
 // A batch of rows of a table of rows, and where the next batch starts.
 struct TRowBatch {
     std::vector<QList<QVariant>> Rows;
-    QString After;    // the last row's address; unchanged when no row came
+    QString After; // the last row's address; unchanged when no row came
     bool AtEnd = false;
     QStringList Names; // the fields, without the address
     QList<QMetaType> Types;

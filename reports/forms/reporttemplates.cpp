@@ -58,14 +58,34 @@ void EnsureReportFormTemplate(const QString &name)
     if (name.isEmpty() || QFile::exists(ReportTemplatePath(name)))
         return;
     // The first view that prints the template makes it.
-    const QList<QList<TReportView>> prints{
-        ReckonBillQueryPrints(), CashierTakingsQueryPrints(), SignedBillQueryPrints(), TakingsByBillQueryPrints(),
-        TakingsByDayQueryPrints(), AddedDishQueryPrints(), ItemReverseQueryPrints(), GiftedDishQueryPrints(),
-        ReturnedDishQueryPrints(), TableCancelQueryPrints(), PerGuestSpendQueryPrints(), CustomerSpendQueryPrints(),
-        TableTurnoverReportPrints(), TableBusinessReportPrints(), RoomBusinessReportPrints(), GoodsSellStatiPrints(),
-        ReturnSummaryPrints(), GiftSummaryPrints(), DiscountSummaryPrints(), CreditSummaryPrints(),
-        WaiterSpendSummaryPrints(), PeriodSummaryPrints(), InvoicePrints(), WaiterServiceReportPrints(),
-        CashierReviewPrints(), StaffSalesSummaryPrints(), CommissionReportPrints(), GoodsSellSortPrints()};
+    const QList<QList<TReportView>> prints{ReckonBillQueryPrints(),
+                                           CashierTakingsQueryPrints(),
+                                           SignedBillQueryPrints(),
+                                           TakingsByBillQueryPrints(),
+                                           TakingsByDayQueryPrints(),
+                                           AddedDishQueryPrints(),
+                                           ItemReverseQueryPrints(),
+                                           GiftedDishQueryPrints(),
+                                           ReturnedDishQueryPrints(),
+                                           TableCancelQueryPrints(),
+                                           PerGuestSpendQueryPrints(),
+                                           CustomerSpendQueryPrints(),
+                                           TableTurnoverReportPrints(),
+                                           TableBusinessReportPrints(),
+                                           RoomBusinessReportPrints(),
+                                           GoodsSellStatiPrints(),
+                                           ReturnSummaryPrints(),
+                                           GiftSummaryPrints(),
+                                           DiscountSummaryPrints(),
+                                           CreditSummaryPrints(),
+                                           WaiterSpendSummaryPrints(),
+                                           PeriodSummaryPrints(),
+                                           InvoicePrints(),
+                                           WaiterServiceReportPrints(),
+                                           CashierReviewPrints(),
+                                           StaffSalesSummaryPrints(),
+                                           CommissionReportPrints(),
+                                           GoodsSellSortPrints()};
     for (const QList<TReportView> &views : prints)
         for (const TReportView &view : views)
             if (view.Template == name) {

@@ -35,7 +35,8 @@ TBoundSql BuildViewSql(const TReportView &view, const QList<TReportFilter> &filt
     }
     for (const TReportView::TSummaryRead &more : view.MoreSummaries) {
         // Over the same range: the same values under the same parameter names.
-        const TBoundSql part = SummedSql(DaySummaryBy(more.Table, more.Keys), beginText, endText, CurrentDateTime().date());
+        const TBoundSql part =
+            SummedSql(DaySummaryBy(more.Table, more.Keys), beginText, endText, CurrentDateTime().date());
         summaries << more.Name + QStringLiteral(" as (") + part.Text + QStringLiteral(")");
         sql.Params << part.Params;
     }

@@ -38,7 +38,7 @@ struct TReportFilter {
 struct TFilterUse {
     QString Filter;
     QStringList Columns;
-    bool Like = false; // a staff combo's key as the "[id]" the column's "[id]name" begins with
+    bool Like = false;  // a staff combo's key as the "[id]" the column's "[id]name" begins with
     bool Exact = false; // a text matches a whole value
 };
 
@@ -49,11 +49,11 @@ struct TReportView {
     QString Where;      // fixed conditions; parameters bound by the form
     QString DateColumn; // between the range texts :BeginDate and :EndDate; empty: no range
     QList<TFilterUse> Filters;
-    QString GroupBy;    // after the conditions
-    bool Few = false;   // the rows are few (per day, per cashier): read at once, the statement once
+    QString GroupBy;  // after the conditions
+    bool Few = false; // the rows are few (per day, per cashier): read at once, the statement once
     QList<TGridColumn> Columns;
-    QString Template;   // print template (without ".fr3"); empty: none
-    QString Title;      // the template's title
+    QString Template;       // print template (without ".fr3"); empty: none
+    QString Title;          // the template's title
     bool WholeDays = false; // the range from the begin date 00:00 to the end date 23:59
     QString OrderBy;        // the statement's own order
     // Rows summed from a day summary (daysummaries.h): the statement reads the range's sums of

@@ -3,7 +3,6 @@
 #include <QEventLoop>
 #include <QMetaObject>
 
-
 void TReportWorker::TJob::Run()
 {
     try {
@@ -46,7 +45,8 @@ std::shared_ptr<TReportWorker::TJob> TReportWorker::Post(const std::function<voi
 {
     auto job = std::make_shared<TJob>();
     job->Work = work;
-    QMetaObject::invokeMethod(m_context, [job] { job->Run(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_context, [job] { job->Run(); }, Qt::QueuedConnection);
     return job;
 }
 

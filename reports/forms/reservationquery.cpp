@@ -30,9 +30,9 @@ TReportView ReservationsView()
     v.Name = QStringLiteral("cxGrid1DBTableView1");
     v.Select = QStringLiteral("select DestineInfo.dID, DestineInfo.dName, DestineInfo.dTel, DestineInfo.dState,"
                               " DestineInfo.dArriveTime, DestineInfo.dSaveTimes, DestineInfo.dMoney,"
-                                " DestineInfo.dPersonNum, DestineInfo.dCriterion, DestineInfo.dMemo,"
-                                " DestineInfo.dPeriodTimeID, DestineInfo.dCancelTime, DestineInfo.dAutoCancel,"
-                                " DestineInfo.dDate, DestineInfo.dTime from DestineInfo");
+                              " DestineInfo.dPersonNum, DestineInfo.dCriterion, DestineInfo.dMemo,"
+                              " DestineInfo.dPeriodTimeID, DestineInfo.dCancelTime, DestineInfo.dAutoCancel,"
+                              " DestineInfo.dDate, DestineInfo.dTime from DestineInfo");
     v.Where = QStringLiteral(":OnlyValid = 0 or DestineInfo.dState = 0");
     v.DateColumn = QStringLiteral("DestineInfo.dArriveTime");
     v.Filters << TFilterUse{QStringLiteral("edtCondition"),
@@ -69,8 +69,8 @@ TReportView ReservedTablesView()
     v.Where = QStringLiteral("tBillID = :dID");
     v.Few = true;
     v.Columns = {TextColumn(QStringLiteral("tTabelID"), QStringLiteral("餐台编号")),
-                 TextColumn(QStringLiteral("tRoomID"), QStringLiteral("餐厅编号")), Hidden(QStringLiteral("tID"), "tID"),
-                 Hidden(QStringLiteral("tBillID"), QStringLiteral("tBillID"))};
+                 TextColumn(QStringLiteral("tRoomID"), QStringLiteral("餐厅编号")),
+                 Hidden(QStringLiteral("tID"), "tID"), Hidden(QStringLiteral("tBillID"), QStringLiteral("tBillID"))};
     return v;
 }
 
@@ -110,7 +110,14 @@ TReservationQuery::TReservationQuery(QWidget *parent) : TReportForm(QStringLiter
             label->setText(QStringLiteral("预订时间："));
     for (QTimeEdit *time : {dtpBeginTime, dtpEndTime})
         time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-    AddFilter({TReportFilter::fkText, QStringLiteral("edtCondition"), QStringLiteral("查询条件："), {}, {}, {}, {}, 140,
+    AddFilter({TReportFilter::fkText,
+               QStringLiteral("edtCondition"),
+               QStringLiteral("查询条件："),
+               {},
+               {},
+               {},
+               {},
+               140,
                false});
     chkValid = new QCheckBox(QStringLiteral("只显示有效预订"), BitBtn1->parentWidget());
     chkValid->setObjectName(QStringLiteral("chkValid"));

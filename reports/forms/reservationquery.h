@@ -10,9 +10,9 @@ class TReservationQuery : public TReportForm {
     Q_OBJECT
 public:
     explicit TReservationQuery(QWidget *parent = nullptr);
-    QCheckBox *chkValid = nullptr; // "只显示有效预订"
-    TReportGrid *cxGrid1 = nullptr; // reservations
-    TReportGrid *cxGrid2 = nullptr; // their tables
+    QCheckBox *chkValid = nullptr;     // "只显示有效预订"
+    TReportGrid *cxGrid1 = nullptr;    // reservations
+    TReportGrid *cxGrid2 = nullptr;    // their tables
     TReportGrid *DishesGrid = nullptr; // dishes of the reservation or of the table
 
 protected:

@@ -35,8 +35,15 @@ TReportView CancelView()
 
 TReturnedDishQuery::TReturnedDishQuery(QWidget *parent) : TReportForm(QStringLiteral("退菜查询"), parent)
 {
-    AddFilter({TReportFilter::fkText, kGoodsFilter, QStringLiteral("项目编号："), {}, {}, {},
-               QStringLiteral("可以输入项目编号或项目名称或加单人或退单人或原因"), 140, false});
+    AddFilter({TReportFilter::fkText,
+               kGoodsFilter,
+               QStringLiteral("项目编号："),
+               {},
+               {},
+               {},
+               QStringLiteral("可以输入项目编号或项目名称或加单人或退单人或原因"),
+               140,
+               false});
     Body->addWidget(AddGrid(CancelView(), this));
 }
 

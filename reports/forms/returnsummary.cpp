@@ -12,13 +12,15 @@ const TUsageSource kReturns{
                    " union all"
                    " select d.wGoodsID, d.wGoodsName, m.wWhys, d.wGoodsNum, d.wGoodsNum * d.wGoodsPrice, d.wBeginTime"
                    " from WithdrawTableDetail d join WithdrawTableMain m on m.wID = d.wBillID"),
-    QStringLiteral("FrCancelGoodstati"), QStringLiteral("cWhys"), {}};
+    QStringLiteral("FrCancelGoodstati"),
+    QStringLiteral("cWhys"),
+    {}};
 
 } // namespace
 
-TReturnSummary::TReturnSummary(QWidget *parent) : TGroupedUsageSummary(QStringLiteral("退菜汇总"), GroupedViews(kReturns), parent)
-{
-}
+TReturnSummary::TReturnSummary(QWidget *parent)
+    : TGroupedUsageSummary(QStringLiteral("退菜汇总"), GroupedViews(kReturns), parent)
+{}
 
 void RegisterReturnSummary()
 {

@@ -4,8 +4,7 @@
 #include "reports/forms/placebusinessview.h"
 #include "reports/forms/placefilters.h"
 
-TRoomBusinessReport::TRoomBusinessReport(QWidget *parent)
-    : TReportForm(QStringLiteral("餐厅营业分析"), parent)
+TRoomBusinessReport::TRoomBusinessReport(QWidget *parent) : TReportForm(QStringLiteral("餐厅营业分析"), parent)
 {
     AddFilter(RoomFilter(QStringLiteral("cmbRoom"), true));
     cxGrid1 = AddGrid(PlaceBusinessView(false), this);

@@ -53,8 +53,9 @@ TReportView SettlementsView()
     v.OrderBy = QStringLiteral("ReckonBF.bDocNo");
     v.DateColumn = QStringLiteral("ReckonBF.bDate");
     v.WideRows = true;
-    v.Filters << TFilterUse{kBillFilter, {QStringLiteral("ReckonBF.bDocNo"), QStringLiteral("BillInfo.bTableName"),
-                                          QStringLiteral("ReckonBF.bMemo")}}
+    v.Filters << TFilterUse{kBillFilter,
+                            {QStringLiteral("ReckonBF.bDocNo"), QStringLiteral("BillInfo.bTableName"),
+                             QStringLiteral("ReckonBF.bMemo")}}
               << CombosOnBill();
     v.Columns = {TextColumn(QStringLiteral("bDocNo"), QStringLiteral("单据编号"), 120),
                  TextColumn(QStringLiteral("bDate"), QStringLiteral("结账时间"), 130),
@@ -107,16 +108,17 @@ TReportView LinesView()
 TReportView PrintView()
 {
     TReportView v;
-    v.Select = QStringLiteral(
-                   "select ReckonBF.bDocNo, ReckonBF.bDate, ReckonBF.bConsumeM, ReckonBF.bIncomeM, ReckonBF.bTruncM,"
-                   " ReckonBF.bDeductM, ReckonBF.bDeposit, ReckonBF.bCash, ReckonBF.bICCard, ReckonBF.bTicket,"
-                   " ReckonBF.bBankCard, ReckonBF.bArrear, ReckonBF.bSignDoc, ReckonBF.bOther, ReckonBF.bInvoice,"
-                   " ReckonBF.bMebID, ReckonBF.bPOSID, ReckonBF.bUser, ReckonDT.dGoodsID, ReckonDT.dGoodsName,"
-                   " ReckonDT.dGoodsUnit, ReckonDT.dGoodsPrice, ReckonDT.dAgioPrice, ReckonDT.dGoodsNum, ReckonDT.dBillID,"
-                   " ReckonDT.dGoodsNum * ReckonDT.dAgioPrice as dGoodsMoney, BillInfo.bRoomID, BillInfo.bRoomName,"
-                   " BillInfo.bTableID, BillInfo.bTableName"
-                   " from ReckonBF join ReckonDT on ReckonDT.dDocNo = ReckonBF.bDocNo")
-               + LineBillJoin();
+    v.Select =
+        QStringLiteral(
+            "select ReckonBF.bDocNo, ReckonBF.bDate, ReckonBF.bConsumeM, ReckonBF.bIncomeM, ReckonBF.bTruncM,"
+            " ReckonBF.bDeductM, ReckonBF.bDeposit, ReckonBF.bCash, ReckonBF.bICCard, ReckonBF.bTicket,"
+            " ReckonBF.bBankCard, ReckonBF.bArrear, ReckonBF.bSignDoc, ReckonBF.bOther, ReckonBF.bInvoice,"
+            " ReckonBF.bMebID, ReckonBF.bPOSID, ReckonBF.bUser, ReckonDT.dGoodsID, ReckonDT.dGoodsName,"
+            " ReckonDT.dGoodsUnit, ReckonDT.dGoodsPrice, ReckonDT.dAgioPrice, ReckonDT.dGoodsNum, ReckonDT.dBillID,"
+            " ReckonDT.dGoodsNum * ReckonDT.dAgioPrice as dGoodsMoney, BillInfo.bRoomID, BillInfo.bRoomName,"
+            " BillInfo.bTableID, BillInfo.bTableName"
+            " from ReckonBF join ReckonDT on ReckonDT.dDocNo = ReckonBF.bDocNo")
+        + LineBillJoin();
     // A sale without a bill opened when it was settled.
     v.DateColumn = QStringLiteral("coalesce(BillInfo.bInTime, ReckonBF.bDate)");
     v.Filters << TFilterUse{kBillFilter, {QStringLiteral("ReckonBF.bDocNo")}} << CombosOnBill();
@@ -157,13 +159,12 @@ TUndoReckonCheck CheckUndoReckonBill(const QString &docNo, const QString &settle
         return check;
     }
     TQuery bills;
-    TSqlHelper().OpenQueryParams(
-        bills,
-        QStringLiteral("select bTableID, bRoomID, bRoomName, bTableName, bID,"
-                       " exists (select 1 from TableInfo where tRoomID = BillInfo.bRoomID"
-                       "         and tID = BillInfo.bTableID and tState = 0) as TableFree"
-                       " from BillInfo where bDocNo = :DocNo"),
-        {TParameterMap(QStringLiteral("DocNo"), docNo)});
+    TSqlHelper().OpenQueryParams(bills,
+                                 QStringLiteral("select bTableID, bRoomID, bRoomName, bTableName, bID,"
+                                                " exists (select 1 from TableInfo where tRoomID = BillInfo.bRoomID"
+                                                "         and tID = BillInfo.bTableID and tState = 0) as TableFree"
+                                                " from BillInfo where bDocNo = :DocNo"),
+                                 {TParameterMap(QStringLiteral("DocNo"), docNo)});
     QStringList busy;
     for (bills.First(); !bills.Eof(); bills.Next()) {
         const QString name = bills.FieldByName(QStringLiteral("bRoomName")).AsString().trimmed() + QStringLiteral("--")
@@ -223,10 +224,24 @@ TSettledBillQuery::TSettledBillQuery(QWidget *parent) : TReportForm(QStringLiter
 {
     AddFilter(RoomFilter(kRoomFilter));
     AddFilter(TableFilter(kTableFilter, kRoomFilter, false, true));
-    AddFilter({TReportFilter::fkCombo, kUserFilter, QStringLiteral("操作员："),
-               QStringLiteral("select pName, pID from PersonnelInfo where pState = 1"), {}, {}, {}, 100, true});
-    AddFilter({TReportFilter::fkText, kBillFilter, QStringLiteral("单据号："), {}, {}, {},
-               QStringLiteral("可以输入单据号或POS机编号或餐厅或餐台或开单人或服务员"), 140, false});
+    AddFilter({TReportFilter::fkCombo,
+               kUserFilter,
+               QStringLiteral("操作员："),
+               QStringLiteral("select pName, pID from PersonnelInfo where pState = 1"),
+               {},
+               {},
+               {},
+               100,
+               true});
+    AddFilter({TReportFilter::fkText,
+               kBillFilter,
+               QStringLiteral("单据号："),
+               {},
+               {},
+               {},
+               QStringLiteral("可以输入单据号或POS机编号或餐厅或餐台或开单人或服务员"),
+               140,
+               false});
 
     btnReprint = AddToolButton(QStringLiteral("补打小票"), QStringLiteral("btnReprint"), [this] { ReprintClick(); });
     btnUndo = AddToolButton(QStringLiteral("反结账"), QStringLiteral("btnUndo"), [this] { UndoSettlementClick(); });

@@ -17,8 +17,9 @@ TReportView SignView()
         " from ReckonSign join ReckonBF on ReckonBF.bDocNo = ReckonSign.sDocNo"
         " left join PersonnelInfo on PersonnelInfo.pID = ReckonBF.bUser");
     v.DateColumn = QStringLiteral("ReckonSign.sDate");
-    v.Filters << TFilterUse{kSignCondition, {QStringLiteral("PersonnelInfo.pName"), QStringLiteral("ReckonSign.sMemo"),
-                                             QStringLiteral("ReckonSign.sDocNo")}};
+    v.Filters << TFilterUse{kSignCondition,
+                            {QStringLiteral("PersonnelInfo.pName"), QStringLiteral("ReckonSign.sMemo"),
+                             QStringLiteral("ReckonSign.sDocNo")}};
     v.Columns = {TextColumn(QStringLiteral("sDate"), QStringLiteral("签单时间"), 130),
                  TextColumn(QStringLiteral("sCashier"), QStringLiteral("收银员")),
                  TextColumn(QStringLiteral("sSignatory"), QStringLiteral("签单人")),
@@ -35,8 +36,15 @@ TReportView SignView()
 
 TSignedBillQuery::TSignedBillQuery(QWidget *parent) : TReportForm(QStringLiteral("签单查询"), parent)
 {
-    AddFilter({TReportFilter::fkText, kSignCondition, QStringLiteral("查询条件："), {}, {}, {},
-               QStringLiteral("可以输入收银员或签单人或单据编号或签单备注"), 140, false});
+    AddFilter({TReportFilter::fkText,
+               kSignCondition,
+               QStringLiteral("查询条件："),
+               {},
+               {},
+               {},
+               QStringLiteral("可以输入收银员或签单人或单据编号或签单备注"),
+               140,
+               false});
     Body->addWidget(AddGrid(SignView(), this));
 }
 

@@ -48,8 +48,15 @@ TReportView SellerView()
 
 TStaffSalesSummary::TStaffSalesSummary(QWidget *parent) : TReportForm(QStringLiteral("员工业绩汇总"), parent)
 {
-    AddFilter({TReportFilter::fkCombo, kSellerFilter, QStringLiteral("员工姓名："),
-               QStringLiteral("select pName, pID from PersonnelInfo where pState = 1 order by pID"), {}, {}, {}, 110, true,
+    AddFilter({TReportFilter::fkCombo,
+               kSellerFilter,
+               QStringLiteral("员工姓名："),
+               QStringLiteral("select pName, pID from PersonnelInfo where pState = 1 order by pID"),
+               {},
+               {},
+               {},
+               110,
+               true,
                true});
     Body->addWidget(AddGrid(SellerView(), this));
 }
@@ -58,9 +65,10 @@ void TStaffSalesSummary::RunQuery()
 {
     // A chosen staff member's id, or the text typed in the combo taken as an id.
     const TFilterValues values = FilterValues();
-    OpenGrid(Grids.first(), {{QStringLiteral("BeginDate"), BeginText()},
-                             {QStringLiteral("EndDate"), EndText()},
-                             {QStringLiteral("seller"), values.value(kSellerFilter, values.value(TypedFilterKey(kSellerFilter)))}});
+    OpenGrid(Grids.first(),
+             {{QStringLiteral("BeginDate"), BeginText()},
+              {QStringLiteral("EndDate"), EndText()},
+              {QStringLiteral("seller"), values.value(kSellerFilter, values.value(TypedFilterKey(kSellerFilter)))}});
 }
 
 void RegisterStaffSalesSummary()

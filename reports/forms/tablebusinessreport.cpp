@@ -4,8 +4,7 @@
 #include "reports/forms/placebusinessview.h"
 #include "reports/forms/placefilters.h"
 
-TTableBusinessReport::TTableBusinessReport(QWidget *parent)
-    : TReportForm(QStringLiteral("餐台营业分析"), parent)
+TTableBusinessReport::TTableBusinessReport(QWidget *parent) : TReportForm(QStringLiteral("餐台营业分析"), parent)
 {
     AddFilter(RoomFilter(QStringLiteral("cmbRoom"), true));
     AddFilter(TableFilter(QStringLiteral("cmbTable"), QStringLiteral("cmbRoom"), true, true));

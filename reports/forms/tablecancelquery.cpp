@@ -10,9 +10,8 @@
 namespace {
 
 // A withdrawal of a table or room that no longer exists drops out.
-const QString kWithdrawJoins = QStringLiteral(
-    " join TableInfo on TableInfo.tID = WithdrawTableMain.wTableID"
-    " join RoomInfo on RoomInfo.rID = WithdrawTableMain.wRoomID");
+const QString kWithdrawJoins = QStringLiteral(" join TableInfo on TableInfo.tID = WithdrawTableMain.wTableID"
+                                              " join RoomInfo on RoomInfo.rID = WithdrawTableMain.wRoomID");
 
 QList<TFilterUse> WithdrawFilters()
 {
@@ -24,10 +23,11 @@ TReportView WithdrawalsView()
 {
     TReportView v;
     v.Name = QStringLiteral("cxGrid1DBTableView1");
-    v.Select = QStringLiteral("select WithdrawTableMain.wID, WithdrawTableMain.wInTime, RoomInfo.rName, TableInfo.tName,"
-                              " WithdrawTableMain.wManNum, WithdrawTableMain.wWaiter, WithdrawTableMain.wUser,"
-                              " WithdrawTableMain.wPosID from WithdrawTableMain")
-               + kWithdrawJoins;
+    v.Select =
+        QStringLiteral("select WithdrawTableMain.wID, WithdrawTableMain.wInTime, RoomInfo.rName, TableInfo.tName,"
+                       " WithdrawTableMain.wManNum, WithdrawTableMain.wWaiter, WithdrawTableMain.wUser,"
+                       " WithdrawTableMain.wPosID from WithdrawTableMain")
+        + kWithdrawJoins;
     v.DateColumn = QStringLiteral("WithdrawTableMain.wInTime");
     v.WholeDays = true;
     v.Filters = WithdrawFilters();
@@ -68,16 +68,17 @@ TReportView WithdrawLinesView()
 TReportView WithdrawPrintView()
 {
     TReportView v;
-    v.Select = QStringLiteral(
-                   "select WithdrawTableMain.wID, WithdrawTableMain.wInTime, WithdrawTableMain.wRoomID, RoomInfo.rName,"
-                   " WithdrawTableMain.wTableID, TableInfo.tName, WithdrawTableMain.wManNum, WithdrawTableMain.wWaiter,"
-                   " WithdrawTableMain.wUser as AddBillOperator, WithdrawTableMain.wPosID, WithdrawTableDetail.wGoodsID,"
-                   " WithdrawTableDetail.wGoodsName, WithdrawTableDetail.wGoodsUnit, WithdrawTableDetail.wGoodsPrice,"
-                   " WithdrawTableDetail.wGoodsNum, WithdrawTableDetail.wUser as wAddFoodOperator,"
-                   " WithdrawTableDetail.wGoodsPrice * WithdrawTableDetail.wGoodsNum as wGoodsMoney,"
-                   " WithdrawTableDetail.wAddMan from WithdrawTableMain"
-                   " left join WithdrawTableDetail on WithdrawTableDetail.wBillID = WithdrawTableMain.wID")
-               + kWithdrawJoins;
+    v.Select =
+        QStringLiteral(
+            "select WithdrawTableMain.wID, WithdrawTableMain.wInTime, WithdrawTableMain.wRoomID, RoomInfo.rName,"
+            " WithdrawTableMain.wTableID, TableInfo.tName, WithdrawTableMain.wManNum, WithdrawTableMain.wWaiter,"
+            " WithdrawTableMain.wUser as AddBillOperator, WithdrawTableMain.wPosID, WithdrawTableDetail.wGoodsID,"
+            " WithdrawTableDetail.wGoodsName, WithdrawTableDetail.wGoodsUnit, WithdrawTableDetail.wGoodsPrice,"
+            " WithdrawTableDetail.wGoodsNum, WithdrawTableDetail.wUser as wAddFoodOperator,"
+            " WithdrawTableDetail.wGoodsPrice * WithdrawTableDetail.wGoodsNum as wGoodsMoney,"
+            " WithdrawTableDetail.wAddMan from WithdrawTableMain"
+            " left join WithdrawTableDetail on WithdrawTableDetail.wBillID = WithdrawTableMain.wID")
+        + kWithdrawJoins;
     v.DateColumn = QStringLiteral("WithdrawTableMain.wInTime");
     v.WholeDays = true;
     v.Filters = WithdrawFilters();

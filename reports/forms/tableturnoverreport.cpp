@@ -11,13 +11,13 @@ TReportView TurnoverView()
     v.Name = QStringLiteral("cxGrid1DBTableView1");
     // Withdrawn openings and opened bills alike, per room and table; a table that no longer
     // exists drops out.
-    v.Select = QStringLiteral(
-        "select TableInfo.tRoomID, TableInfo.tID, TableInfo.tName, sum(openings.Guests) as ManNumSum,"
-        " count(*) as RollbackTableNum"
-        " from (select wRoomID as RoomID, wTableID as TableID, wManNum as Guests, wInTime as OpenedAt"
-        "       from WithdrawTableMain"
-        "       union all select bRoomID, bTableID, bManNum, bInTime from BillInfo) as openings"
-        " join TableInfo on TableInfo.tID = openings.TableID");
+    v.Select =
+        QStringLiteral("select TableInfo.tRoomID, TableInfo.tID, TableInfo.tName, sum(openings.Guests) as ManNumSum,"
+                       " count(*) as RollbackTableNum"
+                       " from (select wRoomID as RoomID, wTableID as TableID, wManNum as Guests, wInTime as OpenedAt"
+                       "       from WithdrawTableMain"
+                       "       union all select bRoomID, bTableID, bManNum, bInTime from BillInfo) as openings"
+                       " join TableInfo on TableInfo.tID = openings.TableID");
     v.DateColumn = QStringLiteral("openings.OpenedAt");
     v.Filters << TFilterUse{kRoomFilter, {QStringLiteral("TableInfo.tRoomID")}}
               << TFilterUse{kTableFilter, {QStringLiteral("TableInfo.tID"), QStringLiteral("TableInfo.tName")}};

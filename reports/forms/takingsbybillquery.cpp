@@ -35,16 +35,17 @@ QList<TGridColumn> BillColumns()
 // not every bill of the years. The sales without a bill are the row of no room and no table.
 TReportView RoomTableView()
 {
-    TReportView v = TakingsView(QStringLiteral("cxGrid1DBTableView1"),
-                                QStringLiteral("select s.sRoomID as bRoomID, RoomInfo.rName, s.sTableID as bTableID,"
-                                               " TableInfo.tName from summed as s left join RoomInfo on RoomInfo.rID = s.sRoomID"
-                                               " left join TableInfo on TableInfo.tID = s.sTableID"),
-                                {},
-                                {TextColumn(QStringLiteral("bRoomID"), QStringLiteral("餐厅编号")),
-                                 TextColumn(QStringLiteral("rName"), QStringLiteral("餐厅名称")),
-                                 TextColumn(QStringLiteral("bTableID"), QStringLiteral("餐台编号")),
-                                 TextColumn(QStringLiteral("tName"), QStringLiteral("餐台名称"))},
-                                QStringLiteral("FrGatherCashBillStati"), QStringLiteral("收款查询-单据汇总"));
+    TReportView v =
+        TakingsView(QStringLiteral("cxGrid1DBTableView1"),
+                    QStringLiteral("select s.sRoomID as bRoomID, RoomInfo.rName, s.sTableID as bTableID,"
+                                   " TableInfo.tName from summed as s left join RoomInfo on RoomInfo.rID = s.sRoomID"
+                                   " left join TableInfo on TableInfo.tID = s.sTableID"),
+                    {},
+                    {TextColumn(QStringLiteral("bRoomID"), QStringLiteral("餐厅编号")),
+                     TextColumn(QStringLiteral("rName"), QStringLiteral("餐厅名称")),
+                     TextColumn(QStringLiteral("bTableID"), QStringLiteral("餐台编号")),
+                     TextColumn(QStringLiteral("tName"), QStringLiteral("餐台名称"))},
+                    QStringLiteral("FrGatherCashBillStati"), QStringLiteral("收款查询-单据汇总"));
     v.DateColumn.clear();
     v.SummaryTable = QStringLiteral("SumDayBill");
     v.SummaryKeys = {QStringLiteral("sRoomID"), QStringLiteral("sTableID")};
@@ -74,8 +75,7 @@ TReportView BillPrintView()
 
 } // namespace
 
-TTakingsByBillQuery::TTakingsByBillQuery(QWidget *parent)
-    : TReportForm(QStringLiteral("收款查询-单据汇总"), parent)
+TTakingsByBillQuery::TTakingsByBillQuery(QWidget *parent) : TReportForm(QStringLiteral("收款查询-单据汇总"), parent)
 {
     AddFilter(RoomFilter(kRoomFilter));
     AddFilter(TableFilter(kTableFilter, kRoomFilter));

@@ -8,10 +8,11 @@ namespace {
 TReportView DateView()
 {
     QList<TGridColumn> columns{TextColumn(QStringLiteral("bDate"), QStringLiteral("日期"), 90)};
-    return TakingsView(QStringLiteral("cxGrid1DBTableView1"),
-                       QStringLiteral("select left(ReckonBF.bDate, 10) as bDate, ") + TenderSums() + QStringLiteral(" from ReckonBF"),
-                       QStringLiteral("left(ReckonBF.bDate, 10)"), columns + TenderColumns(true, QStringLiteral("客户挂账"), true),
-                       QStringLiteral("FrGatherCashDateStati"), QStringLiteral("收款查询-日汇总"));
+    return TakingsView(
+        QStringLiteral("cxGrid1DBTableView1"),
+        QStringLiteral("select left(ReckonBF.bDate, 10) as bDate, ") + TenderSums() + QStringLiteral(" from ReckonBF"),
+        QStringLiteral("left(ReckonBF.bDate, 10)"), columns + TenderColumns(true, QStringLiteral("客户挂账"), true),
+        QStringLiteral("FrGatherCashDateStati"), QStringLiteral("收款查询-日汇总"));
 }
 
 } // namespace

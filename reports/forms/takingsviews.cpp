@@ -12,9 +12,9 @@ struct TTender {
     const char *Caption;
 };
 const TTender kTenders[] = {{"bConsumeM", "应收金额"}, {"bIncomeM", "实收金额"}, {"bDeposit", "押金"},
-                            {"bCash", "现金"},         {"bICCard", "储值卡"},     {"bTicket", "代金券"},
-                            {"bSignDoc", "经理签单"},  {"bArrear", "挂账"},       {"bBankCard", "银行卡"},
-                            {"bOther", "其它付款"},    {"bZfb", "支付宝"},        {"bWx", "微信"},
+                            {"bCash", "现金"},         {"bICCard", "储值卡"},    {"bTicket", "代金券"},
+                            {"bSignDoc", "经理签单"},  {"bArrear", "挂账"},      {"bBankCard", "银行卡"},
+                            {"bOther", "其它付款"},    {"bZfb", "支付宝"},       {"bWx", "微信"},
                             {"bTruncM", "抹零金额"},   {"bDeductM", "优惠金额"}};
 
 // The summed field of a tender: "bCashSum"; the two mobile payments keep their names.

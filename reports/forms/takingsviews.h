@@ -7,11 +7,11 @@
 
 // The settlements with their bills' rooms and tables and their cashier; a sale without a bill
 // (the fast-food counter's) has no room or table and goes by its settlement number.
-inline const QString kBillJoins = QStringLiteral(
-    " from ReckonBF left join BillInfo on BillInfo.bDocNo = ReckonBF.bDocNo"
-    " left join RoomInfo on RoomInfo.rID = BillInfo.bRoomID"
-    " left join TableInfo on TableInfo.tID = BillInfo.bTableID"
-    " join PersonnelInfo on PersonnelInfo.pID = ReckonBF.bUser");
+inline const QString kBillJoins =
+    QStringLiteral(" from ReckonBF left join BillInfo on BillInfo.bDocNo = ReckonBF.bDocNo"
+                   " left join RoomInfo on RoomInfo.rID = BillInfo.bRoomID"
+                   " left join TableInfo on TableInfo.tID = BillInfo.bTableID"
+                   " join PersonnelInfo on PersonnelInfo.pID = ReckonBF.bUser");
 inline const QString kBillNo = QStringLiteral("coalesce(BillInfo.bID, ReckonBF.bDocNo)");
 
 // The tender columns as stored or summed; `arrear` captions bArrear, `ticket` shows vouchers.

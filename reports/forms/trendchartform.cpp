@@ -66,12 +66,10 @@ QString TrendKey(const QString &column, TTrendGrouping grouping)
 QString TrendLabel(const QString &key, TTrendGrouping grouping)
 {
     switch (grouping) {
-    case TTrendGrouping::Day:
-        return key;
+    case TTrendGrouping::Day: return key;
     case TTrendGrouping::Month:
         return QStringLiteral("left(%1, 4) || '年' || cast(substring(%1, 6, 2) as integer) || '月'").arg(key);
-    case TTrendGrouping::Year:
-        break;
+    case TTrendGrouping::Year: break;
     }
     return key + QStringLiteral(" || '年'");
 }
@@ -98,19 +96,19 @@ TBoundSql TakingsTrendSql(TTrendGrouping grouping, const QDate &first, const QDa
                  QStringLiteral("ReckonBF"), {}, grouping, first, last);
 }
 
-TBoundSql GoodsTrendSql(bool byType, const QString &id, TTrendGrouping grouping, const QDate &first,
-                        const QDate &last, const QDate &today)
+TBoundSql GoodsTrendSql(bool byType, const QString &id, TTrendGrouping grouping, const QDate &first, const QDate &last,
+                        const QDate &today)
 {
     // The type's goods as one array, so the condition reaches into the daily sums; as an
     // expression, so the few raw lines are found by their date, not by a year of the goods.
-    TBoundSql sql = DailyTrend(
-        DailySums(QStringLiteral("SumDayGoods"), {QStringLiteral("sGoodsID")},
-                  {QStringLiteral("sQty"), QStringLiteral("sPriceMoney")}, first, last, today),
-        QStringLiteral("sum(days.sQty) as NumSum, sum(days.sPriceMoney) as MonSum"),
-        byType ? QStringLiteral(" where days.sGoodsID || '' = any(array(select gID from GoodsInfo"
-                                " where gTypeID = cast(:TrendID as integer)))")
-               : QStringLiteral(" where days.sGoodsID = :TrendID"),
-        grouping);
+    TBoundSql sql =
+        DailyTrend(DailySums(QStringLiteral("SumDayGoods"), {QStringLiteral("sGoodsID")},
+                             {QStringLiteral("sQty"), QStringLiteral("sPriceMoney")}, first, last, today),
+                   QStringLiteral("sum(days.sQty) as NumSum, sum(days.sPriceMoney) as MonSum"),
+                   byType ? QStringLiteral(" where days.sGoodsID || '' = any(array(select gID from GoodsInfo"
+                                           " where gTypeID = cast(:TrendID as integer)))")
+                          : QStringLiteral(" where days.sGoodsID = :TrendID"),
+                   grouping);
     sql.Bind(QStringLiteral("TrendID"), id);
     return sql;
 }

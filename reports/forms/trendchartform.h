@@ -9,7 +9,6 @@
 
 #include <QDate>
 
-
 enum class TTrendGrouping { Day, Month, Year };
 
 // The period of the date-time text column `column`: its sort key ("yyyy-mm-dd", "yyyy-mm",
@@ -24,8 +23,8 @@ TBoundSql TurnTrendSql(TTrendGrouping grouping, const QDate &first, const QDate 
 TBoundSql TakingsTrendSql(TTrendGrouping grouping, const QDate &first, const QDate &last);
 // Per period NumSum and MonSum of a goods type (its own goods, not those of its sub-types) or
 // of one goods code; past whole days from the goods day summary.
-TBoundSql GoodsTrendSql(bool byType, const QString &id, TTrendGrouping grouping, const QDate &first,
-                        const QDate &last, const QDate &today);
+TBoundSql GoodsTrendSql(bool byType, const QString &id, TTrendGrouping grouping, const QDate &first, const QDate &last,
+                        const QDate &today);
 
 // The frame without grid, print, export or times: the date range, quick ranges, "统计" and
 // the grouping combo.

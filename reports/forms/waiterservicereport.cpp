@@ -14,11 +14,13 @@ const QString kWaiterFilter = QStringLiteral("KWEdtWaiterId");
 // the touch terminal.
 QString NamesWaiter(const QString &column)
 {
-    return QStringLiteral("%1 in ('[' || PersonnelInfo.pID || ']' || PersonnelInfo.pName, PersonnelInfo.pID)").arg(column);
+    return QStringLiteral("%1 in ('[' || PersonnelInfo.pID || ']' || PersonnelInfo.pName, PersonnelInfo.pID)")
+        .arg(column);
 }
 
 // A waiter's bills.
-const QString kWaiterBills = QStringLiteral(" from PersonnelInfo join BillInfo on ") + NamesWaiter(QStringLiteral("BillInfo.bWaiter"))
+const QString kWaiterBills = QStringLiteral(" from PersonnelInfo join BillInfo on ")
+                             + NamesWaiter(QStringLiteral("BillInfo.bWaiter"))
                              + QStringLiteral(" join ReckonBF on ReckonBF.bDocNo = BillInfo.bDocNo"
                                               " join TableInfo on TableInfo.tID = BillInfo.bTableID"
                                               " join RoomInfo on RoomInfo.rID = BillInfo.bRoomID");
@@ -44,9 +46,9 @@ QList<TGridColumn> WaiterBillColumns()
             TextColumn(QStringLiteral("bMemo"), QStringLiteral("备注"), 120)};
 }
 
-const QString kStaffFields = QStringLiteral(
-    "PersonnelInfo.pID, PersonnelInfo.pName, PersonnelInfo.pJM, PersonnelInfo.pSex, PersonnelInfo.pTel,"
-    " PersonnelInfo.pAddr, PersonnelInfo.pIDcard");
+const QString kStaffFields =
+    QStringLiteral("PersonnelInfo.pID, PersonnelInfo.pName, PersonnelInfo.pJM, PersonnelInfo.pSex, PersonnelInfo.pTel,"
+                   " PersonnelInfo.pAddr, PersonnelInfo.pIDcard");
 // A linked group's consumption on its master bill: the bills of a waiter count it once.
 const QString kBillFields =
     QStringLiteral("RoomInfo.rName, TableInfo.tName, BillInfo.bDocNo, %1 as bConsumeM, ReckonBF.bDate, ReckonBF.bMemo")
@@ -61,14 +63,15 @@ TReportView WaiterView()
     v.SummaryTable = QStringLiteral("SumDayBill");
     v.SummaryKeys = {QStringLiteral("sWaiter"), QStringLiteral("sRoomID"), QStringLiteral("sTableID")};
     v.Select = QStringLiteral("select ") + kStaffFields + QStringLiteral(" from PersonnelInfo");
-    v.Where = QStringLiteral(
-        "PersonnelInfo.pState = 1 and exists (select 1 from summed as s"
-        " join TableInfo on TableInfo.tID = s.sTableID join RoomInfo on RoomInfo.rID = s.sRoomID"
-        " where ") + NamesWaiter(QStringLiteral("s.sWaiter")) + QStringLiteral(")");
+    v.Where = QStringLiteral("PersonnelInfo.pState = 1 and exists (select 1 from summed as s"
+                             " join TableInfo on TableInfo.tID = s.sTableID join RoomInfo on RoomInfo.rID = s.sRoomID"
+                             " where ")
+              + NamesWaiter(QStringLiteral("s.sWaiter")) + QStringLiteral(")");
     v.OrderBy = QStringLiteral("PersonnelInfo.pID");
     v.Few = true;
-    v.Filters << TFilterUse{kWaiterFilter, {QStringLiteral("PersonnelInfo.pID"), QStringLiteral("PersonnelInfo.pName"),
-                                            QStringLiteral("PersonnelInfo.pJM")}};
+    v.Filters << TFilterUse{kWaiterFilter,
+                            {QStringLiteral("PersonnelInfo.pID"), QStringLiteral("PersonnelInfo.pName"),
+                             QStringLiteral("PersonnelInfo.pJM")}};
     v.Columns = StaffColumns();
     return v;
 }
@@ -90,7 +93,8 @@ TReportView WaiterPrintView(const QString &templ)
     v.Select = QStringLiteral("select distinct ") + kStaffFields + QStringLiteral(", ") + kBillFields + kWaiterBills;
     v.Where = QStringLiteral("PersonnelInfo.pState = 1");
     v.DateColumn = QStringLiteral("ReckonBF.bDate");
-    v.Filters << TFilterUse{kWaiterFilter, {QStringLiteral("PersonnelInfo.pID"), QStringLiteral("PersonnelInfo.pName")}};
+    v.Filters << TFilterUse{kWaiterFilter,
+                            {QStringLiteral("PersonnelInfo.pID"), QStringLiteral("PersonnelInfo.pName")}};
     v.Columns = StaffColumns().mid(0, 2) + WaiterBillColumns();
     v.Template = templ;
     v.Title = QStringLiteral("值台服务生服务情况");
@@ -101,8 +105,15 @@ TReportView WaiterPrintView(const QString &templ)
 
 TWaiterServiceReport::TWaiterServiceReport(QWidget *parent) : TReportForm(QStringLiteral("值台服务生服务情况"), parent)
 {
-    AddFilter({TReportFilter::fkText, kWaiterFilter, QStringLiteral("服务生："), {}, {}, {},
-               QStringLiteral("可以输入服务生编号或服务生姓名或餐台或开单备注"), 140, false});
+    AddFilter({TReportFilter::fkText,
+               kWaiterFilter,
+               QStringLiteral("服务生："),
+               {},
+               {},
+               {},
+               QStringLiteral("可以输入服务生编号或服务生姓名或餐台或开单备注"),
+               140,
+               false});
     auto *split = new QSplitter(Qt::Vertical, this);
     cxGridWaiter = AddGrid(WaiterView(), split);
     cxGridBill = AddGrid(WaiterBillsView(), split, true);

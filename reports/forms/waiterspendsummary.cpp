@@ -67,11 +67,14 @@ TReportView ConsumeView(int tab)
                    .arg(QString::fromUtf8(kKeys[tab]))
                + ConsumeSources(tab == 0) + QStringLiteral(") as src");
     v.SummaryTable = tab == 0 ? QStringLiteral("SumDayWaiter") : QStringLiteral("SumDayGoods");
-    v.SummaryKeys = QStringList{tab == 0 ? QStringLiteral("sWaiter") : QStringLiteral("sGoodsID"), QStringLiteral("sState")};
-    v.MoreSummaries << TReportView::TSummaryRead{QStringLiteral("gifts"), QStringLiteral("SumDayGift"),
+    v.SummaryKeys =
+        QStringList{tab == 0 ? QStringLiteral("sWaiter") : QStringLiteral("sGoodsID"), QStringLiteral("sState")};
+    v.MoreSummaries << TReportView::TSummaryRead{QStringLiteral("gifts"),
+                                                 QStringLiteral("SumDayGift"),
                                                  {tab == 0 ? QStringLiteral("sWaiter") : QStringLiteral("sGoodsID")}};
     if (tab > 0)
-        v.Select += QStringLiteral(" join GoodsInfo on GoodsInfo.gID = src.GoodsID join GType on GType.tID = GoodsInfo.gTypeID");
+        v.Select += QStringLiteral(
+            " join GoodsInfo on GoodsInfo.gID = src.GoodsID join GType on GType.tID = GoodsInfo.gTypeID");
     v.GroupBy = QString::fromUtf8(kGroups[tab]);
     v.Few = true;
     if (tab == 0) {
@@ -81,8 +84,9 @@ TReportView ConsumeView(int tab)
         v.Filters << TypeUse();
         v.Columns << TextColumn(QStringLiteral("tName"), QStringLiteral("菜品类别"), 120);
     } else {
-        v.Filters << TFilterUse{kGoodsFilter,
-                                {QStringLiteral("src.GoodsID"), QStringLiteral("GoodsInfo.gName"), QStringLiteral("GoodsInfo.gJM")}};
+        v.Filters << TFilterUse{
+            kGoodsFilter,
+            {QStringLiteral("src.GoodsID"), QStringLiteral("GoodsInfo.gName"), QStringLiteral("GoodsInfo.gJM")}};
         v.Columns << TextColumn(QStringLiteral("dGoodsID"), QStringLiteral("菜品编号"))
                   << TextColumn(QStringLiteral("gName"), QStringLiteral("菜品名称"), 140)
                   << TextColumn(QStringLiteral("tName"), QStringLiteral("菜品类别"));
@@ -95,12 +99,12 @@ TReportView ConsumeView(int tab)
 
 } // namespace
 
-TWaiterSpendSummary::TWaiterSpendSummary(QWidget *parent)
-    : TReportForm(QStringLiteral("消费明细汇总"), parent)
+TWaiterSpendSummary::TWaiterSpendSummary(QWidget *parent) : TReportForm(QStringLiteral("消费明细汇总"), parent)
 {
     // The waiter's value is the waiter text the lines read as: "[" + id + "]" + name.
-    AddFilter(ComboFilter(kWaiterFilter, QStringLiteral("服务员："),
-                          QStringLiteral("select pName, '[' || pID || ']' || pName from PersonnelInfo where pState = 1")));
+    AddFilter(
+        ComboFilter(kWaiterFilter, QStringLiteral("服务员："),
+                    QStringLiteral("select pName, '[' || pID || ']' || pName from PersonnelInfo where pState = 1")));
     AddFilter(ComboFilter(kTypeFilter, QStringLiteral("菜品类别："), kTopTypes));
     AddFilter({TReportFilter::fkText, kGoodsFilter, QStringLiteral("菜品编号："), {}, {}, {}, {}, 120, false});
     PageControl1 = new QTabWidget(this);
@@ -126,15 +130,15 @@ void TWaiterSpendSummary::ShowTabFilter()
         const bool shown = i == PageControl1->currentIndex();
         controls[i]->setVisible(shown);
         // The filter's caption stands just before it.
-        if (QLayoutItem *caption = FilterLayout->itemAt(FilterLayout->indexOf(controls[i]) - 1); caption && caption->widget())
+        if (QLayoutItem *caption = FilterLayout->itemAt(FilterLayout->indexOf(controls[i]) - 1);
+            caption && caption->widget())
             caption->widget()->setVisible(shown);
     }
 }
 
 void RegisterWaiterSpendSummary()
 {
-    RegisterFormClass(QStringLiteral("TF_ConsumeDetailStatiAccordToWaiter"),
-                      [] { return new TWaiterSpendSummary; });
+    RegisterFormClass(QStringLiteral("TF_ConsumeDetailStatiAccordToWaiter"), [] { return new TWaiterSpendSummary; });
 }
 
 QList<TReportView> WaiterSpendSummaryPrints()

@@ -35,15 +35,15 @@ Money Average(const TStockFigure &held, Money q, Money c, Money n)
 
 using V = THeadValue;
 
-const QList<THeadColumn> kPurchaseHead{{"DID", V::Number},     {"dDate", V::Date},       {"dSumMoney", V::Sum},
-                                       {"dDepotId", V::Depot}, {"dAdmin", V::Operator},  {"dBuyer", V::Buyer},
+const QList<THeadColumn> kPurchaseHead{{"DID", V::Number},     {"dDate", V::Date},        {"dSumMoney", V::Sum},
+                                       {"dDepotId", V::Depot}, {"dAdmin", V::Operator},   {"dBuyer", V::Buyer},
                                        {"dWareHM", V::Keeper}, {"dProvide", V::Supplier}, {"dMemo", V::Memo}};
-const QList<THeadColumn> kRequisitionHead{{"DID", V::Number},     {"dDate", V::Date},        {"dSumMoney", V::Sum},
-                                          {"dDepotId", V::Depot}, {"dAdmin", V::Operator},   {"dChef", V::Empty},
+const QList<THeadColumn> kRequisitionHead{{"DID", V::Number},     {"dDate", V::Date},           {"dSumMoney", V::Sum},
+                                          {"dDepotId", V::Depot}, {"dAdmin", V::Operator},      {"dChef", V::Empty},
                                           {"dWareHM", V::Keeper}, {"dShopMan", V::ShopManager}, {"dMemo", V::Memo}};
-const QList<THeadColumn> kTransferHead{{"sID", V::Number},          {"sDate", V::Date},        {"sOutDepot", V::Depot},
-                                       {"sIntoDepot", V::InDepot},  {"sWareHMOut", V::Keeper}, {"sWareHMInto", V::InKeeper},
-                                       {"sAdmin", V::Operator},     {"sMemo", V::Memo}};
+const QList<THeadColumn> kTransferHead{
+    {"sID", V::Number},        {"sDate", V::Date},           {"sOutDepot", V::Depot}, {"sIntoDepot", V::InDepot},
+    {"sWareHMOut", V::Keeper}, {"sWareHMInto", V::InKeeper}, {"sAdmin", V::Operator}, {"sMemo", V::Memo}};
 
 TStockDocKindInfo Kind(TStockDocKind kind, const char *formClass, const char *caption, const char *headTable,
                        const QList<THeadColumn> &head, const char *lineTable, const char *lineKey, const char *prefix,
@@ -77,16 +77,17 @@ QList<TStockDocKindInfo> MakeKinds()
     const char *askComma = "商品列表不为空, 是否保存？";
     const char *askFull = "商品列表不为空，是否保存？";
     QList<TStockDocKindInfo> kinds{
-        Kind(K::PurchaseIn, "TF_DepotInto", "采购入库", "DepotInto", kPurchaseHead, "DepotDetailInto", "GDepotBInId", "DI",
-             PurchaseInRule, TStockSource::PurchaseIn, "添加", "采购入库单: ", askComma),
+        Kind(K::PurchaseIn, "TF_DepotInto", "采购入库", "DepotInto", kPurchaseHead, "DepotDetailInto", "GDepotBInId",
+             "DI", PurchaseInRule, TStockSource::PurchaseIn, "添加", "采购入库单: ", askComma),
         Kind(K::PurchaseReturn, "TF_DeIntoCancel", "采购退货", "DeIntoCancel", kPurchaseHead, "DeIntoCelDetail",
              "GDepotBInId", "IC", PurchaseReturnRule, TStockSource::PurchaseReturn, "添加", "采购退货单", askFull),
-        Kind(K::RequisitionOut, "TF_PDepotOut", "领料出库", "DepotOut", kRequisitionHead, "DepotDetailOut", "gDepotBOutID",
-             "DO", RequisitionOutRule, TStockSource::RequisitionOut, "501", "领料出库单：", askComma),
+        Kind(K::RequisitionOut, "TF_PDepotOut", "领料出库", "DepotOut", kRequisitionHead, "DepotDetailOut",
+             "gDepotBOutID", "DO", RequisitionOutRule, TStockSource::RequisitionOut, "501", "领料出库单：", askComma),
         Kind(K::RequisitionReturn, "TF_DeOutCancel", "领料退货", "DeOutCancel", kRequisitionHead, "DeOutCelDetail",
-             "gDepotBOutID", "OC", RequisitionReturnRule, TStockSource::RequisitionReturn, "501", "领料退货单：", askComma),
-        Kind(K::Transfer, "TF_StorageMove", "库存调拨", "StorageMove", kTransferHead, "StorageDetail", "sStorBillID", "SM",
-             TransferOutRule, TStockSource::Transfer, "添加", "库存调拨单：", askFull),
+             "gDepotBOutID", "OC", RequisitionReturnRule, TStockSource::RequisitionReturn, "501", "领料退货单：",
+             askComma),
+        Kind(K::Transfer, "TF_StorageMove", "库存调拨", "StorageMove", kTransferHead, "StorageDetail", "sStorBillID",
+             "SM", TransferOutRule, TStockSource::Transfer, "添加", "库存调拨单：", askFull),
     };
     const QString depot = QStringLiteral("KWCDepot");
     const QString keeper = QStringLiteral("KWCperson");
@@ -193,11 +194,14 @@ TStockDocResult CheckDocument(const TStockDocKindInfo &kind, const TStockDocHead
     // less would move stock the other way, past the other kind's checks.
     for (const TStockDocLine &line : lines) {
         if (line.Num.IsZero())
-            return Invalid(QStringLiteral("商品[") + line.Name + QStringLiteral("]数量不能为零，请重新录入！"), F::None);
+            return Invalid(QStringLiteral("商品[") + line.Name + QStringLiteral("]数量不能为零，请重新录入！"),
+                           F::None);
         if (line.Num < Money())
-            return Invalid(QStringLiteral("商品[") + line.Name + QStringLiteral("]数量必须大于零，请重新录入！"), F::None);
+            return Invalid(QStringLiteral("商品[") + line.Name + QStringLiteral("]数量必须大于零，请重新录入！"),
+                           F::None);
         if (kind.PricedLines && line.Price.IsZero())
-            return Invalid(QStringLiteral("商品[") + line.Name + QStringLiteral("]单价不能为零，请重新录入！"), F::None);
+            return Invalid(QStringLiteral("商品[") + line.Name + QStringLiteral("]单价不能为零，请重新录入！"),
+                           F::None);
     }
     return passed;
 }
@@ -226,16 +230,20 @@ TStockDocResult CheckPeople(const TStockDocKindInfo &kind, const TStockDocHead &
     for (const TPerson &p : people)
         if (!p.Id.trimmed().isEmpty())
             ids << p.Id;
-    const TQuery found = OpenSqlOn(db, QStringLiteral("select pID, pState from PersonnelInfo where pID = any(cast(:ids as varchar[]))"
-                                                      " order by pID for share"),
-                                   {{QStringLiteral("ids"), TextArrayParam(ids)}});
+    const TQuery found =
+        OpenSqlOn(db,
+                  QStringLiteral("select pID, pState from PersonnelInfo where pID = any(cast(:ids as varchar[]))"
+                                 " order by pID for share"),
+                  {{QStringLiteral("ids"), TextArrayParam(ids)}});
     QSet<QString> active;
     for (int r = 0; r < found.RecordCount(); ++r)
         if (found.Value(r, 1).toInt() == 1)
             active.insert(found.Value(r, 0).toString());
     for (const TPerson &p : people)
         if (!p.Id.trimmed().isEmpty() && !active.contains(p.Id))
-            return Refused(QStringLiteral("%1[%2]已被删除或停用，请重新选择%1！").arg(p.Caption, p.Name.trimmed().isEmpty() ? p.Id : p.Name.trimmed()), p.Field);
+            return Refused(QStringLiteral("%1[%2]已被删除或停用，请重新选择%1！")
+                               .arg(p.Caption, p.Name.trimmed().isEmpty() ? p.Id : p.Name.trimmed()),
+                           p.Field);
     return Passed();
 }
 
@@ -287,9 +295,9 @@ void InsertHead(const TStockDocKindInfo &kind, const TStockDocHead &head, const 
         params.push_back({c.Column, HeadValue(c.Value, head, number, sum, supplier)});
     }
     ExecSqlOn(db,
-                 QStringLiteral("insert into %1 (%2) values (%3)").arg(kind.HeadTable, columns.join(QStringLiteral(", ")),
-                                                                      marks.join(QStringLiteral(", "))),
-                 params);
+              QStringLiteral("insert into %1 (%2) values (%3)")
+                  .arg(kind.HeadTable, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+              params);
 }
 
 void InsertLines(const TStockDocKindInfo &kind, const QList<TStockDocLine> &lines, const QString &number,
@@ -304,19 +312,20 @@ void InsertLines(const TStockDocKindInfo &kind, const QList<TStockDocLine> &line
     }
     const QString p = kind.LinePrefix;
     ExecSqlOn(db,
-                 QStringLiteral("insert into %1 (%2, %3GoodsID, %3GoodsPrice, %3GoodsNum, %3GoodsSumM, %3ClientShop) "
-                                "select :number, g, c, q, a, '' from unnest(cast(:goods as varchar[]), "
-                                "cast(:prices as numeric[]), cast(:nums as numeric[]), cast(:amounts as numeric[])) "
-                                "with ordinality as t(g, c, q, a, i) order by i")
-                     .arg(kind.LineTable, kind.LineKey, p),
-                 {{QStringLiteral("number"), number},
-                  {QStringLiteral("goods"), TextArrayParam(goods)},
-                  {QStringLiteral("prices"), TextArrayParam(prices)},
-                  {QStringLiteral("nums"), TextArrayParam(nums)},
-                  {QStringLiteral("amounts"), TextArrayParam(amounts)}});
+              QStringLiteral("insert into %1 (%2, %3GoodsID, %3GoodsPrice, %3GoodsNum, %3GoodsSumM, %3ClientShop) "
+                             "select :number, g, c, q, a, '' from unnest(cast(:goods as varchar[]), "
+                             "cast(:prices as numeric[]), cast(:nums as numeric[]), cast(:amounts as numeric[])) "
+                             "with ordinality as t(g, c, q, a, i) order by i")
+                  .arg(kind.LineTable, kind.LineKey, p),
+              {{QStringLiteral("number"), number},
+               {QStringLiteral("goods"), TextArrayParam(goods)},
+               {QStringLiteral("prices"), TextArrayParam(prices)},
+               {QStringLiteral("nums"), TextArrayParam(nums)},
+               {QStringLiteral("amounts"), TextArrayParam(amounts)}});
 }
 
-std::vector<TStockMove> Moves(const TStockDocKindInfo &kind, const TStockDocHead &head, const QList<TStockDocLine> &lines)
+std::vector<TStockMove> Moves(const TStockDocKindInfo &kind, const TStockDocHead &head,
+                              const QList<TStockDocLine> &lines)
 {
     std::vector<TStockMove> moves;
     for (const TStockDocLine &l : lines) {
@@ -350,8 +359,9 @@ bool PriceAtHeldCost(const TStockDocHead &head, QList<TStockDocLine> &lines,
     QStringList goods;
     for (const TStockDocLine &l : lines)
         goods << l.GoodsId;
-    const TQuery costs = OpenSqlOn(db, QStringLiteral("select gID, gStockM from GoodsInfo where gID = any(cast(:goods as varchar[]))"),
-                                     {{QStringLiteral("goods"), TextArrayParam(goods)}});
+    const TQuery costs =
+        OpenSqlOn(db, QStringLiteral("select gID, gStockM from GoodsInfo where gID = any(cast(:goods as varchar[]))"),
+                  {{QStringLiteral("goods"), TextArrayParam(goods)}});
     QHash<QString, Money> standard;
     for (int r = 0; r < costs.RecordCount(); ++r)
         standard.insert(costs.Value(r, 0).toString(), Money::FromVariant(costs.Value(r, 1)));
@@ -439,7 +449,7 @@ TStockDocResult ValidateSupplier(const QSqlDatabase &db, const TStockDocHead &he
     if (name.isEmpty())
         return Invalid(QStringLiteral("请选择供货商！"), F::Supplier);
     const TQuery found = OpenSqlOn(db, QStringLiteral("select yID from YielderInfo where yName = :name order by yID"),
-                                      {{QStringLiteral("name"), name}});
+                                   {{QStringLiteral("name"), name}});
     if (found.IsEmpty())
         return Refused(QStringLiteral("供货商信息有误，请重新选择！"), F::Supplier);
     // The supplier stored is the one whose name the document shows: a name typed over an
@@ -449,7 +459,8 @@ TStockDocResult ValidateSupplier(const QSqlDatabase &db, const TStockDocHead &he
         if (found.Value(r, 0).toString() == head.SupplierId)
             id = head.SupplierId;
     if (id.isEmpty() && found.RecordCount() > 1)
-        return Refused(QStringLiteral("有多个供货商名为[") + name + QStringLiteral("]，请从供货商列表中选择！"), F::Supplier);
+        return Refused(QStringLiteral("有多个供货商名为[") + name + QStringLiteral("]，请从供货商列表中选择！"),
+                       F::Supplier);
     if (id.isEmpty())
         id = found.Value(0, 0).toString();
     if (head.Buyer.trimmed().isEmpty())
@@ -478,8 +489,8 @@ TStockDocResult SaveStockDocumentOn(TStockDocKind kindId, const TStockDocHead &h
             }
             // Drawn here, under the stem's lock: the number the form showed was only the next
             // free one when it was drawn, and another station may have stored it since.
-            result.DocNo = NextDocumentNumberOn(db, kind.NumberColumn, kind.HeadTable, kind.Prefix, head.MachineNo,
-                                                head.Date);
+            result.DocNo =
+                NextDocumentNumberOn(db, kind.NumberColumn, kind.HeadTable, kind.Prefix, head.MachineNo, head.Date);
             QList<TStockDocLine> stored = lines;
             const std::map<TStockKey, TStockFigure> held = LockDocumentStock(kind, head, stored, db);
             if (const QString shortage = Shortage(kind, head, stored, held); !shortage.isEmpty()) {
@@ -519,8 +530,9 @@ TStockDocResult SaveStockDocumentOn(TStockDocKind kindId, const TStockDocHead &h
         // A settlement or another document holding these goods' stock rows past the wait.
         const bool busy = TakeFailedState(db) == QLatin1String("55P03");
         result = {};
-        result.Outcome = busy ? TOutcome::Failed(QStringLiteral("保存单据失败！其他站点正在使用单据中的商品，请稍后再试。"))
-                              : OutcomeOfError(e, QStringLiteral("保存单据失败！"));
+        result.Outcome =
+            busy ? TOutcome::Failed(QStringLiteral("保存单据失败！其他站点正在使用单据中的商品，请稍后再试。"))
+                 : OutcomeOfError(e, QStringLiteral("保存单据失败！"));
     }
     return result;
 }

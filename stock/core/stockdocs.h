@@ -25,8 +25,21 @@ enum class TStockDocKind { PurchaseIn, PurchaseReturn, RequisitionOut, Requisiti
 enum class TStockDocField { None, Depot, Keeper, Supplier, Buyer, ShopManager, InDepot, InKeeper };
 
 // What a head column holds.
-enum class THeadValue { Number, Date, Sum, Depot, Operator, Buyer, Keeper, Supplier, Empty, ShopManager, InDepot,
-                        InKeeper, Memo };
+enum class THeadValue {
+    Number,
+    Date,
+    Sum,
+    Depot,
+    Operator,
+    Buyer,
+    Keeper,
+    Supplier,
+    Empty,
+    ShopManager,
+    InDepot,
+    InKeeper,
+    Memo
+};
 
 struct THeadColumn {
     QString Column;
@@ -35,16 +48,16 @@ struct THeadColumn {
 
 struct TStockDocKindInfo {
     TStockDocKind Kind;
-    QString FormClass;   // "TF_DepotInto"
-    QString FormName;    // "F_DepotInto"
-    QString Caption;     // "采购入库"
-    QString HeadTable;   // "DepotInto"
+    QString FormClass;    // "TF_DepotInto"
+    QString FormName;     // "F_DepotInto"
+    QString Caption;      // "采购入库"
+    QString HeadTable;    // "DepotInto"
     QString NumberColumn; // the head's number column
     QList<THeadColumn> HeadColumns;
-    QString LineTable;   // "DepotDetailInto"
-    QString LineKey;     // the line's number column
-    QString LinePrefix;  // the other line columns: prefix + "GoodsID", "GoodsPrice", ...
-    QString Prefix;      // "DI"
+    QString LineTable;              // "DepotDetailInto"
+    QString LineKey;                // the line's number column
+    QString LinePrefix;             // the other line columns: prefix + "GoodsID", "GoodsPrice", ...
+    QString Prefix;                 // "DI"
     bool ChecksSupplier = false;    // supplier and buyer inside the save
     bool ChecksShopManager = false; // "请选择店长"
     bool ChecksInDepot = false;     // the transfer's in depot and keeper
@@ -52,20 +65,20 @@ struct TStockDocKindInfo {
     // The lines are stored at the document depot's cost under the save's lock (the transfer
     // out of it, the requisition return into it), whatever the form showed.
     bool PricedAtHeldCost = false;
-    int Right = 0;                  // the stock right (StockRight) that saving this kind needs
-    QString ShortageText;           // after depot name + "中，" + goods name; empty: no check
-    TStockRule Rule = nullptr;      // on the document's (out) depot
-    TStockRule InRule = nullptr;    // the transfer's in depot
+    int Right = 0;                                  // the stock right (StockRight) that saving this kind needs
+    QString ShortageText;                           // after depot name + "中，" + goods name; empty: no check
+    TStockRule Rule = nullptr;                      // on the document's (out) depot
+    TStockRule InRule = nullptr;                    // the transfer's in depot
     TStockSource Source = TStockSource::PurchaseIn; // as the movement ledger names it
     QString LogType;
-    QString LogText;                // the log row's text before the number
-    bool LogNumber = true;          // the number follows the text
-    QString CloseQuestion;          // asked when a form with lines closes
-    QString LinesCaption;           // the line dialog's caption before "__添加" / "__修改"
+    QString LogText;       // the log row's text before the number
+    bool LogNumber = true; // the number follows the text
+    QString CloseQuestion; // asked when a form with lines closes
+    QString LinesCaption;  // the line dialog's caption before "__添加" / "__修改"
     // What the form shows and does beside the frame's number, date, depot, keeper and memo.
     QString DepotCaption = QStringLiteral("仓库：");
     QString KeeperCaption = QStringLiteral("仓管员：");
-    QString BuyerCaption;           // the purchases' buyer combo KWCPurchase
+    QString BuyerCaption; // the purchases' buyer combo KWCPurchase
     QString AddNeedsDepot = QStringLiteral("请先选择仓库！");
     QStringList RememberedCombos;   // written to Settings.ini [FormName] when the person picks
     bool StockUp = false;           // "导入备货商品"
@@ -101,11 +114,11 @@ TStockFigure TransferOutRule(const TStockFigure &held, Money q, Money c);
 
 struct TStockDocHead {
     QDate Date;
-    QString DepotId;     // the depot (the transfer's out depot)
-    QString DepotName;   // named by the shortage message
-    QString Keeper;      // store keeper (the transfer's out keeper)
+    QString DepotId;   // the depot (the transfer's out depot)
+    QString DepotName; // named by the shortage message
+    QString Keeper;    // store keeper (the transfer's out keeper)
     QString Buyer;
-    QString SupplierId;  // the one last picked; '' when none
+    QString SupplierId;   // the one last picked; '' when none
     QString SupplierText; // the supplier's name as shown
     QString ShopManager;
     QString InDepotId;
@@ -113,8 +126,8 @@ struct TStockDocHead {
     QString Memo;
     // The people's names as the form shows them, for a refusal that names one who is gone.
     QString KeeperName, BuyerName, ShopManagerName, InKeeperName;
-    QString Operator;    // gOperatorId
-    QString MachineNo;   // gMachineNo
+    QString Operator;  // gOperatorId
+    QString MachineNo; // gMachineNo
 };
 
 struct TStockDocLine {
@@ -138,10 +151,10 @@ struct TStockDocResult {
     // pick again, an amount beyond what a Money holds), invalid (an entry to correct, Focus
     // names it) or failed (the save did not go through).
     TOutcome Outcome;
-    QString DocNo;          // the number stored (another than the one shown when a station took that)
+    QString DocNo; // the number stored (another than the one shown when a station took that)
     TStockDocField Focus = TStockDocField::None;
-    QString SupplierId;     // the supplier stored: the one whose name is shown
-    bool LogFailed = false; // saved, but the log row was not: "记录日志信息出错！"
+    QString SupplierId;         // the supplier stored: the one whose name is shown
+    bool LogFailed = false;     // saved, but the log row was not: "记录日志信息出错！"
     QList<TStockDocLine> Lines; // the lines as stored, when saved
     bool Repriced = false;      // a stored price differs from the one the form showed
 };

@@ -20,15 +20,16 @@ void OpenSuppliers(TQuery &query, const QString &typed, const QSqlDatabase &db)
                                      {QStringLiteral("yNameJm")}},
                                     typed, params);
     query = OpenSqlOn(ConnectionOrGlobal(db),
-                         QStringLiteral("select yID, yName, yLinkMan, yTel, yMobileTel, yArrearage, yAddr, yMemo, yNameJm "
-                                        "from YielderInfo")
-                             + where,
-                         params);
+                      QStringLiteral("select yID, yName, yLinkMan, yTel, yMobileTel, yArrearage, yAddr, yMemo, yNameJm "
+                                     "from YielderInfo")
+                          + where,
+                      params);
 }
 
 bool SupplierExists(const QString &id, const QSqlDatabase &db)
 {
-    return !OpenSqlOn(ConnectionOrGlobal(db), QStringLiteral("select 1 from YielderInfo where yID = :id"), {{QStringLiteral("id"), id}})
+    return !OpenSqlOn(ConnectionOrGlobal(db), QStringLiteral("select 1 from YielderInfo where yID = :id"),
+                      {{QStringLiteral("id"), id}})
                 .IsEmpty();
 }
 
@@ -45,16 +46,17 @@ int SaveSupplier(const TSupplier &s, bool add, const QSqlDatabase &db)
                                 {QStringLiteral("owed"), s.Arrearage.ToString()},
                                 {QStringLiteral("jm"), LeftChars(PinyinInitials(name), 50)}};
     if (add)
-        return ExecSqlOn(ConnectionOrGlobal(db),
-                            QStringLiteral("insert into YielderInfo (yID, yName, yLinkMan, yTel, yMobileTel, yAddr, yMemo, "
-                                           "yArrearage, yNameJm) values (:id, :name, :link, :tel, :mobile, :addr, :memo, "
-                                           ":owed, :jm) on conflict (yID) do nothing"),
-                            params);
+        return ExecSqlOn(
+            ConnectionOrGlobal(db),
+            QStringLiteral("insert into YielderInfo (yID, yName, yLinkMan, yTel, yMobileTel, yAddr, yMemo, "
+                           "yArrearage, yNameJm) values (:id, :name, :link, :tel, :mobile, :addr, :memo, "
+                           ":owed, :jm) on conflict (yID) do nothing"),
+            params);
     return ExecSqlOn(ConnectionOrGlobal(db),
-                        QStringLiteral("update YielderInfo set yName = :name, yLinkMan = :link, yTel = :tel, "
-                                       "yMobileTel = :mobile, yAddr = :addr, yMemo = :memo, yArrearage = :owed, "
-                                       "yNameJm = :jm where yID = :id"),
-                        params);
+                     QStringLiteral("update YielderInfo set yName = :name, yLinkMan = :link, yTel = :tel, "
+                                    "yMobileTel = :mobile, yAddr = :addr, yMemo = :memo, yArrearage = :owed, "
+                                    "yNameJm = :jm where yID = :id"),
+                     params);
 }
 
 TSupplierDelete DeleteSupplier(const QString &id, const QSqlDatabase &db)
@@ -66,8 +68,8 @@ TSupplierDelete DeleteSupplier(const QString &id, const QSqlDatabase &db)
                 named << QStringLiteral("exists (select 1 from %1 where %2 = :id)").arg(k.HeadTable, c.Column);
     const QString documents = named.join(QStringLiteral(" or "));
     const TParameterMaps params{{QStringLiteral("id"), id}};
-    if (ExecSqlOn(ConnectionOrGlobal(db), QStringLiteral("delete from YielderInfo where yID = :id and not (%1)").arg(documents),
-                    params)
+    if (ExecSqlOn(ConnectionOrGlobal(db),
+                  QStringLiteral("delete from YielderInfo where yID = :id and not (%1)").arg(documents), params)
         > 0)
         return TSupplierDelete::Deleted;
     const TQuery why = OpenSqlOn(ConnectionOrGlobal(db), QStringLiteral("select ") + documents, params);
@@ -106,7 +108,7 @@ QString StockDocumentsNamingStaff(const QString &id, const QSqlDatabase &db)
     for (const TStockDocKindInfo &k : StockDocKinds())
         counts << QStringLiteral("(select count(*) from %1 where %2)").arg(k.HeadTable, HeadNamesStaff(k));
     return KindCounts(OpenSqlOn(ConnectionOrGlobal(db), QStringLiteral("select ") + counts.join(QStringLiteral(", ")),
-                                  {{QStringLiteral("id"), id}}));
+                                {{QStringLiteral("id"), id}}));
 }
 
 namespace {
@@ -133,18 +135,18 @@ QString GoodsInStockUseCondition()
 QString GoodsStockUseRefusal(const QString &id, const QString &name, const QSqlDatabase &db)
 {
     const TParameterMaps params{{QStringLiteral("id"), id}};
-    const TQuery held = OpenSqlOn(ConnectionOrGlobal(db),
-                                    QStringLiteral("select coalesce(d.sName, s.sID), s.sNum from StockInfo s left join SetDepot d "
-                                                   "on d.sID = s.sID where s.sGoodsID = :id and s.sNum <> 0 order by s.sID"),
-                                    params);
+    const TQuery held =
+        OpenSqlOn(ConnectionOrGlobal(db),
+                  QStringLiteral("select coalesce(d.sName, s.sID), s.sNum from StockInfo s left join SetDepot d "
+                                 "on d.sID = s.sID where s.sGoodsID = :id and s.sNum <> 0 order by s.sID"),
+                  params);
     QStringList depots;
     for (int r = 0; r < held.RecordCount(); ++r)
         depots << held.Value(r, 0).toString().trimmed() + PlainNumberText(Money::FromVariant(held.Value(r, 1)));
     if (!depots.isEmpty())
         return QStringLiteral("商品[%1]还有库存（%2），不能删除！").arg(name, depots.join(QStringLiteral("、")));
-    const QString documents =
-        KindCounts(OpenSqlOn(ConnectionOrGlobal(db), QStringLiteral("select ") + GoodsLineUses(true).join(QStringLiteral(", ")),
-                               params));
+    const QString documents = KindCounts(OpenSqlOn(
+        ConnectionOrGlobal(db), QStringLiteral("select ") + GoodsLineUses(true).join(QStringLiteral(", ")), params));
     if (!documents.isEmpty())
         return QStringLiteral("商品[%1]已有库存单据（%2），不能删除！").arg(name, documents);
     return QString();
@@ -152,18 +154,19 @@ QString GoodsStockUseRefusal(const QString &id, const QString &name, const QSqlD
 
 void EnsureSystemDepot(const QSqlDatabase &db)
 {
-    ExecSqlOn(ConnectionOrGlobal(db), QStringLiteral("insert into SetDepot (sID, sName, sAdmin, sMemo, sIsDefault) "
-                                        "values ('000', '总仓库', '', '系统默认仓库', 1) on conflict (sID) do nothing"));
+    ExecSqlOn(ConnectionOrGlobal(db),
+              QStringLiteral("insert into SetDepot (sID, sName, sAdmin, sMemo, sIsDefault) "
+                             "values ('000', '总仓库', '', '系统默认仓库', 1) on conflict (sID) do nothing"));
 }
 
 void OpenDepots(TQuery &query, const QSqlDatabase &db)
 {
     query = OpenSqlOn(ConnectionOrGlobal(db),
-                         QStringLiteral("select d.sID, d.sName, p.pName as sAdminName, d.sMemo, d.sIsDefault, d.sAdmin "
-                                        "from SetDepot d join PersonnelInfo p on p.pID = d.sAdmin "
-                                        "union all select d.sID, d.sName, d.sAdmin, d.sMemo, d.sIsDefault, d.sAdmin "
-                                        "from SetDepot d "
-                                        "where not exists (select 1 from PersonnelInfo p where p.pID = d.sAdmin)"));
+                      QStringLiteral("select d.sID, d.sName, p.pName as sAdminName, d.sMemo, d.sIsDefault, d.sAdmin "
+                                     "from SetDepot d join PersonnelInfo p on p.pID = d.sAdmin "
+                                     "union all select d.sID, d.sName, d.sAdmin, d.sMemo, d.sIsDefault, d.sAdmin "
+                                     "from SetDepot d "
+                                     "where not exists (select 1 from PersonnelInfo p where p.pID = d.sAdmin)"));
 }
 
 int SaveDepot(const TDepot &d, bool add, const QSqlDatabase &db)
@@ -175,13 +178,13 @@ int SaveDepot(const TDepot &d, bool add, const QSqlDatabase &db)
                                 {QStringLiteral("flag"), d.IsDefault ? 1 : 0}};
     if (add)
         return ExecSqlOn(ConnectionOrGlobal(db),
-                            QStringLiteral("insert into SetDepot values (:id, :name, :admin, :memo, :flag) "
-                                           "on conflict (sID) do nothing"),
-                            params);
+                         QStringLiteral("insert into SetDepot values (:id, :name, :admin, :memo, :flag) "
+                                        "on conflict (sID) do nothing"),
+                         params);
     return ExecSqlOn(ConnectionOrGlobal(db),
-                        QStringLiteral("update SetDepot set sName = :name, sAdmin = :admin, sMemo = :memo, "
-                                       "sIsDefault = :flag where sID = :id"),
-                        params);
+                     QStringLiteral("update SetDepot set sName = :name, sAdmin = :admin, sMemo = :memo, "
+                                    "sIsDefault = :flag where sID = :id"),
+                     params);
 }
 
 QString DepotIdProblem(const QString &id)
@@ -200,8 +203,10 @@ TDepotDelete DeleteDepot(const QString &id, const QSqlDatabase &db)
         "or exists (select 1 from StorageMove where sOutDepot = :id or sIntoDepot = :id)");
     const QString stock = QStringLiteral("exists (select 1 from StockInfo where sID = :id and sNum <> 0)");
     const TParameterMaps params{{QStringLiteral("id"), id}};
-    if (ExecSqlOn(ConnectionOrGlobal(db), QStringLiteral("delete from SetDepot where sID = :id and not (%1) and not (%2)").arg(stock, documents),
-                    params)
+    if (ExecSqlOn(
+            ConnectionOrGlobal(db),
+            QStringLiteral("delete from SetDepot where sID = :id and not (%1) and not (%2)").arg(stock, documents),
+            params)
         > 0)
         return TDepotDelete::Deleted;
     const TQuery why = OpenSqlOn(ConnectionOrGlobal(db), QStringLiteral("select %1, %2").arg(stock, documents), params);
@@ -213,17 +218,18 @@ TDepotDelete DeleteDepot(const QString &id, const QSqlDatabase &db)
 void OpenStockGoods(TQuery &query, const QString &depotId, const QString &typed, int dosage, const QSqlDatabase &db)
 {
     TParameterMaps params{{QStringLiteral("depot"), depotId}};
-    QString sql = QStringLiteral("select g.gID, g.gName, g.gUnit, g.gSpec, case when s.sNum > 0 then s.sPrice else g.gStockM end as sPrice, g.gJM, "
-                                 "coalesce(s.sNum, 0) as sNum from GoodsInfo g "
-                                 "left join StockInfo s on s.sID = :depot and s.sGoodsID = g.gID where g.gUseStock = 1");
+    QString sql = QStringLiteral(
+        "select g.gID, g.gName, g.gUnit, g.gSpec, case when s.sNum > 0 then s.sPrice else g.gStockM end as sPrice, g.gJM, "
+        "coalesce(s.sNum, 0) as sNum from GoodsInfo g "
+        "left join StockInfo s on s.sID = :depot and s.sGoodsID = g.gID where g.gUseStock = 1");
     if (dosage >= 0) {
         sql += QStringLiteral(" and g.gIsDosage = :dosage");
         params.push_back({QStringLiteral("dosage"), dosage});
     }
     if (!typed.trimmed().isEmpty())
         sql += QStringLiteral(" and ")
-               + SearchCondition({{QStringLiteral("g.gID"), QStringLiteral("g.gName")}, {QStringLiteral("g.gJM")}}, typed,
-                                 params);
+               + SearchCondition({{QStringLiteral("g.gID"), QStringLiteral("g.gName")}, {QStringLiteral("g.gJM")}},
+                                 typed, params);
     query = OpenSqlOn(ConnectionOrGlobal(db), sql, params);
 }
 
@@ -234,16 +240,18 @@ void OpenModGoods(TQuery &query, const QString &depotId, const QString &goodsId,
         // The stock is the depot's, as every other line path shows it: the goods' own gStockNum
         // is never kept.
         query = OpenSqlOn(ConnectionOrGlobal(db),
-                            columns + QStringLiteral("g.gStockM as sPrice, coalesce(s.sNum, 0) as sNum from GoodsInfo g "
-                                                     "left join StockInfo s on s.sID = :depot and s.sGoodsID = g.gID "
-                                                     "where g.gID = :goods"),
-                            {{QStringLiteral("depot"), depotId}, {QStringLiteral("goods"), goodsId}});
+                          columns
+                              + QStringLiteral("g.gStockM as sPrice, coalesce(s.sNum, 0) as sNum from GoodsInfo g "
+                                               "left join StockInfo s on s.sID = :depot and s.sGoodsID = g.gID "
+                                               "where g.gID = :goods"),
+                          {{QStringLiteral("depot"), depotId}, {QStringLiteral("goods"), goodsId}});
         return;
     }
     query = OpenSqlOn(ConnectionOrGlobal(db),
-                        columns + QStringLiteral("s.sPrice, s.sNum from StockInfo s join GoodsInfo g on g.gID = s.sGoodsID "
-                                                 "where s.sID = :depot and s.sGoodsID = :goods"),
-                        {{QStringLiteral("depot"), depotId}, {QStringLiteral("goods"), goodsId}});
+                      columns
+                          + QStringLiteral("s.sPrice, s.sNum from StockInfo s join GoodsInfo g on g.gID = s.sGoodsID "
+                                           "where s.sID = :depot and s.sGoodsID = :goods"),
+                      {{QStringLiteral("depot"), depotId}, {QStringLiteral("goods"), goodsId}});
 }
 
 QHash<QString, Money> DepotStockFigures(const QString &depotId, const QStringList &goods, const QSqlDatabase &db)
@@ -251,11 +259,12 @@ QHash<QString, Money> DepotStockFigures(const QString &depotId, const QStringLis
     QStringList ids;
     for (const QString &g : goods)
         ids << g.trimmed();
-    const TQuery q = OpenSqlOn(ConnectionOrGlobal(db),
-                                  QStringLiteral("select g.gID, coalesce(s.sNum, 0) from GoodsInfo g left join StockInfo s "
-                                                 "on s.sID = :depot and s.sGoodsID = g.gID where g.gUseStock = 1 "
-                                                 "and g.gID = any(cast(:goods as varchar[]))"),
-                                  {{QStringLiteral("depot"), depotId}, {QStringLiteral("goods"), TextArrayParam(ids)}});
+    const TQuery q =
+        OpenSqlOn(ConnectionOrGlobal(db),
+                  QStringLiteral("select g.gID, coalesce(s.sNum, 0) from GoodsInfo g left join StockInfo s "
+                                 "on s.sID = :depot and s.sGoodsID = g.gID where g.gUseStock = 1 "
+                                 "and g.gID = any(cast(:goods as varchar[]))"),
+                  {{QStringLiteral("depot"), depotId}, {QStringLiteral("goods"), TextArrayParam(ids)}});
     QHash<QString, Money> figures;
     for (int r = 0; r < q.RecordCount(); ++r)
         figures.insert(q.Value(r, 0).toString().trimmed(), Money::FromVariant(q.Value(r, 1)));
@@ -275,13 +284,14 @@ bool ParseStockNumber(const QString &typed, Money &value)
 
 QList<TStockUpRow> ReadStockUpRows(const QSqlDatabase &db)
 {
-    const TQuery q = OpenSqlOn(ConnectionOrGlobal(db), QStringLiteral("select sID, sGoodsID, sGoodsName, sUnit, sSpec, sNum, sPrice "
-                                                        "from StockUP order by sID"));
+    const TQuery q =
+        OpenSqlOn(ConnectionOrGlobal(db), QStringLiteral("select sID, sGoodsID, sGoodsName, sUnit, sSpec, sNum, sPrice "
+                                                         "from StockUP order by sID"));
     QList<TStockUpRow> rows;
     for (int r = 0; r < q.RecordCount(); ++r)
-        rows << TStockUpRow{q.Value(r, 0).toLongLong(),          q.Value(r, 1).toString().trimmed(),
-                            q.Value(r, 2).toString().trimmed(),  q.Value(r, 3).toString().trimmed(),
-                            q.Value(r, 4).toString().trimmed(),  Money::FromVariant(q.Value(r, 5)),
+        rows << TStockUpRow{q.Value(r, 0).toLongLong(),         q.Value(r, 1).toString().trimmed(),
+                            q.Value(r, 2).toString().trimmed(), q.Value(r, 3).toString().trimmed(),
+                            q.Value(r, 4).toString().trimmed(), Money::FromVariant(q.Value(r, 5)),
                             Money::FromVariant(q.Value(r, 6))};
     return rows;
 }
@@ -293,6 +303,7 @@ int DeleteStockUpRows(const QList<qint64> &ids, const QSqlDatabase &db)
     QStringList numbers;
     for (qint64 id : ids)
         numbers << QString::number(id);
-    return ExecSqlOn(ConnectionOrGlobal(db), QStringLiteral("delete from StockUP where sID = any(cast(:ids as bigint[]))"),
-                       {{QStringLiteral("ids"), TextArrayParam(numbers)}});
+    return ExecSqlOn(ConnectionOrGlobal(db),
+                     QStringLiteral("delete from StockUP where sID = any(cast(:ids as bigint[]))"),
+                     {{QStringLiteral("ids"), TextArrayParam(numbers)}});
 }

@@ -25,7 +25,8 @@ struct TLedgerRead {
 
 const TLedgerRead kLedgerReads[] = {
     {TLedgerSource::Check, "库存盘点", "CheckInfo h join CheckDetail l on l.dCheckBillID = h.cID", "h.cDate",
-     "l.dCheckBillID", "l.dGoodsID", "l.dDepotID", "case when l.dCheckNum - l.dDepotNum > 0 then l.dCheckNum - l.dDepotNum else 0 end",
+     "l.dCheckBillID", "l.dGoodsID", "l.dDepotID",
+     "case when l.dCheckNum - l.dDepotNum > 0 then l.dCheckNum - l.dDepotNum else 0 end",
      "case when l.dCheckNum - l.dDepotNum > 0 then 0 else l.dDepotNum - l.dCheckNum end"},
     {TLedgerSource::Loss, "库存报损", "LossDepot h join LossDepotDetail l on l.dLossBillID = h.lID", "h.lDate",
      "l.dLossBillID", "l.dGoodsID", "h.lDepot", "0", "l.dGoodsNum"},
@@ -120,9 +121,11 @@ QString StockAlarmSql()
         "from GoodsInfo g join GType t on t.tID = g.gTypeID left join totals s on s.sGoodsID = g.gID "
         "where g.gUseStock = 1 and (g.gID like :x or g.gName like :x or g.gJM like :x) and %2");
     return QStringLiteral("with totals as (select sGoodsID, sum(sNum) as num from StockInfo group by sGoodsID) ")
-           + part.arg(QStringLiteral("超出上限"), QStringLiteral("coalesce(s.num, 0) >= g.gStockUpper and g.gStockUpper <> 0"))
+           + part.arg(QStringLiteral("超出上限"),
+                      QStringLiteral("coalesce(s.num, 0) >= g.gStockUpper and g.gStockUpper <> 0"))
            + QStringLiteral(" union all ")
-           + part.arg(QStringLiteral("超出下限"), QStringLiteral("coalesce(s.num, 0) <= g.gStockLower and g.gStockLower <> 0"));
+           + part.arg(QStringLiteral("超出下限"),
+                      QStringLiteral("coalesce(s.num, 0) <= g.gStockLower and g.gStockLower <> 0"));
 }
 
 QString StockUpListSql(bool filtered)
@@ -149,10 +152,11 @@ TStockUpOutcome StockUpGoods(const QStringList &goodsIds, const std::function<bo
     // The goods and their totals as they are now, not as the list showed them.
     const TQuery goods = OpenSqlOn(
         ConnectionOrGlobal(db),
-        QStringLiteral("select g.gID, g.gName, g.gJM, g.gUnit, g.gSpec, g.gStockUpper, g.gStockLower, g.gStockM, "
-                       "g.gStockLower - coalesce(t.num, 0) from GoodsInfo g left join (select sGoodsID, sum(sNum) as num "
-                       "from StockInfo where sGoodsID = any(cast(:ids as varchar[])) group by sGoodsID) t "
-                       "on t.sGoodsID = g.gID where g.gID = any(cast(:ids as varchar[])) and g.gUseStock = 1"),
+        QStringLiteral(
+            "select g.gID, g.gName, g.gJM, g.gUnit, g.gSpec, g.gStockUpper, g.gStockLower, g.gStockM, "
+            "g.gStockLower - coalesce(t.num, 0) from GoodsInfo g left join (select sGoodsID, sum(sNum) as num "
+            "from StockInfo where sGoodsID = any(cast(:ids as varchar[])) group by sGoodsID) t "
+            "on t.sGoodsID = g.gID where g.gID = any(cast(:ids as varchar[])) and g.gUseStock = 1"),
         {{QStringLiteral("ids"), TextArrayParam(ids)}});
     QHash<QString, int> rowOf;
     for (int r = 0; r < goods.RecordCount(); ++r)
@@ -177,11 +181,13 @@ TStockUpOutcome StockUpGoods(const QStringList &goodsIds, const std::function<bo
         // Inserted, or the row is there (perhaps another station's of a moment ago): asked, then
         // added to; a row deleted meanwhile is inserted after all.
         for (int attempt = 0; attempt < 2; ++attempt) {
-            if (ExecSqlOn(ConnectionOrGlobal(db),
-                            QStringLiteral("insert into StockUP (sGoodsID, sGoodsName, sJm, sUnit, sSpec, sStockUpper, "
-                                           "sStockLower, sPrice, sNum) values (:id, :name, :jm, :unit, :spec, cast(:upper as numeric), "
-                                           "cast(:lower as numeric), cast(:price as numeric), cast(:num as numeric)) on conflict (sGoodsID) do nothing"),
-                            row)
+            if (ExecSqlOn(
+                    ConnectionOrGlobal(db),
+                    QStringLiteral(
+                        "insert into StockUP (sGoodsID, sGoodsName, sJm, sUnit, sSpec, sStockUpper, "
+                        "sStockLower, sPrice, sNum) values (:id, :name, :jm, :unit, :spec, cast(:upper as numeric), "
+                        "cast(:lower as numeric), cast(:price as numeric), cast(:num as numeric)) on conflict (sGoodsID) do nothing"),
+                    row)
                 > 0) {
                 ++outcome.Inserted;
                 break;
@@ -189,11 +195,11 @@ TStockUpOutcome StockUpGoods(const QStringList &goodsIds, const std::function<bo
             if (attempt == 0 && !addToExisting(name))
                 break;
             if (ExecSqlOn(ConnectionOrGlobal(db),
-                            QStringLiteral("update StockUP set sGoodsName = :name, sJm = :jm, sUnit = :unit, "
-                                           "sSpec = :spec, sStockUpper = cast(:upper as numeric), "
-                                           "sStockLower = cast(:lower as numeric), sPrice = cast(:price as numeric), "
-                                           "sNum = sNum + cast(:num as numeric) where sGoodsID = :id"),
-                            row)
+                          QStringLiteral("update StockUP set sGoodsName = :name, sJm = :jm, sUnit = :unit, "
+                                         "sSpec = :spec, sStockUpper = cast(:upper as numeric), "
+                                         "sStockLower = cast(:lower as numeric), sPrice = cast(:price as numeric), "
+                                         "sNum = sNum + cast(:num as numeric) where sGoodsID = :id"),
+                          row)
                 > 0) {
                 ++outcome.Added;
                 break;
@@ -205,16 +211,17 @@ TStockUpOutcome StockUpGoods(const QStringList &goodsIds, const std::function<bo
 
 int SetStockUpQuantity(qint64 id, Money quantity, const QSqlDatabase &db)
 {
-    return ExecSqlOn(ConnectionOrGlobal(db), QStringLiteral("update StockUP set sNum = cast(:num as numeric) where sID = :id"),
-                       {{QStringLiteral("num"), quantity.ToString()}, {QStringLiteral("id"), id}});
+    return ExecSqlOn(ConnectionOrGlobal(db),
+                     QStringLiteral("update StockUP set sNum = cast(:num as numeric) where sID = :id"),
+                     {{QStringLiteral("num"), quantity.ToString()}, {QStringLiteral("id"), id}});
 }
 
 QStringList FindSupplierIds(const QString &typed, const QSqlDatabase &db)
 {
     const TQuery q = OpenSqlOn(ConnectionOrGlobal(db),
-                                 QStringLiteral("select yID from YielderInfo where yID like :x or yName like :x "
-                                                "or yAddr like :x or yNameJm like :x order by yID"),
-                                 {{QStringLiteral("x"), QStringLiteral("%") + typed.trimmed() + QStringLiteral("%")}});
+                               QStringLiteral("select yID from YielderInfo where yID like :x or yName like :x "
+                                              "or yAddr like :x or yNameJm like :x order by yID"),
+                               {{QStringLiteral("x"), QStringLiteral("%") + typed.trimmed() + QStringLiteral("%")}});
     QStringList ids;
     for (int r = 0; r < q.RecordCount(); ++r)
         ids << q.Value(r, 0).toString();

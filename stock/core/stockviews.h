@@ -18,8 +18,18 @@
 // The sources of the movement ledger; All is their sum. Sales shows the front desk's and the
 // fast-food sales and the undone settlements; the adjustment made when the ledger began shows
 // only in the whole ledger.
-enum class TLedgerSource { All, Check, PurchaseIn, PurchaseReturn, RequisitionOut, RequisitionReturn, Loss, Overflow,
-                           Transfer, Sales };
+enum class TLedgerSource {
+    All,
+    Check,
+    PurchaseIn,
+    PurchaseReturn,
+    RequisitionOut,
+    RequisitionReturn,
+    Loss,
+    Overflow,
+    Transfer,
+    Sales
+};
 
 // The ledger's rows (cDate, cBillId, cNote, cGoodId, cGoodName, cEnterHouse, cOutHouse) of one
 // source, or of all of them (every row, equal ones too: two equal movements are two). Every

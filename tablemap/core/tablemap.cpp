@@ -15,9 +15,9 @@ QString UnsentColumn()
 namespace {
 
 // The committed value of a bill's lines, or of all its lines.
-const QString kCommittedAmount = QStringLiteral(
-    "coalesce((select sum(dGoodsPrice * dRateAgio * dGoodsNum) from BillDetail"
-    " where dBillID = bID and dIsTemp = 0), 0)");
+const QString kCommittedAmount =
+    QStringLiteral("coalesce((select sum(dGoodsPrice * dRateAgio * dGoodsNum) from BillDetail"
+                   " where dBillID = bID and dIsTemp = 0), 0)");
 
 // A link mark as the map keeps it: empty reads as "*".
 QString LinkMarkOf(const QString &stored)
@@ -71,9 +71,8 @@ TTableInfo TileFromRow(const TQuery &q, bool billView)
 QString MapSql(const TMapScope &scope, TParameterMaps &params)
 {
     if (scope.ViewMode == mvPlain) {
-        QString sql = QStringLiteral(
-            "select rID, rName, tID, tName, tSeatQty, tState, rLowConsume, tCanJoin"
-            " from RoomInfo join TableInfo on rID = tRoomID where 1 = 1");
+        QString sql = QStringLiteral("select rID, rName, tID, tName, tSeatQty, tState, rLowConsume, tCanJoin"
+                                     " from RoomInfo join TableInfo on rID = tRoomID where 1 = 1");
         if (scope.StateFilter >= 0) {
             sql += QStringLiteral(" and tState = :State");
             params.emplace_back(QStringLiteral("State"), scope.StateFilter);
@@ -84,19 +83,20 @@ QString MapSql(const TMapScope &scope, TParameterMaps &params)
         }
         return sql + QStringLiteral(" order by rID, tID");
     }
-    QString sql = QStringLiteral(
-        "select rID, rName, tID, bTableName as tName, rLowConsume, tSeatQty, tCanJoin, bID,"
-        " bSubTableID, bUseUnite, bMDocNo, bManNum, bMemo, bInTime, bForegift, ")
-        + UnsentColumn() + QStringLiteral(", ") + kCommittedAmount
-        + QStringLiteral(" as aMoney from RoomInfo, TableInfo, BillInfo"
-                         " where rID = tRoomID and tID = bTableID and bInRoom = :InRoom");
+    QString sql = QStringLiteral("select rID, rName, tID, bTableName as tName, rLowConsume, tSeatQty, tCanJoin, bID,"
+                                 " bSubTableID, bUseUnite, bMDocNo, bManNum, bMemo, bInTime, bForegift, ")
+                  + UnsentColumn() + QStringLiteral(", ") + kCommittedAmount
+                  + QStringLiteral(" as aMoney from RoomInfo, TableInfo, BillInfo"
+                                   " where rID = tRoomID and tID = bTableID and bInRoom = :InRoom");
     params.emplace_back(QStringLiteral("InRoom"), 1);
     if (scope.ViewMode == mvLinkedBills)
-        return sql + QStringLiteral(" and coalesce(nullif(bUseUnite, ''), '*') <> '*'"
-                                    " order by bMDocNo, rID, tID");
-    return sql + QStringLiteral(" and bTableID in (select bTableID from BillInfo where bInRoom = 1"
-                                " group by bTableID having count(*) > 1)"
-                                " order by rID, tID, bSubTableID");
+        return sql
+               + QStringLiteral(" and coalesce(nullif(bUseUnite, ''), '*') <> '*'"
+                                " order by bMDocNo, rID, tID");
+    return sql
+           + QStringLiteral(" and bTableID in (select bTableID from BillInfo where bInRoom = 1"
+                            " group by bTableID having count(*) > 1)"
+                            " order by rID, tID, bSubTableID");
 }
 
 // Lays tiles out in rows; the bill views put each group under its own header.
@@ -115,7 +115,8 @@ int LayOut(int viewMode, int width, QList<TTableInfo> &tiles, QList<TGroupInfo> 
                 groups.last().Box.setBottom(y0 - 1);
             TGroupInfo group;
             group.HeaderRect = QRect(QPoint(box.SpaceX, y0), QPoint(width - box.SpaceX - 1, y0 + box.TitleHeight - 1));
-            group.Box = QRect(QPoint(box.SpaceX, y0 + box.TitleHeight), QPoint(width - box.SpaceX - 1, y0 + box.TitleHeight));
+            group.Box =
+                QRect(QPoint(box.SpaceX, y0 + box.TitleHeight), QPoint(width - box.SpaceX - 1, y0 + box.TitleHeight));
             if (viewMode == mvLinkedBills)
                 group.MasterBillNo = tile.MasterBillNo;
             groups << group;
@@ -187,8 +188,8 @@ QStringList RoomTabCaptions(const QList<TRoomTab> &rooms)
     return captions;
 }
 
-int LoadTableMap(const TMapScope &scope, int width, QList<TTableInfo> &tiles,
-                 QList<TGroupInfo> &groups, const QSqlDatabase &db)
+int LoadTableMap(const TMapScope &scope, int width, QList<TTableInfo> &tiles, QList<TGroupInfo> &groups,
+                 const QSqlDatabase &db)
 {
     tiles.clear();
     groups.clear();
@@ -211,8 +212,8 @@ void FillTileBills(QList<TTableInfo> &tiles, const QString &ids, const QSqlDatab
     const QString idList = SafeIdList(ids);
     if (!ids.isEmpty() && idList.isEmpty())
         return;
-    const QString only = idList.isEmpty() ? QString()
-                                          : QStringLiteral(" and upper(tID) in (") + idList + QLatin1Char(')');
+    const QString only =
+        idList.isEmpty() ? QString() : QStringLiteral(" and upper(tID) in (") + idList + QLatin1Char(')');
     const QHash<QString, QList<int>> byId = TilesByTable(tiles);
     TSqlHelper helper(db);
 
@@ -240,11 +241,13 @@ void FillTileBills(QList<TTableInfo> &tiles, const QString &ids, const QSqlDatab
         QStringLiteral("select bTableID, count(*) as SubQty,"
                        " sum(case when coalesce(nullif(bUseUnite, ''), '*') <> '*' then 1 else 0 end)"
                        " as LinkedQty, coalesce(sum(aMoney), 0) as aMoney,"
-                       " bool_or(exists (select 1 from BillDetail where dBillID = bID and ") + UnsentLineCondition() + QStringLiteral(")) as aUnsent"
-                       " from BillInfo join TableInfo on tID = bTableID"
-                       " left join (select dBillID, sum(dGoodsPrice * dGoodsNum * dRateAgio) as aMoney"
-                       " from BillDetail group by dBillID) d on dBillID = bID"
-                       " where tCanJoin = 1 and bInRoom = :InRoom")
+                       " bool_or(exists (select 1 from BillDetail where dBillID = bID and ")
+            + UnsentLineCondition()
+            + QStringLiteral(")) as aUnsent"
+                             " from BillInfo join TableInfo on tID = bTableID"
+                             " left join (select dBillID, sum(dGoodsPrice * dGoodsNum * dRateAgio) as aMoney"
+                             " from BillDetail group by dBillID) d on dBillID = bID"
+                             " where tCanJoin = 1 and bInRoom = :InRoom")
             + only + QStringLiteral(" group by bTableID"),
         {TParameterMap(QStringLiteral("InRoom"), 1)});
     for (shared.First(); !shared.Eof(); shared.Next()) {
@@ -391,16 +394,13 @@ int MapTopShowing(const TRect &tile, int mapTop, int height, int margin)
 QStringList TileLines(const TTableInfo &tile)
 {
     switch (tile.State) {
-    case tsFree:
-        return {tile.TableId, QStringLiteral("%1(%2座)").arg(tile.TableName).arg(tile.Seats)};
+    case tsFree: return {tile.TableId, QStringLiteral("%1(%2座)").arg(tile.TableName).arg(tile.Seats)};
     case tsOccupied: {
         const int guests = tile.SubBillCount < 1 ? tile.Guests : tile.SubBillCount;
-        return {tile.TableId,
-                QStringLiteral("%1(%2/%3座)").arg(tile.TableName).arg(guests).arg(tile.Seats),
+        return {tile.TableId, QStringLiteral("%1(%2/%3座)").arg(tile.TableName).arg(guests).arg(tile.Seats),
                 QStringLiteral("￥") + MoneyText(tile.Amount)};
     }
-    default:
-        return {tile.TableId, tile.TableName};
+    default: return {tile.TableId, tile.TableName};
     }
 }
 
@@ -450,8 +450,8 @@ bool HasOpenBill(const QString &tableId)
 {
     TSqlHelper helper;
     TQuery q;
-    helper.OpenQueryParams(q, QStringLiteral("select 1 from BillInfo where bTableID=:TableID and bInRoom=:InRoom"),
-                           {TParameterMap(QStringLiteral("TableID"), tableId),
-                            TParameterMap(QStringLiteral("InRoom"), 1)});
+    helper.OpenQueryParams(
+        q, QStringLiteral("select 1 from BillInfo where bTableID=:TableID and bInRoom=:InRoom"),
+        {TParameterMap(QStringLiteral("TableID"), tableId), TParameterMap(QStringLiteral("InRoom"), 1)});
     return !q.IsEmpty();
 }

@@ -38,8 +38,8 @@ struct TMapScope {
 // rectangles, group boxes of the bill views, the open-bill fields of plain-view tiles and
 // today's turnover. Returns the height of the picture (0 without tiles).
 // Reads on `db` (con_Global when not set up), as the functions below.
-int LoadTableMap(const TMapScope &scope, int width, QList<TTableInfo> &tiles,
-                 QList<TGroupInfo> &groups, const QSqlDatabase &db = QSqlDatabase());
+int LoadTableMap(const TMapScope &scope, int width, QList<TTableInfo> &tiles, QList<TGroupInfo> &groups,
+                 const QSqlDatabase &db = QSqlDatabase());
 
 // The open-bill fields of plain-view tiles whose tables are in `ids` (quoted ids separated by
 // commas), all tiles when `ids` is empty.

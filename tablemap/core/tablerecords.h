@@ -90,10 +90,10 @@ struct TGroupInfo {
 };
 
 extern TTableBox gCurTableBox;
-extern int gSelectedTile;          // index of the selected map tile, -1 for none
-extern TTableInfo gCurTableInfo;   // copy of the selected tile (or strip tile)
-extern QStringList gRoomTabIds;    // "-1", then one room id per room tab
-extern QString gFoundTable;        // the table chosen in the finder
+extern int gSelectedTile;        // index of the selected map tile, -1 for none
+extern TTableInfo gCurTableInfo; // copy of the selected tile (or strip tile)
+extern QStringList gRoomTabIds;  // "-1", then one room id per room tab
+extern QString gFoundTable;      // the table chosen in the finder
 
 // Resets gCurTableInfo: empty texts, zero numbers, no rectangle, link mark "*".
 void ClearCurrentTable();

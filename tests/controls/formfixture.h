@@ -15,7 +15,10 @@
 #include <memory>
 #include <ostream>
 
-inline void PrintTo(const QColor &c, std::ostream *os) { *os << c.name().toStdString(); }
+inline void PrintTo(const QColor &c, std::ostream *os)
+{
+    *os << c.name().toStdString();
+}
 
 class FormTest : public ::testing::Test {
 protected:

@@ -9,7 +9,10 @@
 
 namespace {
 
-QDateTime at(int y, int m, int d) { return QDateTime(QDate(y, m, d), QTime(10, 30)); }
+QDateTime at(int y, int m, int d)
+{
+    return QDateTime(QDate(y, m, d), QTime(10, 30));
+}
 
 class Calendar : public FormTest {
 protected:

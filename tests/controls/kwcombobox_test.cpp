@@ -28,10 +28,7 @@ TEST_F(ComboBox, AddItemExSplitsTextAndValueAtTheFirstAmpersand)
         QStringList values;
     };
     const Case cases[] = {
-        {"全部&%", {"全部"}, {"%"}},
-        {"热菜&01&02", {"热菜"}, {"01&02"}},
-        {"&", {""}, {""}},
-        {"", {}, {}},
+        {"全部&%", {"全部"}, {"%"}}, {"热菜&01&02", {"热菜"}, {"01&02"}}, {"&", {""}, {""}}, {"", {}, {}},
         {"凉菜", {"凉菜"}, {}},
     };
     for (const Case &c : cases) {

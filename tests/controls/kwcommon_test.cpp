@@ -39,9 +39,8 @@ TEST(DrawGradient, PaintsBandsOfEvenSteps)
 {
     // Four bands over 100 pixels: 25 each, every band one pixel wider than its share, so the
     // next band starts on that pixel.
-    const QImage image = painted(QSize(120, 20), [](QPainter &p) {
-        DrawGradient(p, QRect(10, 5, 100, 10), black, 4, true, ochre);
-    });
+    const QImage image =
+        painted(QSize(120, 20), [](QPainter &p) { DrawGradient(p, QRect(10, 5, 100, 10), black, 4, true, ochre); });
     EXPECT_EQ(at(image, 10, 5), black);
     EXPECT_EQ(at(image, 34, 14), black);
     EXPECT_EQ(at(image, 35, 5), QColor(30, 20, 10));
@@ -69,9 +68,8 @@ TEST(DrawGradient, RoundsBandStartsAndHalfSteps)
 TEST(DrawGradient, ZeroOrOneBandFillsWithTheStartColour)
 {
     for (int bands : {0, 1}) {
-        const QImage image = painted(QSize(20, 10), [bands](QPainter &p) {
-            DrawGradient(p, QRect(0, 0, 20, 10), red, bands, true, blue);
-        });
+        const QImage image = painted(
+            QSize(20, 10), [bands](QPainter &p) { DrawGradient(p, QRect(0, 0, 20, 10), red, bands, true, blue); });
         EXPECT_EQ(at(image, 0, 0), red) << bands;
         EXPECT_EQ(at(image, 19, 9), red) << bands;
     }
@@ -80,9 +78,8 @@ TEST(DrawGradient, ZeroOrOneBandFillsWithTheStartColour)
 TEST(DrawGradient, EmptyOrInvertedRectangleDrawsNothing)
 {
     for (const QRect &rect : {QRect(5, 5, 0, 4), QRect(QPoint(8, 8), QPoint(2, 2))}) {
-        const QImage image = painted(QSize(10, 10), [&rect](QPainter &p) {
-            DrawGradient(p, rect, red, 3, true, blue);
-        });
+        const QImage image =
+            painted(QSize(10, 10), [&rect](QPainter &p) { DrawGradient(p, rect, red, 3, true, blue); });
         QImage blank(10, 10, QImage::Format_RGB32);
         blank.fill(Qt::white);
         EXPECT_EQ(image, blank);
@@ -95,16 +92,18 @@ struct FillCase {
     QPoint startAt, stopAt, alsoStartAt;
 };
 
-void PrintTo(const FillCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const FillCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class GradientFillDirections : public ::testing::TestWithParam<FillCase> {};
 
 TEST_P(GradientFillDirections, PutsTheColoursWhereTheDirectionSays)
 {
     const FillCase c = GetParam();
-    const QImage image = painted(QSize(50, 20), [&c](QPainter &p) {
-        GradientFill(p, QRect(0, 0, 50, 20), c.direction, red, blue);
-    });
+    const QImage image =
+        painted(QSize(50, 20), [&c](QPainter &p) { GradientFill(p, QRect(0, 0, 50, 20), c.direction, red, blue); });
     EXPECT_EQ(at(image, c.startAt.x(), c.startAt.y()), red);
     EXPECT_EQ(at(image, c.stopAt.x(), c.stopAt.y()), blue);
     EXPECT_EQ(at(image, c.alsoStartAt.x(), c.alsoStartAt.y()), red);
@@ -120,37 +119,33 @@ TEST_P(GradientFillDirections, PutsTheColoursWhereTheDirectionSays)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    All, GradientFillDirections,
-    ::testing::Values(FillCase{"HorizontalEnd", gdHorizontalEnd, {20, 0}, {20, 19}, {49, 0}},
-                      FillCase{"HorizontalCenter", gdHorizontalCenter, {20, 0}, {20, 9}, {20, 19}},
-                      FillCase{"VerticalEnd", gdVerticalEnd, {0, 10}, {49, 10}, {0, 0}},
-                      FillCase{"VerticalCenter", gdVerticalCenter, {0, 10}, {24, 10}, {49, 10}},
-                      FillCase{"DiagonalDown", gdDiagonalDown, {0, 0}, {49, 19}, {0, 0}},
-                      FillCase{"DiagonalUp", gdDiagonalUp, {49, 0}, {0, 19}, {49, 0}}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(All, GradientFillDirections,
+                         ::testing::Values(FillCase{"HorizontalEnd", gdHorizontalEnd, {20, 0}, {20, 19}, {49, 0}},
+                                           FillCase{"HorizontalCenter", gdHorizontalCenter, {20, 0}, {20, 9}, {20, 19}},
+                                           FillCase{"VerticalEnd", gdVerticalEnd, {0, 10}, {49, 10}, {0, 0}},
+                                           FillCase{"VerticalCenter", gdVerticalCenter, {0, 10}, {24, 10}, {49, 10}},
+                                           FillCase{"DiagonalDown", gdDiagonalDown, {0, 0}, {49, 19}, {0, 0}},
+                                           FillCase{"DiagonalUp", gdDiagonalUp, {49, 0}, {0, 19}, {49, 0}}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(GradientFill, RowsOfAHorizontalRampAreUniform)
 {
-    const QImage image = painted(QSize(50, 20), [](QPainter &p) {
-        GradientFill(p, QRect(0, 0, 50, 20), gdHorizontalEnd, red, blue);
-    });
+    const QImage image =
+        painted(QSize(50, 20), [](QPainter &p) { GradientFill(p, QRect(0, 0, 50, 20), gdHorizontalEnd, red, blue); });
     for (int y = 0; y < 20; ++y)
         EXPECT_EQ(at(image, 0, y), at(image, 49, y)) << y;
 }
 
 TEST(GradientFill, DiagonalWithEqualColoursIsSolidAndEmptyRectanglesDrawNothing)
 {
-    const QImage solid = painted(QSize(30, 30), [](QPainter &p) {
-        GradientFill(p, QRect(0, 0, 30, 30), gdDiagonalUp, ochre, ochre);
-    });
+    const QImage solid =
+        painted(QSize(30, 30), [](QPainter &p) { GradientFill(p, QRect(0, 0, 30, 30), gdDiagonalUp, ochre, ochre); });
     for (const QPoint &p : {QPoint(0, 0), QPoint(29, 0), QPoint(15, 15), QPoint(0, 29)})
         EXPECT_EQ(at(solid, p.x(), p.y()), ochre);
 
     for (const QRect &rect : {QRect(3, 3, 0, 10), QRect(3, 3, 10, 0)}) {
-        const QImage image = painted(QSize(20, 20), [&rect](QPainter &p) {
-            GradientFill(p, rect, gdVerticalEnd, red, blue);
-        });
+        const QImage image =
+            painted(QSize(20, 20), [&rect](QPainter &p) { GradientFill(p, rect, gdVerticalEnd, red, blue); });
         EXPECT_EQ(at(image, 3, 3), QColor(Qt::white));
     }
 }
@@ -159,8 +154,7 @@ TEST(DrawSideFrame, DrawsTheChosenSidesCountTimesAndGivesTheInside)
 {
     QRect inner;
     const QImage image = painted(QSize(10, 10), [&inner](QPainter &p) {
-        inner = DrawSideFrame(p, QRect(0, 0, 10, 10), red,
-                              sideBit(sdLeft) | sideBit(sdTop), 2, blue);
+        inner = DrawSideFrame(p, QRect(0, 0, 10, 10), red, sideBit(sdLeft) | sideBit(sdTop), 2, blue);
     });
     EXPECT_EQ(inner, QRect(2, 2, 8, 8));
     EXPECT_EQ(at(image, 0, 5), red);
@@ -189,29 +183,30 @@ struct LayoutCase {
     QPoint glyphPos;
 };
 
-void PrintTo(const LayoutCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const LayoutCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class GlyphLayout : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(GlyphLayout, PlacesAGlyphWithoutCaption)
 {
     const LayoutCase c = GetParam();
-    const TGlyphTextLayout placed = LayoutGlyphAndText(QFontMetrics(KWFont()), c.client, c.offset,
-                                                       QString(), c.numGlyphs, c.glyph, c.margin,
-                                                       c.spacing, c.layout);
+    const TGlyphTextLayout placed = LayoutGlyphAndText(QFontMetrics(KWFont()), c.client, c.offset, QString(),
+                                                       c.numGlyphs, c.glyph, c.margin, c.spacing, c.layout);
     EXPECT_EQ(placed.glyphPos, c.glyphPos) << c.name;
     EXPECT_TRUE(placed.textBounds.isNull()) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     All, GlyphLayout,
-    ::testing::Values(
-        LayoutCase{"centred_below", {0, 0, 20, 20}, {}, 1, {8, 6}, -1, 4, blGlyphBottom, {6, 7}},
-        LayoutCase{"centred_left", {0, 0, 20, 20}, {}, 1, {8, 6}, -1, 4, blGlyphLeft, {6, 7}},
-        LayoutCase{"one_cell_of_two", {0, 0, 20, 20}, {}, 2, {16, 6}, -1, 4, blGlyphLeft, {6, 7}},
-        LayoutCase{"pressed_and_moved", {2, 3, 20, 20}, {1, 1}, 1, {8, 6}, -1, 4, blGlyphTop, {9, 11}},
-        LayoutCase{"margin_at_the_right", {0, 0, 20, 20}, {}, 1, {8, 6}, 2, -1, blGlyphRight, {10, 7}},
-        LayoutCase{"no_caption_no_spacing", {0, 0, 17, 20}, {}, 1, {8, 6}, -1, -1, blGlyphLeft, {5, 7}}),
+    ::testing::Values(LayoutCase{"centred_below", {0, 0, 20, 20}, {}, 1, {8, 6}, -1, 4, blGlyphBottom, {6, 7}},
+                      LayoutCase{"centred_left", {0, 0, 20, 20}, {}, 1, {8, 6}, -1, 4, blGlyphLeft, {6, 7}},
+                      LayoutCase{"one_cell_of_two", {0, 0, 20, 20}, {}, 2, {16, 6}, -1, 4, blGlyphLeft, {6, 7}},
+                      LayoutCase{"pressed_and_moved", {2, 3, 20, 20}, {1, 1}, 1, {8, 6}, -1, 4, blGlyphTop, {9, 11}},
+                      LayoutCase{"margin_at_the_right", {0, 0, 20, 20}, {}, 1, {8, 6}, 2, -1, blGlyphRight, {10, 7}},
+                      LayoutCase{"no_caption_no_spacing", {0, 0, 17, 20}, {}, 1, {8, 6}, -1, -1, blGlyphLeft, {5, 7}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(GlyphLayout, PutsTheCaptionBesideOrBelowTheGlyph)
@@ -220,15 +215,15 @@ TEST(GlyphLayout, PutsTheCaptionBesideOrBelowTheGlyph)
     const QString caption = QStringLiteral("查询");
     const QSize text = metrics.boundingRect(QRect(0, 0, 80, 0), Qt::TextSingleLine, caption).size();
 
-    const TGlyphTextLayout left = LayoutGlyphAndText(metrics, QRect(0, 0, 80, 30), {}, caption, 1,
-                                                     QSize(10, 10), -1, -1, blGlyphLeft);
+    const TGlyphTextLayout left =
+        LayoutGlyphAndText(metrics, QRect(0, 0, 80, 30), {}, caption, 1, QSize(10, 10), -1, -1, blGlyphLeft);
     const int margin = (80 - (10 + text.width())) / 3;
     EXPECT_EQ(left.glyphPos.x(), margin);
     EXPECT_EQ(left.textBounds.left(), margin + 10 + margin);
     EXPECT_EQ(left.textBounds.size(), text);
 
-    const TGlyphTextLayout top = LayoutGlyphAndText(metrics, QRect(0, 0, 80, 60), {}, caption, 1,
-                                                    QSize(10, 10), 4, 2, blGlyphTop);
+    const TGlyphTextLayout top =
+        LayoutGlyphAndText(metrics, QRect(0, 0, 80, 60), {}, caption, 1, QSize(10, 10), 4, 2, blGlyphTop);
     EXPECT_EQ(top.glyphPos.y(), 4);
     EXPECT_EQ(top.textBounds.top(), 4 + 10 + 2);
     EXPECT_EQ(top.textBounds.left(), (80 - text.width() + 1) / 2);

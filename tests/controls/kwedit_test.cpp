@@ -189,8 +189,7 @@ TEST_F(Edit, EnterAndLeaveRaiseTheirEventsButNotForAnotherWindow)
 {
     showForm();
     elsewhere->setFocus();
-    QSignalSpy entered(first, &TKWEdit::OnEnter), left(first, &TKWEdit::OnExit),
-        changed(first, &TKWEdit::OnChange);
+    QSignalSpy entered(first, &TKWEdit::OnEnter), left(first, &TKWEdit::OnExit), changed(first, &TKWEdit::OnChange);
     first->setFocus();
     QTest::keyClicks(first, QStringLiteral("ab"));
     QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
@@ -236,9 +235,7 @@ TEST_F(Edit, ShowsItsPasswordCharacterForEveryTypedOne)
         QString shown;
     };
     const Case cases[] = {
-        {QLatin1Char('#'), "####"},
-        {QLatin1Char('*'), "****"},
-        {QChar(), "pw#1"}, // back to the plain text
+        {QLatin1Char('#'), "####"}, {QLatin1Char('*'), "****"}, {QChar(), "pw#1"}, // back to the plain text
     };
     showForm();
     first->setFocus();

@@ -13,12 +13,9 @@ TEST(TKWEditMask, TranslatesToQtNotation)
     const struct {
         const char *mask, *inputMask;
     } cases[] = {
-        {"!0000/00/00;1;_", "9999-99-99;_"},
-        {"(999)000-0000;0;_", "(000)999-9999;_"},
-        {">LL-ll;1;*", ">AA-aa;*"},
-        {"<>Aa-Cc:#;1;_", "!Nn-Xx:#;_"},
-        {"\\A\\0_0", "\\A\\0 9;_"},
-        {"N9", "\\N0;_"},
+        {"!0000/00/00;1;_", "9999-99-99;_"}, {"(999)000-0000;0;_", "(000)999-9999;_"},
+        {">LL-ll;1;*", ">AA-aa;*"},          {"<>Aa-Cc:#;1;_", "!Nn-Xx:#;_"},
+        {"\\A\\0_0", "\\A\\0 9;_"},          {"N9", "\\N0;_"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(TKWEditMask(QString::fromUtf8(c.mask)).InputMask(), QString::fromUtf8(c.inputMask)) << c.mask;

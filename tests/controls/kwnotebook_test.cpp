@@ -83,8 +83,8 @@ TEST_F(Notebook, AStoredIndexOutOfRangeShowsNoPage)
 TEST_F(Notebook, ThePagesAsStrings)
 {
     book->InsertPage(1, QStringLiteral("会员"));
-    EXPECT_EQ(book->Pages(), (QStringList{QStringLiteral("结账"), QStringLiteral("会员"),
-                                          QStringLiteral("确认"), QStringLiteral("取消")}));
+    EXPECT_EQ(book->Pages(), (QStringList{QStringLiteral("结账"), QStringLiteral("会员"), QStringLiteral("确认"),
+                                          QStringLiteral("取消")}));
     EXPECT_EQ(book->PageIndex(), 1) << "a new page is selected";
     book->SetPageIndex(3);
     book->DeletePage(3);

@@ -60,8 +60,14 @@ TEST(IntFromText, ReadsDecimalIntegersOnly)
         const char *text;
         std::optional<int> expected;
     } cases[] = {
-        {"42", 42}, {"-7", -7}, {"+3", 3}, {"", std::nullopt}, {"12a", std::nullopt},
-        {"1.5", std::nullopt}, {"99999999999", std::nullopt}, {"0x10", std::nullopt},
+        {"42", 42},
+        {"-7", -7},
+        {"+3", 3},
+        {"", std::nullopt},
+        {"12a", std::nullopt},
+        {"1.5", std::nullopt},
+        {"99999999999", std::nullopt},
+        {"0x10", std::nullopt},
     };
     for (const auto &c : cases)
         EXPECT_EQ(IntFromText(QString::fromUtf8(c.text)), c.expected) << c.text;

@@ -67,7 +67,8 @@ TEST_F(PngButton, TheBadgeNamesTheKey)
 {
     const QColor grey(128, 128, 128);
     button->SetHotKey(QStringLiteral("F11"));
-    EXPECT_EQ(button->BadgeSize().width(), std::max(14, button->fontMetrics().horizontalAdvance(QStringLiteral("F11")) + 6));
+    EXPECT_EQ(button->BadgeSize().width(),
+              std::max(14, button->fontMetrics().horizontalAdvance(QStringLiteral("F11")) + 6));
     EXPECT_EQ(pixel(2, 2), grey);
 
     button->SetHotKey(QStringLiteral("."));

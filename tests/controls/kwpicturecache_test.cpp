@@ -35,9 +35,8 @@ protected:
         QObject::connect(view, &TKWRoomView::OnDrawItem, [this](int index, bool selected) {
             const TTile &tile = *tiles[index];
             QPainter *canvas = view->GetCanvas();
-            const QString key = QStringLiteral("%1|%2|%3|%4")
-                                    .arg(tile.Face.name(), tile.Caption, canvas->font().key())
-                                    .arg(selected);
+            const QString key =
+                QStringLiteral("%1|%2|%3|%4").arg(tile.Face.name(), tile.Caption, canvas->font().key()).arg(selected);
             pictures.Draw(*canvas, tile.Rect, key.toUtf8(), [&](QPainter &p, QPoint at) {
                 return Paint(p, QRect(at, tile.Rect.size()), tile, selected);
             });
@@ -94,7 +93,8 @@ TEST_F(CachedRoomView, AChangedTileIsPaintedAnewTheOthersAreCopied)
              font.setPointSize(14);
              view->GetCanvas()->setFont(font);
          },
-         {0, 1, 2, 3}, -1},
+         {0, 1, 2, 3},
+         -1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.change);

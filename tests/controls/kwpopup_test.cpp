@@ -241,11 +241,10 @@ TEST_F(PopUpNotes, ClickOnTheTextFiresTheEventAndCloses)
             note->CloseNote(); // inside the handler this only hides the note
             EXPECT_TRUE(note);
         });
-        auto urls = QObject::connect(&popUp, &TKWPopUp::OnURLClick,
-                                     [&](QObject *sender, const QString &u) {
-                                         urlSender = sender;
-                                         url = u;
-                                     });
+        auto urls = QObject::connect(&popUp, &TKWPopUp::OnURLClick, [&](QObject *sender, const QString &u) {
+            urlSender = sender;
+            url = u;
+        });
         QTest::mouseClick(note->lblText, c.button);
         QObject::disconnect(clicks);
         QObject::disconnect(urls);

@@ -32,8 +32,8 @@ TEST_F(LinePrinter, PaperSizeIsClampedAndKeptInTenthsOfAMillimetre)
     const struct {
         double width, length, expectedWidth, expectedLength;
     } cases[] = {
-        {58, 40, 76, 70},      // below the limits
-        {350, 600, 300, 500},  // above them
+        {58, 40, 76, 70},        // below the limits
+        {350, 600, 300, 500},    // above them
         {80, 200.25, 80, 200.2}, // halves to even
         {80, 200.35, 80, 200.4},
     };

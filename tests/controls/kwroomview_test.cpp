@@ -67,11 +67,9 @@ TEST_F(RoomView, SelectionRedrawsOnlyTheTwoItemsConcerned)
         Draws draws;
     };
     const Step steps[] = {
-        {1, {{1, true}}},
-        {2, {{1, false}, {2, true}}},
-        {-1, {{2, false}}},
-        {7, {}},          // beyond the list: stored, nothing drawn
-        {0, {{0, true}}}, // and the stale index is not redrawn either
+        {1, {{1, true}}},   {2, {{1, false}, {2, true}}},
+        {-1, {{2, false}}}, {7, {}}, // beyond the list: stored, nothing drawn
+        {0, {{0, true}}},            // and the stale index is not redrawn either
     };
     for (const Step &step : steps) {
         drawn.clear();
@@ -150,8 +148,8 @@ TEST_F(RoomView, ArrowAndPageKeysGoToTheUserWhileTheWheelScrolls)
     EXPECT_EQ(view->ViewTop(), 0);
 
     const QPoint inside(50, 50);
-    QWheelEvent wheel(inside, view->viewport()->mapToGlobal(inside), QPoint(), QPoint(0, -120),
-                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent wheel(inside, view->viewport()->mapToGlobal(inside), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(view->viewport(), &wheel);
     EXPECT_GT(view->ViewTop(), 0);
 }

@@ -18,7 +18,11 @@ protected:
         button->setGeometry(20, 30, 40, 20);
         showForm();
     }
-    void hover() { QEnterEvent enter(QPointF(5, 5), QPointF(25, 35), QPointF(25, 35)); QApplication::sendEvent(button, &enter); }
+    void hover()
+    {
+        QEnterEvent enter(QPointF(5, 5), QPointF(25, 35), QPointF(25, 35));
+        QApplication::sendEvent(button, &enter);
+    }
     QColor pixel(int x, int y) { return button->grab().toImage().pixelColor(x, y); }
     TKWSpeedButton *button = new TKWSpeedButton(form.get());
 };

@@ -14,7 +14,6 @@ bool samePicture(const QPixmap &a, const QPixmap &b)
     return a.toImage().convertToFormat(QImage::Format_ARGB32) == b.toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
-
 class SpinButtons : public FormTest {
 protected:
     TKWSpinButtons *spin = new TKWSpinButtons(form.get());

@@ -25,8 +25,8 @@ TEST_F(TimeEdit, WhatIsTypedIsKeptAndTheRestReadsZero)
     const struct {
         const char *typed;
         QTime kept;
-    } cases[] = {{"1930", QTime(19, 30)}, {"19", QTime(19, 0)}, {"193", QTime(19, 3)}, {"2", QTime(2, 0)},
-                 {"7", QTime(7, 0)},      {"", QTime(18, 45)}};
+    } cases[] = {{"1930", QTime(19, 30)}, {"19", QTime(19, 0)}, {"193", QTime(19, 3)},
+                 {"2", QTime(2, 0)},      {"7", QTime(7, 0)},   {"", QTime(18, 45)}};
     showForm();
     QSignalSpy left(time, &TKWTimeEdit::Left);
     for (const auto &c : cases) {

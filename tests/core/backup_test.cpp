@@ -68,8 +68,8 @@ protected:
     int LeftoverDatabases()
     {
         QSqlDatabase server = db.database.open();
-        return Count(server, QString("select count(*) from pg_database where datname like '%1\\_%%'")
-                                 .arg(gDbName.toLower()));
+        return Count(server,
+                     QString("select count(*) from pg_database where datname like '%1\\_%%'").arg(gDbName.toLower()));
     }
 
     QTemporaryDir folder;
@@ -126,8 +126,8 @@ TEST(BackupTimer, IntervalStaysWithinWhatATimerHolds)
     const struct {
         int hours;
         int ms;
-    } cases[] = {{1, 3600000}, {24, 86400000}, {596, 2145600000}, {597, 2145600000},
-                 {100000, 2145600000}, {0, 3600000}, {-3, 3600000}};
+    } cases[] = {{1, 3600000},         {24, 86400000}, {596, 2145600000}, {597, 2145600000},
+                 {100000, 2145600000}, {0, 3600000},   {-3, 3600000}};
     for (const auto &c : cases)
         EXPECT_EQ(AutoBackupInterval(c.hours), c.ms) << c.hours;
 }
@@ -244,7 +244,8 @@ TEST_F(BackupFixture, AKilledRestoreLeavesTheLiveDatabaseWhole)
 {
     QSqlDatabase con = db.dm.con_Global();
     // Enough rows that the restore is still running when it is killed.
-    execOrFail(con, "insert into SysLog(sType, sContent) select 'x', repeat('行', 200) from generate_series(1, 200000)");
+    execOrFail(con,
+               "insert into SysLog(sType, sContent) select 'x', repeat('行', 200) from generate_series(1, 200000)");
     const QString file = Folder("bak") + "/big.Dat";
     ASSERT_TRUE(BackupDatabaseTo(file));
     execOrFail(con, "insert into RoomInfo(rID, rName) values('93', '现在')");

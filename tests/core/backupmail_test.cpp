@@ -20,7 +20,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace {
 
 QByteArray Read(const QString &path)
@@ -43,8 +42,8 @@ protected:
             f.write(QByteArray::number(i) + " 备份数据\n");
     }
     // The mail settings for `sink`; `caFile` is the extra CA the station trusts.
-    void Configure(const SmtpSink &sink, const QString &smtp, const QString &address, const QString &password,
-                   bool ssl, const QString &caFile)
+    void Configure(const SmtpSink &sink, const QString &smtp, const QString &address, const QString &password, bool ssl,
+                   const QString &caFile)
     {
         TEmailSettings s;
         s.smtp = smtp;
@@ -167,7 +166,8 @@ TEST_F(BackupMail, AnUntrustedCertificateGetsNoPassword)
             const QString caFile = c.noCaFile ? QString() : c.ownCa ? sink.caFile() : otherCa.certificateFile();
             Configure(sink, "127.0.0.1", "shop@example.com", "授权码123", security == Security::ImplicitTls, caFile);
             const QString error = SendHere();
-            EXPECT_TRUE(error.startsWith("发送邮件时发生错误!原因:邮件服务器的证书未通过验证。\n")) << error.toStdString();
+            EXPECT_TRUE(error.startsWith("发送邮件时发生错误!原因:邮件服务器的证书未通过验证。\n"))
+                << error.toStdString();
             EXPECT_EQ(sink.authLog(), QByteArray());
             EXPECT_FALSE(QFile::exists(sink.message(0)));
             EXPECT_EQ(BackupFolder(), QStringList{"Tavrin_Cy_2024_3_5_10_0.Dat"});

@@ -19,34 +19,21 @@ TEST(CalendarLunarValue, EdgesOfMonthsYearsAndTheTable)
         QDate date;
         int value;
     } cases[] = {
-        {QDate(1900, 12, 31), 0},
-        {QDate(1901, 1, 1), 1111},
-        {QDate(1901, 2, 19), 101},
-        {QDate(2000, 1, 1), 1125},
-        {QDate(2023, 3, 21), 230},
-        {QDate(2023, 3, 22), -201}, // leap month 2
-        {QDate(2023, 4, 19), -229},
-        {QDate(2023, 4, 20), 301},
-        {QDate(2024, 1, 1), 1120},
-        {QDate(2024, 2, 9), 1230},
-        {QDate(2024, 2, 10), 101},
-        {QDate(2024, 12, 31), 1201},
-        {QDate(2025, 1, 1), 1202},
-        {QDate(2025, 7, 25), -601}, // leap month 6
-        {QDate(2033, 12, 22), -1101},
-        {QDate(2033, 12, 31), -1110},
+        {QDate(1900, 12, 31), 0},     {QDate(1901, 1, 1), 1111},
+        {QDate(1901, 2, 19), 101},    {QDate(2000, 1, 1), 1125},
+        {QDate(2023, 3, 21), 230},    {QDate(2023, 3, 22), -201}, // leap month 2
+        {QDate(2023, 4, 19), -229},   {QDate(2023, 4, 20), 301},
+        {QDate(2024, 1, 1), 1120},    {QDate(2024, 2, 9), 1230},
+        {QDate(2024, 2, 10), 101},    {QDate(2024, 12, 31), 1201},
+        {QDate(2025, 1, 1), 1202},    {QDate(2025, 7, 25), -601}, // leap month 6
+        {QDate(2033, 12, 22), -1101}, {QDate(2033, 12, 31), -1110},
         {QDate(2034, 1, 1), -1111}, // the year begins in leap month 11
-        {QDate(2034, 1, 19), -1129},
-        {QDate(2034, 1, 20), 1201},
+        {QDate(2034, 1, 19), -1129},  {QDate(2034, 1, 20), 1201},
         {QDate(1933, 7, 22), -530}, // the days of new moons in Beijing time
-        {QDate(1933, 7, 23), 601},
-        {QDate(1954, 11, 25), 1101},
-        {QDate(1954, 12, 24), 1130},
-        {QDate(1956, 12, 2), 1101},
-        {QDate(1978, 9, 3), 801},
-        {QDate(2050, 12, 31), 1118},
-        {QDate(2051, 1, 1), 0},
-        {QDate(), 0},
+        {QDate(1933, 7, 23), 601},    {QDate(1954, 11, 25), 1101},
+        {QDate(1954, 12, 24), 1130},  {QDate(1956, 12, 2), 1101},
+        {QDate(1978, 9, 3), 801},     {QDate(2050, 12, 31), 1118},
+        {QDate(2051, 1, 1), 0},       {QDate(), 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.date.toString(Qt::ISODate).toStdString());
@@ -84,12 +71,10 @@ TEST(CalendarSolarTerm, NamedOnTheirDaysOnly)
         QDate date;
         const char16_t *term;
     } cases[] = {
-        {QDate(2024, 1, 6), u"小寒"},  {QDate(2024, 1, 7), u""},
-        {QDate(2024, 1, 20), u"大寒"}, {QDate(2024, 2, 4), u"立春"},
-        {QDate(2024, 2, 19), u"雨水"}, {QDate(2024, 6, 21), u"夏至"},
-        {QDate(2024, 12, 21), u"冬至"}, {QDate(2024, 12, 15), u""},
-        {QDate(1901, 1, 6), u"小寒"},  {QDate(2050, 12, 22), u"冬至"},
-        {QDate(1900, 12, 22), u""},    {QDate(2051, 1, 5), u""},
+        {QDate(2024, 1, 6), u"小寒"},   {QDate(2024, 1, 7), u""},      {QDate(2024, 1, 20), u"大寒"},
+        {QDate(2024, 2, 4), u"立春"},   {QDate(2024, 2, 19), u"雨水"}, {QDate(2024, 6, 21), u"夏至"},
+        {QDate(2024, 12, 21), u"冬至"}, {QDate(2024, 12, 15), u""},    {QDate(1901, 1, 6), u"小寒"},
+        {QDate(2050, 12, 22), u"冬至"}, {QDate(1900, 12, 22), u""},    {QDate(2051, 1, 5), u""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.date.toString(Qt::ISODate).toStdString());
@@ -115,8 +100,7 @@ TEST(CalendarLunarValue, AgreesWithThePerLunarYearTable)
     for (QDate date(1901, 1, 1); date <= QDate(2050, 12, 31); date = date.addDays(1)) {
         int year, month, day;
         ASSERT_TRUE(SolarToLunarParts(date, year, month, day));
-        ASSERT_EQ(std::abs(CalendarLunarValue(date)), month * 100 + day)
-            << date.toString(Qt::ISODate).toStdString();
+        ASSERT_EQ(std::abs(CalendarLunarValue(date)), month * 100 + day) << date.toString(Qt::ISODate).toStdString();
     }
 }
 
@@ -124,22 +108,20 @@ TEST(CalendarLunarValue, AgreesWithThePerLunarYearTable)
 // list in lunar_test.cpp; around a leap month the runs are longer here, as this table also
 // tells a leap month from its regular month.
 const QStringList kKnownIcuDifferences = {
-    "1906-04-23..1906-05-22", "1917-03-23..1917-05-20", "1922-06-25..1922-08-22",
-    "1954-02-03..1954-03-04", "1955-02-22..1955-03-23", "1987-07-26..1987-09-22",
-    "1999-01-17..1999-02-15", "2012-08-17..2012-09-15", "2018-11-07..2018-12-06",
-    "2027-02-06..2027-03-07", "2030-02-02..2030-03-03",
+    "1906-04-23..1906-05-22", "1917-03-23..1917-05-20", "1922-06-25..1922-08-22", "1954-02-03..1954-03-04",
+    "1955-02-22..1955-03-23", "1987-07-26..1987-09-22", "1999-01-17..1999-02-15", "2012-08-17..2012-09-15",
+    "2018-11-07..2018-12-06", "2027-02-06..2027-03-07", "2030-02-02..2030-03-03",
 };
 
 TEST(CalendarLunarValue, AgreesWithIcuOverTheWholeRange)
 {
     IcuChineseCalendar icu;
     ASSERT_TRUE(icu.valid());
-    const QStringList differences =
-        DifferingRuns(QDate(1901, 1, 1), QDate(2050, 12, 31), [&](const QDate &date) {
-            const IcuLunarDate expected = icu.lunar(date);
-            const int day = expected.month * 100 + expected.day;
-            return CalendarLunarValue(date) != (expected.leap ? -day : day);
-        });
+    const QStringList differences = DifferingRuns(QDate(1901, 1, 1), QDate(2050, 12, 31), [&](const QDate &date) {
+        const IcuLunarDate expected = icu.lunar(date);
+        const int day = expected.month * 100 + expected.day;
+        return CalendarLunarValue(date) != (expected.leap ? -day : day);
+    });
     EXPECT_EQ(differences, kKnownIcuDifferences);
 }
 

@@ -58,11 +58,9 @@ TEST_F(DocumentNumbers, ANumberIsNeverHandedOutTwiceForAnyKindOfDocument)
     // behind, and a number drawn but never stored is not drawn again either.
     const struct {
         const char *field, *table, *prefix;
-    } kinds[] = {{"bID", "BillInfo", "BI"},        {"bDocNo", "ReckonBF", "ZD"},
-                 {"dID", "DestineInfo", "DC"},     {"id", "AppendMInfo", "AM"},
-                 {"cID", "ChangeInfo", "CI"},      {"id", "GoodsAgioTimeBill", "AG"},
-                 {"cID", "CompanyInfo", "CP"},     {"cId", "Custom", "MI"},
-                 {"sID", "SetDestineTime", "DT"}};
+    } kinds[] = {{"bID", "BillInfo", "BI"},    {"bDocNo", "ReckonBF", "ZD"}, {"dID", "DestineInfo", "DC"},
+                 {"id", "AppendMInfo", "AM"},  {"cID", "ChangeInfo", "CI"},  {"id", "GoodsAgioTimeBill", "AG"},
+                 {"cID", "CompanyInfo", "CP"}, {"cId", "Custom", "MI"},      {"sID", "SetDestineTime", "DT"}};
     const QSqlDatabase db = QSqlDatabase::database(kGlobalConnectionName);
     const QDate day(2026, 12, 14);
     for (const auto &k : kinds) {
@@ -114,7 +112,8 @@ TEST_F(DocumentNumbers, FailuresAreThrownWithTheirTextAndShowNothing)
         } catch (const EDatabaseError &e) {
             text = e.Text();
         }
-        EXPECT_TRUE(text.startsWith("计算单据号时发生错误!原因:\r")) << c.field << " " << c.table << ": " << text.toStdString();
+        EXPECT_TRUE(text.startsWith("计算单据号时发生错误!原因:\r"))
+            << c.field << " " << c.table << ": " << text.toStdString();
     }
     EXPECT_TRUE(prompts.Entries().isEmpty());
     EXPECT_EQ(NextDocumentNumber("bID", "BillInfo", "BI"), "BI01261214001");
@@ -136,8 +135,7 @@ TEST_F(DocumentNumbers, TwoStationsRacingNeverShareANumber)
             for (int i = 0; i < kPerStation; ++i) {
                 TSqlHelper helper(db);
                 helper.BeginTrans();
-                const QString number = NextDocumentNumberOn(db, "bID", "BillInfo", "BI", "01",
-                                                            QDate(2026, 12, 14));
+                const QString number = NextDocumentNumberOn(db, "bID", "BillInfo", "BI", "01", QDate(2026, 12, 14));
                 helper.SetSql("insert into BillInfo(bID) values(:id)");
                 helper.Parameters().ParamByName("id").Value = number;
                 helper.ExecSql();

@@ -24,8 +24,7 @@ public:
     {
         UErrorCode status = U_ZERO_ERROR;
         calendar.reset(icu::Calendar::createInstance(icu::TimeZone::createTimeZone("UTC"),
-                                                     icu::Locale("zh@calendar=chinese"),
-                                                     status));
+                                                     icu::Locale("zh@calendar=chinese"), status));
         ok = U_SUCCESS(status);
     }
 

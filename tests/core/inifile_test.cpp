@@ -56,9 +56,12 @@ TEST_F(IniFileTest, TypedReadsFallBackToTheDefault)
 {
     writeRaw("[A]\nInt=abc\nHex=$1F\nBool=0\nBoolText=yes\nFloat=1.25\nEmpty=\n");
     TIniFile ini(path());
-    struct Case { const char *key; int def; int expected; };
-    for (const Case &c : {Case{"Int", 7, 7}, Case{"Hex", 0, 31}, Case{"Missing", -1, -1},
-                          Case{"Empty", 5, 5}})
+    struct Case {
+        const char *key;
+        int def;
+        int expected;
+    };
+    for (const Case &c : {Case{"Int", 7, 7}, Case{"Hex", 0, 31}, Case{"Missing", -1, -1}, Case{"Empty", 5, 5}})
         EXPECT_EQ(ini.ReadInteger("A", c.key, c.def), c.expected) << c.key;
     EXPECT_FALSE(ini.ReadBool("A", "Bool", true));
     EXPECT_TRUE(ini.ReadBool("A", "BoolText", true)); // not a number: the default

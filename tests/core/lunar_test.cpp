@@ -20,7 +20,7 @@ TEST(SolarToLunarParts, EdgesOfMonthsYearsAndTheTable)
         {QDate(1901, 1, 20), 1900, 12, 1},
         {QDate(1901, 2, 18), 1900, 12, 30},
         {QDate(1901, 2, 19), 1901, 1, 1},
-        {QDate(1903, 6, 25), 1903, 5, 1},  // 1903 leap month 5, returned as month 5
+        {QDate(1903, 6, 25), 1903, 5, 1}, // 1903 leap month 5, returned as month 5
         {QDate(1903, 7, 24), 1903, 6, 1},
         {QDate(2023, 3, 21), 2023, 2, 30}, // the regular month 2
         {QDate(2023, 3, 22), 2023, 2, 1},  // the leap month 2
@@ -112,10 +112,9 @@ TEST(LunarDateText, Kinds)
 // 1906 the new moon fell at 23:52 on 23 April in Beijing's local mean time, the calendar's
 // time then, and at 00:06 on the 24th at UTC+8.
 const QStringList kKnownIcuDifferences = {
-    "1906-04-23..1906-05-22", "1917-03-23..1917-04-20", "1922-06-25..1922-07-23",
-    "1954-02-03..1954-03-04", "1955-02-22..1955-03-23", "1987-07-26..1987-08-23",
-    "1999-01-17..1999-02-15", "2012-08-17..2012-09-15", "2018-11-07..2018-12-06",
-    "2027-02-06..2027-03-07", "2030-02-02..2030-03-03",
+    "1906-04-23..1906-05-22", "1917-03-23..1917-04-20", "1922-06-25..1922-07-23", "1954-02-03..1954-03-04",
+    "1955-02-22..1955-03-23", "1987-07-26..1987-08-23", "1999-01-17..1999-02-15", "2012-08-17..2012-09-15",
+    "2018-11-07..2018-12-06", "2027-02-06..2027-03-07", "2030-02-02..2030-03-03",
 };
 
 // Every day of the table against ICU, which reckons the calendar from the moon and the sun.
@@ -123,13 +122,12 @@ TEST(SolarToLunarParts, AgreesWithIcuOverTheWholeRange)
 {
     IcuChineseCalendar icu;
     ASSERT_TRUE(icu.valid());
-    const QStringList differences =
-        DifferingRuns(QDate(1901, 1, 1), QDate(2051, 2, 10), [&](const QDate &date) {
-            int year, month, day;
-            EXPECT_TRUE(SolarToLunarParts(date, year, month, day));
-            const IcuLunarDate expected = icu.lunar(date);
-            return year != expected.year || month != expected.month || day != expected.day;
-        });
+    const QStringList differences = DifferingRuns(QDate(1901, 1, 1), QDate(2051, 2, 10), [&](const QDate &date) {
+        int year, month, day;
+        EXPECT_TRUE(SolarToLunarParts(date, year, month, day));
+        const IcuLunarDate expected = icu.lunar(date);
+        return year != expected.year || month != expected.month || day != expected.day;
+    });
     EXPECT_EQ(differences, kKnownIcuDifferences);
 }
 

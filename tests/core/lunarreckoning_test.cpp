@@ -95,9 +95,8 @@ const std::vector<ReckonedMonth> &Months()
 // The reckoned month that holds `date`.
 const ReckonedMonth &MonthOf(const QDate &date)
 {
-    const auto next = std::upper_bound(
-        Months().begin(), Months().end(), date,
-        [](const QDate &d, const ReckonedMonth &m) { return d < m.first; });
+    const auto next = std::upper_bound(Months().begin(), Months().end(), date,
+                                       [](const QDate &d, const ReckonedMonth &m) { return d < m.first; });
     return *(next - 1);
 }
 
@@ -110,12 +109,9 @@ TEST(LunarReckoning, MeetsKnownMonthsAndInstants)
         int year, month;
         bool leap;
     } cases[] = {
-        {QDate(1901, 2, 19), 1901, 1, false},
-        {QDate(2023, 3, 22), 2023, 2, true},
-        {QDate(2024, 2, 10), 2024, 1, false},
-        {QDate(2033, 12, 22), 2033, 11, true},
-        {QDate(2034, 1, 20), 2033, 12, false},
-        {QDate(2051, 2, 11), 2051, 1, false},
+        {QDate(1901, 2, 19), 1901, 1, false},  {QDate(2023, 3, 22), 2023, 2, true},
+        {QDate(2024, 2, 10), 2024, 1, false},  {QDate(2033, 12, 22), 2033, 11, true},
+        {QDate(2034, 1, 20), 2033, 12, false}, {QDate(2051, 2, 11), 2051, 1, false},
     };
     ASSERT_LE(Months().front().first, QDate(1901, 1, 1));
     ASSERT_GT(Months().back().first, QDate(2051, 2, 11));
@@ -129,11 +125,9 @@ TEST(LunarReckoning, MeetsKnownMonthsAndInstants)
     }
 
     const auto newMoonNear = [](const QDateTime &when) {
-        return *std::min_element(std::begin(kNewMoons), std::end(kNewMoons),
-                                 [&](qint64 a, qint64 b) {
-                                     return qAbs(a - when.toSecsSinceEpoch())
-                                            < qAbs(b - when.toSecsSinceEpoch());
-                                 });
+        return *std::min_element(std::begin(kNewMoons), std::end(kNewMoons), [&](qint64 a, qint64 b) {
+            return qAbs(a - when.toSecsSinceEpoch()) < qAbs(b - when.toSecsSinceEpoch());
+        });
     };
     // The new moons of 25 November 1954 (20:30 in China) and of 9 February 2024 (22:59 UTC).
     const QDateTime moon1954(QDate(1954, 11, 25), QTime(20, 30), Qt::OffsetFromUTC, 8 * 3600);
@@ -142,29 +136,26 @@ TEST(LunarReckoning, MeetsKnownMonthsAndInstants)
     const QDateTime moon2024(QDate(2024, 2, 9), QTime(22, 59), Qt::UTC);
     EXPECT_LE(qAbs(newMoonNear(moon2024) - moon2024.toSecsSinceEpoch()), 60);
     // The winter solstice of 2024 at 09:20 UTC on 21 December: term 12 × 124 of the list.
-    EXPECT_LE(qAbs(kPrincipalTerms[12 * 124]
-                   - QDateTime(QDate(2024, 12, 21), QTime(9, 20), Qt::UTC).toSecsSinceEpoch()),
-              60);
+    EXPECT_LE(
+        qAbs(kPrincipalTerms[12 * 124] - QDateTime(QDate(2024, 12, 21), QTime(9, 20), Qt::UTC).toSecsSinceEpoch()), 60);
 }
 
 // Every day of the lunar range, through both tables, against the reckoning: no day may differ.
 TEST(LunarReckoning, BothTablesAgreeOnEveryDay)
 {
-    const QStringList byLunarYear =
-        DifferingRuns(QDate(1901, 1, 1), QDate(2051, 2, 10), [](const QDate &date) {
-            int year, month, day;
-            const ReckonedMonth &m = MonthOf(date);
-            return !SolarToLunarParts(date, year, month, day) || year != m.year
-                   || month != m.month || day != m.first.daysTo(date) + 1;
-        });
+    const QStringList byLunarYear = DifferingRuns(QDate(1901, 1, 1), QDate(2051, 2, 10), [](const QDate &date) {
+        int year, month, day;
+        const ReckonedMonth &m = MonthOf(date);
+        return !SolarToLunarParts(date, year, month, day) || year != m.year || month != m.month
+               || day != m.first.daysTo(date) + 1;
+    });
     EXPECT_EQ(byLunarYear, QStringList());
 
-    const QStringList bySolarYear =
-        DifferingRuns(QDate(1901, 1, 1), QDate(2050, 12, 31), [](const QDate &date) {
-            const ReckonedMonth &m = MonthOf(date);
-            const int value = m.month * 100 + int(m.first.daysTo(date)) + 1;
-            return CalendarLunarValue(date) != (m.leap ? -value : value);
-        });
+    const QStringList bySolarYear = DifferingRuns(QDate(1901, 1, 1), QDate(2050, 12, 31), [](const QDate &date) {
+        const ReckonedMonth &m = MonthOf(date);
+        const int value = m.month * 100 + int(m.first.daysTo(date)) + 1;
+        return CalendarLunarValue(date) != (m.leap ? -value : value);
+    });
     EXPECT_EQ(bySolarYear, QStringList());
 }
 

@@ -33,9 +33,8 @@ TEST(Money, ConvertsWithRoundingHalfToEven)
         const char *exact;
     };
     const Case cases[] = {
-        {"12.5", "12.5000"},   {"-3", "-3.0000"},     {"0.00005", "0.0000"},
-        {"0.00015", "0.0002"}, {"0.00025", "0.0002"}, {"-0.00015", "-0.0002"},
-        {"1e2", "100.0000"},   {" 7.25 ", "7.2500"},
+        {"12.5", "12.5000"},   {"-3", "-3.0000"},       {"0.00005", "0.0000"}, {"0.00015", "0.0002"},
+        {"0.00025", "0.0002"}, {"-0.00015", "-0.0002"}, {"1e2", "100.0000"},   {" 7.25 ", "7.2500"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(Money::FromString(c.text).ToString(), c.exact) << c.text;
@@ -59,8 +58,9 @@ TEST(Money, ShowsTwoDecimals)
         const char *shown;
     };
     const Case cases[] = {
-        {"12.5", "12.50"}, {"3", "3.00"},       {"0.125", "0.12"}, {"0.135", "0.14"},
-        {"-2.5", "-2.50"}, {"1234567.891", "1234567.89"},        {"0", "0.00"},
+        {"12.5", "12.50"}, {"3", "3.00"},     {"0.125", "0.12"},
+        {"0.135", "0.14"}, {"-2.5", "-2.50"}, {"1234567.891", "1234567.89"},
+        {"0", "0.00"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(MoneyText(Money::FromString(c.amount)), c.shown) << c.amount;
@@ -80,13 +80,17 @@ TEST(Money, MultipliesAndDividesAsFixedPoint)
         const char *part, *total, *sum, *share;
     };
     const Share shares[] = {
-        {"7", "100", "30", "23.3333"},  {"1", "0.0004", "8", "0.0000"}, {"3", "0.0004", "8", "0.0002"},
-        {"-7", "100", "30", "-23.3333"}, {"5", "12", "0", "0.0000"},
+        {"7", "100", "30", "23.3333"},
+        {"1", "0.0004", "8", "0.0000"},
+        {"3", "0.0004", "8", "0.0002"},
+        {"-7", "100", "30", "-23.3333"},
+        {"5", "12", "0", "0.0000"},
         {"900000000", "900000000", "900000000", "900000000.0000"}, // a product beyond 64 bits
     };
     for (const Share &c : shares)
-        EXPECT_EQ(ProductQuotient(Money::FromString(c.part), Money::FromString(c.total), Money::FromString(c.sum)).ToString(),
-                  c.share)
+        EXPECT_EQ(
+            ProductQuotient(Money::FromString(c.part), Money::FromString(c.total), Money::FromString(c.sum)).ToString(),
+            c.share)
             << c.part << " x " << c.total << " / " << c.sum;
 }
 
@@ -99,8 +103,14 @@ TEST(Money, DetectsOverflowInsteadOfWrapping)
         [&] { return top + Money::FromUnits(1); },
         [&] { return bottom - Money::FromUnits(1); },
         [&] { return -bottom; },
-        [&] { Money m = top; return m += Money::FromUnits(1); },
-        [&] { Money m = bottom; return m -= Money::FromUnits(1); },
+        [&] {
+            Money m = top;
+            return m += Money::FromUnits(1);
+        },
+        [&] {
+            Money m = bottom;
+            return m -= Money::FromUnits(1);
+        },
         [&] { return quantity * Money::FromInt(38); }, // a line amount that once wrapped negative
         [&] { return top * std::int64_t(2); },
         [&] { return Money::FromInt(INT64_MAX / 1000); },

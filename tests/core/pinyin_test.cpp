@@ -40,10 +40,18 @@ TEST(PinyinCode, DishNamesByFlags)
 TEST(PinyinCode, OneReadingPerCharacter)
 {
     ExpectCodes({
-        {u"中", 1, 6, u"ZHONG"}, {u"重", 1, 6, u"ZHONG"}, {u"行", 1, 6, u"HANG"},
-        {u"长", 1, 6, u"ZHANG"}, {u"乐", 1, 6, u"LE"},    {u"国", 1, 6, u"GUO"},
-        {u"餐", 1, 6, u"CAN"},   {u"绿", 1, 6, u"LV"},     {u"女", 1, 6, u"NV"},
-        {u"庄", 1, 6, u"ZHUANG"}, {u"茄", 1, 6, u"QIE"},   {u"蛤", 1, 6, u"GE"},
+        {u"中", 1, 6, u"ZHONG"},
+        {u"重", 1, 6, u"ZHONG"},
+        {u"行", 1, 6, u"HANG"},
+        {u"长", 1, 6, u"ZHANG"},
+        {u"乐", 1, 6, u"LE"},
+        {u"国", 1, 6, u"GUO"},
+        {u"餐", 1, 6, u"CAN"},
+        {u"绿", 1, 6, u"LV"},
+        {u"女", 1, 6, u"NV"},
+        {u"庄", 1, 6, u"ZHUANG"},
+        {u"茄", 1, 6, u"QIE"},
+        {u"蛤", 1, 6, u"GE"},
     });
 }
 
@@ -68,18 +76,14 @@ TEST(PinyinCode, SecondLevelAndExtensionCharacters)
 TEST(PinyinCode, DishNamesReadAsOnTheMenu)
 {
     ExpectCodes({
-        {u"豉汁排骨", 6, 20, u"CZPG"},    {u"豆豉鲮鱼", 6, 20, u"DCLY"},
-        {u"海参", 6, 20, u"HS"},          {u"人参鸡汤", 6, 20, u"RSJT"},
-        {u"海參扒鮑魚", 6, 20, u"HSPBY"}, {u"粘豆包", 6, 20, u"NDB"},
-        {u"德州扒鸡", 6, 20, u"DZPJ"},    {u"扒白菜", 6, 20, u"PBC"},
-        {u"乾炒牛河", 6, 20, u"GCNH"},    {u"干炒牛河", 6, 20, u"GCNH"},
-        {u"鲫鱼豆腐汤", 6, 20, u"JYDFT"}, {u"鯽魚豆腐湯", 6, 20, u"JYDFT"},
-        {u"老火靓汤", 6, 20, u"LHLT"},    {u"红豆刨冰", 6, 20, u"HDBB"},
-        {u"凉调木耳", 6, 20, u"LTME"},    {u"蕃茄炒蛋", 6, 20, u"FQCD"},
-        {u"蛤蜊蒸蛋", 6, 20, u"GLZD"},    {u"鱼香茄子", 6, 20, u"YXQZ"},
-        {u"川芎炖鸡", 6, 20, u"CXDJ"},    {u"西湖醋鱼", 6, 20, u"XHCY"},
-        {u"豉", 1, 20, u"CHI"},           {u"参", 1, 20, u"SHEN"},
-        {u"粘", 1, 20, u"NIAN"},
+        {u"豉汁排骨", 6, 20, u"CZPG"}, {u"豆豉鲮鱼", 6, 20, u"DCLY"},    {u"海参", 6, 20, u"HS"},
+        {u"人参鸡汤", 6, 20, u"RSJT"}, {u"海參扒鮑魚", 6, 20, u"HSPBY"}, {u"粘豆包", 6, 20, u"NDB"},
+        {u"德州扒鸡", 6, 20, u"DZPJ"}, {u"扒白菜", 6, 20, u"PBC"},       {u"乾炒牛河", 6, 20, u"GCNH"},
+        {u"干炒牛河", 6, 20, u"GCNH"}, {u"鲫鱼豆腐汤", 6, 20, u"JYDFT"}, {u"鯽魚豆腐湯", 6, 20, u"JYDFT"},
+        {u"老火靓汤", 6, 20, u"LHLT"}, {u"红豆刨冰", 6, 20, u"HDBB"},    {u"凉调木耳", 6, 20, u"LTME"},
+        {u"蕃茄炒蛋", 6, 20, u"FQCD"}, {u"蛤蜊蒸蛋", 6, 20, u"GLZD"},    {u"鱼香茄子", 6, 20, u"YXQZ"},
+        {u"川芎炖鸡", 6, 20, u"CXDJ"}, {u"西湖醋鱼", 6, 20, u"XHCY"},    {u"豉", 1, 20, u"CHI"},
+        {u"参", 1, 20, u"SHEN"},       {u"粘", 1, 20, u"NIAN"},
     });
 }
 

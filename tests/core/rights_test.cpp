@@ -16,29 +16,17 @@ TEST(HasRight, PositionsOperatorAndString)
         int position;
         bool granted;
     } cases[] = {
-        {"clerk", "101", 1, true},
-        {"clerk", "101", 2, false},
-        {"clerk", "101", 3, true},
+        {"clerk", "101", 1, true},  {"clerk", "101", 2, false},  {"clerk", "101", 3, true},
         {"clerk", "101", 4, false}, // one past the end
-        {"clerk", "101", 0, false},
-        {"clerk", "101", -1, false},
-        {"clerk", "", 1, false},
+        {"clerk", "101", 0, false}, {"clerk", "101", -1, false}, {"clerk", "", 1, false},
         {"clerk", "1 1", 2, false}, // a blank left by a short stored string
-        {"clerk", "1x1", 2, false},
-        {"admin", "", 1, true},
-        {"admin", "000", 2, true},
-        {"admin", "", 0, true},
-        {"Admin", "", 1, false},
-        {"Admin", "0", 1, false},
-        {"admin ", "", 1, false},
-        {"", "1", 1, true},
+        {"clerk", "1x1", 2, false}, {"admin", "", 1, true},      {"admin", "000", 2, true},
+        {"admin", "", 0, true},     {"Admin", "", 1, false},     {"Admin", "0", 1, false},
+        {"admin ", "", 1, false},   {"", "1", 1, true},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(std::string(c.operatorName) + " '" + c.rights + "' "
-                     + std::to_string(c.position));
-        EXPECT_EQ(HasRight(QString::fromLatin1(c.operatorName), QString::fromLatin1(c.rights),
-                           c.position),
-                  c.granted);
+        SCOPED_TRACE(std::string(c.operatorName) + " '" + c.rights + "' " + std::to_string(c.position));
+        EXPECT_EQ(HasRight(QString::fromLatin1(c.operatorName), QString::fromLatin1(c.rights), c.position), c.granted);
     }
 }
 
@@ -53,8 +41,7 @@ protected:
     }
 
     // Stores the group's strings as the login does: without the area's own character.
-    static void Login(const QString &name, const QString &power1, const QString &power2,
-                      const QString &power4)
+    static void Login(const QString &name, const QString &power1, const QString &power2, const QString &power4)
     {
         gOperatorName = name;
         gRightsFront = power1.mid(1);
@@ -65,16 +52,14 @@ protected:
 
 TEST_F(OperatorRights, EachTestReadsItsOwnString)
 {
-    Login(QStringLiteral("clerk"), QStringLiteral("11"), QStringLiteral("101"),
-          QStringLiteral("1001"));
+    Login(QStringLiteral("clerk"), QStringLiteral("11"), QStringLiteral("101"), QStringLiteral("1001"));
     const struct {
         bool (*test)(int);
         int position;
         bool granted;
     } cases[] = {
-        {HasFrontRight, 1, true},   {HasFrontRight, 2, false},  {HasMemberRight, 1, false},
-        {HasMemberRight, 2, true},  {HasMemberRight, 3, false}, {HasReportRight, 2, false},
-        {HasReportRight, 3, true},  {HasReportRight, 4, false},
+        {HasFrontRight, 1, true},   {HasFrontRight, 2, false},  {HasMemberRight, 1, false}, {HasMemberRight, 2, true},
+        {HasMemberRight, 3, false}, {HasReportRight, 2, false}, {HasReportRight, 3, true},  {HasReportRight, 4, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.position);

@@ -102,12 +102,24 @@ TEST(SchemaUpgrade, AnOlderDatabaseGetsTheShapeOfANewOne)
         bool inTransaction;
         QStringList versions; // id|ver after the upgrade
     } cases[] = {
-        {"at version 3", kBackToVersion3, false, {"1|0", "2|1", "3|2", "4|3", "33|4", "34|5", "35|6", "36|7", "37|8", "38|9", "39|10", "40|11", "41|12", "42|13", "43|14", "44|15", "45|16", "46|17", "47|18", "48|19", "49|20", "50|21", "51|22", "52|23", "53|24", "54|25", "55|26", "56|27", "57|28", "58|29", "59|30", "60|31"}},
-        {"at version 3, called inside a transaction", kBackToVersion3, true,
-         {"1|0", "2|1", "3|2", "4|3", "33|4", "34|5", "35|6", "36|7", "37|8", "38|9", "39|10", "40|11", "41|12", "42|13", "43|14", "44|15", "45|16", "46|17", "47|18", "48|19", "49|20", "50|21", "51|22", "52|23", "53|24", "54|25", "55|26", "56|27", "57|28", "58|29", "59|30", "60|31"}},
-        {"without Data_Ver", "drop table Data_Ver; alter table DestineInfo drop column dTableID; drop table MealImage;",
-         false, {"1|0", "2|1", "3|2", "4|3", "5|4", "6|5", "7|6", "8|7", "9|8", "10|9", "11|10", "12|11", "13|12", "14|13", "15|14", "16|15", "17|16", "18|17", "19|18", "20|19", "21|20", "22|21", "23|22", "24|23", "25|24", "26|25", "27|26", "28|27", "29|28", "30|29", "31|30", "32|31"}},
-        
+        {"at version 3", kBackToVersion3, false, {"1|0",   "2|1",   "3|2",   "4|3",   "33|4",  "34|5",  "35|6",
+                                                  "36|7",  "37|8",  "38|9",  "39|10", "40|11", "41|12", "42|13",
+                                                  "43|14", "44|15", "45|16", "46|17", "47|18", "48|19", "49|20",
+                                                  "50|21", "51|22", "52|23", "53|24", "54|25", "55|26", "56|27",
+                                                  "57|28", "58|29", "59|30", "60|31"}},
+        {"at version 3, called inside a transaction",
+         kBackToVersion3,
+         true,
+         {"1|0",   "2|1",   "3|2",   "4|3",   "33|4",  "34|5",  "35|6",  "36|7",  "37|8",  "38|9",  "39|10",
+          "40|11", "41|12", "42|13", "43|14", "44|15", "45|16", "46|17", "47|18", "48|19", "49|20", "50|21",
+          "51|22", "52|23", "53|24", "54|25", "55|26", "56|27", "57|28", "58|29", "59|30", "60|31"}},
+        {"without Data_Ver",
+         "drop table Data_Ver; alter table DestineInfo drop column dTableID; drop table MealImage;",
+         false,
+         {"1|0",   "2|1",   "3|2",   "4|3",   "5|4",   "6|5",   "7|6",   "8|7",   "9|8",   "10|9",  "11|10",
+          "12|11", "13|12", "14|13", "15|14", "16|15", "17|16", "18|17", "19|18", "20|19", "21|20", "22|21",
+          "23|22", "24|23", "25|24", "26|25", "27|26", "28|27", "29|28", "30|29", "31|30", "32|31"}},
+
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -154,8 +166,9 @@ TEST(SchemaUpgrade, TheTerminalsTakingsBecomeTheAmountDue)
                     "('ZD1', 150, 200, 150, 0, 0, 2), ('ZD2', 40, 40, 10, 0, 30, 2), ('ZD3', 100, 100, 0, 60, 0, 2), "
                     "('ZD4', 600, 597, 0, 2, 1, 0), ('ZD5', 12.35, 12, 12, 0, 0, 3)");
     UpgradeSchema();
-    EXPECT_EQ(Rows(con, "select bDocNo || ' ' || trim_scale(bIncomeM) from ReckonBF where bDocNo like 'ZD_' order by 1"),
-              (QStringList{"ZD1 150", "ZD2 10", "ZD3 40", "ZD4 597", "ZD5 12"}));
+    EXPECT_EQ(
+        Rows(con, "select bDocNo || ' ' || trim_scale(bIncomeM) from ReckonBF where bDocNo like 'ZD_' order by 1"),
+        (QStringList{"ZD1 150", "ZD2 10", "ZD3 40", "ZD4 597", "ZD5 12"}));
     EXPECT_EQ(Rows(con, "select count(*) from BillPayment"), QStringList{"0"});
     EXPECT_EQ(Rows(con, "select max(Ver) from Data_Ver"), QStringList{QString::number(kSchemaVersion)});
 }
@@ -173,7 +186,8 @@ TEST(SchemaUpgrade, TheCashPointSummaryIsSummedAgainWithItsDeposits)
                     "('2026-12-14', '01', 30, 30, 30, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0), "
                     "('2026-12-14', '07', 20, 20, 20, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)");
     UpgradeSchema();
-    EXPECT_EQ(Rows(con, "select distinct mDay from ReportDayMark order by 1"), (QStringList{"2026-12-13", "2026-12-14"}));
+    EXPECT_EQ(Rows(con, "select distinct mDay from ReportDayMark order by 1"),
+              (QStringList{"2026-12-13", "2026-12-14"}));
     EXPECT_EQ(Rows(con, "select sDay || ' ' || trim_scale(sDeposit) from SumDayPos order by 1"),
               (QStringList{"2026-12-13 0", "2026-12-14 0", "2026-12-14 0"}));
     EXPECT_EQ(Rows(con, "select max(Ver) from Data_Ver"), QStringList{QString::number(kSchemaVersion)});
@@ -202,7 +216,9 @@ TEST(SchemaUpgrade, CardPasswordsAreHashedFromTheirStoredKeys)
         {"C4", "888888", false, {}, {"888888", ""}},
     };
     for (const auto &c : cases)
-        execOrFail(con, QString("insert into Custom (cId, cName, cPassWord) values ('%1', '王五', '%2')").arg(c.card, c.before));
+        execOrFail(
+            con,
+            QString("insert into Custom (cId, cName, cPassWord) values ('%1', '王五', '%2')").arg(c.card, c.before));
     UpgradeSchema();
     EXPECT_EQ(Rows(con, "select max(Ver) from Data_Ver"), QStringList{QString::number(kSchemaVersion)});
     for (const auto &c : cases) {
@@ -237,8 +253,9 @@ TEST(SchemaUpgrade, OldHandOversKnowTheirProgramAndSettlementsTheirChange)
 {
     GlobalDatabase db;
     QSqlDatabase con = db.dm.con_Global();
-    execOrFail(con, "alter table HandOver drop column bZt; alter table AppendMInfo drop column aTime, drop column aUser;"
-                    "alter table ReckonBF drop column bChange; delete from Data_Ver where Ver > 26");
+    execOrFail(con,
+               "alter table HandOver drop column bZt; alter table AppendMInfo drop column aTime, drop column aUser;"
+               "alter table ReckonBF drop column bChange; delete from Data_Ver where Ver > 26");
     execOrFail(con, "insert into HandOver (bPOSID, bUser, bDate) values ('', '0000', '2026-12-14 08:00'), "
                     "('07', '0000', '2026-12-14 09:00');"
                     "insert into ReckonBF (bDocNo, bZt) values ('ZD1', 2), ('ZD2', 2), ('ZD3', 0);"
@@ -263,19 +280,21 @@ TEST(SchemaUpgrade, OldRowsAreTiedToTheHandOverTheirTimesRead)
                     "alter table ReckonBF drop column bHandOver; alter table Foregift drop column FHandOver;"
                     "alter table DestineInfo drop column dHandOver; alter table AppendMInfo drop column aHandOver;"
                     "delete from Data_Ver where Ver > 27");
-    execOrFail(con, "insert into HandOver (bPOSID, bUser, bDate, bZt) values ('01', '0001', '2026-12-14 08:00', 0), "
-                    "('07', '0001', '2026-12-14 08:00', 2), ('01', '0001', '2026-12-14 12:00', 0);"
-                    "insert into ReckonBF (bDocNo, bDate, bUser, bZt) values ('D1', '2026-12-14 07:30', '0001', 0), "
-                    "('D2', '2026-12-14 08:00', '0001', 0), ('D3', '2026-12-14 09:00', '0001', 0), "
-                    "('D4', '2026-12-14 13:00', '0001', 0), ('T1', '2026-12-14 07:00', '0001', 2), "
-                    "('T2', '2026-12-14 07:00', '0002', 2);"
-                    "insert into Foregift (FBID, FDate, FAdmin, FForegift) values ('B1', '2026-12-14 09:30', '0001', 100), "
-                    "('B2', '2026-12-14 13:00', '0001', 50);"
-                    "insert into AppendMInfo (id, aMoneyFact, aTime, aUser) values ('A1', 500, '2026-12-14 11:59', '0001'), "
-                    "('A2', 200, '', '');"
-                    "insert into DestineInfo (dID, dNowDate, dAdmin, dMoney2) values ('R1', '2026-12-14 07:00', '0001', 30)");
+    execOrFail(
+        con, "insert into HandOver (bPOSID, bUser, bDate, bZt) values ('01', '0001', '2026-12-14 08:00', 0), "
+             "('07', '0001', '2026-12-14 08:00', 2), ('01', '0001', '2026-12-14 12:00', 0);"
+             "insert into ReckonBF (bDocNo, bDate, bUser, bZt) values ('D1', '2026-12-14 07:30', '0001', 0), "
+             "('D2', '2026-12-14 08:00', '0001', 0), ('D3', '2026-12-14 09:00', '0001', 0), "
+             "('D4', '2026-12-14 13:00', '0001', 0), ('T1', '2026-12-14 07:00', '0001', 2), "
+             "('T2', '2026-12-14 07:00', '0002', 2);"
+             "insert into Foregift (FBID, FDate, FAdmin, FForegift) values ('B1', '2026-12-14 09:30', '0001', 100), "
+             "('B2', '2026-12-14 13:00', '0001', 50);"
+             "insert into AppendMInfo (id, aMoneyFact, aTime, aUser) values ('A1', 500, '2026-12-14 11:59', '0001'), "
+             "('A2', 200, '', '');"
+             "insert into DestineInfo (dID, dNowDate, dAdmin, dMoney2) values ('R1', '2026-12-14 07:00', '0001', 30)");
     UpgradeSchema();
-    const QString tied = " || ' ' || coalesce(h.bDate || '/' || h.bZt, 'open') from %1 left join HandOver h on h.bID = %2 order by 1";
+    const QString tied =
+        " || ' ' || coalesce(h.bDate || '/' || h.bZt, 'open') from %1 left join HandOver h on h.bID = %2 order by 1";
     EXPECT_EQ(Rows(con, "select bDocNo" + tied.arg("ReckonBF r", "r.bHandOver")),
               (QStringList{"D1 2026-12-14 08:00/0", "D2 2026-12-14 08:00/0", "D3 2026-12-14 12:00/0", "D4 open",
                            "T1 2026-12-14 08:00/2", "T2 open"}));
@@ -291,7 +310,6 @@ TEST(SchemaUpgrade, OldRowsAreTiedToTheHandOverTheirTimesRead)
     EXPECT_EQ(Rows(con, "select count(distinct bID) from HandOver"), QStringList{"4"});
     EXPECT_EQ(Rows(con, "select max(Ver) from Data_Ver"), QStringList{QString::number(kSchemaVersion)});
 }
-
 
 // Rows stored before they named their day close are placed as the stamp of the last day close
 // reads them: those at or before it closed (a row without a time was never in a day close's
@@ -318,8 +336,10 @@ TEST(SchemaUpgrade, OldRowsAreClosedAsTheLastDayCloseReadThem)
     }
     UpgradeSchema();
     for (const auto &t : tables)
-        EXPECT_EQ(Rows(con, QStringLiteral("select coalesce(%1::text, 'open') from %2 order by %3").arg(t.tie, t.table, t.key)),
-                  (QStringList{"0", "0", "open", "0"}))
+        EXPECT_EQ(
+            Rows(con,
+                 QStringLiteral("select coalesce(%1::text, 'open') from %2 order by %3").arg(t.tie, t.table, t.key)),
+            (QStringList{"0", "0", "open", "0"}))
             << t.table;
     EXPECT_EQ(Rows(con, "select DayClosing || ' ' || DayClosingNo from SystemVer"), QStringList{"2026-12-14 12:00 0"});
     EXPECT_EQ(Rows(con, "select max(Ver) from Data_Ver"), QStringList{QString::number(kSchemaVersion)});

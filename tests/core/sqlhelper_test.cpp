@@ -94,7 +94,7 @@ TEST_F(SqlHelperTest, BindsWhatTheSchemaExpects)
     helper.SetSql("insert into TableInfo(tID, tName, tCanJoin, tTakeMoney) values(:id, :name, :join, :m)");
     helper.Parameters().ParamByName("id").Value = "T1";
     helper.Parameters().ParamByName("name").Value = QString(); // an empty text, not NULL
-    helper.Parameters().ParamByName("join").Value = true;       // a flag, as 1
+    helper.Parameters().ParamByName("join").Value = true;      // a flag, as 1
     helper.Parameters().ParamByName("m").Value = QVariant::fromValue(Money::FromString("0.1"));
     helper.ExecSql();
 
@@ -315,7 +315,7 @@ TEST_F(SqlHelperTest, ATransactionOfOneStatementCommitsAtTheEndOfItsRoundTrip)
         QString sql;
         QString failure; // where the refusal comes: "statement", "commit" or "" (stored)
         QString reason;
-        int rooms;       // RoomInfo's rows afterwards
+        int rooms; // RoomInfo's rows afterwards
     };
     const Case cases[] = {
         {"insert into RoomInfo(rID, rName) values('R1', 'hall') returning current_setting('lock_timeout')", "", "", 1},
@@ -422,9 +422,9 @@ TEST_F(SqlHelperTest, ParameterisedStatementsReadAndWriteAsTheDriverDoes)
                               true,
                               QVariant(),
                               static_cast<qlonglong>(-42)};
-    const QString casts[] = {"cast(%1 as varchar)", "cast(%1 as timestamp(0))", "cast(%1 as text)",
-                             "cast(%1 as time)", "cast(%1 as numeric(19,4))", "cast(%1 as numeric(19,4))",
-                             "cast(%1 as bytea)", "cast(%1 as varchar)", "cast(%1 as smallint)",
+    const QString casts[] = {"cast(%1 as varchar)", "cast(%1 as timestamp(0))",  "cast(%1 as text)",
+                             "cast(%1 as time)",    "cast(%1 as numeric(19,4))", "cast(%1 as numeric(19,4))",
+                             "cast(%1 as bytea)",   "cast(%1 as varchar)",       "cast(%1 as smallint)",
                              "cast(%1 as varchar)", "cast(%1 as integer)"};
     for (int k = 0; k < values.size(); ++k) {
         SCOPED_TRACE(k);

@@ -60,10 +60,9 @@ TEST(TextHelpers, WholeCharactersInCountsCodePageBytesWithoutConverting)
         int expected;
     };
     const Case cases[] = {
-        {"abc", 2, 2},        {"abc", 9, 3},   {"中文", 1, 0},     {"中文", 3, 1},
-        {"中文", 4, 2},       {"a中b", 2, 1},  {"a中b", 3, 2},     {"¥8", 1, 0},
-        {"¥8", 2, 1},         {"𠮷x", 1, 0},  {"𠮷x", 2, 2},      {"𠮷x", 3, 3},
-        {"", 4, 0},           {"ab", 0, 0},    {"ab", -1, 0},
+        {"abc", 2, 2},  {"abc", 9, 3},  {"中文", 1, 0}, {"中文", 3, 1}, {"中文", 4, 2},
+        {"a中b", 2, 1}, {"a中b", 3, 2}, {"¥8", 1, 0},   {"¥8", 2, 1},   {"𠮷x", 1, 0},
+        {"𠮷x", 2, 2},  {"𠮷x", 3, 3},  {"", 4, 0},     {"ab", 0, 0},   {"ab", -1, 0},
     };
     for (const Case &c : cases)
         EXPECT_EQ(WholeCharactersIn(c.text, c.bytes), c.expected) << c.text.toStdString() << " " << c.bytes;
@@ -98,9 +97,9 @@ TEST(TextHelpers, MomentsAndDays)
 
     // The fixed forms are written field by field; they read as Qt's own formatter writes them,
     // padding, far years and invalid moments included.
-    const QDateTime moments[] = {QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)), QDateTime(QDate(5, 1, 2), QTime(0, 0, 7)),
-                                 QDateTime(QDate(10000, 1, 1), QTime(1, 2, 3)), QDateTime(QDate(-44, 3, 15), QTime(12, 0)),
-                                 QDateTime()};
+    const QDateTime moments[] = {
+        QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)), QDateTime(QDate(5, 1, 2), QTime(0, 0, 7)),
+        QDateTime(QDate(10000, 1, 1), QTime(1, 2, 3)), QDateTime(QDate(-44, 3, 15), QTime(12, 0)), QDateTime()};
     for (const QDateTime &m : moments) {
         EXPECT_EQ(DateTimeText(0, m), m.toString("yyyy-MM-dd HH:mm")) << qPrintable(m.toString());
         EXPECT_EQ(DateTimeText(1, m), m.toString("yyyy-MM-dd HH:mm:ss")) << qPrintable(m.toString());

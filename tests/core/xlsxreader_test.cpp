@@ -56,8 +56,13 @@ TEST(XlsxReaderTest, NumbersWithAnExponentKeepTheirDigits)
 {
     const struct {
         const char *stored, *text;
-    } cases[] = {{"1.3812345678E10", "13812345678"}, {"1.3812345678e+10", "13812345678"}, {"1.25E-2", "0.0125"},
-                 {"-2.5E1", "-25"}, {"12.5", "12.5"}, {"7E0", "7"}, {"0", "0"}};
+    } cases[] = {{"1.3812345678E10", "13812345678"},
+                 {"1.3812345678e+10", "13812345678"},
+                 {"1.25E-2", "0.0125"},
+                 {"-2.5E1", "-25"},
+                 {"12.5", "12.5"},
+                 {"7E0", "7"},
+                 {"0", "0"}};
     for (const auto &c : cases)
         EXPECT_EQ(XlsxNumberText(c.stored), c.text) << c.stored;
 }
@@ -128,9 +133,9 @@ QString WriteNumbersAndDates(const QTemporaryDir &dir, const char *file)
     worksheet_write_number(sheet, 0, 1, 13812345678.0, nullptr);
     worksheet_write_number(sheet, 0, 2, 1234567890123456789.0, nullptr);
     worksheet_write_number(sheet, 0, 3, 1.0 / 3.0, money);
-    worksheet_write_number(sheet, 1, 0, 45351, builtIn);          // 2024-02-29 in the 1900 system
+    worksheet_write_number(sheet, 1, 0, 45351, builtIn); // 2024-02-29 in the 1900 system
     worksheet_write_number(sheet, 1, 1, 45351.5 + 1.0 / 86400, withTime);
-    worksheet_write_number(sheet, 1, 2, 59, builtIn);             // before the counted 1900-02-29
+    worksheet_write_number(sheet, 1, 2, 59, builtIn); // before the counted 1900-02-29
     workbook_close(book);
     return path;
 }
@@ -161,8 +166,12 @@ TEST(XlsxReaderTest, NumbersAsExcelShowsThemAndDatesOfBothSystems)
         double serial;
         bool in1904;
         const char *text;
-    } dates[] = {{1, false, "1900-01-01"}, {60, false, "1900-02-29"}, {61, false, "1900-03-01"},
-                 {0, true, "1904-01-01"}, {45351.999999999, false, "2024-03-01"}, {0.25, true, "1904-01-01 06:00:00"}};
+    } dates[] = {{1, false, "1900-01-01"},
+                 {60, false, "1900-02-29"},
+                 {61, false, "1900-03-01"},
+                 {0, true, "1904-01-01"},
+                 {45351.999999999, false, "2024-03-01"},
+                 {0.25, true, "1904-01-01 06:00:00"}};
     for (const auto &d : dates)
         EXPECT_EQ(ExcelDateText(d.serial, d.in1904), d.text) << d.serial;
 }
@@ -239,7 +248,9 @@ TEST(XlsxReaderTest, BrokenWorkbooksGiveTheReasonNamingTheFile)
     const struct {
         QString path, reason;
     } cases[] = {
-        {truncated, "truncated.xlsx"}, {text, "notes.xlsx不是Excel工作簿"}, {plainZip, "plain.xlsx：文件中没有工作簿"},
+        {truncated, "truncated.xlsx"},
+        {text, "notes.xlsx不是Excel工作簿"},
+        {plainZip, "plain.xlsx：文件中没有工作簿"},
         {badXml, "badxml.xlsx：工作簿中的xl/worksheets/sheet1.xml格式错误"},
         {noRels, "norels.xlsx：工作簿中没有xl/_rels/workbook.xml.rels"},
         {huge, "huge.xlsx：工作簿中的xl/worksheets/sheet1.xml超过64MB"},
@@ -288,10 +299,10 @@ TEST(XlsxReaderTest, FarCellsCostOnlyThemselves)
     QTemporaryDir dir;
     // The sheet's last row and last column, and a cell in A1: three cells, a sheet's worth of
     // distance between them.
-    const QString path = WriteCraftedSheet(
-        dir, "far.xlsx",
-        "<row r=\"1\">" + InlineCell("A1", "头") + "</row><row r=\"1048576\">" + InlineCell("B1048576", "中")
-            + InlineCell("XFD1048576", "尾") + "</row>");
+    const QString path =
+        WriteCraftedSheet(dir, "far.xlsx",
+                          "<row r=\"1\">" + InlineCell("A1", "头") + "</row><row r=\"1048576\">"
+                              + InlineCell("B1048576", "中") + InlineCell("XFD1048576", "尾") + "</row>");
     const qint64 before = HeapInUse();
     const TSheetCells sheet = ReadWorkbookFirstSheet(path);
     // A row list laid out to the last row would hold a million entries (24 MB and more).
@@ -310,7 +321,8 @@ TEST(XlsxReaderTest, RowsAndCellsBeyondTheSheetsLimitsAreRefused)
 {
     QTemporaryDir dir;
     // Rows and cells without numbers follow the one before.
-    const QByteArray positionalColumns = "<row r=\"1\">" + InlineCell("XFD1", "x") + "<c t=\"inlineStr\"><is><t>y</t></is></c></row>";
+    const QByteArray positionalColumns =
+        "<row r=\"1\">" + InlineCell("XFD1", "x") + "<c t=\"inlineStr\"><is><t>y</t></is></c></row>";
     const struct {
         const char *file;
         QByteArray sheetData;
@@ -318,9 +330,11 @@ TEST(XlsxReaderTest, RowsAndCellsBeyondTheSheetsLimitsAreRefused)
     } cases[] = {
         {"row.xlsx", "<row r=\"20000000\">" + InlineCell("A20000000", "x") + "</row>",
          "row.xlsx：工作表xl/worksheets/sheet1.xml中的第20000000行超出了工作表的范围(最多1048576行、16384列)"},
-        {"cellrow.xlsx", InlineCell("A1048577", "x"), "cellrow.xlsx：工作表xl/worksheets/sheet1.xml中的单元格A1048577超出"},
+        {"cellrow.xlsx", InlineCell("A1048577", "x"),
+         "cellrow.xlsx：工作表xl/worksheets/sheet1.xml中的单元格A1048577超出"},
         {"column.xlsx", "<row r=\"1\">" + InlineCell("XFE1", "x") + "</row>", "中的单元格XFE1超出"},
-        {"overflow.xlsx", "<row>" + InlineCell("A99999999999999999999999", "x") + "</row>", "中的单元格A99999999999999999999999超出"},
+        {"overflow.xlsx", "<row>" + InlineCell("A99999999999999999999999", "x") + "</row>",
+         "中的单元格A99999999999999999999999超出"},
         {"letters.xlsx", "<row>" + InlineCell("AAAAAAAAAAAAAAAA1", "x") + "</row>", "中的单元格AAAAAAAAAAAAAAAA1超出"},
         {"nextrow.xlsx", "<row r=\"1048576\">" + InlineCell("A1048576", "x") + "</row><row><c><v>1</v></c></row>",
          "中的第1048577行超出"},

@@ -311,8 +311,8 @@ TEST_F(DatabasePageTest, TheConnectionPageListsClientsAndPings)
     const struct {
         const char *host;
         bool pingable;
-    } hosts[] = {{"127.0.0.1", true}, {"pos-01.local", true}, {"a_b", true}, {"-f", true},
-                 {"", false}, {"a b", false}, {"a;reboot", false}, {"::1", false}, {"收银台", false}};
+    } hosts[] = {{"127.0.0.1", true}, {"pos-01.local", true}, {"a_b", true},  {"-f", true},     {"", false},
+                 {"a b", false},      {"a;reboot", false},    {"::1", false}, {"收银台", false}};
     for (const auto &h : hosts)
         EXPECT_EQ(IsPingableHost(h.host), h.pingable) << h.host;
     if (QStandardPaths::findExecutable("ping").isEmpty())
@@ -321,8 +321,10 @@ TEST_F(DatabasePageTest, TheConnectionPageListsClientsAndPings)
     auto *ping = links->findChild<TPingWindow *>();
     ASSERT_TRUE(ping);
     ASSERT_TRUE(QTest::qWaitFor([&] { return ping->Finished(); }, 30000));
-    EXPECT_TRUE(ping->Output()->toPlainText().contains("4 packets transmitted")) << ping->Output()->toPlainText().toStdString();
-    EXPECT_TRUE(ping->Output()->toPlainText().contains("16 bytes from 127.0.0.1")) << ping->Output()->toPlainText().toStdString();
+    EXPECT_TRUE(ping->Output()->toPlainText().contains("4 packets transmitted"))
+        << ping->Output()->toPlainText().toStdString();
+    EXPECT_TRUE(ping->Output()->toPlainText().contains("16 bytes from 127.0.0.1"))
+        << ping->Output()->toPlainText().toStdString();
     ping->close();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !links->findChild<TPingWindow *>(); }, 5000));
     // A host that looks like an option is a host to ping, not an option.

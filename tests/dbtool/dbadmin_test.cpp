@@ -311,7 +311,8 @@ TEST_F(DbAdminTest, TheMyDbScanAttachesWholeDumpsOnly)
     EXPECT_EQ(rows("shop"), shop);
     EXPECT_TRUE(QFile::exists(data("a_whole.mdf")) && QFile::exists(data("a_whole.ldf")));
     EXPECT_FALSE(QFile::exists(mydb + "a_whole.mdf"));
-    EXPECT_TRUE(engine.logHas("附加数据库 \"" + mydb + "b_nolog.mdf\" 时找不到对应日志文件 \"" + mydb + "b_nolog.ldf\"."))
+    EXPECT_TRUE(
+        engine.logHas("附加数据库 \"" + mydb + "b_nolog.mdf\" 时找不到对应日志文件 \"" + mydb + "b_nolog.ldf\"."))
         << log.toStdString();
     EXPECT_FALSE(log.contains("c_copying")) << log.toStdString();
     EXPECT_TRUE(QFile::exists(mydb + "c_copying.mdf"));
@@ -385,7 +386,8 @@ TEST_F(DbAdminTest, TheConnectionListShowsEachClient)
     QSqlQuery pid(second);
     ASSERT_TRUE(pid.exec("select pg_backend_pid()") && pid.next());
     const QList<TLink> links = admin->LoadConnections();
-    const auto it = std::find_if(links.begin(), links.end(), [](const TLink &l) { return l.Program == "SecondClient"; });
+    const auto it =
+        std::find_if(links.begin(), links.end(), [](const TLink &l) { return l.Program == "SecondClient"; });
     ASSERT_NE(it, links.end());
     EXPECT_EQ(it->PID, pid.value(0).toString());
     EXPECT_EQ(it->Host, "127.0.0.1");

@@ -262,8 +262,8 @@ TEST_F(MainWindowTest, AboutServerTextShowsAsItIs)
          "<a href=\"http://site.test/%3Ci%3Eabout%3C/i%3E\">http://site.test/&lt;i&gt;about&lt;/i&gt;</a>", "", true},
     };
     for (const Case &k : cases) {
-        const QByteArray body = "<title>[/" + k.title + "/]</title><meta name=\"description\" content=\"[/"
-                                + k.description + "/]\">";
+        const QByteArray body =
+            "<title>[/" + k.title + "/]</title><meta name=\"description\" content=\"[/" + k.description + "/]\">";
         OneAnswerServer server("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n"
                                + body);
         TDbToolMainWindow &w = open("AutoStart=0\n", "127.0.0.1", server.serverPort());
@@ -309,18 +309,20 @@ TEST_F(MainWindowTest, ToolRowsRunTheToolOrItsRegistration)
     const QString registered = msde() + "registered";
     QFile index(msde() + "Tools/a/Index.Tcg");
     ASSERT_TRUE(index.open(QIODevice::WriteOnly));
-    index.write(QStringLiteral("[Config]\nCount=2\n"
-                               "ID1=1\nName1=Plain\nFileEXE1=/usr/bin/touch\nFilePara1=%1\nHint11=first\nHint21=second\n"
-                               "ID2=2\nName2=WithCom\nFileEXE2=/bin/true\nRegEXE2=/usr/bin/touch\nRegPara2=%2\n"
-                               "RegHint2=注册组件?\nHint12=one\nHint22=two\n")
-                    .arg(ran, registered)
-                    .toUtf8());
+    index.write(
+        QStringLiteral("[Config]\nCount=2\n"
+                       "ID1=1\nName1=Plain\nFileEXE1=/usr/bin/touch\nFilePara1=%1\nHint11=first\nHint21=second\n"
+                       "ID2=2\nName2=WithCom\nFileEXE2=/bin/true\nRegEXE2=/usr/bin/touch\nRegPara2=%2\n"
+                       "RegHint2=注册组件?\nHint12=one\nHint22=two\n")
+            .arg(ran, registered)
+            .toUtf8());
     index.close();
     TDbToolMainWindow &w = open("AutoStart=0\n");
     showFirstTime();
     w.RestoreFromTray();
     QTabBar *tabs = w.Pages()->tabBar();
-    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(w.Pages()->indexOf(w.ToolList()->parentWidget())).center());
+    QTest::mouseClick(tabs, Qt::LeftButton, {},
+                      tabs->tabRect(w.Pages()->indexOf(w.ToolList()->parentWidget())).center());
     QListWidget *list = w.ToolList();
     ASSERT_EQ(list->count(), 2);
     QWidget *rows = list->viewport();
@@ -385,7 +387,10 @@ TEST(ManagerInstance, OnePerEngineInstance)
 
 TEST(AboutPage, ReadsTheMarkers)
 {
-    struct Case { QString body; QString web, about, message; };
+    struct Case {
+        QString body;
+        QString web, about, message;
+    };
     const Case cases[] = {
         {"<html><TITLE>[/@www.example.test/]</title><meta name=\"description\" content=\"[/@http://x/a/]\">",
          "www.example.test", "http://x/a", ""},

@@ -60,13 +60,14 @@ protected:
             if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
                 continue;
             display = QStringLiteral(":%1").arg(n);
-            xvfb = std::make_unique<Running>(
-                "Xvfb", QStringList{display, "-nolisten", "tcp", "-screen", "0",
-                                    QStringLiteral("%1x%2x24").arg(kScreenWidth).arg(kScreenHeight)},
-                QProcessEnvironment::systemEnvironment());
+            xvfb =
+                std::make_unique<Running>("Xvfb",
+                                          QStringList{display, "-nolisten", "tcp", "-screen", "0",
+                                                      QStringLiteral("%1x%2x24").arg(kScreenWidth).arg(kScreenHeight)},
+                                          QProcessEnvironment::systemEnvironment());
             const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(n);
-            if (!QTest::qWaitFor([&] { return QFile::exists(socket) || xvfb->process().state() == QProcess::NotRunning; },
-                                 10000)
+            if (!QTest::qWaitFor(
+                    [&] { return QFile::exists(socket) || xvfb->process().state() == QProcess::NotRunning; }, 10000)
                 || xvfb->process().state() == QProcess::NotRunning)
                 xvfb.reset(); // taken meanwhile: the next number
         }
@@ -84,8 +85,8 @@ protected:
                  "<keyboard></keyboard><mouse></mouse></openbox_config>\n");
         rc.close();
         const QString ready = home.filePath("wm-ready");
-        wm = std::make_unique<Running>(
-            "openbox", QStringList{"--config-file", rc.fileName(), "--startup", "touch " + ready}, env);
+        wm = std::make_unique<Running>("openbox",
+                                       QStringList{"--config-file", rc.fileName(), "--startup", "touch " + ready}, env);
         ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(ready); }, 10000)) << "openbox did not start";
     }
 

@@ -133,8 +133,7 @@ TEST_F(EngineConfigTest, TheLauncherReadsBackTheCommandLine)
 
 TEST(SplitCommandLine, QuotesGroupBlanksAndGoAway)
 {
-    EXPECT_EQ(SplitCommandLine(" /a/b  -d\"/x y/z\" \"\" last"),
-              (QStringList{"/a/b", "-d/x y/z", "", "last"}));
+    EXPECT_EQ(SplitCommandLine(" /a/b  -d\"/x y/z\" \"\" last"), (QStringList{"/a/b", "-d/x y/z", "", "last"}));
     EXPECT_EQ(SplitCommandLine(""), QStringList());
 }
 
@@ -164,18 +163,19 @@ TEST(EngineConfigPaths, AProgramFolderUnderAFolderStartingWithNKeepsItsPaths)
 
 TEST(FastReplace, Cases)
 {
-    struct Case { QString text, pattern, replacement; bool sensitive; QString expected; };
+    struct Case {
+        QString text, pattern, replacement;
+        bool sensitive;
+        QString expected;
+    };
     const Case cases[] = {
-        {"abcABC", "b", "X", true, "aXcABC"},
-        {"abcABC", "b", "X", false, "aXcAXC"},
-        {"ab", "abc", "X", false, "ab"},
-        {"中文$PORT中", "$port", "1", false, "中文1中"},
+        {"abcABC", "b", "X", true, "aXcABC"}, {"abcABC", "b", "X", false, "aXcAXC"},
+        {"ab", "abc", "X", false, "ab"},      {"中文$PORT中", "$port", "1", false, "中文1中"},
         {"ééÉ", "é", "e", false, "eeÉ"}, // only ASCII letters fold
         {"aaa", "aa", "b", true, "ba"},
     };
     for (const Case &k : cases)
-        EXPECT_EQ(FastReplace(k.text, k.pattern, k.replacement, k.sensitive), k.expected)
-            << k.text.toStdString();
+        EXPECT_EQ(FastReplace(k.text, k.pattern, k.replacement, k.sensitive), k.expected) << k.text.toStdString();
 }
 
 TEST_F(EngineConfigTest, ConnectionStringsMapToTheCluster)
@@ -192,15 +192,14 @@ TEST_F(EngineConfigTest, ConnectionStringsMapToTheCluster)
     EXPECT_EQ(t.database, "postgres");
     ASSERT_TRUE(ParseEngineConnectionString(second, c, &t, &error));
     EXPECT_EQ(t.host, "127.0.0.1");
-    EXPECT_EQ(t.user, "sa"); // over TCP the programs' login
+    EXPECT_EQ(t.user, "sa");         // over TCP the programs' login
     EXPECT_EQ(t.password, "qemvor"); // the local engine's default password setting
-    ASSERT_TRUE(ParseEngineConnectionString(
-        "Password=pw;User ID=u;Initial Catalog=Tavrin_Cy;Data Source=db.local", c, &t, &error));
+    ASSERT_TRUE(ParseEngineConnectionString("Password=pw;User ID=u;Initial Catalog=Tavrin_Cy;Data Source=db.local", c,
+                                            &t, &error));
     EXPECT_EQ(t.port, 5432);
     EXPECT_EQ(t.database, "tavrin_cy");
     EXPECT_EQ(t.user, "u");
-    EXPECT_FALSE(ParseEngineConnectionString(
-        "Integrated Security=SSPI;Data Source=(local)\\Other", c, &t, &error));
+    EXPECT_FALSE(ParseEngineConnectionString("Integrated Security=SSPI;Data Source=(local)\\Other", c, &t, &error));
 }
 
 TEST_F(EngineConfigTest, TheServiceUnitRunsTheInstanceUnderItsWholeName)

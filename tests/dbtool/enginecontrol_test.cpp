@@ -46,11 +46,12 @@ TEST_F(EngineControlTest, FirstStartInitialisesTheClusterThenRunsConnectsAndStop
     ASSERT_TRUE(OpenEngineConnection("Password=" + LocalEnginePassword(folder->path())
                                          + ";User ID=sa;Initial Catalog=Tavrin_Cy;Data Source=127.0.0.1,"
                                          + QString::number(port),
-                                     config, "restaurant", &error)) << error.toStdString();
+                                     config, "restaurant", &error))
+        << error.toStdString();
     QSqlDatabase::removeDatabase("restaurant");
-    EXPECT_FALSE(OpenEngineConnection(
-        "Password=wrong;User ID=sa;Initial Catalog=master;Data Source=127.0.0.1," + QString::number(port),
-        config, "wrong", &error));
+    EXPECT_FALSE(OpenEngineConnection("Password=wrong;User ID=sa;Initial Catalog=master;Data Source=127.0.0.1,"
+                                          + QString::number(port),
+                                      config, "wrong", &error));
 
     c.Stop();
     EXPECT_EQ(c.State(), esStopping);

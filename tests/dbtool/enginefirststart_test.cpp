@@ -50,7 +50,8 @@ public:
 
     // Logs in as "sa" with `password` (TLS as `sslMode` asks); true when accepted. `output`
     // gets psql's words.
-    bool Login(int port, const QString &password, QString *output, const QString &sslMode = QStringLiteral("require")) const
+    bool Login(int port, const QString &password, QString *output,
+               const QString &sslMode = QStringLiteral("require")) const
     {
         QProcess psql;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -59,9 +60,9 @@ public:
         env.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QStringLiteral("5"));
         psql.setProcessEnvironment(env);
         psql.setProcessChannelMode(QProcess::MergedChannels);
-        psql.start(QStringLiteral("ip"), {"netns", "exec", m_name, PostgresProgram(QStringLiteral("psql")), "-X", "-w",
-                                          "-h", m_address, "-p", QString::number(port), "-U", "sa", "-d",
-                                          "postgres", "-Atc", "select 'in'"});
+        psql.start(QStringLiteral("ip"),
+                   {"netns", "exec", m_name, PostgresProgram(QStringLiteral("psql")), "-X", "-w", "-h", m_address, "-p",
+                    QString::number(port), "-U", "sa", "-d", "postgres", "-Atc", "select 'in'"});
         psql.waitForFinished(30000);
         *output = QString::fromUtf8(psql.readAll()).trimmed();
         return psql.exitStatus() == QProcess::NormalExit && psql.exitCode() == 0 && *output == QLatin1String("in");

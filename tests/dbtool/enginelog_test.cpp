@@ -20,7 +20,11 @@ const QDateTime kNow(QDate(2024, 5, 10), QTime(12, 0, 7));
 TEST(LogDisplayLines, CutsAt72BytesWithoutSplittingACharacter)
 {
     const QString indent(12, u' ');
-    struct Case { QString text; bool showTime; QStringList expected; };
+    struct Case {
+        QString text;
+        bool showTime;
+        QStringList expected;
+    };
     const Case cases[] = {
         {QString(72, u'a'), false, {QString(72, u'a')}},
         {QString(73, u'a'), false, {QString(72, u'a'), indent + u'a'}},

@@ -39,7 +39,7 @@ TEST_F(EngineSettingsTest, SavesThePageTrimmed)
     s.Name = "  Other ";
     s.PortText = " 7800 ";
     s.Admin.ShowTool = false;
-    s.Admin.ShowStatus = false; // the hidden box
+    s.Admin.ShowStatus = false;      // the hidden box
     s.Admin.AdminHideDB = "ignored"; // not on the page
     QString error;
     ASSERT_TRUE(SaveEngineSettings(config, s, &error)) << error.toStdString();

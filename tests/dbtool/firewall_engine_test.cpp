@@ -34,9 +34,8 @@ TEST(FireWallEngine, ARefusedAddressCannotConnectWhileTheManagerStaysIn)
     TEngineConfig config = folder.writeConfig("RunFireWall=1\n[FireWall]\nLocalLink=0\nCount=0\n");
     TEngineControl control(config);
     QStringList log;
-    QObject::connect(&control, &TEngineControl::logLineAdded, [&](TColor colour, const QString &line) {
-        log << (colour == clRed ? "red:" : "") + line;
-    });
+    QObject::connect(&control, &TEngineControl::logLineAdded,
+                     [&](TColor colour, const QString &line) { log << (colour == clRed ? "red:" : "") + line; });
     ASSERT_EQ(control.OpenBlock(), TEngineBlock::obCreated);
     control.Start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return control.State() == esRunning; }, 120000)) << log.join('\n').toStdString();

@@ -22,7 +22,8 @@ TGZ Rule(const char *name, int action, const char *from, const char *to, int typ
 std::optional<bool> ServerRefuses(const QByteArray &hba, const QString &address)
 {
     const auto a = ParseIPv4(address);
-    const quint32 value = (quint32(a->at(0)) << 24) | (quint32(a->at(1)) << 16) | (quint32(a->at(2)) << 8) | quint32(a->at(3));
+    const quint32 value =
+        (quint32(a->at(0)) << 24) | (quint32(a->at(1)) << 16) | (quint32(a->at(2)) << 8) | quint32(a->at(3));
     for (const QByteArray &line : hba.split('\n')) {
         const QList<QByteArray> words = line.split(' ');
         if (words.size() != 5 || (words[0] != "host" && words[0] != "hostssl") || words[2] != "all")
@@ -32,8 +33,8 @@ std::optional<bool> ServerRefuses(const QByteArray &hba, const QString &address)
         if (!block)
             continue; // the IPv6 line
         const int bits = cidr[1].toInt();
-        const quint32 start = (quint32(block->at(0)) << 24) | (quint32(block->at(1)) << 16) | (quint32(block->at(2)) << 8)
-                              | quint32(block->at(3));
+        const quint32 start = (quint32(block->at(0)) << 24) | (quint32(block->at(1)) << 16)
+                              | (quint32(block->at(2)) << 8) | quint32(block->at(3));
         const quint32 mask = bits == 0 ? 0 : ~quint32(0) << (32 - bits);
         EXPECT_EQ(start & ~mask, 0u) << line.toStdString();
         if ((value & mask) == start)
@@ -60,14 +61,21 @@ TEST(FireWall, CheckIPAndTheServerLinesAgree)
          {{"192.168.1.10", ""}, {"192.168.1.11", "lan"}, {"192.168.1.255", "lan"}}},
         {"each place on its own",
          {Rule("fives", gzBlock, "192.168.0.5", "192.168.9.5")},
-         {{"192.168.0.5", "fives"}, {"192.168.3.5", "fives"}, {"192.168.9.5", "fives"}, {"192.168.3.6", ""},
-          {"192.168.10.5", ""}, {"192.169.3.5", ""}}},
+         {{"192.168.0.5", "fives"},
+          {"192.168.3.5", "fives"},
+          {"192.168.9.5", "fives"},
+          {"192.168.3.6", ""},
+          {"192.168.10.5", ""},
+          {"192.169.3.5", ""}}},
         {"an empty end address",
          {Rule("one", gzBlock, "10.0.0.7", "")},
          {{"10.0.0.7", "one"}, {"10.0.0.8", ""}, {"10.0.0.6", ""}}},
         {"unaligned range",
          {Rule("part", gzBlock, "172.16.3.3", "172.16.3.200")},
-         {{"172.16.3.3", "part"}, {"172.16.3.128", "part"}, {"172.16.3.200", "part"}, {"172.16.3.2", ""},
+         {{"172.16.3.3", "part"},
+          {"172.16.3.128", "part"},
+          {"172.16.3.200", "part"},
+          {"172.16.3.2", ""},
           {"172.16.3.201", ""}}},
         {"whole places and a wide allow below a narrow block",
          {Rule("host", gzBlock, "10.1.2.3", "10.1.2.3"), Rule("ten", gzAllow, "10.0.0.0", "10.255.255.255"),
@@ -91,7 +99,8 @@ TEST(FireWall, CheckIPAndTheServerLinesAgree)
             const std::optional<QString> checked = list.CheckIP(QString::fromLatin1(address));
             ASSERT_TRUE(checked) << c.what << ' ' << address;
             EXPECT_EQ(*checked, QString::fromUtf8(blockedBy)) << c.what << ' ' << address;
-            EXPECT_EQ(ServerRefuses(hba, QString::fromLatin1(address)), !checked->isEmpty()) << c.what << ' ' << address;
+            EXPECT_EQ(ServerRefuses(hba, QString::fromLatin1(address)), !checked->isEmpty())
+                << c.what << ' ' << address;
         }
     }
 }
@@ -118,12 +127,11 @@ TEST(FireWall, TheFileOrderKeepsTheManagerAndTheLocalComputerIn)
               "hostssl all all 0.0.0.0/0 scram-sha-256\n");
     // The firewall off: IPv6 clients too. Logins over the network only with TLS, never as the
     // engine's superuser.
-    EXPECT_EQ(EngineHbaFile(nullptr, {}, &errors),
-              "# Written by the engine launcher.\n"
-              "local all all peer map=hall\n"
-              "host all hall_admin all reject\n"
-              "hostssl all all 0.0.0.0/0 scram-sha-256\n"
-              "hostssl all all ::/0 scram-sha-256\n");
+    EXPECT_EQ(EngineHbaFile(nullptr, {}, &errors), "# Written by the engine launcher.\n"
+                                                   "local all all peer map=hall\n"
+                                                   "host all hall_admin all reject\n"
+                                                   "hostssl all all 0.0.0.0/0 scram-sha-256\n"
+                                                   "hostssl all all ::/0 scram-sha-256\n");
     EXPECT_TRUE(errors.isEmpty());
 }
 
@@ -134,10 +142,14 @@ TEST(FireWall, RulesThatDoNotParseAreRefusedAndChangeNothing)
     QStringList errors;
     const QByteArray expected = EngineHbaFile(&good, {}, &errors);
     const TGZ junk[] = {
-        Rule("letters", gzBlock, "192.168.1.x", ""),      Rule("big", gzBlock, "192.168.1.256", ""),
-        Rule("short", gzAllow, "192.168.1", "192.168.2"), Rule("long", gzBlock, "1.2.3.4.5", ""),
-        Rule("sign", gzBlock, "1.2.3.+4", ""),            Rule("newline", gzBlock, "1.2.3.4\nlocal", ""),
-        Rule("action", 2, "1.2.3.4", ""),                 Rule("empty", gzBlock, "", ""),
+        Rule("letters", gzBlock, "192.168.1.x", ""),
+        Rule("big", gzBlock, "192.168.1.256", ""),
+        Rule("short", gzAllow, "192.168.1", "192.168.2"),
+        Rule("long", gzBlock, "1.2.3.4.5", ""),
+        Rule("sign", gzBlock, "1.2.3.+4", ""),
+        Rule("newline", gzBlock, "1.2.3.4\nlocal", ""),
+        Rule("action", 2, "1.2.3.4", ""),
+        Rule("empty", gzBlock, "", ""),
     };
     for (const TGZ &bad : junk) {
         TGZList list = good;

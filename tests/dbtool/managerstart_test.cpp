@@ -53,7 +53,8 @@ protected:
     bool waitForManagerState(int state, int ms = 60000) const
     {
         return QTest::qWaitFor(
-            [&] { return QueryEngineState(config.MessageSocketName(), 500, PackageAccount(folder.msde())) == state; }, ms);
+            [&] { return QueryEngineState(config.MessageSocketName(), 500, PackageAccount(folder.msde())) == state; },
+            ms);
     }
     TDbToolMainWindow &openWindow(const QByteArray &admin)
     {
@@ -110,8 +111,8 @@ TEST_F(ManagerStartTest, AnEngineThatRootStartedIsOpenedByTheRestaurantsUser)
     const QStringList words = SplitCommandLine(service.EngineCommandLine());
     QProcess engine;
     engine.start(words.first(), words.mid(1));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return EngineAlive(config.AliveMarkPath()) && PortAnswers(folder.port); },
-                                60000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return EngineAlive(config.AliveMarkPath()) && PortAnswers(folder.port); }, 60000));
 
     // The restaurant's user opens the manager: it finds the engine and connects to it.
     QProcess manager;
@@ -153,8 +154,9 @@ TEST_F(ManagerStartTest, TheSettingsPageShowsTheEnginePasswordOnlyToAnOperatorWi
     // not, 3 may but is disabled.
     QString error;
     ASSERT_TRUE(w.Engine().RunSql("create database tavrin_cy owner sa", &error)) << error.toStdString();
-    const QString restaurant = "Provider=SQLOLEDB.1;Integrated Security=SSPI;Initial Catalog=tavrin_cy;Data Source=(local)\\"
-                               + folder.instance;
+    const QString restaurant =
+        "Provider=SQLOLEDB.1;Integrated Security=SSPI;Initial Catalog=tavrin_cy;Data Source=(local)\\"
+        + folder.instance;
     ASSERT_TRUE(OpenEngineConnection(restaurant, config, "operators", &error)) << error.toStdString();
     {
         QSqlQuery q(QSqlDatabase::database("operators"));

@@ -62,7 +62,8 @@ protected:
         server = "hallsrv" + tag;
         client = "hallcli" + tag;
         ASSERT_TRUE(Ip({"netns", "add", server}) && Ip({"netns", "add", client}));
-        ASSERT_TRUE(Ip({"link", "add", "s" + tag, "netns", server, "type", "veth", "peer", "name", "c" + tag, "netns", client}));
+        ASSERT_TRUE(Ip(
+            {"link", "add", "s" + tag, "netns", server, "type", "veth", "peer", "name", "c" + tag, "netns", client}));
         card = "c" + tag;
         ASSERT_TRUE(Ip({"-n", server, "addr", "add", "10.77.0.1/24", "dev", "s" + tag}));
         ASSERT_TRUE(Ip({"-n", client, "addr", "add", "10.77.0.2/24", "dev", card}));

@@ -31,7 +31,8 @@ void OtherAccount::start(QProcess &process, const QString &program, const QStrin
 {
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.setWorkingDirectory(QStringLiteral("/"));
-    process.start(QStringLiteral("runuser"), QStringList{QStringLiteral("-u"), m_name, QStringLiteral("--"), program} + arguments);
+    process.start(QStringLiteral("runuser"),
+                  QStringList{QStringLiteral("-u"), m_name, QStringLiteral("--"), program} + arguments);
 }
 
 bool OtherAccount::python(const QString &code, const QStringList &arguments, QString *output) const

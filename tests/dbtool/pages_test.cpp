@@ -80,12 +80,14 @@ protected:
     Dialog *openDialog()
     {
         Dialog *d = nullptr;
-        EXPECT_TRUE(QTest::qWaitFor([&] {
-            for (Dialog *c : window->findChildren<Dialog *>())
-                if (c->isVisible())
-                    d = c;
-            return d != nullptr;
-        }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                for (Dialog *c : window->findChildren<Dialog *>())
+                    if (c->isVisible())
+                        d = c;
+                return d != nullptr;
+            },
+            2000));
         return d;
     }
     void waitClosed(QDialog *d)
@@ -168,7 +170,9 @@ TEST_F(PagesTest, TasksAreAddedEnabledEditedAndDeletedFromTheMenu)
 
 TEST_F(PagesTest, WithShowTaskOffNoTaskIsLoaded)
 {
-    TDbToolMainWindow &w = open("ShowTask=0\nRunTask=1\n[Task]\nCount=1\n0_Acti=1\n0_Name=x\n0_Time=" R"(????-??-?? +? ??:??)" "\n0_Type=2\n");
+    TDbToolMainWindow &w = open("ShowTask=0\nRunTask=1\n[Task]\nCount=1\n0_Acti=1\n0_Name=x\n0_Time="
+                                R"(????-??-?? +? ??:??)"
+                                "\n0_Type=2\n");
     EXPECT_TRUE(w.TasksPage()->Tasks().Tasks.isEmpty());
     EXPECT_TRUE(w.TaskTimer()->IsEnabled());
 }

@@ -79,8 +79,9 @@ TEngineConfig TestProgramFolder::writeConfig(const QByteArray &adminLines) const
 {
     QFile ini(msde() + QStringLiteral("Config.ini"));
     if (ini.open(QIODevice::WriteOnly))
-        ini.write(QStringLiteral("[SQLServerConfig]\nName=\"%1\"\nPort=%2\n[AdminConfig]\n").arg(instance).arg(port).toUtf8()
-                  + adminLines);
+        ini.write(
+            QStringLiteral("[SQLServerConfig]\nName=\"%1\"\nPort=%2\n[AdminConfig]\n").arg(instance).arg(port).toUtf8()
+            + adminLines);
     ini.close();
     TEngineConfig config;
     config.InitEnginePaths(msde() + QStringLiteral("HallDbTool"));

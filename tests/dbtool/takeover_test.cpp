@@ -35,14 +35,14 @@ bool MakeCertificate(const QString &folder)
     QProcess openssl;
     openssl.setProcessChannelMode(QProcess::MergedChannels);
     openssl.start(QStringLiteral("openssl"),
-                  {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=fake",
-                   "-keyout", folder + "/key.pem", "-out", folder + "/cert.pem"});
+                  {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=fake", "-keyout",
+                   folder + "/key.pem", "-out", folder + "/cert.pem"});
     return openssl.waitForFinished(60000) && openssl.exitCode() == 0
            && QFile::setPermissions(folder + "/key.pem", QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
 }
 
-#define NEED_OTHER_ACCOUNT(other)                                                                          \
-    if (!(other).ready())                                                                                  \
+#define NEED_OTHER_ACCOUNT(other)                                                                                      \
+    if (!(other).ready())                                                                                              \
     GTEST_SKIP() << "needs root to make another account"
 
 TEST(EngineTakeover, TheManagersSocketAndBlockRefuseAnotherAccount)
@@ -158,9 +158,9 @@ TEST(EngineTakeover, AFakeServerOnTheEnginesPortGetsNoPassword)
 
     struct Case {
         const char *what;
-        bool tls;        // the fake takes TLS with its own certificate
-        int ask;         // 3: the password in clear, 5: MD5
-        bool published;  // the engine had published its certificate (MSDE/engine.crt)
+        bool tls;       // the fake takes TLS with its own certificate
+        int ask;        // 3: the password in clear, 5: MD5
+        bool published; // the engine had published its certificate (MSDE/engine.crt)
     };
     const Case cases[] = {
         {"no TLS", false, 3, false},
@@ -197,8 +197,8 @@ TEST(EngineTakeover, AFakeServerOnTheEnginesPortGetsNoPassword)
         env.insert("PGPASSWORD", "careless");
         env.insert("PGSSLMODE", "prefer");
         psql.setProcessEnvironment(env);
-        psql.start(PostgresProgram("psql"),
-                   {"-X", "-w", "-h", "127.0.0.1", "-p", QString::number(folder.port), "-U", "sa", "-d", "x", "-c", "select 1"});
+        psql.start(PostgresProgram("psql"), {"-X", "-w", "-h", "127.0.0.1", "-p", QString::number(folder.port), "-U",
+                                             "sa", "-d", "x", "-c", "select 1"});
         psql.waitForFinished(30000);
 
         // One line per connection; the careless client's is the last.
@@ -243,13 +243,16 @@ TEST(EngineTakeover, SaOwnsTheRestaurantsDatabaseAndCannotReachTheSystem)
     ASSERT_TRUE(sa.isOpen()) << sa.lastError().text().toStdString();
     QSqlQuery q(sa);
     ASSERT_TRUE(q.exec("select rolsuper, rolcreatedb, rolreplication, rolcreaterole, rolbypassrls from pg_roles "
-                       "where rolname = current_user") && q.next());
+                       "where rolname = current_user")
+                && q.next());
     EXPECT_EQ(QStringList({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
                            q.value(4).toString()}),
               QStringList({"false", "true", "false", "false", "false"}));
-    ASSERT_TRUE(q.exec("select pg_get_userbyid(datdba) from pg_database where datname = current_database()") && q.next());
+    ASSERT_TRUE(q.exec("select pg_get_userbyid(datdba) from pg_database where datname = current_database()")
+                && q.next());
     EXPECT_EQ(q.value(0).toString(), "sa");
-    ASSERT_TRUE(q.exec("select count(*) from pg_tables where schemaname = 'public' and tableowner <> 'sa'") && q.next());
+    ASSERT_TRUE(q.exec("select count(*) from pg_tables where schemaname = 'public' and tableowner <> 'sa'")
+                && q.next());
     EXPECT_EQ(q.value(0).toInt(), 0);
     ASSERT_TRUE(q.exec("select count(*) from PersonnelInfo")); // the programs' own work
 

@@ -62,13 +62,12 @@ TEST(ScheduledTasks, StartScriptsProgramsAndStopRunInTheirMinutes)
                        "6_Acti=1\n6_Name=program\n6_Time=%2\n6_Type=1\n6_Cmd_=$RunPathTask/marker.sh\n"
                        "7_Acti=1\n7_Name=writable\n7_Time=%2\n7_Type=1\n7_Cmd_=$RunPathTask/open.sh\n"
                        "8_Acti=1\n8_Name=stop\n8_Time=%3\n8_Type=3\n")
-            .arg(at1, at2, at3).toUtf8());
+            .arg(at1, at2, at3)
+            .toUtf8());
     TEngineControl control(config);
     ASSERT_EQ(control.OpenBlock(), TEngineBlock::obCreated);
     QStringList log;
-    TTaskList tasks(config, [&](TColor colour, const QString &text) {
-        log << (colour == clRed ? "red:" : "") + text;
-    });
+    TTaskList tasks(config, [&](TColor colour, const QString &text) { log << (colour == clRed ? "red:" : "") + text; });
     tasks.LoadTasks();
     ASSERT_EQ(tasks.Tasks.size(), 9);
     EXPECT_EQ(tasks.Tasks[0].LRT, kTaskNeverRan);
@@ -129,12 +128,10 @@ TEST(ScheduledTasks, AsRootOnlyProgramsNoOtherAccountCouldChangeRun)
         bool runs;
     };
     const Case cases[] = {
-        {"safe", 0755, false, true},
-        {"sticky", 01777, false, true},           // nobody may swap what is root's there
-        {"openfolder", 0777, false, false},       // anyone could put another file in its place
-        {"groupfolder", 0775, false, false},
-        {"othersfile", 0755, true, false},        // the other account's program
-        {"othersfileopen", 0777, true, false},    // the other account's program in a world-writable folder
+        {"safe", 0755, false, true},           {"sticky", 01777, false, true}, // nobody may swap what is root's there
+        {"openfolder", 0777, false, false}, // anyone could put another file in its place
+        {"groupfolder", 0775, false, false},   {"othersfile", 0755, true, false}, // the other account's program
+        {"othersfileopen", 0777, true, false}, // the other account's program in a world-writable folder
     };
     QByteArray lines = "[Task]\nCount=" + QByteArray::number(std::size(cases)) + "\n";
     const QString at = R"(????-??-?? +? 10:01)";
@@ -148,7 +145,9 @@ TEST(ScheduledTasks, AsRootOnlyProgramsNoOtherAccountCouldChangeRun)
             ASSERT_EQ(::chown(QFile::encodeName(dir + "/run.sh").constData(), other.uid(), gid_t(-1)), 0);
         }
         lines += QStringLiteral("%1_Acti=1\n%1_Name=%2\n%1_Time=%3\n%1_Type=1\n%1_Cmd_=%4/run.sh\n")
-                     .arg(n++).arg(c.name, at, dir).toUtf8();
+                     .arg(n++)
+                     .arg(c.name, at, dir)
+                     .toUtf8();
     }
     TEngineConfig config = folder.writeConfig(lines);
     QStringList log;
@@ -203,7 +202,8 @@ TEST(ScheduledTasks, CommandsKeepTheListAndItsFileInStep)
 TEST(ScheduledTasks, DayWordsNameTheWeekAroundToday)
 {
     const QDate today(2024, 3, 1);
-    EXPECT_EQ(DayWords("2024-02-27 08:00 2024-02-28 2024-02-29 2024-03-01 2024-03-02 2024-03-03 2024-03-04 2024-03-05", today),
+    EXPECT_EQ(DayWords("2024-02-27 08:00 2024-02-28 2024-02-29 2024-03-01 2024-03-02 2024-03-03 2024-03-04 2024-03-05",
+                       today),
               "大前天 08:00 前天 昨天 今天 明天 后天 大后天 2024-03-05");
 }
 

@@ -205,8 +205,8 @@ TEST_F(CheckoutForm, TheLinkedGroupLoadsWithEachBillsMinimumCharge)
     EXPECT_EQ(Text("select count(*) from " + kNewSettlements), "0");
 
     // The finder's "+" checks out the table typed, from the member bill of the group too.
-    const auto opened = WhenModalOpens<TCheckoutForm>(
-        [](TCheckoutForm &f) { EXPECT_EQ(f.lb_TableName->text(), "牡丹厅,芙蓉厅"); });
+    const auto opened =
+        WhenModalOpens<TCheckoutForm>([](TCheckoutForm &f) { EXPECT_EQ(f.lb_TableName->text(), "牡丹厅,芙蓉厅"); });
     PressPlus(window.get());
     Type(window->FindTable->ed_Find, "B2");
     PressKey(window->FindTable->ed_Find, Qt::Key_Return);
@@ -260,15 +260,18 @@ TEST_F(CheckoutForm, DishesTheKitchenNeverGotAreNamedThenSentRemovedOrNothingSet
     WriteSettingInt(QStringLiteral("KWComboBox_Hc"), 1);
     WriteSetting(QStringLiteral("KWComboBox_Hc_Dyj"), kitchen.Name());
     const auto leaveRice = [&] {
-        Exec("insert into BillDetail (dBillID, dIsTemp, dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, dAgioPrice, dGoodsNum) "
-             "values ('" + kB2Bill + "', 1, 'G003', '米饭', '碗', 2, 2, 3)");
+        Exec(
+            "insert into BillDetail (dBillID, dIsTemp, dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, dAgioPrice, dGoodsNum) "
+            "values ('"
+            + kB2Bill + "', 1, 'G003', '米饭', '碗', 2, 2, 3)");
         window->RedrawTableMap();
         ASSERT_TRUE(window->SelectTableTile("B1"));
     };
     const QString sendQuestion = "以下菜品还没有送单，厨房没有收到：<br>[芙蓉厅] 米饭 3碗<br>现在送单吗？";
     const QString removeQuestion = "不送单就删除这些菜品再结账吗？<br>选择取消则不结账。";
     const QString rice = "select coalesce(string_agg(dIsTemp::text, ','), '') from BillDetail where dGoodsID = 'G003' "
-                         "and dBillID = '" + kB2Bill + "'";
+                         "and dBillID = '"
+                         + kB2Bill + "'";
 
     leaveRice();
     EXPECT_TRUE(Tile("B2").Unsent);
@@ -386,7 +389,7 @@ TEST_F(CheckoutForm, RoundOffItemsToggle)
         EXPECT_EQ(Totals(f), "699.45/0.00/699.45/0.00/0.00");
         EXPECT_FALSE(f.DropUnderOneAction->isChecked());
         f.DropUnderOneAction->trigger();
-        f.RoundUpToOneAction->trigger(); // another item replaces it
+        f.RoundUpToOneAction->trigger();                       // another item replaces it
         EXPECT_EQ(Totals(f), "699.45/-0.55/700.00/0.00/0.55"); // the tender is 699.45
         EXPECT_FALSE(f.DropUnderOneAction->isChecked());
         EXPECT_TRUE(f.RoundUpToOneAction->isChecked());
@@ -442,7 +445,8 @@ TEST_F(CheckoutForm, CashSettlesTheGroupAndTheTablesFollowTheSetting)
             EXPECT_EQ(f.result(), QDialog::Accepted);
         });
         EXPECT_EQ(Text("select string_agg(tID || ':' || tState, ',' order by tID) from TableInfo where tID in "
-                       "(select bTableID from BillInfo where bDocNo = '" + docNo + "')"),
+                       "(select bTableID from BillInfo where bDocNo = '"
+                       + docNo + "')"),
                   c.states);
         EXPECT_EQ(QString::number(Tile(c.table).State), QString(c.states).section(':', 1, 1).left(1));
         ++jobs;
@@ -571,8 +575,9 @@ TEST_F(CheckoutForm, PreBillAndDrawerGoToTheReceiptPrinter)
         PressKey(f.TenderedEdit, Qt::Key_F7);
         const QString job = FromGbk(printer.Job());
         // A name longer than the 58 mm name column wraps under itself.
-        for (const QString &line : QStringList{"单据类型:预结账单", "账单号:" + f.Model.DocNo, "餐台:B1;B2", "\n最低消  ", "\n费补差\n",
-                                    "消费总额:600.00", "应收金额:600.00", "备注:预结账小票"})
+        for (const QString &line :
+             QStringList{"单据类型:预结账单", "账单号:" + f.Model.DocNo, "餐台:B1;B2", "\n最低消  ", "\n费补差\n",
+                         "消费总额:600.00", "应收金额:600.00", "备注:预结账小票"})
             EXPECT_TRUE(job.contains(line)) << line.toStdString() << "\n" << job.toStdString();
         EXPECT_FALSE(job.contains("已收押金")); // no deposit
         PressKey(f.TenderedEdit, Qt::Key_F6);
@@ -661,7 +666,8 @@ TEST_F(CheckoutForm, TheVoucherStoredIsTheOneTheWindowShowed)
             PressKey(d.ed_Money, Qt::Key_PageDown);
         });
         EXPECT_EQ(Totals(f), "600.00/20.00/580.00/0.00/580.00");
-        QTest::mouseClick(f.ReturnCouponCheck, Qt::LeftButton, Qt::NoModifier, QPoint(6, f.ReturnCouponCheck->height() / 2));
+        QTest::mouseClick(f.ReturnCouponCheck, Qt::LeftButton, Qt::NoModifier,
+                          QPoint(6, f.ReturnCouponCheck->height() / 2));
         ASSERT_TRUE(f.ReturnCouponAmountEdit->isEnabled());
         shown = f.ReturnCouponAmountEdit->text();
         Retype(f.ReturnCouponNoEdit, "V7");
@@ -710,6 +716,7 @@ TEST_F(CheckoutForm, ReservationDepositAboveTheBillIsGivenBackAndHandedOver)
         PressPlus(&f);
         EXPECT_FALSE(f.isVisible());
     });
-    EXPECT_EQ(Text("select concat_ws('/', bIncomeM, bDeposit, bCash) from " + kNewSettlements), "96.0000/150.0000/-54.0000");
+    EXPECT_EQ(Text("select concat_ws('/', bIncomeM, bDeposit, bCash) from " + kNewSettlements),
+              "96.0000/150.0000/-54.0000");
     handOver("138.00", "-12.00", "250.00"); // 42 + 96; 42 - 54
 }

@@ -70,8 +70,9 @@ protected:
         GlobalExec("update BillDetail set dGoodsPrice = 140, dAgioPrice = 140 where dBillID = '" + kA2Bill + "'");
         // 0005 may put up to 300.00 on account.
         GlobalExec("insert into SetPowerGroup (sID, sName, sPower1, sMaxRound, sMaxArrearage) values "
-             "('005', '挂账', repeat('0', 20) || '1', 0, 300)");
-        GlobalExec("insert into PersonnelInfo (pID, pName, pPassWord, pPowerGroupID, pState) values ('0005', '钱七', '123', '005', 1)");
+                   "('005', '挂账', repeat('0', 20) || '1', 0, 300)");
+        GlobalExec(
+            "insert into PersonnelInfo (pID, pName, pPassWord, pPowerGroupID, pState) values ('0005', '钱七', '123', '005', 1)");
         ASSERT_TRUE(window->SelectTableTile("A2"));
     }
 
@@ -129,10 +130,10 @@ protected:
 TEST_F(CheckoutPay, CompanyAccountTakesWhatTheCreditLeaves)
 {
     GlobalExec("insert into CompanyInfo (cID, cName, cDeputy, cTallyCode, cState, cTallyMone) values "
-         "('K1', '华联公司', '张总', '110101', 0, 5000), ('K2', '远东公司', '李总', '', 0, 0), "
-         "('K3', '停业公司', '', '', 1, 0), ('K4', '满额公司', '', '', 0, 1000)");
+               "('K1', '华联公司', '张总', '110101', 0, 5000), ('K2', '远东公司', '李总', '', 0, 0), "
+               "('K3', '停业公司', '', '', 1, 0), ('K4', '满额公司', '', '', 0, 1000)");
     GlobalExec("insert into ReckonArrear (oDocNo, oClientID, oMoney, oIsBack) values "
-         "('OLD1', 'K1', 4800, 0), ('OLD2', 'K1', 900, 1), ('OLD3', 'K4', 1000, 0)");
+               "('OLD1', 'K1', 4800, 0), ('OLD2', 'K1', 900, 1), ('OLD3', 'K4', 1000, 0)");
     QString docNo;
     std::shared_ptr<TModalWatch> amountOpened;
     Checkout([&](TCheckoutForm &f) {
@@ -141,39 +142,44 @@ TEST_F(CheckoutPay, CompanyAccountTakesWhatTheCreditLeaves)
         InModal<TCompanyAccountForm>([&] { PressKey(f.TenderedEdit, Qt::Key_F3); }, [](TCompanyAccountForm &) {});
         EXPECT_EQ(f.lb_DueMoney->text(), "280.00");
 
-        InModal<TCompanyAccountForm>([&] { PressKey(f.TenderedEdit, Qt::Key_F3); }, [&](TCompanyAccountForm &list) {
-            EXPECT_EQ(list.windowTitle(), "往来单位选择");
-            EXPECT_EQ(Column(list.grd_Company, "cID"), (QStringList{"K1", "K2", "K4"})); // not the stopped one
-            EXPECT_EQ(Column(list.grd_Company, "cState"), (QStringList{"可用", "可用", "可用"}));
-            // A full account is refused at once.
-            Type(list.edtFind, "满额");
-            EXPECT_EQ(list.lb_CanArrear->text(), "0.00");
-            PressKey(list.edtFind, Qt::Key_PageDown);
-            EXPECT_EQ(db->prompts.Texts(), QStringList{"该客户的最大挂账金额为 [1000.00]<br>当前已挂账 [1000.00]<br>不能再进行挂账!"});
-            EXPECT_TRUE(list.isVisible());
-            Type(list.edtFind, "110101"); // by the tally identity
-            EXPECT_EQ(Column(list.grd_Company, "cName"), QStringList{"华联公司"});
-            EXPECT_EQ(list.lb_MaxArrear->text() + '/' + list.lb_SumArrear->text() + '/' + list.lb_CanArrear->text(),
-                      "5000.00/4800.00/200.00");
-            KeepPicture(list, "checkout-company-list.png");
-            db->prompts.Clear();
-            amountOpened = WhenModalOpens<TAuthorisedAmountDialog>([&](TAuthorisedAmountDialog &amount) {
-                EXPECT_EQ(amount.windowTitle(), "挂账");
-                EXPECT_EQ(amount.lb_EdMoney->text(), "挂账金额");
-                EXPECT_EQ(amount.lb_SumMoney->text(), "280.00");
-                EXPECT_EQ(amount.ed_Money->text(), "280.00");
-                // Above what the company has left: refused before any consent.
-                PressKey(amount.ed_Money, Qt::Key_PageDown);
-                EXPECT_EQ(db->prompts.Texts(), QStringList{"该客户的最大挂账金额为 [5000.00]<br>当前已挂账 [4800.00]<br>不能再进行挂账!"});
-                EXPECT_EQ(amount.ed_Money->text(), "200.00");
-                Type(amount.ed_No, "0005");
-                Type(amount.ed_Pass, "123");
-                PressKey(amount.ed_Pass, Qt::Key_PageDown);
-                EXPECT_EQ(amount.result(), QDialog::Accepted);
+        InModal<TCompanyAccountForm>(
+            [&] { PressKey(f.TenderedEdit, Qt::Key_F3); },
+            [&](TCompanyAccountForm &list) {
+                EXPECT_EQ(list.windowTitle(), "往来单位选择");
+                EXPECT_EQ(Column(list.grd_Company, "cID"), (QStringList{"K1", "K2", "K4"})); // not the stopped one
+                EXPECT_EQ(Column(list.grd_Company, "cState"), (QStringList{"可用", "可用", "可用"}));
+                // A full account is refused at once.
+                Type(list.edtFind, "满额");
+                EXPECT_EQ(list.lb_CanArrear->text(), "0.00");
+                PressKey(list.edtFind, Qt::Key_PageDown);
+                EXPECT_EQ(db->prompts.Texts(),
+                          QStringList{"该客户的最大挂账金额为 [1000.00]<br>当前已挂账 [1000.00]<br>不能再进行挂账!"});
+                EXPECT_TRUE(list.isVisible());
+                Type(list.edtFind, "110101"); // by the tally identity
+                EXPECT_EQ(Column(list.grd_Company, "cName"), QStringList{"华联公司"});
+                EXPECT_EQ(list.lb_MaxArrear->text() + '/' + list.lb_SumArrear->text() + '/' + list.lb_CanArrear->text(),
+                          "5000.00/4800.00/200.00");
+                KeepPicture(list, "checkout-company-list.png");
+                db->prompts.Clear();
+                amountOpened = WhenModalOpens<TAuthorisedAmountDialog>([&](TAuthorisedAmountDialog &amount) {
+                    EXPECT_EQ(amount.windowTitle(), "挂账");
+                    EXPECT_EQ(amount.lb_EdMoney->text(), "挂账金额");
+                    EXPECT_EQ(amount.lb_SumMoney->text(), "280.00");
+                    EXPECT_EQ(amount.ed_Money->text(), "280.00");
+                    // Above what the company has left: refused before any consent.
+                    PressKey(amount.ed_Money, Qt::Key_PageDown);
+                    EXPECT_EQ(
+                        db->prompts.Texts(),
+                        QStringList{"该客户的最大挂账金额为 [5000.00]<br>当前已挂账 [4800.00]<br>不能再进行挂账!"});
+                    EXPECT_EQ(amount.ed_Money->text(), "200.00");
+                    Type(amount.ed_No, "0005");
+                    Type(amount.ed_Pass, "123");
+                    PressKey(amount.ed_Pass, Qt::Key_PageDown);
+                    EXPECT_EQ(amount.result(), QDialog::Accepted);
+                });
+                PressKey(list.edtFind, Qt::Key_Return); // the amount dialog follows the list
+                EXPECT_FALSE(list.isVisible());
             });
-            PressKey(list.edtFind, Qt::Key_Return); // the amount dialog follows the list
-            EXPECT_FALSE(list.isVisible());
-        });
         ASSERT_TRUE(amountOpened);
         EXPECT_TRUE(amountOpened->Ran);
         EXPECT_EQ(f.OnAccountLabel->text(), "200.00");
@@ -183,11 +189,15 @@ TEST_F(CheckoutPay, CompanyAccountTakesWhatTheCreditLeaves)
         PressKey(f.TenderedEdit, Qt::Key_Plus, Qt::NoModifier, "+");
         EXPECT_EQ(f.result(), QDialog::Accepted);
     });
-    EXPECT_EQ(GlobalText("select concat_ws('/', bComID, bConsumeM, bArrear, bIncomeM, bCash) from ReckonBF where bDocNo = '" + docNo + "'"),
-              "K1/280.0000/200.0000/80.0000/80.0000");
-    EXPECT_EQ(GlobalText("select string_agg(concat_ws('/', oClientID, oClientName, oMoney, oIsBack), ',') from ReckonArrear "
-                   "where oDocNo = '" + docNo + "'"),
-              "K1/华联公司/200.0000/0");
+    EXPECT_EQ(
+        GlobalText("select concat_ws('/', bComID, bConsumeM, bArrear, bIncomeM, bCash) from ReckonBF where bDocNo = '"
+                   + docNo + "'"),
+        "K1/280.0000/200.0000/80.0000/80.0000");
+    EXPECT_EQ(
+        GlobalText("select string_agg(concat_ws('/', oClientID, oClientName, oMoney, oIsBack), ',') from ReckonArrear "
+                   "where oDocNo = '"
+                   + docNo + "'"),
+        "K1/华联公司/200.0000/0");
 }
 
 // Without a limit the amount stops at the bill (never more than what is due); leaving the
@@ -197,16 +207,18 @@ TEST_F(CheckoutPay, CompanyWithoutLimitTakesAtMostTheBill)
     GlobalExec("insert into CompanyInfo (cID, cName, cState, cTallyMone) values ('K2', '远东公司', 0, 0)");
     std::shared_ptr<TModalWatch> amountOpened;
     Checkout([&](TCheckoutForm &f) {
-        InModal<TCompanyAccountForm>([&] { PressKey(f.TenderedEdit, Qt::Key_F3); }, [&](TCompanyAccountForm &list) {
-            EXPECT_EQ(list.lb_MaxArrear->text() + '/' + list.lb_CanArrear->text(), "0.00/0.00");
-            amountOpened = WhenModalOpens<TAuthorisedAmountDialog>([&](TAuthorisedAmountDialog &amount) {
-                Type(amount.ed_Money, "200000");
-                PressKey(amount.ed_Money, Qt::Key_PageDown);
-                EXPECT_EQ(amount.ed_Money->text(), "280.00");
-                EXPECT_TRUE(db->prompts.Texts().isEmpty());
+        InModal<TCompanyAccountForm>(
+            [&] { PressKey(f.TenderedEdit, Qt::Key_F3); },
+            [&](TCompanyAccountForm &list) {
+                EXPECT_EQ(list.lb_MaxArrear->text() + '/' + list.lb_CanArrear->text(), "0.00/0.00");
+                amountOpened = WhenModalOpens<TAuthorisedAmountDialog>([&](TAuthorisedAmountDialog &amount) {
+                    Type(amount.ed_Money, "200000");
+                    PressKey(amount.ed_Money, Qt::Key_PageDown);
+                    EXPECT_EQ(amount.ed_Money->text(), "280.00");
+                    EXPECT_TRUE(db->prompts.Texts().isEmpty());
+                });
+                PressKey(list.edtFind, Qt::Key_PageDown);
             });
-            PressKey(list.edtFind, Qt::Key_PageDown);
-        });
         ASSERT_TRUE(amountOpened);
         EXPECT_TRUE(amountOpened->Ran);
         EXPECT_EQ(f.lb_DueMoney->text(), "280.00");
@@ -284,54 +296,58 @@ TEST_F(CheckoutPay, SplitPaymentSettlesWithChange)
                 f.Model.Member.Name = "王芳";
                 f.Model.Member.Balance = Money::FromInt(250);
             }
-            InModal<TUnionCheckoutForm>([&] { Click(f.UnionSettleButton); }, [&](TUnionCheckoutForm &d) {
-                EXPECT_EQ(d.windowTitle(), "联合结账");
-                EXPECT_EQ(d.lb_Due->text(), "280.00");
-                EXPECT_EQ(d.lb_StillToPay->text(), "280.00");
-                EXPECT_EQ(d.lb_CardMoney->text(), *c.member ? "250.00" : "0.00");
-                for (TKWFloatEdit *edit : d.edtPay)
-                    EXPECT_FALSE(edit->isEnabled());
-                TKWFloatEdit *card = d.edtPay[c.tender];
-                PressKey(&d, c.key);
-                EXPECT_TRUE(d.chkPay[c.tender]->Checked());
-                EXPECT_EQ(d.focusWidget(), card);
-                EXPECT_EQ(card->text(), "280.00");
-                Type(card, "300");
-                PressKey(card, Qt::Key_PageDown);
-                EXPECT_EQ(db->prompts.Texts(), QStringList{"支付金额不能大于应收金额！"});
-                db->prompts.Clear();
-                EXPECT_TRUE(d.isVisible());
-                Type(card, "200");
-                EXPECT_EQ(d.lb_StillToPay->text(), "80.00");
-                EXPECT_TRUE(d.lb_Hint->isVisible());
-                EXPECT_EQ(d.lb_Hint->text(), "还应支付：80.00");
-                // F1 twice: ticked with what is left, then off again.
-                PressKey(&d, Qt::Key_F1);
-                EXPECT_EQ(d.edtPay[utCash]->text(), "80.00");
-                PressKey(&d, Qt::Key_F1);
-                EXPECT_FALSE(d.edtPay[utCash]->isEnabled());
-                EXPECT_EQ(d.lb_StillToPay->text(), "80.00");
-                PressKey(&d, Qt::Key_F1);
-                Type(d.edtPay[utCash], "100");
-                EXPECT_EQ(d.lb_StillToPay->text(), "0.00");
-                EXPECT_EQ(d.lb_Change->text(), "20.00");
-                if (!*c.member)
-                    KeepPicture(d, "checkout-split.png");
-                PressKey(d.edtPay[utCash], Qt::Key_PageDown);
-                EXPECT_EQ(d.result(), QDialog::Accepted);
-            });
+            InModal<TUnionCheckoutForm>([&] { Click(f.UnionSettleButton); },
+                                        [&](TUnionCheckoutForm &d) {
+                                            EXPECT_EQ(d.windowTitle(), "联合结账");
+                                            EXPECT_EQ(d.lb_Due->text(), "280.00");
+                                            EXPECT_EQ(d.lb_StillToPay->text(), "280.00");
+                                            EXPECT_EQ(d.lb_CardMoney->text(), *c.member ? "250.00" : "0.00");
+                                            for (TKWFloatEdit *edit : d.edtPay)
+                                                EXPECT_FALSE(edit->isEnabled());
+                                            TKWFloatEdit *card = d.edtPay[c.tender];
+                                            PressKey(&d, c.key);
+                                            EXPECT_TRUE(d.chkPay[c.tender]->Checked());
+                                            EXPECT_EQ(d.focusWidget(), card);
+                                            EXPECT_EQ(card->text(), "280.00");
+                                            Type(card, "300");
+                                            PressKey(card, Qt::Key_PageDown);
+                                            EXPECT_EQ(db->prompts.Texts(), QStringList{"支付金额不能大于应收金额！"});
+                                            db->prompts.Clear();
+                                            EXPECT_TRUE(d.isVisible());
+                                            Type(card, "200");
+                                            EXPECT_EQ(d.lb_StillToPay->text(), "80.00");
+                                            EXPECT_TRUE(d.lb_Hint->isVisible());
+                                            EXPECT_EQ(d.lb_Hint->text(), "还应支付：80.00");
+                                            // F1 twice: ticked with what is left, then off again.
+                                            PressKey(&d, Qt::Key_F1);
+                                            EXPECT_EQ(d.edtPay[utCash]->text(), "80.00");
+                                            PressKey(&d, Qt::Key_F1);
+                                            EXPECT_FALSE(d.edtPay[utCash]->isEnabled());
+                                            EXPECT_EQ(d.lb_StillToPay->text(), "80.00");
+                                            PressKey(&d, Qt::Key_F1);
+                                            Type(d.edtPay[utCash], "100");
+                                            EXPECT_EQ(d.lb_StillToPay->text(), "0.00");
+                                            EXPECT_EQ(d.lb_Change->text(), "20.00");
+                                            if (!*c.member)
+                                                KeepPicture(d, "checkout-split.png");
+                                            PressKey(d.edtPay[utCash], Qt::Key_PageDown);
+                                            EXPECT_EQ(d.result(), QDialog::Accepted);
+                                        });
             EXPECT_EQ(f.result(), QDialog::Accepted) << db->prompts.Texts().join('|').toStdString();
         });
         EXPECT_EQ(GlobalText("select concat_ws('/', bFkfs, bIncomeM, bCash, bBankCard, bICCard, bMebID) from ReckonBF "
-                             "where bDocNo = '" + docNo + "'"),
+                             "where bDocNo = '"
+                             + docNo + "'"),
                   c.tenders);
         EXPECT_EQ(GlobalText("select coalesce(sum(iAMT), 0) from ReckonIC where iDocNo = '" + docNo + "'"),
                   *c.member ? "200.0000" : "0");
         EXPECT_EQ(GlobalText("select cMoney from Custom where cId = 'C1'"), c.card);
         // The table open again for the next case.
         GlobalExec("update BillInfo set bInRoom = 1, bDocNo = '' where bID = '" + kA2Bill + "'");
-        GlobalExec("insert into BillDetail (dBillID, dGoodsID, dGoodsName, dGoodsPrice, dAgioPrice, dRateAgio, dGoodsNum) "
-                   "values ('" + kA2Bill + "', 'G001', '宫保鸡丁', 140, 140, 1, 2)");
+        GlobalExec(
+            "insert into BillDetail (dBillID, dGoodsID, dGoodsName, dGoodsPrice, dAgioPrice, dRateAgio, dGoodsNum) "
+            "values ('"
+            + kA2Bill + "', 'G001', '宫保鸡丁', 140, 140, 1, 2)");
         GlobalExec("update TableInfo set tState = 1 where tID = 'A2'");
         NotifyTablesChanged("'A2',");
     }
@@ -342,14 +358,15 @@ TEST_F(CheckoutPay, SplitCollectsWhatTheDepositLeavesAndEscChangesNothing)
 {
     GlobalExec("update BillInfo set bForegift = 100 where bID = '" + kA2Bill + "'");
     Checkout([&](TCheckoutForm &f) {
-        InModal<TUnionCheckoutForm>([&] { Click(f.UnionSettleButton); }, [&](TUnionCheckoutForm &d) {
-            EXPECT_EQ(d.lb_Due->text(), "280.00");
-            EXPECT_EQ(d.lb_StillToPay->text(), "180.00");
-            PressKey(&d, Qt::Key_F7);
-            EXPECT_EQ(d.edtPay[utOther]->text(), "180.00");
-            PressKey(d.edtPay[utOther], Qt::Key_Escape);
-            EXPECT_EQ(d.result(), QDialog::Rejected);
-        });
+        InModal<TUnionCheckoutForm>([&] { Click(f.UnionSettleButton); },
+                                    [&](TUnionCheckoutForm &d) {
+                                        EXPECT_EQ(d.lb_Due->text(), "280.00");
+                                        EXPECT_EQ(d.lb_StillToPay->text(), "180.00");
+                                        PressKey(&d, Qt::Key_F7);
+                                        EXPECT_EQ(d.edtPay[utOther]->text(), "180.00");
+                                        PressKey(d.edtPay[utOther], Qt::Key_Escape);
+                                        EXPECT_EQ(d.result(), QDialog::Rejected);
+                                    });
         EXPECT_TRUE(f.isVisible());
     });
     EXPECT_EQ(GlobalText("select count(*) from " + kNewSettlements), "0");
@@ -363,21 +380,23 @@ TEST_F(CheckoutPay, SplitGivesBackADepositBeyondTheBill)
     QString docNo;
     Checkout([&](TCheckoutForm &f) {
         docNo = f.Model.DocNo;
-        InModal<TUnionCheckoutForm>([&] { Click(f.UnionSettleButton); }, [&](TUnionCheckoutForm &d) {
-            EXPECT_EQ(d.lb_Due->text(), "280.00");
-            EXPECT_EQ(d.lb_StillToPay->text(), "0.00");
-            EXPECT_EQ(d.lb_Change->text(), "20.00");
-            PressKey(&d, Qt::Key_F1);
-            EXPECT_TRUE(d.chkPay[utCash]->Checked());
-            EXPECT_EQ(d.edtPay[utCash]->text(), "0.00");
-            EXPECT_EQ(d.lb_Change->text(), "20.00");
-            PressKey(d.edtPay[utCash], Qt::Key_PageDown);
-            EXPECT_EQ(db->prompts.Texts(), QStringList());
-            EXPECT_EQ(d.result(), QDialog::Accepted);
-        });
+        InModal<TUnionCheckoutForm>([&] { Click(f.UnionSettleButton); },
+                                    [&](TUnionCheckoutForm &d) {
+                                        EXPECT_EQ(d.lb_Due->text(), "280.00");
+                                        EXPECT_EQ(d.lb_StillToPay->text(), "0.00");
+                                        EXPECT_EQ(d.lb_Change->text(), "20.00");
+                                        PressKey(&d, Qt::Key_F1);
+                                        EXPECT_TRUE(d.chkPay[utCash]->Checked());
+                                        EXPECT_EQ(d.edtPay[utCash]->text(), "0.00");
+                                        EXPECT_EQ(d.lb_Change->text(), "20.00");
+                                        PressKey(d.edtPay[utCash], Qt::Key_PageDown);
+                                        EXPECT_EQ(db->prompts.Texts(), QStringList());
+                                        EXPECT_EQ(d.result(), QDialog::Accepted);
+                                    });
         EXPECT_EQ(f.result(), QDialog::Accepted) << db->prompts.Texts().join('|').toStdString();
     });
-    EXPECT_EQ(GlobalText("select concat_ws('/', bFkfs, bIncomeM, bDeposit, bCash) from ReckonBF where bDocNo = '" + docNo + "'"),
+    EXPECT_EQ(GlobalText("select concat_ws('/', bFkfs, bIncomeM, bDeposit, bCash) from ReckonBF where bDocNo = '"
+                         + docNo + "'"),
               "联合结账/280.0000/300.0000/-20.0000");
 }
 
@@ -386,7 +405,8 @@ TEST_F(CheckoutPay, SplitGivesBackADepositBeyondTheBill)
 TEST_F(CheckoutPay, UndoneAndSettledAgainAtThePromotionsPrice)
 {
     GlobalExec("update BillDetail set dRateAgio = 0.9, dAgioPrice = 126, dIsSaleAgio = 1, dSaleAgioBillID = 'P1' "
-               "where dBillID = '" + kA2Bill + "'");
+               "where dBillID = '"
+               + kA2Bill + "'");
     const auto settle = [&] {
         QString docNo;
         Checkout([&](TCheckoutForm &f) {
@@ -402,9 +422,11 @@ TEST_F(CheckoutPay, UndoneAndSettledAgainAtThePromotionsPrice)
     const QString first = settle();
     ASSERT_TRUE(UndoThroughTheQuery(first));
     // Reopened at the promotion's price, not the list price (280.00).
-    EXPECT_EQ(GlobalText("select string_agg(concat_ws('/', trim_scale(dRateAgio), trim_scale(dAgioPrice), dIsSaleAgio), ' ') "
-                         "from BillDetail where dBillID = '" + kA2Bill + "'"),
-              "0.9/126/1");
+    EXPECT_EQ(
+        GlobalText("select string_agg(concat_ws('/', trim_scale(dRateAgio), trim_scale(dAgioPrice), dIsSaleAgio), ' ') "
+                   "from BillDetail where dBillID = '"
+                   + kA2Bill + "'"),
+        "0.9/126/1");
     NotifyTablesChanged("'A2',");
     ASSERT_TRUE(window->SelectTableTile("A2"));
     settle();
@@ -415,12 +437,16 @@ TEST_F(CheckoutPay, UndoneAndSettledAgainAtThePromotionsPrice)
 // the member's 34.20 + 22 = 56.20.
 TEST_F(CheckoutPay, UndoneMembersBillSettlesAgainWithoutTheMembersPrices)
 {
-    GlobalExec("update BillDetail set dGoodsPrice = 38, dAgioPrice = 38, dGoodsNum = 1 where dBillID = '" + kA2Bill + "'");
-    GlobalExec("insert into BillDetail (dBillID, dIsTemp, dBeginTime, dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, "
-               "dRateAgio, dAgioPrice, dGoodsNum, dWaiter, dUser) select dBillID, 0, dBeginTime, g.id, g.name, g.unit, g.price, "
-               "1, g.price, g.qty, dWaiter, dUser from BillDetail, (values ('G002', '啤酒', '瓶', 10, 2, 1), "
-               "('G003', '米饭', '碗', 2, 1, 2)) as g(id, name, unit, price, qty, n) where dBillID = '" + kA2Bill + "' "
-               "order by g.n");
+    GlobalExec("update BillDetail set dGoodsPrice = 38, dAgioPrice = 38, dGoodsNum = 1 where dBillID = '" + kA2Bill
+               + "'");
+    GlobalExec(
+        "insert into BillDetail (dBillID, dIsTemp, dBeginTime, dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, "
+        "dRateAgio, dAgioPrice, dGoodsNum, dWaiter, dUser) select dBillID, 0, dBeginTime, g.id, g.name, g.unit, g.price, "
+        "1, g.price, g.qty, dWaiter, dUser from BillDetail, (values ('G002', '啤酒', '瓶', 10, 2, 1), "
+        "('G003', '米饭', '碗', 2, 1, 2)) as g(id, name, unit, price, qty, n) where dBillID = '"
+        + kA2Bill
+        + "' "
+          "order by g.n");
     GlobalExec("insert into ClientLevel (id, slevel, sagio) values ('01', '金卡', 'S1')");
     GlobalExec("insert into SetAgioDetail (did, dtypeid, dagio, exclude) values ('S1', 2, 0.9, '')");
     GlobalExec("insert into Custom (cId, cName, cLevel, cPassWord, cMoney, cDateBegin, cCardStat, cUpToDate) values "
@@ -428,12 +454,13 @@ TEST_F(CheckoutPay, UndoneMembersBillSettlesAgainWithoutTheMembersPrices)
     QString docNo;
     Checkout([&](TCheckoutForm &f) {
         docNo = f.Model.DocNo;
-        InModal<TCheckoutMemberForm>([&] { PressKey(&f, Qt::Key_F2); }, [&](TCheckoutMemberForm &d) {
-            d.ed_VIPNo->setFocus();
-            Type(d.ed_VIPNo, "C1");
-            PressKey(d.ed_VIPNo, Qt::Key_Return);
-            PressKey(d.focusWidget() ? d.focusWidget() : &d, Qt::Key_PageDown);
-        });
+        InModal<TCheckoutMemberForm>([&] { PressKey(&f, Qt::Key_F2); },
+                                     [&](TCheckoutMemberForm &d) {
+                                         d.ed_VIPNo->setFocus();
+                                         Type(d.ed_VIPNo, "C1");
+                                         PressKey(d.ed_VIPNo, Qt::Key_Return);
+                                         PressKey(d.focusWidget() ? d.focusWidget() : &d, Qt::Key_PageDown);
+                                     });
         EXPECT_EQ(f.lb_MebName->text(), "王五");
         EXPECT_EQ(Column(f.gtv_ListBill, "dSum"), QStringList({"34.20", "20.00", "2.00"}));
         EXPECT_EQ(f.lb_DueMoney->text(), "56.20");
@@ -441,10 +468,12 @@ TEST_F(CheckoutPay, UndoneMembersBillSettlesAgainWithoutTheMembersPrices)
         PressKey(f.TenderedEdit, Qt::Key_Plus, Qt::NoModifier, QStringLiteral("+"));
         EXPECT_EQ(f.result(), QDialog::Accepted) << db->prompts.Texts().join('|').toStdString();
     });
-    EXPECT_EQ(GlobalText("select concat_ws('/', bMebID, bIncomeM, bICCard) from ReckonBF where bDocNo = '" + docNo + "'"),
-              "C1/56.2000/56.2000");
+    EXPECT_EQ(
+        GlobalText("select concat_ws('/', bMebID, bIncomeM, bICCard) from ReckonBF where bDocNo = '" + docNo + "'"),
+        "C1/56.2000/56.2000");
     ASSERT_TRUE(UndoThroughTheQuery(docNo));
-    EXPECT_EQ(GlobalText("select concat_ws('/', cMoney, cSum, cCount) from Custom where cId = 'C1'"), "1000.0000/0.0000/0");
+    EXPECT_EQ(GlobalText("select concat_ws('/', cMoney, cSum, cCount) from Custom where cId = 'C1'"),
+              "1000.0000/0.0000/0");
     NotifyTablesChanged("'A2',");
     ASSERT_TRUE(window->SelectTableTile("A2"));
     Checkout([&](TCheckoutForm &f) {
@@ -469,29 +498,31 @@ TEST_F(CheckoutPay, SplitWithAlipayOnline)
     ini.WriteBool("TnPay", "Zfb", true);
     ini.WriteBool("TnPay", "Zfbzf", false);
     Checkout([&](TCheckoutForm &f) {
-        InModal<TUnionCheckoutForm>([&] { Click(f.UnionSettleButton); }, [&](TUnionCheckoutForm &d) {
-            PressKey(&d, Qt::Key_F4); // the voucher opens its number panel
-            EXPECT_TRUE(d.pnl_Djq->isVisible());
-            PressKey(&d, Qt::Key_F4);
-            EXPECT_FALSE(d.pnl_Djq->isVisible());
-            PressKey(&d, Qt::Key_F5);
-            EXPECT_TRUE(d.pnl_Zfb->isVisible());
-            EXPECT_TRUE(d.Label_Zfb_Fkid->text().startsWith("ZFK" + CurrentDateTime().toString("yyyyMMdd")));
-            PressKey(&d, Qt::Key_F4);
-            KeepPicture(d, "checkout-split-online.png");
-            PressKey(&d, Qt::Key_F4);
-            PressKey(d.edtPay[utZfb], Qt::Key_PageDown);
-            EXPECT_EQ(db->prompts.Texts(), QStringList{"支付宝扫码不能为空，请输入！"});
-            db->prompts.Clear();
-            d.AlipayCodeEdit->setFocus();
-            PressKey(d.AlipayCodeEdit, Qt::Key_Return);
-            EXPECT_EQ(db->prompts.Texts(), QStringList{"请输入支付条码！"});
-            Type(d.AlipayCodeEdit, "280000000000000000");
-            PressKey(d.AlipayCodeEdit, Qt::Key_Return);
-            EXPECT_FALSE(d.pnl_Zfb->isVisible());
-            db->prompts.Clear();
-            PressKey(d.AlipayCodeEdit, Qt::Key_PageDown);
-        });
+        InModal<TUnionCheckoutForm>(
+            [&] { Click(f.UnionSettleButton); },
+            [&](TUnionCheckoutForm &d) {
+                PressKey(&d, Qt::Key_F4); // the voucher opens its number panel
+                EXPECT_TRUE(d.pnl_Djq->isVisible());
+                PressKey(&d, Qt::Key_F4);
+                EXPECT_FALSE(d.pnl_Djq->isVisible());
+                PressKey(&d, Qt::Key_F5);
+                EXPECT_TRUE(d.pnl_Zfb->isVisible());
+                EXPECT_TRUE(d.Label_Zfb_Fkid->text().startsWith("ZFK" + CurrentDateTime().toString("yyyyMMdd")));
+                PressKey(&d, Qt::Key_F4);
+                KeepPicture(d, "checkout-split-online.png");
+                PressKey(&d, Qt::Key_F4);
+                PressKey(d.edtPay[utZfb], Qt::Key_PageDown);
+                EXPECT_EQ(db->prompts.Texts(), QStringList{"支付宝扫码不能为空，请输入！"});
+                db->prompts.Clear();
+                d.AlipayCodeEdit->setFocus();
+                PressKey(d.AlipayCodeEdit, Qt::Key_Return);
+                EXPECT_EQ(db->prompts.Texts(), QStringList{"请输入支付条码！"});
+                Type(d.AlipayCodeEdit, "280000000000000000");
+                PressKey(d.AlipayCodeEdit, Qt::Key_Return);
+                EXPECT_FALSE(d.pnl_Zfb->isVisible());
+                db->prompts.Clear();
+                PressKey(d.AlipayCodeEdit, Qt::Key_PageDown);
+            });
         EXPECT_EQ(db->prompts.Texts(), (QStringList{"支付宝在线支付失败！", "结账失败：在线支付失败！"}));
         EXPECT_TRUE(f.isVisible());
         EXPECT_EQ(f.Model.Tenders.ZfbPayCode, "280000000000000000");
@@ -521,7 +552,9 @@ TEST_F(CheckoutPay, ARetryAfterAFailedSettlementAsksForNoCode)
         EXPECT_TRUE(killed);
         EXPECT_EQ(db->prompts.Texts(),
                   (QStringList{"微信已收款[280.00]（订单号 " + orderNo + "），已记在本账单上，再次结账不会重复收款。",
-                               "结账失败：" + ConnectionBrokenText(ServerAddressText(DM->GlobalSettings().host, DM->GlobalSettings().port))}));
+                               "结账失败："
+                                   + ConnectionBrokenText(
+                                       ServerAddressText(DM->GlobalSettings().host, DM->GlobalSettings().port))}));
         db->prompts.Clear();
         ASSERT_TRUE(f.isVisible());
         // The retry: no code box, the payment named.
@@ -533,8 +566,9 @@ TEST_F(CheckoutPay, ARetryAfterAFailedSettlementAsksForNoCode)
     killAt.Reset();
     EXPECT_EQ(TnPaySimPayments().size(), payments + 1);
     const QString doc = GlobalText("select bDocNo from " + kNewSettlements);
-    EXPECT_EQ(GlobalText("select concat_ws('/', trim_scale(bWx), btrim(bZfID)) from ReckonBF where bDocNo = '" + doc + "'"),
-              "280/" + orderNo);
+    EXPECT_EQ(
+        GlobalText("select concat_ws('/', trim_scale(bWx), btrim(bZfID)) from ReckonBF where bDocNo = '" + doc + "'"),
+        "280/" + orderNo);
     EXPECT_EQ(GlobalText("select concat_ws('/', pOrderNo, trim_scale(pMoney), pDocNo) from BillPayment"),
               orderNo + "/280/" + doc);
 }
@@ -548,33 +582,38 @@ TEST_F(CheckoutPay, ASplitRetryAfterAFailedSettlementAsksForNoCode)
     KillTheSettlementAfterWeChatIsPaid();
     QString orderNo;
     Checkout([&](TCheckoutForm &f) {
-        InModal<TUnionCheckoutForm>([&] { Click(f.UnionSettleButton); }, [&](TUnionCheckoutForm &d) {
-            PressKey(&d, Qt::Key_F6);
-            ASSERT_TRUE(d.pnl_Wx->isVisible());
-            orderNo = d.Label_Wx_Fkid->text();
-            d.WeChatCodeEdit->setFocus();
-            Type(d.WeChatCodeEdit, "134567890123456789");
-            PressKey(d.WeChatCodeEdit, Qt::Key_Return);
-            PressKey(d.WeChatCodeEdit, Qt::Key_PageDown);
-        });
+        InModal<TUnionCheckoutForm>([&] { Click(f.UnionSettleButton); },
+                                    [&](TUnionCheckoutForm &d) {
+                                        PressKey(&d, Qt::Key_F6);
+                                        ASSERT_TRUE(d.pnl_Wx->isVisible());
+                                        orderNo = d.Label_Wx_Fkid->text();
+                                        d.WeChatCodeEdit->setFocus();
+                                        Type(d.WeChatCodeEdit, "134567890123456789");
+                                        PressKey(d.WeChatCodeEdit, Qt::Key_Return);
+                                        PressKey(d.WeChatCodeEdit, Qt::Key_PageDown);
+                                    });
         EXPECT_TRUE(killed);
         EXPECT_EQ(db->prompts.Texts(),
                   (QStringList{"微信已收款[280.00]（订单号 " + orderNo + "），已记在本账单上，再次结账不会重复收款。",
-                               "结账失败：" + ConnectionBrokenText(ServerAddressText(DM->GlobalSettings().host, DM->GlobalSettings().port))}));
+                               "结账失败："
+                                   + ConnectionBrokenText(
+                                       ServerAddressText(DM->GlobalSettings().host, DM->GlobalSettings().port))}));
         db->prompts.Clear();
         ASSERT_TRUE(f.isVisible());
-        InModal<TUnionCheckoutForm>([&] { Click(f.UnionSettleButton); }, [&](TUnionCheckoutForm &d) {
-            PressKey(&d, Qt::Key_F6);
-            EXPECT_FALSE(d.pnl_Wx->isVisible());
-            PressKey(d.edtPay[utWx], Qt::Key_PageDown);
-        });
+        InModal<TUnionCheckoutForm>([&] { Click(f.UnionSettleButton); },
+                                    [&](TUnionCheckoutForm &d) {
+                                        PressKey(&d, Qt::Key_F6);
+                                        EXPECT_FALSE(d.pnl_Wx->isVisible());
+                                        PressKey(d.edtPay[utWx], Qt::Key_PageDown);
+                                    });
         EXPECT_EQ(db->prompts.Texts(), QStringList());
     });
     killAt.Reset();
     EXPECT_EQ(TnPaySimPayments().size(), payments + 1);
     const QString doc = GlobalText("select bDocNo from " + kNewSettlements);
-    EXPECT_EQ(GlobalText("select concat_ws('/', trim_scale(bWx), btrim(bZfID)) from ReckonBF where bDocNo = '" + doc + "'"),
-              "280/" + orderNo);
+    EXPECT_EQ(
+        GlobalText("select concat_ws('/', trim_scale(bWx), btrim(bZfID)) from ReckonBF where bDocNo = '" + doc + "'"),
+        "280/" + orderNo);
     EXPECT_EQ(GlobalText("select concat_ws('/', pOrderNo, trim_scale(pMoney), pDocNo) from BillPayment"),
               orderNo + "/280/" + doc);
 }

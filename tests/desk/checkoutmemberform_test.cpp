@@ -66,9 +66,7 @@ protected:
              "('C2', '赵六', 'ZL', '01', '', 50, 0, 0, '', '', 0, '2026-01-01', 1, ''),"
              "('C3', '钱七', 'QQ', '01', '', 50, 0, 0, '', '', 0, '2026-01-01', 0, :yesterday),"
              "('C4', '孙八', 'SB', '01', :pw, 50, 0, 0, '', '', 0, '2026-01-01', 0, '')",
-             {{"pw", CardPasswordHash("1234")},
-              {"birthday", "1990" + Today(2).mid(4)},
-              {"yesterday", Today(-1)}});
+             {{"pw", CardPasswordHash("1234")}, {"birthday", "1990" + Today(2).mid(4)}, {"yesterday", Today(-1)}});
         QSqlQuery picture(QSqlDatabase::database(kGlobalConnectionName));
         picture.prepare("insert into MebPicture (pMebID, pMebPicture) values ('C1', ?)");
         picture.addBindValue(JpegPicture());
@@ -143,12 +141,13 @@ TEST_F(CheckoutMemberForm, RefusedCardsLeaveTheCheckoutWithoutAMember)
             db->prompts.Clear();
             if (c.password)
                 db->prompts.QueueInput(c.password);
-            CardDialog([&] { PressKey(&f, Qt::Key_F2); }, [&](TCheckoutMemberForm &d) {
-                SwipeByHand(d, c.card);
-                EXPECT_EQ(d.lb_CardNo->text(), "") << c.card;
-                PressKey(d.ed_VIPNo, Qt::Key_PageDown); // nothing shown: the dialog cancels
-                EXPECT_EQ(d.result(), QDialog::Rejected) << c.card;
-            });
+            CardDialog([&] { PressKey(&f, Qt::Key_F2); },
+                       [&](TCheckoutMemberForm &d) {
+                           SwipeByHand(d, c.card);
+                           EXPECT_EQ(d.lb_CardNo->text(), "") << c.card;
+                           PressKey(d.ed_VIPNo, Qt::Key_PageDown); // nothing shown: the dialog cancels
+                           EXPECT_EQ(d.result(), QDialog::Rejected) << c.card;
+                       });
             QStringList expected{QString::fromUtf8(c.message)};
             if (c.password)
                 expected.prepend("请输入会员密码");
@@ -168,7 +167,8 @@ TEST_F(CheckoutMemberForm, APasswordChangedInTheMemberFormIsTheOneTheCheckoutTak
     change.edtCardNo->setText("C4");
     change.edtName->setText("孙八");
     OnModal<TMemberPasswordDialog>([](TMemberPasswordDialog &d) {
-        const std::pair<QWidget *, const char *> typed[] = {{d.edtOld, "1234"}, {d.edtNew, " 5678 "}, {d.edtConfirm, "5678"}};
+        const std::pair<QWidget *, const char *> typed[] = {
+            {d.edtOld, "1234"}, {d.edtNew, " 5678 "}, {d.edtConfirm, "5678"}};
         for (const auto &[edit, text] : typed) {
             TypeInto(edit, QString::fromUtf8(text));
             PressKey(edit, Qt::Key_Return);
@@ -189,10 +189,11 @@ TEST_F(CheckoutMemberForm, APasswordChangedInTheMemberFormIsTheOneTheCheckoutTak
             SCOPED_TRACE(c.typed);
             db->prompts.Clear();
             db->prompts.QueueInput(c.typed);
-            CardDialog([&] { PressKey(&f, Qt::Key_F2); }, [&](TCheckoutMemberForm &d) {
-                SwipeByHand(d, "C4");
-                EXPECT_EQ(d.lb_CardNo->text(), c.refusal ? "" : "C4");
-            });
+            CardDialog([&] { PressKey(&f, Qt::Key_F2); },
+                       [&](TCheckoutMemberForm &d) {
+                           SwipeByHand(d, "C4");
+                           EXPECT_EQ(d.lb_CardNo->text(), c.refusal ? "" : "C4");
+                       });
             QStringList expected{"请输入会员密码"};
             if (c.refusal)
                 expected << QString::fromUtf8(c.refusal);
@@ -218,17 +219,19 @@ TEST_F(CheckoutMemberForm, TheLevelsSchemeAndTheCardSettleTheBillAndTheMemberIsT
 
     db->prompts.QueueInput(" 1234 ");
     Checkout([&](TCheckoutForm &f) {
-        CardDialog([&] { PressKey(&f, Qt::Key_F2); }, [&](TCheckoutMemberForm &d) {
-            SwipeByHand(d, "c1");
-            EXPECT_EQ(QStringList({d.lb_CardNo->text(), d.lb_Name->text(), d.lb_Level->text(), d.lb_Money->text(),
-                                   d.lb_Integral->text(), d.lb_Sum->text(), d.lb_Mobile->text(), d.lb_Tel->text()}),
-                      QStringList({"C1", "王五", "金卡", "1000.00", "10", "200.00", "13900000001", "13900000001"}));
-            EXPECT_EQ(d.lb_Birthday->text(), "1990" + Today(2).mid(4) + "(公历)");
-            EXPECT_EQ(d.lb_Hint->text(), "该会员后天生日!");
-            EXPECT_FALSE(d.img_Photo->pixmap().isNull());
-            KeepPicture(d, "checkout-member-card.png");
-            EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget *>(d.bt_OK));
-        });
+        CardDialog(
+            [&] { PressKey(&f, Qt::Key_F2); },
+            [&](TCheckoutMemberForm &d) {
+                SwipeByHand(d, "c1");
+                EXPECT_EQ(QStringList({d.lb_CardNo->text(), d.lb_Name->text(), d.lb_Level->text(), d.lb_Money->text(),
+                                       d.lb_Integral->text(), d.lb_Sum->text(), d.lb_Mobile->text(), d.lb_Tel->text()}),
+                          QStringList({"C1", "王五", "金卡", "1000.00", "10", "200.00", "13900000001", "13900000001"}));
+                EXPECT_EQ(d.lb_Birthday->text(), "1990" + Today(2).mid(4) + "(公历)");
+                EXPECT_EQ(d.lb_Hint->text(), "该会员后天生日!");
+                EXPECT_FALSE(d.img_Photo->pixmap().isNull());
+                KeepPicture(d, "checkout-member-card.png");
+                EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget *>(d.bt_OK));
+            });
         EXPECT_EQ(db->prompts.Texts(), QStringList({"请输入会员密码"}));
         // 热菜 at 0.9, 主食 at 0.8; the card covers the rest, so it becomes the tender.
         EXPECT_EQ(GridValues(f.gtv_ListBill, "dSum"), QStringList({"34.20", "9.60"}));
@@ -265,7 +268,8 @@ TEST_F(CheckoutMemberForm, TheMemberQueryReadsOrFindsACardAndOnlyShowsIt)
     card.WriteString("Reader", "Port", "COM1");
     card.WriteBool("Card", "Inserted", true);
     card.WriteString("Card", "Code", "3a9c5e");
-    card.WriteString("Card", "Memory", QString::fromLatin1((QByteArray(32, '\xFF') + QByteArray("C4").leftJustified(20, '\0')).toHex()));
+    card.WriteString("Card", "Memory",
+                     QString::fromLatin1((QByteArray(32, '\xFF') + QByteArray("C4").leftJustified(20, '\0')).toHex()));
     WriteSettingBool("ManualIC", false);
 
     const struct {
@@ -275,37 +279,38 @@ TEST_F(CheckoutMemberForm, TheMemberQueryReadsOrFindsACardAndOnlyShowsIt)
         gUseMemberCard = c.reader;
         db->prompts.Clear();
         db->prompts.QueueInput("1234");
-        CardDialog([&] { window->RunFunction(34); }, [&](TCheckoutMemberForm &d) {
-            EXPECT_TRUE(d.bt_OK->isHidden());
-            EXPECT_EQ(d.bt_ReadCard->isVisible(), c.reader);
-            EXPECT_EQ(d.ed_VIPNo->isEnabled(), !c.reader); // a reader's station typing no numbers
-            PressKey(&d, Qt::Key_F12);
-            if (c.reader) {
-                EXPECT_EQ(d.lb_CardNo->text(), "C4");
-            } else {
-                // No reader: F12 reads nothing; the drop-down finds the member by mobile number.
-                EXPECT_EQ(d.lb_CardNo->text(), "");
-                d.ed_VIPNo->setFocus();
-                QTest::mouseClick(d.ed_VIPNo->ExtraButton(), Qt::LeftButton);
-                EXPECT_TRUE(d.ed_VIPNo->PopForm()->isVisible());
-                EXPECT_EQ(d.ed_VIPNo->Grid->Proxy()->rowCount(), 4);
-                KeepPicture(*d.ed_VIPNo->PopForm(), "member-card-search.png");
-                // Up and Down in the search edit walk the hits (stopping at the last); Enter
-                // takes the current one: C3, refused as expired.
-                for (int key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up})
-                    PressKey(d.ed_VIPNo->KWEdit1, key);
-                PressKey(d.ed_VIPNo->KWEdit1, Qt::Key_Return, Qt::NoModifier, "\r");
-                EXPECT_EQ(d.lb_CardNo->text(), "");
-                TypeInto(d.ed_VIPNo->KWEdit1, "9"); // only C1's mobile number holds a 9
-                EXPECT_EQ(d.lb_CardNo->text(), "C1");
-            }
-            PressKey(&d, Qt::Key_PageDown); // no OK: the query stays open
-            EXPECT_TRUE(d.isVisible());
-            KeepPicture(d, c.reader ? "member-card-query-reader.png" : "member-card-query.png");
-            PressKey(&d, Qt::Key_Escape);
-        });
-        EXPECT_EQ(db->prompts.Texts(), c.reader ? QStringList({"请输入会员密码"})
-                                                : QStringList({"该卡已过期!", "请输入会员密码"}));
+        CardDialog([&] { window->RunFunction(34); },
+                   [&](TCheckoutMemberForm &d) {
+                       EXPECT_TRUE(d.bt_OK->isHidden());
+                       EXPECT_EQ(d.bt_ReadCard->isVisible(), c.reader);
+                       EXPECT_EQ(d.ed_VIPNo->isEnabled(), !c.reader); // a reader's station typing no numbers
+                       PressKey(&d, Qt::Key_F12);
+                       if (c.reader) {
+                           EXPECT_EQ(d.lb_CardNo->text(), "C4");
+                       } else {
+                           // No reader: F12 reads nothing; the drop-down finds the member by mobile number.
+                           EXPECT_EQ(d.lb_CardNo->text(), "");
+                           d.ed_VIPNo->setFocus();
+                           QTest::mouseClick(d.ed_VIPNo->ExtraButton(), Qt::LeftButton);
+                           EXPECT_TRUE(d.ed_VIPNo->PopForm()->isVisible());
+                           EXPECT_EQ(d.ed_VIPNo->Grid->Proxy()->rowCount(), 4);
+                           KeepPicture(*d.ed_VIPNo->PopForm(), "member-card-search.png");
+                           // Up and Down in the search edit walk the hits (stopping at the last); Enter
+                           // takes the current one: C3, refused as expired.
+                           for (int key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up})
+                               PressKey(d.ed_VIPNo->KWEdit1, key);
+                           PressKey(d.ed_VIPNo->KWEdit1, Qt::Key_Return, Qt::NoModifier, "\r");
+                           EXPECT_EQ(d.lb_CardNo->text(), "");
+                           TypeInto(d.ed_VIPNo->KWEdit1, "9"); // only C1's mobile number holds a 9
+                           EXPECT_EQ(d.lb_CardNo->text(), "C1");
+                       }
+                       PressKey(&d, Qt::Key_PageDown); // no OK: the query stays open
+                       EXPECT_TRUE(d.isVisible());
+                       KeepPicture(d, c.reader ? "member-card-query-reader.png" : "member-card-query.png");
+                       PressKey(&d, Qt::Key_Escape);
+                   });
+        EXPECT_EQ(db->prompts.Texts(),
+                  c.reader ? QStringList({"请输入会员密码"}) : QStringList({"该卡已过期!", "请输入会员密码"}));
     }
     gUseMemberCard = false;
     EXPECT_EQ(Text("select count(*) from " + kNewSettlements), "0");

@@ -36,8 +36,9 @@ protected:
     {
         TableService::SetUp();
         Today();
-        Exec("insert into CheckResInfo (cID, cDate, cWaiter, cName, cRes, cResBewrite, cState, cMemo, cNameJm, cResJm) values "
-             "('CK202612130005', '2026-12-13 20:00', '[0001]张三', '赵六', '雨伞', '', '寄存', '', 'ZL', 'YS')");
+        Exec(
+            "insert into CheckResInfo (cID, cDate, cWaiter, cName, cRes, cResBewrite, cState, cMemo, cNameJm, cResJm) values "
+            "('CK202612130005', '2026-12-13 20:00', '[0001]张三', '赵六', '雨伞', '', '寄存', '', 'ZL', 'YS')");
     }
     void TearDown() override
     {
@@ -112,8 +113,8 @@ TEST_F(Cloakroom, SearchFindsEveryColumnAndWholeNumbersOnly)
         {" 钥匙 ", "全部", "CK202612140001"},
         {"李四", "全部", "CK202612140002"},
         {"admin", "全部", "CK202612140001,CK202612140002"}, // the operator who took it in
-        {"%", "全部", ""},                                // typed text, never a pattern
-        {"雨伞", "全部", ""},                             // yesterday's
+        {"%", "全部", ""},                                  // typed text, never a pattern
+        {"雨伞", "全部", ""},                               // yesterday's
     };
     for (const Case &c : cases) {
         QStringList ids;
@@ -159,8 +160,8 @@ TEST_F(CloakroomForm, DepositPrintHandOutAndDelete)
             EXPECT_EQ(e.lb_DocNo->text(), "CK202612140001");
             EXPECT_EQ(e.focusWidget(), e.ed_Res);
             PressKey(&e, Qt::Key_PageDown);
-            EXPECT_TRUE(e.isVisible()); // nothing to keep
-            PressKey(e.ed_Res, Qt::Key_unknown, Qt::NoModifier, "大衣"); // typed through an input method
+            EXPECT_TRUE(e.isVisible());                                   // nothing to keep
+            PressKey(e.ed_Res, Qt::Key_unknown, Qt::NoModifier, "大衣");  // typed through an input method
             PressKey(e.ed_Name, Qt::Key_unknown, Qt::NoModifier, "张三"); // typed through an input method
             e.cb_Print->setFocus();
             PressKey(e.cb_Print, Qt::Key_Space, Qt::NoModifier, " ");
@@ -193,8 +194,8 @@ TEST_F(CloakroomForm, DepositPrintHandOutAndDelete)
                                                 "该物品已被[取走],不能再进行打印!", "确定删除吗?", "删除成功"}));
     EXPECT_EQ(State(), "");
     const QByteArray ticket = printer.Job();
-    EXPECT_EQ(ticket, QByteArray("\x1b\x21\x10", 3) + QByteArray(9, ' ') + "CK202612140001\n" + QByteArray("\x1b\x21\x00", 3)
-                          + QByteArray(6, ' ') + "2026-12-14 10:00:00\n\n\n\n\n\n");
+    EXPECT_EQ(ticket, QByteArray("\x1b\x21\x10", 3) + QByteArray(9, ' ') + "CK202612140001\n"
+                          + QByteArray("\x1b\x21\x00", 3) + QByteArray(6, ' ') + "2026-12-14 10:00:00\n\n\n\n\n\n");
 }
 
 TEST_F(CloakroomForm, AChangeKeepsNumberAndStateAndDatesTheDay)

@@ -106,9 +106,11 @@ TEST_F(KitchenPass, TheListShowsSentDishesOfThePassAsTheFiltersSay)
         QStringList rows;
     } cases[] = {
         // Never pending lines, goods off the pass, or (under "全部") served and hidden dishes.
-        {"all, by order time", filter("", "", ""),
+        {"all, by order time",
+         filter("", "", ""),
          {"B1:宫保鸡丁:待制作", "B2:水煮鱼:制作完成", "A2:宫保鸡丁:待制作", "A2:水煮鱼:制作中", "S1:宫保鸡丁:待制作"}},
-        {"most hurried first", filter("", "", "", -1, true),
+        {"most hurried first",
+         filter("", "", "", -1, true),
          {"B2:水煮鱼:制作完成", "A2:水煮鱼:制作中", "A2:宫保鸡丁:待制作", "S1:宫保鸡丁:待制作", "B1:宫保鸡丁:待制作"}},
         {"served", filter("", "", "", ksServed), {"A2:水煮鱼:已上桌"}},
         {"done", filter("", "", "", ksDone), {"B2:水煮鱼:制作完成"}},
@@ -128,7 +130,9 @@ TEST_F(KitchenPass, StatesAndHurriesChangeOneLine)
 {
     const TKitchenDish dish = Dish();
     const QString line = QString::number(dish.LineId);
-    const auto state = [&] { return Text("select concat_ws('|', dGoodsState, dQuickCount) from BillDetail where dID = " + line); };
+    const auto state = [&] {
+        return Text("select concat_ws('|', dGoodsState, dQuickCount) from BillDetail where dID = " + line);
+    };
 
     // Any state from any other; striking off only once.
     const struct {
@@ -136,7 +140,7 @@ TEST_F(KitchenPass, StatesAndHurriesChangeOneLine)
         bool stored;
         const char *after;
     } steps[] = {{ksCannotMake, true, "4|0"}, {ksCannotMake, true, "4|0"}, {ksServed, true, "7|0"},
-                 {ksServed, false, "7|0"},     {ksCooking, true, "2|0"},    {ksToMake, true, "0|0"}};
+                 {ksServed, false, "7|0"},    {ksCooking, true, "2|0"},    {ksToMake, true, "0|0"}};
     for (const auto &s : steps) {
         EXPECT_EQ(StoreKitchenState(dish.LineId, s.to), s.stored) << s.to;
         EXPECT_EQ(state(), s.after) << s.to;

@@ -67,7 +67,8 @@ QStringList Rows(TCookRoomForm &f)
 void ClickRow(TCookRoomForm &f, int row)
 {
     QTableView *view = f.grdList->View();
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(f.grdList->Proxy()->index(row, 4)).center());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      view->visualRect(f.grdList->Proxy()->index(row, 4)).center());
 }
 
 // The last note's title and text.
@@ -213,7 +214,8 @@ TEST_F(CookRoom, StrikingOffPrintsOneSlipAndAStaleStrikeGetsTheNote)
     Open([&](TCookRoomForm &f) {
         QTest::mouseClick(f.btnServe, Qt::LeftButton);
         EXPECT_EQ(Note(f), "提示:设置 [已上桌] 成功!");
-        EXPECT_TRUE(printer.Job().startsWith(ToGbk("    划菜单\n") + QByteArray::fromHex("1B2100") + ToGbk("餐台号:001\\A2\n")));
+        EXPECT_TRUE(printer.Job().startsWith(ToGbk("    划菜单\n") + QByteArray::fromHex("1B2100")
+                                             + ToGbk("餐台号:001\\A2\n")));
         EXPECT_EQ(Rows(f), QStringList({"S1:宫保鸡丁:待制作", "B1:宫保鸡丁:待制作"}));
 
         // Another station strikes S1 off and B1's bill is settled, while this list stands.

@@ -72,9 +72,12 @@ protected:
         RegisterTableServiceCommands();
         RegisterOrderingForm();
         // The sub-bill S1+1 holds two sent lines with halves; today's beer costs 12.
-        Exec("update BillDetail set dIsTemp = 0, dGoodsNum = 2.5, dAgioPrice = 10, dMemo = '冰' where dBillID = '" + kS1SubBill + "'");
-        Exec("insert into BillDetail (dBillID, dIsTemp, dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, dAgioPrice, dGoodsNum) "
-             "values ('" + kS1SubBill + "', 0, 'G003', '米饭', '碗', 2, 2, 3.5)");
+        Exec("update BillDetail set dIsTemp = 0, dGoodsNum = 2.5, dAgioPrice = 10, dMemo = '冰' where dBillID = '"
+             + kS1SubBill + "'");
+        Exec(
+            "insert into BillDetail (dBillID, dIsTemp, dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, dAgioPrice, dGoodsNum) "
+            "values ('"
+            + kS1SubBill + "', 0, 'G003', '米饭', '碗', 2, 2, 3.5)");
         Exec("update GoodsInfo set gSellM = 12 where gID = 'G002'");
         Exec("delete from BillDetail where dBillID = '" + kA2Bill + "' and dIsTemp = 1");
         ASSERT_TRUE(window->SelectTableTile("A2"));
@@ -115,9 +118,11 @@ TEST_F(CopyDishes, FromASharedTableTheSecondSubBillIsChosenAndHalvesGoToEven)
             PressKey(tables.ed_Table, Qt::Key_Return);
         });
         QTest::mouseClick(f.CopyDishesButton, Qt::LeftButton);
-        EXPECT_EQ(Text("select string_agg(dGoodsID || ':' || trim_scale(dGoodsNum) || ':' || trim_scale(dAgioPrice) || ':' "
-                       "|| dMemo, ',' order by dID) from BillDetail where dBillID = '" + kA2Bill + "' and dIsTemp = 1"),
-                  "G002:2:12:冰,G003:4:2:");
+        EXPECT_EQ(
+            Text("select string_agg(dGoodsID || ':' || trim_scale(dGoodsNum) || ':' || trim_scale(dAgioPrice) || ':' "
+                 "|| dMemo, ',' order by dID) from BillDetail where dBillID = '"
+                 + kA2Bill + "' and dIsTemp = 1"),
+            "G002:2:12:冰,G003:4:2:");
         db->prompts.QueueResult(prOK); // link S1+1 to this table
         PressKey(&f, Qt::Key_PageDown);
         EXPECT_EQ(f.TablesToRefresh, "'S1',");
@@ -125,8 +130,8 @@ TEST_F(CopyDishes, FromASharedTableTheSecondSubBillIsChosenAndHalvesGoToEven)
     window->RunTableCommand(2);
     EXPECT_TRUE(ran);
     EXPECT_TRUE(db->prompts.Texts().contains("是否要与复制菜品的餐桌 <RED>[S1]散座+1</C> 关联?"));
-    EXPECT_EQ(Text("select string_agg(bID || bUseUnite || bMDocNo, ',' order by bID) from BillInfo where bID in ('" + kA2Bill
-                   + "', '" + kS1SubBill + "')"),
+    EXPECT_EQ(Text("select string_agg(bID || bUseUnite || bMDocNo, ',' order by bID) from BillInfo where bID in ('"
+                   + kA2Bill + "', '" + kS1SubBill + "')"),
               kA2Bill + "M" + kA2Bill + "," + kS1SubBill + "D" + kA2Bill);
 }
 

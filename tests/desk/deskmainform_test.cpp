@@ -455,8 +455,7 @@ TEST_F(DeskWindow, AChangedTableRepaintsItsTileAloneAndAChangeBackRestoresIt)
         {"bill amount", "A2",
          change("update BillDetail set dGoodsNum = 5 where dBillID = 'BI01261214001' and dIsTemp = 0", "A2"),
          change("update BillDetail set dGoodsNum = 2 where dBillID = 'BI01261214001' and dIsTemp = 0", "A2")},
-        {"bills of a shared table", "S1",
-         change("update BillInfo set bInRoom = 0 where bID = 'BI01261214003'", "S1"),
+        {"bills of a shared table", "S1", change("update BillInfo set bInRoom = 0 where bID = 'BI01261214003'", "S1"),
          change("update BillInfo set bInRoom = 1 where bID = 'BI01261214003'", "S1")},
         {"selection", "A10", [&] { ClickTile("A10"); },
          [&] { QTest::mouseClick(window->imgView, Qt::LeftButton, Qt::NoModifier, emptySpace); }, false},
@@ -550,10 +549,14 @@ TEST_F(DeskWindow, ATableChangedElsewhereRepaintsItsTileAndTheDetailsFollowIt)
         QString detail;
     };
     const Step steps[] = {
-        {"settled", "update BillInfo set bInRoom = 0 where bID = 'BI01261214001';"
-                    " update TableInfo set tState = 0 where tID = 'A2'", true, "A2", 0, "空闲"},
-        {"opened again", "update BillInfo set bInRoom = 1 where bID = 'BI01261214001';"
-                         " update TableInfo set tState = 1 where tID = 'A2'", true, "A2", 1, "占用"},
+        {"settled",
+         "update BillInfo set bInRoom = 0 where bID = 'BI01261214001';"
+         " update TableInfo set tState = 0 where tID = 'A2'",
+         true, "A2", 0, "空闲"},
+        {"opened again",
+         "update BillInfo set bInRoom = 1 where bID = 'BI01261214001';"
+         " update TableInfo set tState = 1 where tID = 'A2'",
+         true, "A2", 1, "占用"},
         {"changed without a word", "update TableInfo set tState = 3 where tID = 'A1'", false, "A1", 3, "占用"},
     };
     for (const Step &step : steps) {
@@ -608,7 +611,8 @@ TEST_F(DeskWindow, ABurstOfNoticesIsReadOnceAndRepaintsTheNamedTilesAlone)
     const QString since = Text(other, "select clock_timestamp()");
     const auto begunSince = [&] {
         return Text(other, "select coalesce(string_agg(pid::text, ',' order by pid), '') from pg_stat_activity "
-                           "where datname = current_database() and backend_start > '" + since + "'::timestamptz");
+                           "where datname = current_database() and backend_start > '"
+                               + since + "'::timestamptz");
     };
     execOrFail(other, "update TableInfo set tState = 3 where tID in ('A1', 'A10');"
                       " select pg_notify('hall_tables', '''A1'',''A10'',');"
@@ -665,7 +669,8 @@ TEST_F(DeskWindowOnItsOwnServer, TheMapFollowsOnceTheServerIsBack)
     ASSERT_TRUE(own->Start());
     QSqlDatabase other = db->database.open();
     execOrFail(other, "update TableInfo set tState = 3 where tID = 'A1'");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Tile("A1").State == 3 && listener.Listening() && late.Listening(); }, 2000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return Tile("A1").State == 3 && listener.Listening() && late.Listening(); }, 2000));
     EXPECT_EQ(listener.Reconnects(), 1);
     EXPECT_EQ(late.Reconnects(), 1);
     execOrFail(other, "update TableInfo set tState = 3 where tID = 'B3'");

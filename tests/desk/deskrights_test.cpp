@@ -39,8 +39,8 @@ QAction *ActionIn(QMenu *menu, const QString &text)
 void TypeKeys(QWidget *target, const QString &text)
 {
     for (const QChar c : text) {
-        const int key = c.isDigit() ? Qt::Key_0 + c.digitValue()
-                        : c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - 'A')
+        const int key = c.isDigit()             ? Qt::Key_0 + c.digitValue()
+                        : c.isLetter()          ? Qt::Key_A + (c.toUpper().unicode() - 'A')
                         : c == QLatin1Char('+') ? Qt::Key_Plus
                         : c == QLatin1Char('/') ? Qt::Key_Slash
                                                 : Qt::Key_Asterisk;
@@ -143,26 +143,50 @@ TEST_F(DeskRights, EveryPathToAnActionTestsItsRight)
     };
     using namespace FrontRight;
     const Case cases[] = {
-        {OpenTable, "F4 on a free table", [this] { ClickTile("A1"); PressKey(window.get(), Qt::Key_F4); }},
+        {OpenTable, "F4 on a free table",
+         [this] {
+             ClickTile("A1");
+             PressKey(window.get(), Qt::Key_F4);
+         }},
         {OpenTable, "double-click on a free table", [this] { DoubleClickTile("A1"); }},
-        {OpenTable, "Enter on a free table", [this] { ClickTile("A1"); PressKey(window->sb_Table, Qt::Key_Return); }},
+        {OpenTable, "Enter on a free table",
+         [this] {
+             ClickTile("A1");
+             PressKey(window->sb_Table, Qt::Key_Return);
+         }},
         {OpenTable, "pop-up 开单", [this] { PopUp("A1", "开　　单"); }},
         {OpenTable, "double-click on a reserved table", [this] { DoubleClickTile("A3"); }},
         {OpenTable, "finder on a free table", [this] { Find("A1"); }},
         {OpenTable, "Enter on the new-sub-bill tile", [this] { StripTile(true, false); }},
-        {AddDishes, "F5 on an occupied table", [this] { ClickTile("A2"); PressKey(window.get(), Qt::Key_F5); }},
+        {AddDishes, "F5 on an occupied table",
+         [this] {
+             ClickTile("A2");
+             PressKey(window.get(), Qt::Key_F5);
+         }},
         {AddDishes, "double-click on an occupied table", [this] { DoubleClickTile("A2"); }},
-        {AddDishes, "Enter on an occupied table", [this] { ClickTile("A2"); PressKey(window->sb_Table, Qt::Key_Return); }},
+        {AddDishes, "Enter on an occupied table",
+         [this] {
+             ClickTile("A2");
+             PressKey(window->sb_Table, Qt::Key_Return);
+         }},
         {AddDishes, "pop-up 加单", [this] { PopUp("A2", "加　　单"); }},
         {AddDishes, "finder on an occupied table", [this] { Find("A2"); }},
         {AddDishes, "double-click on a sub-bill tile", [this] { StripTile(false, true); }},
-        {Checkout, "F6", [this] { ClickTile("A2"); PressKey(window.get(), Qt::Key_F6); }},
+        {Checkout, "F6",
+         [this] {
+             ClickTile("A2");
+             PressKey(window.get(), Qt::Key_F6);
+         }},
         {Checkout, "pop-up 结账", [this] { PopUp("A2", "结　　账"); }},
         {Checkout, "finder +", [this] { Find("+A2"); }},
         {LinkTables, "F7", [this] { PressKey(window.get(), Qt::Key_F7); }},
         {LinkTables, "finder /", [this] { Find("/A2"); }},
         {LinkTables, "pop-up 关联餐台 without a table", [this] { PopUp("", "关联餐台"); }},
-        {TransferTable, "F8", [this] { ClickTile("A2"); PressKey(window.get(), Qt::Key_F8); }},
+        {TransferTable, "F8",
+         [this] {
+             ClickTile("A2");
+             PressKey(window.get(), Qt::Key_F8);
+         }},
         {TransferTable, "finder *", [this] { Find("*A2"); }},
         {TransferTable, "pop-up 调换餐台", [this] { PopUp("A2", "调换餐台"); }},
         {AddDeposit, "pop-up 续交押金", [this] { PopUp("A2", "续交押金"); }},
@@ -173,7 +197,8 @@ TEST_F(DeskRights, EveryPathToAnActionTestsItsRight)
         {WithdrawTable, "pop-up 退台", [this] { PopUp("A2", "退　　台"); }},
         {KitchenPass, "toolbar 出品划菜", [this] { Toolbar(1); }},
         {KitchenPass, "menu 出品划菜", [this] { MainMenu("出品划菜"); }},
-        {TemporarySoldOut, "toolbar 沽清管理, 临时沽清", [this] {
+        {TemporarySoldOut, "toolbar 沽清管理, 临时沽清",
+         [this] {
              Toolbar(2);
              ASSERT_TRUE(window->pop_SaleOut->isVisible());
              window->pop_SaleOut->hide();

@@ -64,26 +64,32 @@ void Exec(const QString &sql)
 void Reserve(const QString &id, const QString &arrive, const QString &cancel, const QStringList &tables, int state = 0,
              const QString &extra = QString())
 {
-    Exec(QStringLiteral("insert into DestineInfo (dID, dName, dTel, dPeriodTimeID, dArriveTime, dCancelTime, dState, dDate, "
-                        "dTime, dMoney, dMoney2) values ('%1', '王%1', '138', 'DT1', '%2', '%3', %4, '%5', '%6', 0, 0)")
+    Exec(QStringLiteral(
+             "insert into DestineInfo (dID, dName, dTel, dPeriodTimeID, dArriveTime, dCancelTime, dState, dDate, "
+             "dTime, dMoney, dMoney2) values ('%1', '王%1', '138', 'DT1', '%2', '%3', %4, '%5', '%6', 0, 0)")
              .arg(id, arrive, cancel)
              .arg(state)
              .arg(arrive.left(10), arrive.mid(11)));
     for (const QString &t : tables)
-        Exec(QStringLiteral("insert into DestineTable (tID, tBillID, tTabelID, tRoomID, tState) values ('%1%2', '%1', '%2', '001', %3)")
-                 .arg(id, t)
-                 .arg(state));
+        Exec(
+            QStringLiteral(
+                "insert into DestineTable (tID, tBillID, tTabelID, tRoomID, tState) values ('%1%2', '%1', '%2', '001', %3)")
+                .arg(id, t)
+                .arg(state));
     if (!extra.isEmpty())
         Exec(extra);
 }
 
 QString States(const QString &tables)
 {
-    return Text(QStringLiteral("select string_agg(tID || '=' || tState, ' ' order by tID) from TableInfo where tID in (%1)").arg(tables));
+    return Text(
+        QStringLiteral("select string_agg(tID || '=' || tState, ' ' order by tID) from TableInfo where tID in (%1)")
+            .arg(tables));
 }
 
 // Runs `step` on the modal dialog of type T once it shows.
-template <typename T> void OnDialog(const std::function<void(T &)> &step)
+template <typename T>
+void OnDialog(const std::function<void(T &)> &step)
 {
     QTimer::singleShot(0, [step] {
         auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
@@ -125,12 +131,12 @@ TEST_F(Destine, TheExpiryPassChangesOnlyWhatItShouldAndNothingTheSecondTime)
         const char *expectTables; // table states after the pass
         int expectState;          // reservation state after
     } cases[] = {
-        {"R1", "A3", 2, "2026-05-10 11:00", "2026-05-10 11:30", "A3=0", 2}, // lapsed: freed, expired
-        {"R2", "A2", 1, "2026-05-10 11:00", "2026-05-10 11:30", "A2=1", 2}, // lapsed, table opened: untouched
-        {"R3", "A1", 0, "2026-05-10 18:00", "2026-05-10 18:30", "A1=2", 0}, // today, free: reserved
-        {"R4", "A4", 3, "2026-05-10 18:00", "2026-05-10 18:30", "A4=3", 0}, // today, dirty: left dirty
+        {"R1", "A3", 2, "2026-05-10 11:00", "2026-05-10 11:30", "A3=0", 2},   // lapsed: freed, expired
+        {"R2", "A2", 1, "2026-05-10 11:00", "2026-05-10 11:30", "A2=1", 2},   // lapsed, table opened: untouched
+        {"R3", "A1", 0, "2026-05-10 18:00", "2026-05-10 18:30", "A1=2", 0},   // today, free: reserved
+        {"R4", "A4", 3, "2026-05-10 18:00", "2026-05-10 18:30", "A4=3", 0},   // today, dirty: left dirty
         {"R5", "A10", 0, "2026-05-11 18:00", "2026-05-11 18:30", "A10=0", 0}, // tomorrow
-        {"R6", "B3", 0, "2026-05-10 00:00", "2026-05-10 12:30", "B3=0", 0}, // exactly 00:00 is not today
+        {"R6", "B3", 0, "2026-05-10 00:00", "2026-05-10 12:30", "B3=0", 0},   // exactly 00:00 is not today
     };
     for (const Case &c : cases) {
         Exec(QStringLiteral("update TableInfo set tState = %1 where tID = '%2'").arg(c.tableState).arg(c.table));
@@ -147,9 +153,10 @@ TEST_F(Destine, TheExpiryPassChangesOnlyWhatItShouldAndNothingTheSecondTime)
             QSqlDatabase::removeDatabase("pass");
         });
         worker.join();
-        const QString snapshot = Text("select string_agg(t.tID || '=' || t.tState, ' ' order by t.tID) from TableInfo t") +
-                                 Text("select string_agg(dID || d.dState || dt.tState, ' ' order by dID) from DestineInfo d "
-                                      "join DestineTable dt on dt.tBillID = d.dID");
+        const QString snapshot =
+            Text("select string_agg(t.tID || '=' || t.tState, ' ' order by t.tID) from TableInfo t")
+            + Text("select string_agg(dID || d.dState || dt.tState, ' ' order by dID) from DestineInfo d "
+                   "join DestineTable dt on dt.tBillID = d.dID");
         if (pass == 1) {
             EXPECT_EQ(snapshot, afterFirst) << "the second pass changed something";
         }
@@ -158,8 +165,10 @@ TEST_F(Destine, TheExpiryPassChangesOnlyWhatItShouldAndNothingTheSecondTime)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.id);
         EXPECT_EQ(States(QStringLiteral("'%1'").arg(c.table)), c.expectTables);
-        EXPECT_EQ(Text(QStringLiteral("select dState from DestineInfo where dID = '%1'").arg(c.id)), QString::number(c.expectState));
-        EXPECT_EQ(Text(QStringLiteral("select tState from DestineTable where tBillID = '%1'").arg(c.id)), QString::number(c.expectState));
+        EXPECT_EQ(Text(QStringLiteral("select dState from DestineInfo where dID = '%1'").arg(c.id)),
+                  QString::number(c.expectState));
+        EXPECT_EQ(Text(QStringLiteral("select tState from DestineTable where tBillID = '%1'").arg(c.id)),
+                  QString::number(c.expectState));
     }
 }
 
@@ -243,8 +252,10 @@ TEST_F(Destine, ABadReservationIsRefusedByTheRoutineAndNothingIsStored)
     } cases[] = {
         {"invalid date", [](TReservation &r) { r.Date = QDate(2026, 2, 30); }, "预订日期无效，请重新录入！"},
         {"no time", [](TReservation &r) { r.Time = QTime(); }, "预订时间无效，请重新录入！"},
-        {"long name", [](TReservation &r) { r.Name = QString(10000, QChar(u'王')); }, "客户姓名不能超过50个字符，请重新录入！"},
-        {"NUL in memo", [](TReservation &r) { r.Memo = QStringLiteral("靠窗") + QChar(0); }, "备注不能含有空字符，请重新录入！"},
+        {"long name", [](TReservation &r) { r.Name = QString(10000, QChar(u'王')); },
+         "客户姓名不能超过50个字符，请重新录入！"},
+        {"NUL in memo", [](TReservation &r) { r.Memo = QStringLiteral("靠窗") + QChar(0); },
+         "备注不能含有空字符，请重新录入！"},
         {"negative deposit", [](TReservation &r) { r.Deposit = Money::FromInt(-100); }, "预订押金不能小于0！"},
     };
     for (const auto &c : cases) {
@@ -276,7 +287,10 @@ TEST_F(Destine, CancelFreesOnlyReservedTablesAndRestoreMarksFreeAndDirtyOnes)
         db->prompts.QueueResult(prOK);
         QTest::mouseClick(d.KWPNGButton3, Qt::LeftButton);
         EXPECT_EQ(States("'A2','A3','A4'"), "A2=1 A3=0 A4=3");
-        EXPECT_EQ(Text("select dState || string_agg(tState::text, '') from DestineInfo join DestineTable on tBillID = dID group by dState"), "1111");
+        EXPECT_EQ(
+            Text(
+                "select dState || string_agg(tState::text, '') from DestineInfo join DestineTable on tBillID = dID group by dState"),
+            "1111");
         EXPECT_EQ(Tile("A3").State, tsFree);
         EXPECT_EQ(d.grid_Destine->Model()->rowCount(), 0) << "only valid ones shown";
         QTest::mouseClick(d.cb_Valid, Qt::LeftButton);
@@ -284,7 +298,10 @@ TEST_F(Destine, CancelFreesOnlyReservedTablesAndRestoreMarksFreeAndDirtyOnes)
         db->prompts.QueueResult(prOK);
         QTest::mouseClick(d.KWPNGButton4, Qt::LeftButton);
         EXPECT_EQ(States("'A2','A3','A4'"), "A2=1 A3=2 A4=2");
-        EXPECT_EQ(Text("select dState || string_agg(tState::text, '') from DestineInfo join DestineTable on tBillID = dID group by dState"), "0000");
+        EXPECT_EQ(
+            Text(
+                "select dState || string_agg(tState::text, '') from DestineInfo join DestineTable on tBillID = dID group by dState"),
+            "0000");
         EXPECT_EQ(Tile("A4").State, tsReserved);
         OnDialog<TReservationSlotsForm>([](TReservationSlotsForm &list) {
             ASSERT_EQ(list.grid->Model()->rowCount(), 2);
@@ -303,9 +320,10 @@ TEST_F(Destine, CancelFreesOnlyReservedTablesAndRestoreMarksFreeAndDirtyOnes)
 // window as stored; unbroken, it is done.
 TEST_F(Destine, AWriteTheServerFailsIsToldAndLeavesWhatIsStored)
 {
-    Reserve("R1", today + " 18:00", today + " 18:30", {"A3"}); // A3 is reserved (2)
+    Reserve("R1", today + " 18:00", today + " 18:30", {"A3"});    // A3 is reserved (2)
     Reserve("R2", today + " 19:00", today + " 19:30", {"B3"}, 1); // cancelled, B3 free
-    Exec("create function fail_write() returns trigger language plpgsql as $$ begin raise exception 'disk full'; end $$");
+    Exec(
+        "create function fail_write() returns trigger language plpgsql as $$ begin raise exception 'disk full'; end $$");
 
     TReservationSlotDialog slot;
     slot.show();
@@ -313,11 +331,12 @@ TEST_F(Destine, AWriteTheServerFailsIsToldAndLeavesWhatIsStored)
     TReservationsForm list;
     list.show();
     QTest::mouseClick(list.cb_Valid, Qt::LeftButton); // every state: R1 booked, R2 cancelled
-    auto select = [&list](const QString &id) { // a click on its row
+    auto select = [&list](const QString &id) {        // a click on its row
         QTableView *view = list.grid_Destine->View();
         for (int r = 0; r < view->model()->rowCount(); ++r)
             if (view->model()->index(r, 0).data().toString().trimmed() == id)
-                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(r, 0)).center());
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                                  view->visualRect(view->model()->index(r, 0)).center());
         ASSERT_EQ(GridText(list.grid_Destine, "dID"), id);
     };
     auto listedState = [&list](const QString &id) { // the state shown on its row
@@ -348,7 +367,8 @@ TEST_F(Destine, AWriteTheServerFailsIsToldAndLeavesWhatIsStored)
     tables.NextPage();
     ASSERT_EQ(tables.lv_Tables->item(0)->text(), "一号桌");
     const QRect first = tables.lv_Tables->visualItemRect(tables.lv_Tables->item(0));
-    QTest::mouseClick(tables.lv_Tables->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(first.left() + 10, first.center().y()));
+    QTest::mouseClick(tables.lv_Tables->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(first.left() + 10, first.center().y()));
     ASSERT_EQ(tables.lv_Chosen->topLevelItemCount(), 1);
     AddDishToWorkingCopy(tablesId, "A1", "G001");
     QPushButton *removeTable = nullptr;
@@ -361,49 +381,82 @@ TEST_F(Destine, AWriteTheServerFailsIsToldAndLeavesWhatIsStored)
         const char *what;
         const char *table; // its writes broken
         std::function<void()> act;
-        QStringList asked; // the questions before the write
-        QString told;      // when broken
-        QString stored;    // a query over what is stored
+        QStringList asked;     // the questions before the write
+        QString told;          // when broken
+        QString stored;        // a query over what is stored
         QString before, after; // its value broken (as it was) and done
         std::function<QString()> shown;
         QString shownBefore, shownAfter;
     };
     const auto open = [](const QWidget &w) { return QString(w.isVisible() ? "open" : "closed"); };
     const Case cases[] = {
-        {"预订时段 确定 of a new slot", "SetDestineTime",
-         [&] { PressKey(&slot, Qt::Key_PageDown); }, {}, "添加预订时段时发生错误!原因:ERROR: disk full",
-         "select string_agg(sName, ',' order by sName = '夜宵', sID) from SetDestineTime", "午餐,晚餐", "午餐,晚餐,夜宵", [&] { return open(slot); }, "open", "closed"},
-        {"取消预订", "DestineInfo",
+        {"预订时段 确定 of a new slot",
+         "SetDestineTime",
+         [&] { PressKey(&slot, Qt::Key_PageDown); },
+         {},
+         "添加预订时段时发生错误!原因:ERROR: disk full",
+         "select string_agg(sName, ',' order by sName = '夜宵', sID) from SetDestineTime",
+         "午餐,晚餐",
+         "午餐,晚餐,夜宵",
+         [&] { return open(slot); },
+         "open",
+         "closed"},
+        {"取消预订",
+         "DestineInfo",
          [&] {
              select("R1");
              db->prompts.QueueResult(prOK);
              QTest::mouseClick(list.KWPNGButton3, Qt::LeftButton);
          },
-         {"您确认要取消您所选的预订吗？"}, "取消预订单 R1 时发生错误!原因:ERROR: disk full",
+         {"您确认要取消您所选的预订吗？"},
+         "取消预订单 R1 时发生错误!原因:ERROR: disk full",
          "select dState || ' ' || (select tState from TableInfo where tID = 'A3') from DestineInfo where dID = 'R1'",
-         "0 2", "1 0", [&] { return listedState("R1"); }, "已订", "取消"},
-        {"恢复预订", "DestineTable",
+         "0 2",
+         "1 0",
+         [&] { return listedState("R1"); },
+         "已订",
+         "取消"},
+        {"恢复预订",
+         "DestineTable",
          [&] {
              select("R2");
              db->prompts.QueueResult(prOK);
              QTest::mouseClick(list.KWPNGButton4, Qt::LeftButton);
          },
-         {"您确认要恢复您所选的预订吗？"}, "恢复预订单 R2 时发生错误!原因:ERROR: disk full",
+         {"您确认要恢复您所选的预订吗？"},
+         "恢复预订单 R2 时发生错误!原因:ERROR: disk full",
          "select dState || ' ' || (select tState from TableInfo where tID = 'B3') from DestineInfo where dID = 'R2'",
-         "1 0", "0 2", [&] { return listedState("R2"); }, "取消", "已订"},
-        {"saving a booking", "DestineInfo", [&] { PressKey(&booking, Qt::Key_PageDown); }, {},
+         "1 0",
+         "0 2",
+         [&] { return listedState("R2"); },
+         "取消",
+         "已订"},
+        {"saving a booking",
+         "DestineInfo",
+         [&] { PressKey(&booking, Qt::Key_PageDown); },
+         {},
          "添加预订单 " + bookingId + " 时发生错误!原因:ERROR: disk full",
-         "select count(*) from DestineInfo where dID = '" + bookingId + "'", "0", "1", [&] { return open(booking); },
-         "open", "closed"},
-        {"removing a chosen table with its dishes", "DestineGoodsTemp",
+         "select count(*) from DestineInfo where dID = '" + bookingId + "'",
+         "0",
+         "1",
+         [&] { return open(booking); },
+         "open",
+         "closed"},
+        {"removing a chosen table with its dishes",
+         "DestineGoodsTemp",
          [&] {
              tables.lv_Chosen->setCurrentItem(tables.lv_Chosen->topLevelItem(0));
              db->prompts.QueueResult(prOK);
              QTest::mouseClick(removeTable, Qt::LeftButton);
          },
-         {"您确认要删除您所选的餐台及相关信息吗？"}, "删除预订单 " + tablesId + " 的预订菜品时发生错误!原因:ERROR: disk full",
-         "select count(*) from DestineGoodsTemp where gBillID = '" + tablesId + "'", "1", "0",
-         [&] { return QString::number(tables.lv_Chosen->topLevelItemCount()); }, "1", "0"},
+         {"您确认要删除您所选的餐台及相关信息吗？"},
+         "删除预订单 " + tablesId + " 的预订菜品时发生错误!原因:ERROR: disk full",
+         "select count(*) from DestineGoodsTemp where gBillID = '" + tablesId + "'",
+         "1",
+         "0",
+         [&] { return QString::number(tables.lv_Chosen->topLevelItemCount()); },
+         "1",
+         "0"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -411,7 +464,8 @@ TEST_F(Destine, AWriteTheServerFailsIsToldAndLeavesWhatIsStored)
             SCOPED_TRACE(broken ? "broken" : "unbroken");
             if (broken)
                 Exec(QStringLiteral("create trigger fail_write before insert or update or delete on %1 "
-                                    "for each row execute function fail_write()").arg(c.table));
+                                    "for each row execute function fail_write()")
+                         .arg(c.table));
             db->prompts.Clear();
             c.act();
             const QStringList told = FirstLines(db->prompts.Texts());
@@ -476,7 +530,8 @@ TEST_F(Destine, ABookingMadeWithKeysStoresItsTablesAndDishes)
             QListWidgetItem *first = a.lv_Tables->item(0);
             ASSERT_EQ(first->text(), "一号桌");
             const QRect r = a.lv_Tables->visualItemRect(first);
-            QTest::mouseClick(a.lv_Tables->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(r.left() + 10, r.center().y()));
+            QTest::mouseClick(a.lv_Tables->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              QPoint(r.left() + 10, r.center().y()));
             ASSERT_EQ(a.lv_Chosen->topLevelItemCount(), 1);
             Picture(a, "destine-add-2.png");
             PressKey(&a, Qt::Key_Minus, Qt::KeypadModifier);
@@ -502,10 +557,16 @@ TEST_F(Destine, ABookingMadeWithKeysStoresItsTablesAndDishes)
             a.grid_Goods->View()->setFocus();
             Picture(a, "destine-add-3.png");
             PressKey(&a, Qt::Key_PageDown);
-            EXPECT_EQ(Text("select concat_ws('|', dName, dTel, dTableID, dSaveTimes, dCriterion, dState) from DestineInfo where dID = '" + id + "'"),
-                      "李雷|13800000001|A1|45|0|0");
-            EXPECT_EQ(Text("select concat_ws('|', gBillTableID, gGoodsID, gGoodsNum, gGoodsMoney) from DestineGoods where gBillID = '" + id + "'"),
-                      id + "A1|G001|2.0000|76.0000");
+            EXPECT_EQ(
+                Text(
+                    "select concat_ws('|', dName, dTel, dTableID, dSaveTimes, dCriterion, dState) from DestineInfo where dID = '"
+                    + id + "'"),
+                "李雷|13800000001|A1|45|0|0");
+            EXPECT_EQ(
+                Text(
+                    "select concat_ws('|', gBillTableID, gGoodsID, gGoodsNum, gGoodsMoney) from DestineGoods where gBillID = '"
+                    + id + "'"),
+                id + "A1|G001|2.0000|76.0000");
             EXPECT_EQ(Text("select count(*) from DestineGoodsTemp"), "0");
         });
         QTest::mouseClick(d.KWPNGButton7, Qt::LeftButton);
@@ -537,8 +598,9 @@ TEST_F(Destine, AReservedTableOpenedThroughTheChooserTakesItsDishesAndDepositOnc
     Reserve("R1", today + " 18:00", today + " 18:30", {"A3"}, 0,
             "update DestineInfo set dMoney = 100, dMoney2 = 100, dPersonNum = '4' where dID = 'R1'");
     Reserve("R2", today + " 19:00", today + " 19:30", {"A3"});
-    Exec("insert into DestineGoods (gBillTableID, gGoodsID, gGoodsPrice, gGoodsNum, gGoodsMoney, gBillID, gGoodsName) values "
-         "('R1A3', 'G001', 38, 2, 76, 'R1', '宫保鸡丁'), ('R2A3', 'G002', 10, 5, 50, 'R2', '啤酒')");
+    Exec(
+        "insert into DestineGoods (gBillTableID, gGoodsID, gGoodsPrice, gGoodsNum, gGoodsMoney, gBillID, gGoodsName) values "
+        "('R1A3', 'G001', 38, 2, 76, 'R1', '宫保鸡丁'), ('R2A3', 'G002', 10, 5, 50, 'R2', '啤酒')");
     TPrinterListener kitchen;
     WriteSettingInt("KWComboBox_Hc", 1);
     WriteSetting("KWComboBox_Hc_Dyj", kitchen.Name());
@@ -547,7 +609,8 @@ TEST_F(Destine, AReservedTableOpenedThroughTheChooserTakesItsDishesAndDepositOnc
         chooserShown = true;
         ASSERT_EQ(c.lv_Guests->topLevelItemCount(), 2);
         const QRect r = c.lv_Guests->visualItemRect(c.lv_Guests->topLevelItem(0));
-        QTest::mouseClick(c.lv_Guests->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(r.left() + 60, r.center().y()));
+        QTest::mouseClick(c.lv_Guests->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(r.left() + 60, r.center().y()));
         Picture(c, "destine-open.png");
         OnDialog<TOpenTableForm>([&](TOpenTableForm &d) {
             checkInShown = true;
@@ -565,7 +628,8 @@ TEST_F(Destine, AReservedTableOpenedThroughTheChooserTakesItsDishesAndDepositOnc
     // The booked dishes reach the kitchen as the table opens, and are sent lines of the bill.
     AwaitPrintingAside();
     EXPECT_EQ(Text("select string_agg(dGoodsID || 'x' || dGoodsNum::int || ':' || dIsTemp, ',' order by dGoodsID) "
-                   "from BillDetail where dBillID = '" + bill + "'"),
+                   "from BillDetail where dBillID = '"
+                   + bill + "'"),
               "G001x2:0");
     ASSERT_TRUE(SendRawJob(kitchen.Name(), "END"));
     const QList<QByteArray> jobs = kitchen.Jobs(2);
@@ -747,12 +811,15 @@ TEST_F(Destine, TheListsPopUpCancelsAndChoosesColumnsAndItsLayoutOutlivesTheForm
     OnDialog<TReservationsForm>([&](TReservationsForm &d) {
         EXPECT_TRUE(d.grid_Destine->View()->isColumnHidden(column(d.grid_Destine, "dTel")));
         EXPECT_FALSE(d.grid_Destine->View()->isColumnHidden(column(d.grid_Destine, "dName")));
-        EXPECT_EQ(d.grid_Destine->View()->horizontalHeader()->sortIndicatorSection(), column(d.grid_Destine, "dArriveTime"));
+        EXPECT_EQ(d.grid_Destine->View()->horizontalHeader()->sortIndicatorSection(),
+                  column(d.grid_Destine, "dArriveTime"));
         QTest::mouseClick(d.cb_Valid, Qt::LeftButton); // all states, newest arrival first
         EXPECT_EQ(GridText(d.grid_Destine, "dID"), "R2");
         const QModelIndex current = d.grid_Destine->View()->currentIndex();
         EXPECT_EQ(current.siblingAtColumn(column(d.grid_Destine, "dState")).data().toString(), "取消");
-        EXPECT_EQ(d.grid_Tables->View()->currentIndex().siblingAtColumn(column(d.grid_Tables, "tState")).data().toString(), "取消");
+        EXPECT_EQ(
+            d.grid_Tables->View()->currentIndex().siblingAtColumn(column(d.grid_Tables, "tState")).data().toString(),
+            "取消");
         QTest::mouseClick(d.KWPNGButton5, Qt::LeftButton);
     });
     window->RunFunction(33);

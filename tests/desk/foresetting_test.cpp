@@ -113,7 +113,8 @@ protected:
     QString Setting(const QString &key) const { return Stored(QStringLiteral("SystemSet"), key); }
     QString PayKey(const char *key) const
     {
-        return TIniFile(SysSetupIniPath()).ReadString(QStringLiteral("TnPay"), QString::fromLatin1(key), QStringLiteral("<none>"));
+        return TIniFile(SysSetupIniPath())
+            .ReadString(QStringLiteral("TnPay"), QString::fromLatin1(key), QStringLiteral("<none>"));
     }
     QString File(const QString &name) const { return db.folder.filePath(name); }
 
@@ -132,16 +133,32 @@ TEST_F(ForeSetting, ANewStationShowsTheFormsDefaults)
         const char *name;
         QVariant shown;
     } shown[] = {
-        {"CheckBox_POS_Bt1", true},   {"CheckBox_Pos_Bt2", false},  {"CheckBox_Pos_Djlx", true},
-        {"CheckBox_Pos_Zdh", true},   {"CheckBox_Pos_Ct", true},    {"CheckBox_Pos_Fws", false},
+        {"CheckBox_POS_Bt1", true},
+        {"CheckBox_Pos_Bt2", false},
+        {"CheckBox_Pos_Djlx", true},
+        {"CheckBox_Pos_Zdh", true},
+        {"CheckBox_Pos_Ct", true},
+        {"CheckBox_Pos_Fws", false},
         // The item columns fill the 58 mm paper's 32 characters.
-        {"CheckBox_Pos_Xmmc", true},  {"KWIntEdit_Pos_Xmmc", 10},   {"CheckBox_Pos_Dj", true},
-        {"KWIntEdit_Pos_Dj", 6},      {"CheckBox_Pos_Zk", false},   {"KWIntEdit_Pos_Zk", 6},
-        {"CheckBox_Pos_Sl", true},    {"KWIntEdit_Pos_Sl", 5},      {"CheckBox_Pos_Hhje", true},
-        {"KWIntEdit_Pos_Hhje", 6},    {"CheckBox_Pos_Yh", true},    {"KWIntEdit_Pos_Yh", 5},
-        {"CheckBox_Pos_Ysyj", true},  {"CheckBox_Pos_Jzrq", true},
-        {"CheckBox_Pos_Dyrq", false}, {"KWCheckBox_Pos_Show", true}, {"ed_PosBLine", 1},
-        {"ed_PosELine", 1},           {"KWComboBox_Pos_Dyfz", 0},
+        {"CheckBox_Pos_Xmmc", true},
+        {"KWIntEdit_Pos_Xmmc", 10},
+        {"CheckBox_Pos_Dj", true},
+        {"KWIntEdit_Pos_Dj", 6},
+        {"CheckBox_Pos_Zk", false},
+        {"KWIntEdit_Pos_Zk", 6},
+        {"CheckBox_Pos_Sl", true},
+        {"KWIntEdit_Pos_Sl", 5},
+        {"CheckBox_Pos_Hhje", true},
+        {"KWIntEdit_Pos_Hhje", 6},
+        {"CheckBox_Pos_Yh", true},
+        {"KWIntEdit_Pos_Yh", 5},
+        {"CheckBox_Pos_Ysyj", true},
+        {"CheckBox_Pos_Jzrq", true},
+        {"CheckBox_Pos_Dyrq", false},
+        {"KWCheckBox_Pos_Show", true},
+        {"ed_PosBLine", 1},
+        {"ed_PosELine", 1},
+        {"KWComboBox_Pos_Dyfz", 0},
     };
     for (const auto &s : shown)
         EXPECT_EQ(SettingWidgetValue(form->Layout.value(QString::fromLatin1(s.name))), s.shown) << s.name;
@@ -199,8 +216,9 @@ TEST_F(ForeSetting, TheDepositPrintsOnTheReceiptUnlessTheStationLeftItOut)
 {
     TPrinterListener printer;
     TSqlHelper helper;
-    helper.SetSql(QStringLiteral("insert into ReckonBF (bDocNo, bDate, bUser, bConsumeM, bIncomeM, bDeposit, bCash, bICCard, "
-                                 "bMebID) values ('ZD01261216001', '2026-12-16 12:00', '0001', 300, 300, 200, 40, 60, '')"));
+    helper.SetSql(
+        QStringLiteral("insert into ReckonBF (bDocNo, bDate, bUser, bConsumeM, bIncomeM, bDeposit, bCash, bICCard, "
+                       "bMebID) values ('ZD01261216001', '2026-12-16 12:00', '0001', 300, 300, 200, 40, 60, '')"));
     helper.ExecSql();
     const auto printedFigures = [&](int job) {
         PrintCheckoutReceipt(QStringLiteral("ZD01261216001"), QStringLiteral("10.00"), QStringLiteral("结账单"));
@@ -216,8 +234,8 @@ TEST_F(ForeSetting, TheDepositPrintsOnTheReceiptUnlessTheStationLeftItOut)
     Click(Find<QCheckBox>("KWCheckBox_Pos_Show")); // printed at once, without the preview
     Click(form->bt_OK);
     EXPECT_EQ(Setting(QStringLiteral("58CheckBox_Pos_Ysyj")), QStringLiteral("1"));
-    EXPECT_EQ(printedFigures(1), (QStringList{"消费总额:300.00", "应收金额:300.00", "优惠金额:0.00", "已收押金:200.00", rule,
-                                              "现金支付:50.00    找零:10.00", "储值卡付:60.00"}));
+    EXPECT_EQ(printedFigures(1), (QStringList{"消费总额:300.00", "应收金额:300.00", "优惠金额:0.00", "已收押金:200.00",
+                                              rule, "现金支付:50.00    找零:10.00", "储值卡付:60.00"}));
 
     Click(Find<QCheckBox>("CheckBox_Pos_Ysyj"));
     Click(form->bt_OK);
@@ -264,7 +282,8 @@ TEST_F(ForeSetting, EveryNetworkPrinterOfTheStationIsListedAndShownChosen)
     WriteSettingInt(QStringLiteral("KWComboBox_Cphc"), 1);
     WriteSetting(QStringLiteral("KWComboBox_Cphc_Dyj"), pass);
     TSqlHelper helper;
-    helper.SetSql(QStringLiteral("update GType set tPrint_Hc_Dyj = '%1' where tID = (select min(tID) from GType)").arg(hotDishes));
+    helper.SetSql(QStringLiteral("update GType set tPrint_Hc_Dyj = '%1' where tID = (select min(tID) from GType)")
+                      .arg(hotDishes));
     helper.ExecSql();
     Open();
     EXPECT_EQ(Find<QComboBox>("KWComboBox_Hc_Dyj")->currentText(), kitchen);
@@ -297,9 +316,9 @@ TEST_F(ForeSetting, TheLogoMayHaveAtMost250000Pixels)
         db.prompts.QueueFileName(file);
         Click(form->btn_Logo);
         EXPECT_EQ(logo->text() == file, c.taken);
-        EXPECT_EQ(db.prompts.Texts().contains(
-                      QStringLiteral("图片长*宽(单位像素)的乘积不能大于250000(500像素*500像素)！")),
-                  !c.taken);
+        EXPECT_EQ(
+            db.prompts.Texts().contains(QStringLiteral("图片长*宽(单位像素)的乘积不能大于250000(500像素*500像素)！")),
+            !c.taken);
     }
 }
 
@@ -308,12 +327,14 @@ TEST_F(ForeSetting, ThePreviewOfEachDetailMode)
     Open();
     ChooseItem(form->cbb_Pos_PrintStyle, 1);
     const QStringList head = {
-        QString(), "单据类型:结账单", "账单号:ZD01170329003", "餐台:888", QString(32, '-'),
-        "项目名称  单价  数量 惠后  优惠 ", QString(32, '-'),
+        QString(),        "单据类型:结账单", "账单号:ZD01170329003",
+        "餐台:888",       QString(32, '-'),  "项目名称  单价  数量 惠后  优惠 ",
+        QString(32, '-'),
     };
     const QStringList foot = {
-        QString(32, '-'), "消费总额:80.00", "应收金额:72.00", "优惠金额:8.00", "已收押金:0.00", "现金:100.00   找零:28.00",
-        QString(32, '-'), "结账时间:2017-01-01 13:00", "收银员:admin", QString(32, '-'), QString(),
+        QString(32, '-'), "消费总额:80.00",           "应收金额:72.00", "优惠金额:8.00",
+        "已收押金:0.00",  "现金:100.00   找零:28.00", QString(32, '-'), "结账时间:2017-01-01 13:00",
+        "收银员:admin",   QString(32, '-'),           QString(),
     };
     // The 58 mm default columns: name 10 (a longer name wraps under itself), price 6,
     // quantity 5, after discount 6, discount 5; no value is cut.
@@ -352,8 +373,8 @@ TEST_F(ForeSetting, ThePreviewOfEachDetailMode)
         EXPECT_EQ(form->RichEdit1->toPlainText().split('\n'), head + items[m] + foot);
     }
     // Mode 4 with every column off: an empty header line and only the totals.
-    for (const char *column : {"CheckBox_Pos_Xmmc", "CheckBox_Pos_Dj", "CheckBox_Pos_Sl", "CheckBox_Pos_Hhje",
-                               "CheckBox_Pos_Yh"})
+    for (const char *column :
+         {"CheckBox_Pos_Xmmc", "CheckBox_Pos_Dj", "CheckBox_Pos_Sl", "CheckBox_Pos_Hhje", "CheckBox_Pos_Yh"})
         Click(Find<QCheckBox>(column));
     QStringList noColumns = head;
     noColumns[5].clear();

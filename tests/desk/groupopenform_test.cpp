@@ -10,7 +10,6 @@
 #include "tests/support/keys.h"
 #include "tests/support/modal.h"
 
-
 #include <QDir>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -57,7 +56,8 @@ void BookGroup()
 {
     const QString today = QDate::currentDate().toString("yyyy-MM-dd");
     Sql("insert into DestineInfo (dID, dName, dTel, dArriveTime, dCancelTime, dState, dMoney, dMoney2, dMemo, dPersonNum) "
-        "values ('YD001', '王先生', '139', '" + today + " 12:00', '" + today + " 12:30', 0, 100, 100, '寿宴', '20')");
+        "values ('YD001', '王先生', '139', '"
+        + today + " 12:00', '" + today + " 12:30', 0, 100, 100, '寿宴', '20')");
     Sql("insert into DestineTable (tID, tBillID, tTabelID, tRoomID, tState) values "
         "('YD001A1', 'YD001', 'A1', '001', 0), ('YD001A10', 'YD001', 'A10', '001', 0)");
     Sql("insert into DestineGoods (gBillTableID, gGoodsID, gGoodsPrice, gGoodsNum, gRateAgio) values "
@@ -67,8 +67,10 @@ void BookGroup()
 
 QString LinesOf(const QString &table)
 {
-    return Query("select coalesce(string_agg(dGoodsID || 'x' || dGoodsNum::float8 || ':' || dIsTemp, ',' order by dID), '') "
-                 "from BillDetail join BillInfo on bID = dBillID where bTableID = '" + table + "' and bInRoom = 1");
+    return Query(
+        "select coalesce(string_agg(dGoodsID || 'x' || dGoodsNum::float8 || ':' || dIsTemp, ',' order by dID), '') "
+        "from BillDetail join BillInfo on bID = dBillID where bTableID = '"
+        + table + "' and bInRoom = 1");
 }
 
 } // namespace
@@ -118,7 +120,8 @@ TEST_F(GroupOpen, TablesOfTwoRoomsAndADirtyOneOpenAsOneGroup)
                     + "', BGroupSB, bManNum, bWaiter, bTableName), ' ' order by bID) from BillInfo "
                       "where bTableID in ('B3', 'A1', 'A4') and bInRoom = 1"),
               "B3|M|t|1|5|[0001]张三|兰花厅 A1|D|t|1|1|[0000]admin|一号桌 A4|D|t|1|1|[0000]admin|四号桌");
-    EXPECT_EQ(Query("select string_agg(tState::text, '' order by tID) from TableInfo where tID in ('A1', 'A4', 'B3')"), "111");
+    EXPECT_EQ(Query("select string_agg(tState::text, '' order by tID) from TableInfo where tID in ('A1', 'A4', 'B3')"),
+              "111");
     // The room's default goods are sent, so no ordering form's Esc takes them away.
     EXPECT_EQ(LinesOf("B3"), "G003x5:0");
     EXPECT_EQ(Tile("B3").State, 1); // the map was told
@@ -152,14 +155,15 @@ TEST_F(GroupOpen, AGroupReservationBringsEachTableItsOwnDishes)
     EXPECT_EQ(LinesOf("A1"), "G001x2:0");
     EXPECT_EQ(LinesOf("A10"), "G002x6:0");
     // The advance payment goes to one bill only; the rows keep their guests and memo.
-    EXPECT_EQ(Query("select string_agg(concat_ws('|', bTableID, bForegift::float8, bManNum, bMemo, bDestID, bUseUnite), ' ' "
-                    "order by bID) from BillInfo where bInRoom = 1 and bDestID = 'YD001'"),
-              "A1|100|1||YD001|M A10|0|1||YD001|D");
+    EXPECT_EQ(
+        Query("select string_agg(concat_ws('|', bTableID, bForegift::float8, bManNum, bMemo, bDestID, bUseUnite), ' ' "
+              "order by bID) from BillInfo where bInRoom = 1 and bDestID = 'YD001'"),
+        "A1|100|1||YD001|M A10|0|1||YD001|D");
     EXPECT_EQ(Query("select dMoney2::float8 from DestineInfo where dID = 'YD001'"), "0");
-    EXPECT_EQ(Query("select string_agg(tState::text, '' order by tID) from DestineTable where tBillID = 'YD001'"), "33");
+    EXPECT_EQ(Query("select string_agg(tState::text, '' order by tID) from DestineTable where tBillID = 'YD001'"),
+              "33");
     // With "开单后直接进行加单操作" the ordering form opens on the last table's bill.
     EXPECT_EQ(ordered, Query("select bID from BillInfo where bTableID = 'A10' and bInRoom = 1"));
-
 }
 
 class GroupOpenRace : public TableService {};
@@ -220,14 +224,16 @@ TEST_F(GroupOpenRace, AGroupAgainstASingleOpening)
             }
             round.arrive_and_wait();
             if (station == 0) {
-                const TQuery q = OpenSqlOn(con,
-                                           "select (select count(*) from BillInfo where bTableID = 'A1' and bInRoom = 1), "
-                                           "(select count(*) from BillInfo where bTableID = 'B3' and bInRoom = 1), "
-                                           "(select count(*) from BillInfo where bTableID = 'A1' and bUseUnite = 'D')");
+                const TQuery q =
+                    OpenSqlOn(con, "select (select count(*) from BillInfo where bTableID = 'A1' and bInRoom = 1), "
+                                   "(select count(*) from BillInfo where bTableID = 'B3' and bInRoom = 1), "
+                                   "(select count(*) from BillInfo where bTableID = 'A1' and bUseUnite = 'D')");
                 const int a1 = q.Fields(0).AsInteger(), b3 = q.Fields(1).AsInteger(), linked = q.Fields(2).AsInteger();
                 if (a1 != 1 || b3 != linked)
                     ++broken;
-                ExecSqlOn(con, "delete from BillDetail where dBillID in (select bID from BillInfo where bTableID in ('A1', 'B3'))");
+                ExecSqlOn(
+                    con,
+                    "delete from BillDetail where dBillID in (select bID from BillInfo where bTableID in ('A1', 'B3'))");
                 ExecSqlOn(con, "delete from BillInfo where bTableID in ('A1', 'B3')");
                 ExecSqlOn(con, "update TableInfo set tState = 0 where tID in ('A1', 'B3')");
                 ExecSqlOn(con, "update SaleOut set SaleQty = 0");

@@ -57,7 +57,8 @@ void NextLogin(const QString &id, const QString &password)
         QTest::keyClicks(l.edtPwd, password);
         PressKey(l.edtPwd, Qt::Key_Return);
         if (l.isVisible()) {
-            ADD_FAILURE() << "the login was refused: " << static_cast<TRecordedPrompts &>(Prompts()).Texts().join("/").toStdString();
+            ADD_FAILURE() << "the login was refused: "
+                          << static_cast<TRecordedPrompts &>(Prompts()).Texts().join("/").toStdString();
             l.reject();
         }
     });
@@ -76,7 +77,7 @@ protected:
         Settle("S1", "0000", "2026-12-14 08:00", 1000, 1000); // the start text: the previous shift's
         Settle("S2", "0000", "2026-12-14 12:00", 100, 100);
         Settle("S3", "0000", "2026-12-14 18:00", 100, 60, 30, 10); // the end text: this shift's
-        Settle("S4", "0001", "2026-12-14 12:00", 999, 999);     // another operator's
+        Settle("S4", "0001", "2026-12-14 12:00", 999, 999);        // another operator's
         // The operator's sales at the fast-food counter and at the terminal: their own hand-overs'.
         Sql("insert into ReckonBF (bDocNo, bUser, bDate, bIncomeM, bCash, bZt) values "
             "('Q1', '0000', '2026-12-14 13:00', 25, 25, 3), ('O1', '0000', '2026-12-14 14:00', 36, 36, 2)");
@@ -104,13 +105,21 @@ TEST_F(HandOver, TheShiftIsSummedShownStoredAndEnded)
     OnModal<THandOverForm>([&](THandOverForm &f) {
         EXPECT_EQ(f.windowTitle(), "交班");
         const std::pair<QLabel *, const char *> shown[] = {
-            {f.lb_User, "[0000]admin"},   {f.lb_BTime, "2026-12-14 08:00"}, {f.lb_ETime, "2026-12-14 18:00"},
-            {f.lb_SumMoney, "200.00"},    {f.lb_Type1, "160.00"},           {f.lb_Type4, "2.00"},
-            {f.KWLabel_Zfb, "30.00"},     {f.KWLabel_Wx, "10.00"},          {f.lb_Type8, "1.00"},
-            {f.lb_Invoice, "4.00"},       {f.lb_DestMoney, "20.00"},
+            {f.lb_User, "[0000]admin"},
+            {f.lb_BTime, "2026-12-14 08:00"},
+            {f.lb_ETime, "2026-12-14 18:00"},
+            {f.lb_SumMoney, "200.00"},
+            {f.lb_Type1, "160.00"},
+            {f.lb_Type4, "2.00"},
+            {f.KWLabel_Zfb, "30.00"},
+            {f.KWLabel_Wx, "10.00"},
+            {f.lb_Type8, "1.00"},
+            {f.lb_Invoice, "4.00"},
+            {f.lb_DestMoney, "20.00"},
             // every deposit taken in the shift, also the one its settlement has used since
             {f.lb_Foregift, "70.00"},
-            {f.lb_Ticket, "10.00"},       {f.lb_Type2, "0.00"},
+            {f.lb_Ticket, "10.00"},
+            {f.lb_Type2, "0.00"},
             // no change recorded on a bill: the cash is what the drawer kept
             {f.lb_zl, "0.00"}};
         for (const auto &[label, text] : shown)
@@ -128,10 +137,11 @@ TEST_F(HandOver, TheShiftIsSummedShownStoredAndEnded)
     });
     OpenHandOver();
     EXPECT_EQ(db->prompts.Texts(), QStringList({"请输入交班备注:"}));
-    EXPECT_EQ(Query("select concat_ws('|', bPOSID, bDate, bIncomeM::float8, bCash::float8, bZfb::float8, bWx::float8, "
-                    "bBankCard::float8, bTruncM::float8, bInvoice::float8, bDestMoney::float8, bConsumeM::float8, bMemo) "
-                    "from HandOver where bUser = '0000' order by bDate desc limit 1"),
-              "01|2026-12-14 18:05|207|167|30|10|3|1.5|6|20|0|钱箱已清点");
+    EXPECT_EQ(
+        Query("select concat_ws('|', bPOSID, bDate, bIncomeM::float8, bCash::float8, bZfb::float8, bWx::float8, "
+              "bBankCard::float8, bTruncM::float8, bInvoice::float8, bDestMoney::float8, bConsumeM::float8, bMemo) "
+              "from HandOver where bUser = '0000' order by bDate desc limit 1"),
+        "01|2026-12-14 18:05|207|167|30|10|3|1.5|6|20|0|钱箱已清点");
     EXPECT_EQ(Query("select count(*) from GoodsInfo where gSaleOut <> 0"), "0");
     EXPECT_EQ(Query("select count(*) from SysLog where sType = 'POS' and sContent = '交班'"), "1");
     EXPECT_EQ(gOperatorId, "0001");
@@ -163,7 +173,8 @@ TEST_F(HandOver, AFailedInsertKeepsTheMarksAndStillAsksForTheLogin)
     });
     OpenHandOver();
     ASSERT_EQ(db->prompts.Texts().size(), 2);
-    EXPECT_TRUE(db->prompts.Texts()[1].startsWith("插入 [交班] 记录时发生错误!原因:<br>")) << db->prompts.Texts()[1].toStdString();
+    EXPECT_TRUE(db->prompts.Texts()[1].startsWith("插入 [交班] 记录时发生错误!原因:<br>"))
+        << db->prompts.Texts()[1].toStdString();
     EXPECT_EQ(Query("select count(*) from GoodsInfo where gSaleOut <> 0"), "2");
     EXPECT_EQ(Query("select count(*) from HandOver"), "2");
     EXPECT_EQ(Query("select count(*) from SysLog where sContent = '交班'"), "0");

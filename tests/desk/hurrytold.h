@@ -26,7 +26,8 @@ inline void ExpectHurryToldAfterItsTickets(const std::function<QStringList()> &h
         if (serving)
             EXPECT_EQ(told[0], success);
         else
-            EXPECT_TRUE(told[0].startsWith(QStringLiteral("打印失败:打印机 ") + printer.Name() + QStringLiteral(" 连接不上")))
+            EXPECT_TRUE(
+                told[0].startsWith(QStringLiteral("打印失败:打印机 ") + printer.Name() + QStringLiteral(" 连接不上")))
                 << told[0].toStdString();
     }
 }

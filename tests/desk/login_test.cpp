@@ -55,7 +55,8 @@ TEST(OperatorLogin, RefusalsLeaveTheDialogOpenAndTheGlobalsAlone)
     ClearOperator();
     QSqlDatabase other = db.database.open();
     execOrFail(other, "insert into PersonnelInfo (pID, pName, pPassWord, pPowerGroupID, pState)"
-                      " values ('0003', '王五', '" + OperatorPasswordHash("secret") + "', '002', 1)");
+                      " values ('0003', '王五', '"
+                          + OperatorPasswordHash("secret") + "', '002', 1)");
     // Operator 0003 is logged in at another HallDesk: that station holds its login slot.
     QSqlQuery elsewhere(other);
     ASSERT_TRUE(elsewhere.exec("select * from p_LineData('" + gDbName + "Frnt0003')"));
@@ -95,7 +96,8 @@ TEST(OperatorLogin, SuccessLoadsTheOperatorAndRemembersIt)
     QSqlDatabase other = db.database.open();
     // A plain password of an older row, stored with trailing blanks.
     execOrFail(other, "update PersonnelInfo set pPassWord = '123  ' where pID = '0001'");
-    execOrFail(other, "update SetPowerGroup set sPower1 = '1101', sPower2 = '1011', sPower4 = '10001' where sID = '002'");
+    execOrFail(other,
+               "update SetPowerGroup set sPower1 = '1101', sPower2 = '1011', sPower4 = '10001' where sID = '002'");
     QLabel userLabel;
     {
         TOperatorLoginForm login(FrontDeskLogin());

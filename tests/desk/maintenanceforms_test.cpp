@@ -182,7 +182,8 @@ TEST_F(Maintenance, MailSettingsNeedEveryFieldAndKeepThePasswordProtected)
     EXPECT_TRUE(s.SSL);
     EXPECT_EQ(s.EmailAdd, "shop@qq.com");
     EXPECT_EQ(s.EmailPassword, "abcd1234");
-    EXPECT_TRUE(IsProtectedSetting(TIniFile(desk.folder.filePath("SysSetup.ini")).ReadString("Email", "EmailPassword", "")));
+    EXPECT_TRUE(
+        IsProtectedSetting(TIniFile(desk.folder.filePath("SysSetup.ini")).ReadString("Email", "EmailPassword", "")));
 }
 
 TEST_F(Maintenance, TestMailSendsAFreshBackupPackedOnce)
@@ -292,9 +293,9 @@ TEST_F(Maintenance, ConsoleRunsTypedSqlAndNeverLeavesATransactionOpen)
     form.show();
     const struct {
         const char *sql;
-        QString tip;   // what the tip starts with
+        QString tip; // what the tip starts with
         bool rolledBack;
-        QString rate;  // SystemSet.sRate afterwards
+        QString rate; // SystemSet.sRate afterwards
     } cases[] = {
         {"update SystemSet set sRate = 90", "执行代码完成！", false, "90.0000"},
         {"begin; update SystemSet set sRate = 70", "执行代码完成！", true, "90.0000"},
@@ -345,8 +346,11 @@ TEST_F(Maintenance, UpgradeFormRerunsEveryStepAndKeepsOperatorsValues)
     ASSERT_EQ(desk.prompts.Entries().size(), 1);
     EXPECT_EQ(desk.prompts.Entries()[0].text, "升级数据库完成！");
     EXPECT_EQ(desk.prompts.Entries()[0].caption, "系统信息");
-    EXPECT_EQ(Rows("select id || ':' || Ver from Data_Ver order by id"),
-              QStringList({"33:0", "34:1", "35:2", "36:3", "37:4", "38:5", "39:6", "40:7", "41:8", "42:9", "43:10", "44:11", "45:12", "46:13", "47:14", "48:15", "49:16", "50:17", "51:18", "52:19", "53:20", "54:21", "55:22", "56:23", "57:24", "58:25", "59:26", "60:27", "61:28", "62:29", "63:30", "64:31"}));
+    EXPECT_EQ(
+        Rows("select id || ':' || Ver from Data_Ver order by id"),
+        QStringList({"33:0",  "34:1",  "35:2",  "36:3",  "37:4",  "38:5",  "39:6",  "40:7",  "41:8",  "42:9",  "43:10",
+                     "44:11", "45:12", "46:13", "47:14", "48:15", "49:16", "50:17", "51:18", "52:19", "53:20", "54:21",
+                     "55:22", "56:23", "57:24", "58:25", "59:26", "60:27", "61:28", "62:29", "63:30", "64:31"}));
     EXPECT_EQ(Rows("select gMobile || ',' || gMobile_Ld from GoodsInfo where gID = '0101'"), QStringList{"1,2"});
     EXPECT_EQ(Rows("select count(*) from Mobile_Set"), QStringList{"1"});
 }

@@ -19,8 +19,9 @@ class MarketPrices : public TableService {
 protected:
     QString Goods() const
     {
-        return Text("select string_agg(gID || ':' || gName || ':' || gUnit || ':' || trim_scale(gSellM) || ':' || gTimeTag, ',' "
-                    "order by gID) from GoodsInfo where gID like 'G%'");
+        return Text(
+            "select string_agg(gID || ':' || gName || ':' || gUnit || ':' || trim_scale(gSellM) || ':' || gTimeTag, ',' "
+            "order by gID) from GoodsInfo where gID like 'G%'");
     }
 };
 
@@ -81,7 +82,9 @@ TEST_F(MarketPrices, TheFormShowsMarketPriceDishesAndMarksChangesAndZeroPrices)
     EXPECT_EQ(grid->item(0, 5)->text(), "42");
     EXPECT_EQ(grid->item(0, 5)->foreground().color(), QColor(Qt::red));
     // A click on the box or the round mark of a choice.
-    const auto click = [](QAbstractButton *b) { QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, QPoint(6, b->height() / 2)); };
+    const auto click = [](QAbstractButton *b) {
+        QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, QPoint(6, b->height() / 2));
+    };
     click(form.cb_TimePrice);
     EXPECT_EQ(shown(), QStringList({"G001"}));
     click(form.cb_TimePrice);

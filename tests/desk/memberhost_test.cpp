@@ -25,9 +25,9 @@
 
 namespace {
 
-const QStringList kPages{"会员基本信息", "积分兑换",     "往来单位信息",   "挂账查询",
-                         "会员充值查询", "会员生日查询", "会员转账查询",   "储值卡变动查询",
-                         "会员级别设置", "充值满多少元送多少元", "会员相关参数"};
+const QStringList kPages{"会员基本信息", "积分兑换",     "往来单位信息",   "挂账查询",     "会员充值查询",
+                         "会员生日查询", "会员转账查询", "储值卡变动查询", "会员级别设置", "充值满多少元送多少元",
+                         "会员相关参数"};
 
 class MemberHost : public DeskWindow {
 protected:
@@ -38,16 +38,22 @@ protected:
         QSqlDatabase con = QSqlDatabase::database(kGlobalConnectionName);
         execOrFail(con, "insert into ClientLevel (id, slevel) values ('001', '金卡')");
         execOrFail(con, "insert into Member_CdsSds (Money_Sx, Money_Xx, Money_Je) values (100, 499, 20)");
-        execOrFail(con, "insert into Custom (cId, cName, cjm, cLevel, cMoney, cLastInteg, cBirthday, cBirthday_Zt) values"
-                        " ('M01', '张三', 'ZS', '001', 100, 50, '1990-" + CurrentDateTime().toString("MM-dd") + "', 1)");
+        execOrFail(con,
+                   "insert into Custom (cId, cName, cjm, cLevel, cMoney, cLastInteg, cBirthday, cBirthday_Zt) values"
+                   " ('M01', '张三', 'ZS', '001', 100, 50, '1990-"
+                       + CurrentDateTime().toString("MM-dd") + "', 1)");
         // Today's top-up and transfer, and a consumption.
         const QString today = TodayText();
-        execOrFail(con, "insert into AppendMInfo (id, aMoneyFact, aMoneyAppe, aCompID, aAdmin, aClientName, aMebID, aDate)"
-                        " values ('AM01001', 500, 600, '01', 'admin', '', 'M01', '" + today + "')");
+        execOrFail(con,
+                   "insert into AppendMInfo (id, aMoneyFact, aMoneyAppe, aCompID, aAdmin, aClientName, aMebID, aDate)"
+                   " values ('AM01001', 500, 600, '01', 'admin', '', 'M01', '"
+                       + today + "')");
         execOrFail(con, "insert into TransferInfo (tOutMebID, tOutMebName, tInMebID, tInMebName, tDate, tMoney, tAdmin,"
-                        " tComputerID) values ('M01', '张三', 'M01', '张三', '" + today + " 10:00', 10, 'admin', '01')");
+                        " tComputerID) values ('M01', '张三', 'M01', '张三', '"
+                            + today + " 10:00', 10, 'admin', '01')");
         execOrFail(con, "insert into ReckonBF (bDocNo, bDate, bUser, bMebID, bConsumeM, bIncomeM) values"
-                        " ('ZD01001', '" + today + " 12:00', '0000', 'M01', 120, 110)");
+                        " ('ZD01001', '"
+                            + today + " 12:00', '0000', 'M01', 120, 110)");
     }
     void TearDown() override
     {
@@ -109,7 +115,8 @@ TEST_F(MemberHost, PagesReadTheirRowsWhenTheyFirstComeUp)
         auto *options = qobject_cast<TMemberSettingsForm *>(host.PageForm(10));
         ASSERT_NE(options, nullptr);
         const auto cardKindShown = [options] {
-            return options->rbStripeCard->isChecked() || options->rbICCard->isChecked() || options->rbIDCard->isChecked();
+            return options->rbStripeCard->isChecked() || options->rbICCard->isChecked()
+                   || options->rbIDCard->isChecked();
         };
         EXPECT_FALSE(cardKindShown());
         for (int page : {8, 9}) {
@@ -151,7 +158,8 @@ TEST_F(MemberHost, PagesReadTheirRowsWhenTheyFirstComeUp)
                 if (auto *statement = qobject_cast<TCardStatementQuery *>(form))
                     statement->cxGrid1->GoToRow("cId", "M01");
             }
-            const QByteArray file = QStringLiteral("members-host-%1.png").arg(page + 1, 2, 10, QLatin1Char('0')).toLatin1();
+            const QByteArray file =
+                QStringLiteral("members-host-%1.png").arg(page + 1, 2, 10, QLatin1Char('0')).toLatin1();
             KeepPicture(host, file.constData());
         }
         EXPECT_TRUE(db->prompts.Texts().isEmpty()) << db->prompts.Texts().join('\n').toStdString();
@@ -174,7 +182,8 @@ TEST_F(MemberHostWithoutRights, EveryPageShowsAndEveryGuardedActionIsRefused)
     const QString refused = QStringLiteral("权限不足，请联系管理员！");
     // Page, the buttons of its guarded actions.
     const QList<QPair<int, QStringList>> guarded{
-        {0, {"KWPNGButton1", "KWPNGButton2", "KWPNGButton3", "btnTopUp", "btnTransfer", "btnChangeCard", "btnPassword"}},
+        {0,
+         {"KWPNGButton1", "KWPNGButton2", "KWPNGButton3", "btnTopUp", "btnTransfer", "btnChangeCard", "btnPassword"}},
         {1, {"btnExchange"}},
         {5, {"BitBtn1"}},
         {6, {"BitBtn1"}},
@@ -195,7 +204,8 @@ TEST_F(MemberHostWithoutRights, EveryPageShowsAndEveryGuardedActionIsRefused)
                 auto *button = host.PageForm(page)->findChild<QWidget *>(name);
                 ASSERT_NE(button, nullptr) << page << " " << name.toStdString();
                 Click(button);
-                EXPECT_EQ(db->prompts.Texts(), QStringList{refused}) << kPages[page].toStdString() << " " << name.toStdString();
+                EXPECT_EQ(db->prompts.Texts(), QStringList{refused})
+                    << kPages[page].toStdString() << " " << name.toStdString();
             }
         }
         // The member list's spreadsheet commands.

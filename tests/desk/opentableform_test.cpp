@@ -85,10 +85,12 @@ TEST_F(CheckIn, ADoubleClickOnAFreeTableOpensIt)
     const QString bill = Text("select bID from BillInfo where bTableID = 'B3' and bInRoom = 1");
     EXPECT_EQ(orderedBill, bill);
     EXPECT_EQ(sessionSeenFromAnotherStation, "0") << "the ordering form holds the bill";
-    EXPECT_EQ(Text("select concat_ws('|', bTableName, bManNum, bWaiter, bMemo, bCountAdd) from BillInfo where bID = '" + bill + "'"),
+    EXPECT_EQ(Text("select concat_ws('|', bTableName, bManNum, bWaiter, bMemo, bCountAdd) from BillInfo where bID = '"
+                   + bill + "'"),
               "兰花厅|5|[0001]张三|生日|1");
-    EXPECT_EQ(Text("select concat_ws('|', dGoodsID, dGoodsNum, dIsTemp) from BillDetail where dBillID = '" + bill + "'"),
-              "G003|5.0000|0");
+    EXPECT_EQ(
+        Text("select concat_ws('|', dGoodsID, dGoodsNum, dIsTemp) from BillDetail where dBillID = '" + bill + "'"),
+        "G003|5.0000|0");
     EXPECT_EQ(Tile("B3").State, tsOccupied);
     EXPECT_EQ(Text("select count(*) from BillInfo where bTableID = 'B3'"), "1");
 }
@@ -111,7 +113,8 @@ TEST_F(CheckIn, RefusalsKeepTheDialogOpen)
         PressKey(&d, Qt::Key_Escape);
     });
     EXPECT_EQ(OpenTableCommand("S1"), QDialog::Rejected);
-    EXPECT_EQ(db->prompts.Texts(), QStringList({"没有找到编号为 <RED>9999</C> 的服务员!", "餐台 散座+2 已被其他操作员开台!"}));
+    EXPECT_EQ(db->prompts.Texts(),
+              QStringList({"没有找到编号为 <RED>9999</C> 的服务员!", "餐台 散座+2 已被其他操作员开台!"}));
     EXPECT_EQ(Text("select count(*) from BillInfo where bTableID = 'S1' and bInRoom = 1"), "3");
 
     db->prompts.Clear();
@@ -153,10 +156,12 @@ TEST(TableTexts, KitchenStatesServingModesAndTableStates)
         int value;
         const char *text;
     } cases[] = {
-        {GetKitchenStateName, 0, "待制作"}, {GetKitchenStateName, 3, "加急制作"}, {GetKitchenStateName, 5, "制作完成"},
-        {GetKitchenStateName, 7, "已上桌"}, {GetKitchenStateName, 6, "unchanged"}, {GetKitchenStateName, 9, "unchanged"},
-        {GetServingModeName, 0, "即起"},    {GetServingModeName, 3, "起菜"},     {GetServingModeName, 9, "unchanged"},
-        {GetTableStateName, 3, "脏台"},     {GetTableStateName, 4, "停用"},      {GetTableStateName, 5, "unchanged"},
+        {GetKitchenStateName, 0, "待制作"},    {GetKitchenStateName, 3, "加急制作"},
+        {GetKitchenStateName, 5, "制作完成"},  {GetKitchenStateName, 7, "已上桌"},
+        {GetKitchenStateName, 6, "unchanged"}, {GetKitchenStateName, 9, "unchanged"},
+        {GetServingModeName, 0, "即起"},       {GetServingModeName, 3, "起菜"},
+        {GetServingModeName, 9, "unchanged"},  {GetTableStateName, 3, "脏台"},
+        {GetTableStateName, 4, "停用"},        {GetTableStateName, 5, "unchanged"},
     };
     for (const auto &c : cases) {
         QString text = "unchanged";

@@ -69,7 +69,8 @@ void Exec(const QString &sql)
 QString Pending()
 {
     return Text("select coalesce(string_agg(dGoodsID || ':' || trim_scale(dGoodsNum), ',' order by dID), '') "
-                "from BillDetail where dBillID = '" + kA2Bill + "' and dIsTemp = 1");
+                "from BillDetail where dBillID = '"
+                + kA2Bill + "' and dIsTemp = 1");
 }
 QString Sold(const char *goods)
 {
@@ -312,7 +313,7 @@ TEST_F(OrderingForm, CodesAndNumbersAreFoundInEitherCase)
         const char *typed;
         QStringList found;
     } cases[] = {{"gbjd", {"G001"}}, {"GbJd", {"G001"}}, {"mf", {"G003"}}, {"g00", {"G001", "G002", "G003"}},
-                 {"g%", {}},        {"p_", {}}};
+                 {"g%", {}},         {"p_", {}}};
     Order([&](TOrderDishesForm &f) {
         for (const auto &c : cases) {
             f.ed_Find->setFocus();
@@ -382,7 +383,9 @@ TEST_F(OrderingForm, PgDnSendsTheOrderWithItsTicketsAndEndAsksForTheCheckout)
         EXPECT_FALSE(f.isVisible());
     });
     AwaitPrintingAside();
-    EXPECT_EQ(Text("select count(*) from BillDetail where dBillID = '" + kA2Bill + "' and dIsTemp = 0 and dGoodsID = 'G001'"), "2");
+    EXPECT_EQ(
+        Text("select count(*) from BillDetail where dBillID = '" + kA2Bill + "' and dIsTemp = 0 and dGoodsID = 'G001'"),
+        "2");
     EXPECT_EQ(Sold("G001"), "3");
     ASSERT_TRUE(SendRawJob(printer.Name(), "END"));
     const QList<QByteArray> jobs = printer.Jobs(2);
@@ -414,7 +417,8 @@ TEST_F(OrderingForm, ADeadPrinterNeverHoldsTheSendAndItsDishesStayUnsentAsItAnsw
              .arg(refusing.Name(), silent.Name()));
     const auto states = [] {
         return Text("select coalesce(string_agg(dGoodsID || ':' || dKitchenPrint, ',' order by dID), '') "
-                    "from BillDetail where dBillID = '" + kA2Bill + "' and dIsTemp = 1");
+                    "from BillDetail where dBillID = '"
+                    + kA2Bill + "' and dIsTemp = 1");
     };
     const QString count = "select bCountAdd from BillInfo where bID = '" + kA2Bill + "'";
     const int before = Value(count).toInt();
@@ -435,8 +439,9 @@ TEST_F(OrderingForm, ADeadPrinterNeverHoldsTheSendAndItsDishesStayUnsentAsItAnsw
     EXPECT_EQ(Value(count).toInt(), before + 1);
     ASSERT_EQ(db->prompts.Texts().size(), 1);
     const QString told = db->prompts.Texts().first();
-    for (const QString &part : {refusing.Name() + " 连接不上，没有送到：宫保鸡丁 1份",
-                                silent.Name() + " 收完后没有在限时内结束，没有送到：米饭 1碗", QStringLiteral("菜品已保存")})
+    for (const QString &part :
+         {refusing.Name() + " 连接不上，没有送到：宫保鸡丁 1份",
+          silent.Name() + " 收完后没有在限时内结束，没有送到：米饭 1碗", QStringLiteral("菜品已保存")})
         EXPECT_TRUE(told.contains(part)) << told.toStdString();
 
     refusing.StartServing();
@@ -512,8 +517,9 @@ TEST_F(OrderingForm, ADishTypedBeforeARestoreIsNamedAndNothingIsSent)
         db->prompts.Clear();
         PressKey(&f, Qt::Key_PageDown);
         EXPECT_TRUE(f.isVisible());
-        EXPECT_EQ(db->prompts.Texts(),
-                  QStringList{"以下菜品已不在账单上(数据库已恢复)，没有送出，请重新点菜：<br>米饭 1碗<br>宫保鸡丁 1份"});
+        EXPECT_EQ(
+            db->prompts.Texts(),
+            QStringList{"以下菜品已不在账单上(数据库已恢复)，没有送出，请重新点菜：<br>米饭 1碗<br>宫保鸡丁 1份"});
         // The form shows the bill as it now stands; what is ordered again is sent.
         EXPECT_EQ(f.grd_Bill->Proxy()->rowCount(), 2);
         TypeInto(f.ed_Find, "GBJD");
@@ -538,7 +544,8 @@ TEST_F(OrderingForm, ADishLeftOnItsWayGoesAgainMarkedWithTheConfirm)
     TPrinterListener printer;
     WriteSettingInt("KWComboBox_Hc", 1);
     WriteSetting("KWComboBox_Hc_Dyj", printer.Name());
-    Exec("update BillDetail set dIsTemp = 1, dKitchenPrint = 1 where dBillID = '" + kA2Bill + "' and dGoodsID = 'G002'");
+    Exec("update BillDetail set dIsTemp = 1, dKitchenPrint = 1 where dBillID = '" + kA2Bill
+         + "' and dGoodsID = 'G002'");
     Order([&](TOrderDishesForm &f) {
         EXPECT_FALSE(f.lb_Unsent->isVisible());
         TypeInto(f.ed_Find, "GBJD");
@@ -550,7 +557,8 @@ TEST_F(OrderingForm, ADishLeftOnItsWayGoesAgainMarkedWithTheConfirm)
     EXPECT_EQ(Pending(), "");
     const QList<QByteArray> jobs = printer.Jobs(2);
     ASSERT_EQ(jobs.size(), 2);
-    EXPECT_TRUE(jobs[0].contains(ToGbk("宫保鸡丁")) && !jobs[0].contains(ToGbk("啤酒")) && !jobs[0].contains(ToGbk("补打")));
+    EXPECT_TRUE(jobs[0].contains(ToGbk("宫保鸡丁")) && !jobs[0].contains(ToGbk("啤酒"))
+                && !jobs[0].contains(ToGbk("补打")));
     EXPECT_TRUE(jobs[1].contains(ToGbk("啤酒")) && jobs[1].contains(ToGbk("补打")));
     Order([&](TOrderDishesForm &f) { EXPECT_FALSE(f.lb_Unsent->isVisible()); });
 }
@@ -608,8 +616,8 @@ TEST_F(OrderingForm, ADishOnItsWayIsTheKitchensWhenTheFormOpensAgain)
             PressKey(f.ed_Count, Qt::Key_Return);
             PressKey(&f, Qt::Key_PageDown);
         });
-        ASSERT_EQ(Text("select string_agg(dIsTemp || ':' || dKitchenPrint, ',') from BillDetail where dBillID = '" + kA2Bill
-                       + "'"),
+        ASSERT_EQ(Text("select string_agg(dIsTemp || ':' || dKitchenPrint, ',') from BillDetail where dBillID = '"
+                       + kA2Bill + "'"),
                   "1:1");
         Order(c.steps);
         AwaitPrintingAside();
@@ -711,13 +719,15 @@ TEST_F(OrderingForm, ServingModeHurryAndReprint)
     WriteSettingInt("KWComboBox_Hc", 1);
     WriteSetting("KWComboBox_Hc_Dyj", printer.Name());
     Exec("insert into BillCancel (cDocNo, cTableID, cDate, cGoodsID, cGoodsName, cGoodsUnit, cGoodsNum, cGoodsPrice) "
-         "values ('" + kA2Bill + "', 'A2', '2026-12-14 12:00', 'G003', '米饭', '碗', 2, 2)");
+         "values ('"
+         + kA2Bill + "', 'A2', '2026-12-14 12:00', 'G003', '米饭', '碗', 2, 2)");
     Order([&](TOrderDishesForm &f) {
         // The newest committed line is current: 啤酒.
         MenuItem(f.pop_Kitchen, "叫　　起")->trigger();
         EXPECT_EQ(f.grd_Bill->Proxy()->index(0, 10).data(Qt::DisplayRole).toString(), "1");
         MenuItem(f.pop_Kitchen, "催　　菜")->trigger();
-        Exec("update BillDetail set dFirstQuickTime = '2026-12-14 11:00' where dGoodsID = 'G002' and dBillID = '" + kA2Bill + "'");
+        Exec("update BillDetail set dFirstQuickTime = '2026-12-14 11:00' where dGoodsID = 'G002' and dBillID = '"
+             + kA2Bill + "'");
         MenuItem(f.pop_Kitchen, "催　　菜")->trigger();
         f.bt_Reprint->click();
         f.pc_Bill->setCurrentIndex(1);
@@ -727,7 +737,8 @@ TEST_F(OrderingForm, ServingModeHurryAndReprint)
         f.bt_Reprint->click();
     });
     EXPECT_EQ(Text("select dWaiting || ':' || dQuickCount || ':' || dFirstQuickTime || ':' || dQuicker from BillDetail "
-                   "where dGoodsID = 'G002' and dBillID = '" + kA2Bill + "'"),
+                   "where dGoodsID = 'G002' and dBillID = '"
+                   + kA2Bill + "'"),
               "1:2:2026-12-14 11:00:00:[0000]admin");
     EXPECT_EQ(db->prompts.Texts(), QStringList({"催菜成功！", "催菜成功！"}));
     ASSERT_TRUE(SendRawJob(printer.Name(), "END"));
@@ -794,7 +805,9 @@ TEST_F(OrderingForm, ReturnAndGiftThroughTheirDialogs)
             EXPECT_FALSE(d.isVisible());
         });
         PressKey(&f, Qt::Key_Delete);
-        EXPECT_EQ(Text("select trim_scale(dGoodsNum) from BillDetail where dGoodsID = 'G002' and dBillID = '" + kA2Bill + "'"), "2");
+        EXPECT_EQ(Text("select trim_scale(dGoodsNum) from BillDetail where dGoodsID = 'G002' and dBillID = '" + kA2Bill
+                       + "'"),
+                  "2");
         EXPECT_EQ(f.grd_Cancel->Proxy()->rowCount(), 1);
 
         // "+" gives the whole rest away (2 in the line: the dialog starts at 1, raised to 2).
@@ -825,11 +838,14 @@ TEST_F(OrderingForm, ReturnAndGiftThroughTheirDialogs)
     });
     EXPECT_EQ(Text("select cGoodsName || '/' || trim_scale(cGoodsNum) || '/' || cWhys || '/' || cLoss from BillCancel"),
               "啤酒/1/上菜太慢/1");
-    EXPECT_EQ(Text("select dGoodsName || '/' || trim_scale(dGoodsNum) || '/' || trim_scale(dAgioPrice) || '/' || dState "
-                   "from BillDetail where dGoodsID = 'G002' and dBillID = '" + kA2Bill + "'"),
-              "啤酒/2/12/0");
+    EXPECT_EQ(
+        Text("select dGoodsName || '/' || trim_scale(dGoodsNum) || '/' || trim_scale(dAgioPrice) || '/' || dState "
+             "from BillDetail where dGoodsID = 'G002' and dBillID = '"
+             + kA2Bill + "'"),
+        "啤酒/2/12/0");
     const QString refused = "权限不足，请联系管理员！";
-    EXPECT_EQ(db->prompts.Texts(), QStringList({"[退菜原因] 不能为空!", "确认将 [G002]啤酒(赠) [退赠] 吗?", refused, refused, refused}));
+    EXPECT_EQ(db->prompts.Texts(),
+              QStringList({"[退菜原因] 不能为空!", "确认将 [G002]啤酒(赠) [退赠] 吗?", refused, refused, refused}));
 }
 
 TEST_F(OrderingForm, F6AddsACustomDishOfCombinedGoods)
@@ -866,7 +882,8 @@ TEST_F(OrderingForm, F6AddsACustomDishOfCombinedGoods)
         });
         QTest::mouseClick(f.CustomDishButton, Qt::LeftButton);
         EXPECT_EQ(Text("select string_agg(dGoodsID || '/' || dGoodsName || '/' || trim_scale(dAgioPrice) || '/' || "
-                       "trim_scale(dGoodsNum), ' ' order by dID) from BillDetail where dBillID = '" + kA2Bill + "' and dIsTemp = 1"),
+                       "trim_scale(dGoodsNum), ' ' order by dID) from BillDetail where dBillID = '"
+                       + kA2Bill + "' and dIsTemp = 1"),
                   "G003/宫保鸡丁+米饭/20/2 G001/" + QString(30, QChar(0x83DC)) + QString(20, 'a') + "/0/1");
         EXPECT_EQ(f.grd_Bill->Proxy()->rowCount(), 4);
         EXPECT_EQ(Sold("G001"), "2");
@@ -879,7 +896,8 @@ TEST_F(OrderingForm, StarWritesANoteForTheLineAndTheTickedDishes)
     Exec("insert into FoodMemo (mID, mType, mMemo, mPY) values ('01', 0, '少辣', 'SL'), ('02', 0, '多醋', 'DC'), "
          "('01', 1, '清蒸', 'QZ')");
     Exec("insert into BillDetail (dBillID, dIsTemp, dGoodsID, dGoodsName, dGoodsNum, dMemo) values "
-         "('" + kA2Bill + "', 1, 'G002', '啤酒', 1, '冰')");
+         "('"
+         + kA2Bill + "', 1, 'G002', '啤酒', 1, '冰')");
     Order([&](TOrderDishesForm &f) {
         TypeInto(f.ed_Find, "GBJD");
         PressKey(f.ed_Count, Qt::Key_Return);
@@ -900,7 +918,8 @@ TEST_F(OrderingForm, StarWritesANoteForTheLineAndTheTickedDishes)
             PressKey(d.ed_Memo, Qt::Key_Return);
             EXPECT_EQ(d.Entries(), QStringList({"[不要葱,不要蒜]", "多醋", "清蒸"}));
             for (const char *dish : {"宫保鸡丁", "啤酒"}) {
-                const QListWidgetItem *item = d.lbx_Dishes->findItems(QString::fromUtf8(dish), Qt::MatchExactly).value(0);
+                const QListWidgetItem *item =
+                    d.lbx_Dishes->findItems(QString::fromUtf8(dish), Qt::MatchExactly).value(0);
                 ASSERT_NE(item, nullptr);
                 QTest::mouseClick(d.lbx_Dishes->viewport(), Qt::LeftButton, Qt::NoModifier,
                                   d.lbx_Dishes->visualItemRect(item).center());
@@ -910,9 +929,11 @@ TEST_F(OrderingForm, StarWritesANoteForTheLineAndTheTickedDishes)
             PressKey(&d, Qt::Key_PageDown);
         });
         PressKey(f.grd_Bill->View(), Qt::Key_Asterisk, Qt::NoModifier, "*");
-        EXPECT_EQ(Text("select string_agg(dGoodsName || '=' || dMemo, ' ' order by dID) from BillDetail "
-                       "where dBillID = '" + kA2Bill + "' and dIsTemp = 1"),
-                  "啤酒=冰,[不要葱,不要蒜],多醋,清蒸 宫保鸡丁=[不要葱,不要蒜],多醋,清蒸 米饭=[不要葱,不要蒜],多醋,清蒸");
+        EXPECT_EQ(
+            Text("select string_agg(dGoodsName || '=' || dMemo, ' ' order by dID) from BillDetail "
+                 "where dBillID = '"
+                 + kA2Bill + "' and dIsTemp = 1"),
+            "啤酒=冰,[不要葱,不要蒜],多醋,清蒸 宫保鸡丁=[不要葱,不要蒜],多醋,清蒸 米饭=[不要葱,不要蒜],多醋,清蒸");
         // Opened again, the bracketed entry holding a comma stays one; cancelling writes nothing.
         WhenShown<TDishNotesForm>([&](TDishNotesForm &d) {
             EXPECT_EQ(d.Entries(), QStringList({"[不要葱,不要蒜]", "多醋", "清蒸"}));
@@ -930,7 +951,8 @@ TEST_F(OrderingForm, ASetMealTheServerFailsToAddIsToldAndAddsNothing)
     Exec("insert into SetMeal (sMealID, sMealName, sPrice, sLimitedMeal) values ('M1', '双人餐', 50, 0)");
     Exec("insert into SetMealDetail (DMealID, dGoodsID, dGoodsName, dUnit, dNum, dPrice) values "
          "('M1', 'G001', '宫保鸡丁', '份', 1, 30), ('M1', 'G003', '米饭', '碗', 2, 1)");
-    Exec("create function fail_write() returns trigger language plpgsql as $$ begin raise exception 'disk full'; end $$");
+    Exec(
+        "create function fail_write() returns trigger language plpgsql as $$ begin raise exception 'disk full'; end $$");
     const struct {
         bool broken;
         QStringList told;
@@ -942,7 +964,8 @@ TEST_F(OrderingForm, ASetMealTheServerFailsToAddIsToldAndAddsNothing)
             Exec("create trigger fail_write before insert on BillDetail for each row execute function fail_write()");
         db->prompts.Clear();
         Order([&](TOrderDishesForm &f) {
-            QTest::mouseClick(f.pc_Goods->tabBar(), Qt::LeftButton, Qt::NoModifier, f.pc_Goods->tabBar()->tabRect(1).center());
+            QTest::mouseClick(f.pc_Goods->tabBar(), Qt::LeftButton, Qt::NoModifier,
+                              f.pc_Goods->tabBar()->tabRect(1).center());
             f.grd_Meal->View()->setFocus();
             f.grd_Meal->View()->setCurrentIndex(f.grd_Meal->Proxy()->index(0, 0));
             WhenShown<TSetMealItemsForm>([&](TSetMealItemsForm &d) {
@@ -952,7 +975,8 @@ TEST_F(OrderingForm, ASetMealTheServerFailsToAddIsToldAndAddsNothing)
             PressKey(f.grd_Meal->View(), Qt::Key_Return);
             const QStringList told = FirstLines(db->prompts.Texts());
             EXPECT_EQ(told, c.told);
-            EXPECT_EQ(Text("select count(*) from BillDetail where dBillID = '" + kA2Bill + "' and dIsTemp = 1"), c.pending);
+            EXPECT_EQ(Text("select count(*) from BillDetail where dBillID = '" + kA2Bill + "' and dIsTemp = 1"),
+                      c.pending);
         });
         if (c.broken)
             Exec("drop trigger fail_write on BillDetail");
@@ -961,12 +985,14 @@ TEST_F(OrderingForm, ASetMealTheServerFailsToAddIsToldAndAddsNothing)
 
 TEST_F(OrderingForm, ASetMealFromItsTabBecomesPendingLinesTimesItsCount)
 {
-    Exec("insert into SetMeal (sMealID, sMealName, sPrice, sLimitedMeal) values ('M1', '双人餐', 50, 0), ('M2', '工作餐', 20, 1)");
+    Exec(
+        "insert into SetMeal (sMealID, sMealName, sPrice, sLimitedMeal) values ('M1', '双人餐', 50, 0), ('M2', '工作餐', 20, 1)");
     Exec("insert into SetMealDetail (DMealID, dGoodsID, dGoodsName, dUnit, dNum, dPrice) values "
          "('M1', 'G001', '宫保鸡丁', '份', 1, 30), ('M1', 'G003', '米饭', '碗', 2, 1), "
          "('M2', 'G001', '宫保鸡丁', '份', 1, 15), ('M2', 'G003', '米饭', '碗', 1, 5)");
     Order([&](TOrderDishesForm &f) {
-        QTest::mouseClick(f.pc_Goods->tabBar(), Qt::LeftButton, Qt::NoModifier, f.pc_Goods->tabBar()->tabRect(1).center());
+        QTest::mouseClick(f.pc_Goods->tabBar(), Qt::LeftButton, Qt::NoModifier,
+                          f.pc_Goods->tabBar()->tabRect(1).center());
         EXPECT_EQ(f.grd_Meal->Proxy()->rowCount(), 2);
         f.grd_Meal->View()->setFocus();
         f.grd_Meal->View()->setCurrentIndex(f.grd_Meal->Proxy()->index(0, 0));
@@ -1019,16 +1045,21 @@ TEST_F(OrderingForm, ASetMealFromItsTabBecomesPendingLinesTimesItsCount)
             d.bt_OK->click();
         });
         PressKey(f.grd_Meal->View(), Qt::Key_Return);
-        EXPECT_EQ(Text("select string_agg(dGoodsID || ':' || trim_scale(dGoodsNum) || ':' || trim_scale(dAgioPrice) || ':' || "
-                       "dMealAutoID || ':' || dMealName, ' ' order by dID) from BillDetail where dBillID = '" + kA2Bill
-                       + "' and dIsTemp = 1"),
-                  "G001:3:30:1:双人餐 G002:6:10:1:双人餐 G003:1:5:2:工作餐 G003:1:5:2:工作餐");
+        EXPECT_EQ(
+            Text(
+                "select string_agg(dGoodsID || ':' || trim_scale(dGoodsNum) || ':' || trim_scale(dAgioPrice) || ':' || "
+                "dMealAutoID || ':' || dMealName, ' ' order by dID) from BillDetail where dBillID = '"
+                + kA2Bill + "' and dIsTemp = 1"),
+            "G001:3:30:1:双人餐 G002:6:10:1:双人餐 G003:1:5:2:工作餐 G003:1:5:2:工作餐");
         EXPECT_EQ(Sold("G002"), "8");
         // A plain order of a meal's goods stays a line of its own.
-        QTest::mouseClick(f.pc_Goods->tabBar(), Qt::LeftButton, Qt::NoModifier, f.pc_Goods->tabBar()->tabRect(0).center());
+        QTest::mouseClick(f.pc_Goods->tabBar(), Qt::LeftButton, Qt::NoModifier,
+                          f.pc_Goods->tabBar()->tabRect(0).center());
         TypeInto(f.ed_Find, "GBJD");
         PressKey(f.ed_Count, Qt::Key_Return);
-        EXPECT_EQ(Text("select count(*) from BillDetail where dBillID = '" + kA2Bill + "' and dIsTemp = 1 and dGoodsID = 'G001'"), "2");
+        EXPECT_EQ(Text("select count(*) from BillDetail where dBillID = '" + kA2Bill
+                       + "' and dIsTemp = 1 and dGoodsID = 'G001'"),
+                  "2");
     });
     EXPECT_EQ(db->prompts.Texts().first(), "确认删除选中的项目[米饭]吗？");
 }

@@ -38,8 +38,10 @@ protected:
     }
     QString Lines(const QString &bill) const
     {
-        return Text("select coalesce(string_agg(concat_ws(':', dGoodsID, dGoodsName, dGoodsNum, dIsTemp, dDishIdx, dAgioPrice), ',' "
-                    "order by dID), '') from BillDetail where dBillID = '" + bill + "'");
+        return Text(
+            "select coalesce(string_agg(concat_ws(':', dGoodsID, dGoodsName, dGoodsNum, dIsTemp, dDishIdx, dAgioPrice), ',' "
+            "order by dID), '') from BillDetail where dBillID = '"
+            + bill + "'");
     }
     QString Sold(const char *goods) const
     {
@@ -64,7 +66,10 @@ protected:
             RunBillTransaction(con, [&] {
                 hold(con);
                 begun.arrive_and_wait();
-                for (int i = 0; i < 500 && OpenSqlOn(con, "select count(*) from pg_locks where not granted").Fields(0).AsInteger() == 0; ++i)
+                for (int i = 0;
+                     i < 500
+                     && OpenSqlOn(con, "select count(*) from pg_locks where not granted").Fields(0).AsInteger() == 0;
+                     ++i)
                     std::this_thread::sleep_for(std::chrono::milliseconds(10));
             });
         });
@@ -171,8 +176,9 @@ TEST_F(OrderLines, ConfirmSendsWhatWasPendingAndEscKeepsWhatWasSent)
     failed.Discard();
     AwaitPrintingAside();
     failed.Discard();
-    EXPECT_EQ(Text("select string_agg(dGoodsID || dIsTemp, ',' order by dID) from BillDetail where dBillID = '" + kB1 + "'"),
-              "G0010,G0030,G0020");
+    EXPECT_EQ(
+        Text("select string_agg(dGoodsID || dIsTemp, ',' order by dID) from BillDetail where dBillID = '" + kB1 + "'"),
+        "G0010,G0030,G0020");
     EXPECT_EQ(Sold("G002") + Sold("G003"), "1.00001.0000");
 }
 
@@ -182,7 +188,8 @@ TEST_F(OrderLines, LinkedBillsGetTheSameOrder)
     Add(kB1, "G001", 2);
     TOrderConfirmation(kB1).Send({b2});
     EXPECT_EQ(Text("select string_agg(dBillID || dGoodsNum || dIsTemp, ',' order by dID) from BillDetail "
-                   "where dBillID in ('" + kB1 + "', '" + b2 + "')"),
+                   "where dBillID in ('"
+                   + kB1 + "', '" + b2 + "')"),
               kB1 + "2.00000," + b2 + "2.00000");
     EXPECT_EQ(Sold("G001"), "4.0000");
 }
@@ -204,7 +211,8 @@ TEST_F(OrderLines, ALineSentWhileTheAddWaitedTakesNoMore)
     Add(kA2, "G001", 1);
     WhileTheOtherWaits([&](QSqlDatabase &con) { CommitBillItems(kA2, true, con); },
                        [&](QSqlDatabase &con) {
-                           AddGoodsToBill(kA2, "G001", QString(), true, Q(1), Q(-1), false, QString(), con, "[0000]admin");
+                           AddGoodsToBill(kA2, "G001", QString(), true, Q(1), Q(-1), false, QString(), con,
+                                          "[0000]admin");
                        });
     EXPECT_EQ(Lines(kA2), "G001:宫保鸡丁:1.0000:0:1:38.0000,G001:宫保鸡丁:1.0000:1:2:38.0000");
     EXPECT_EQ(Sold("G001"), "2.0000");
@@ -286,7 +294,10 @@ TEST_F(OrderLines, ALineOnItsWayIsNeitherDeletedNorChanged)
          "称重项目 [G001]<red>宫保鸡丁</c> 数量时发生错误!原因:<br><RED>" + onItsWay + "</C>"},
         {"note", [&] { SetLineNote(kB1, line.Id, line.GoodsName, "少辣", {}); },
          "更新 [宫保鸡丁] 的菜品备注时发生错误!原因:<br>" + onItsWay},
-        {"part given", [&] { GiftLine(kB1, line, TDisposal{Q(1), "老客户"}); },
+        {"part given",
+         [&] {
+             GiftLine(kB1, line, TDisposal{Q(1), "老客户"});
+         },
          "赠送 [G001]宫保鸡丁 时发生错误!原因:<br><RED>" + onItsWay + "</C>"},
     };
     for (const auto &c : cases) {
@@ -346,7 +357,7 @@ TEST_F(Promotions, TheSharesOfAnOrder)
          "G001:宫保鸡丁(促销):1.0000:1:1:19.0000", "1.0000"},
         {"week days 1 to 5 on a Saturday", [](Promotions &p) { p.Promotion("AG1", 0, "0", "12345", 0, 0); }, 1,
          "G001:宫保鸡丁:1.0000:1:1:38.0000", "0.0000"},
-        {"equal priorities: the lower id", 
+        {"equal priorities: the lower id",
          [](Promotions &p) {
              p.Promotion("AG2", 0, "0", "1234567", 0, 0, 0, "G002");
              p.Promotion("AG1", 0, "0", "1234567", 0, 0);
@@ -360,8 +371,7 @@ TEST_F(Promotions, TheSharesOfAnOrder)
         c.setup(*this);
         Add(kA2, "G001", c.order);
         EXPECT_EQ(Lines(kA2), c.lines) << c.what;
-        EXPECT_EQ(Text("select sum(GSaleNum) from GoodsAgioTimeBillInfo where Gid = 'G001'"), c.saleNum)
-            << c.what;
+        EXPECT_EQ(Text("select sum(GSaleNum) from GoodsAgioTimeBillInfo where Gid = 'G001'"), c.saleNum) << c.what;
     }
     // The per-bill allowance used up: one more is sold plain.
     Exec("delete from GoodsAgioTimeBill");
@@ -399,7 +409,8 @@ TEST_F(OrderLines, DishesADeadKitchenPrinterMissedStayUnsentUntilSentAgain)
     AwaitPrintingAside();
     ASSERT_EQ(db->prompts.Texts().size(), 1);
     const QString failure = db->prompts.Texts().first();
-    EXPECT_TRUE(failure.startsWith("打印失败:打印机 " + dead.Name() + " 连接不上，没有送到：")) << failure.toStdString();
+    EXPECT_TRUE(failure.startsWith("打印失败:打印机 " + dead.Name() + " 连接不上，没有送到："))
+        << failure.toStdString();
     EXPECT_TRUE(failure.contains("宫保鸡丁")) << failure.toStdString();
     EXPECT_EQ(confirm.Unsent().size(), 2);
     EXPECT_EQ(Int("select count(*) from BillDetail where dBillID = '" + kB1 + "' and dIsTemp = 1"), 2);
@@ -422,7 +433,8 @@ TEST_F(OrderLines, AChangedGuestCountSendsOnlyItsDefaults)
     Add(kB1, "G001", 2);
     SaveRegistration(kB1, 8, "[0001]张三", QString(), 6, true);
     EXPECT_EQ(Text("select string_agg(concat_ws(':', dGoodsID, dGoodsNum, dIsTemp), ',' order by dID) from BillDetail "
-                   "where dBillID = '" + kB1 + "'"),
+                   "where dBillID = '"
+                   + kB1 + "'"),
               "G001:2.0000:1,G003:8.0000:0,G002:3.0000:0");
     // A marker job after it: the printer's jobs are the defaults' ticket and the marker.
     ASSERT_TRUE(SendRawJob(printer.Name(), "END"));

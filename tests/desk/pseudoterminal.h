@@ -13,8 +13,8 @@ public:
     explicit PseudoTerminal(const QString &folder)
         : program(folder + QStringLiteral("/ttyProgram")), scale(folder + QStringLiteral("/ttyScale"))
     {
-        socat.start(QStringLiteral("socat"), {QStringLiteral("pty,raw,echo=0,link=") + program,
-                                              QStringLiteral("pty,raw,echo=0,link=") + scale});
+        socat.start(QStringLiteral("socat"),
+                    {QStringLiteral("pty,raw,echo=0,link=") + program, QStringLiteral("pty,raw,echo=0,link=") + scale});
         socat.waitForStarted();
         ready = QTest::qWaitFor([this] { return QFile::exists(program) && QFile::exists(scale); }, 30000);
     }

@@ -43,8 +43,9 @@ TEST_F(RecentBills, UndoFromThePageMenu)
     // The sample's settlement of A1 today is this operator's; another operator's is not listed.
     Exec("insert into ReckonBF (bDocNo, bDate, bUser, bConsumeM, bIncomeM) values "
          "('ZD0C', to_char(now(), 'YYYY-MM-DD HH24:MI'), '0001', 5, 5)");
-    Exec("insert into PersonnelInfo (pID, pName, pPassWord, pPowerGroupID, pState) values ('0000', 'admin', '', '002', 1) "
-         "on conflict do nothing");
+    Exec(
+        "insert into PersonnelInfo (pID, pName, pPassWord, pPowerGroupID, pState) values ('0000', 'admin', '', '002', 1) "
+        "on conflict do nothing");
     ShowPage();
     ASSERT_EQ(window->RecentBillsGrid->Proxy()->rowCount(), 1);
     EXPECT_EQ(window->RecentBillsGrid->CurrentValue("bDocNo").toString(), kSampleSettlement);
@@ -58,7 +59,8 @@ TEST_F(RecentBills, UndoFromThePageMenu)
     EXPECT_EQ(window->RecentBillsGrid->Proxy()->rowCount(), 1);
     {
         QSqlQuery settled(QSqlDatabase::database(kGlobalConnectionName));
-        ASSERT_TRUE(settled.exec("select count(*) from ReckonBF where bDocNo = '" + kSampleSettlement + "'") && settled.next());
+        ASSERT_TRUE(settled.exec("select count(*) from ReckonBF where bDocNo = '" + kSampleSettlement + "'")
+                    && settled.next());
         EXPECT_EQ(settled.value(0).toInt(), 1);
     }
 
@@ -79,7 +81,8 @@ TEST_F(RecentBills, UndoFromThePageMenu)
 TEST_F(RecentBills, AFastFoodSaleIsRefusedBeforeTheQuestion)
 {
     Exec("insert into ReckonBF (bDocNo, bDate, bUser, bConsumeM, bIncomeM) values "
-         "('ZD0Q', to_char(now(), 'YYYY-MM-DD') || ' 23:59', '" + gOperatorId + "', 12, 12)");
+         "('ZD0Q', to_char(now(), 'YYYY-MM-DD') || ' 23:59', '"
+         + gOperatorId + "', 12, 12)");
     Exec("insert into ReckonDT (dDocNo, dBillID, dGoodsID, dGoodsName, dGoodsNum, dGoodsPrice, dAgioPrice) "
          "values ('ZD0Q', '', 'G003', '米饭', 6, 2, 2)");
     ShowPage();
@@ -110,7 +113,8 @@ TEST_F(RecentBills, TheShownPageFollowsSettlementsMadeAndUndoneMeanwhile)
 
     // Settled again at the checkout, which tells the main window the table changed.
     Exec("insert into ReckonBF (bDocNo, bDate, bUser, bConsumeM, bIncomeM) values "
-         "('ZD0N', to_char(now(), 'YYYY-MM-DD HH24:MI'), '" + gOperatorId + "', 42, 42)");
+         "('ZD0N', to_char(now(), 'YYYY-MM-DD HH24:MI'), '"
+         + gOperatorId + "', 42, 42)");
     NotifyTablesChanged("'A1',");
     ASSERT_EQ(window->RecentBillsGrid->Proxy()->rowCount(), 1);
     EXPECT_EQ(window->RecentBillsGrid->CurrentValue("bDocNo").toString(), "ZD0N");

@@ -69,16 +69,18 @@ TEST_F(TableService, TheMainRoadsActionsCountTheirRoundTrips)
     at = proxy.Counts().roundTrips;
     ASSERT_TRUE(SettleBillsOn(model).Outcome.IsDone());
     EXPECT_EQ(trips(), 7);
-    EXPECT_EQ(Text("select string_agg(lGoodsID || ':' || lNum, ',' order by lGoodsID) from StockLedger where lKind = 9"),
-              "G001:-1.0000,G003:-1.5000");
+    EXPECT_EQ(
+        Text("select string_agg(lGoodsID || ':' || lNum, ',' order by lGoodsID) from StockLedger where lKind = 9"),
+        "G001:-1.0000,G003:-1.5000");
     // Its undo: the begin with the settlement's lock, the tables' lock, the bills with their
     // lines and tables back, the stock given back (no card, no member: nothing of theirs), the
     // settlement's rows with the log row, the commit.
     at = proxy.Counts().roundTrips;
     ASSERT_TRUE(UndoReckonBillOn(model.DocNo, {bill}, {"B3"}).Outcome.IsDone());
     EXPECT_EQ(trips(), 6);
-    EXPECT_EQ(Text("select string_agg(lGoodsID || ':' || lNum, ',' order by lGoodsID) from StockLedger where lKind = 11"),
-              "G001:1.0000,G003:1.5000");
+    EXPECT_EQ(
+        Text("select string_agg(lGoodsID || ':' || lNum, ',' order by lGoodsID) from StockLedger where lKind = 11"),
+        "G001:1.0000,G003:1.5000");
     EXPECT_EQ(Int("select count(*) from BillDetail where dBillID = '" + bill + "'"), 3);
     EXPECT_EQ(Int("select count(*) from ReckonBF where bDocNo = '" + model.DocNo + "'"), 0);
     EXPECT_EQ(Int("select tState from TableInfo where tID = 'B3'"), 1);
@@ -95,7 +97,8 @@ TEST_F(TableService, TheMainRoadsActionsCountTheirRoundTrips)
     const TSettleResult settled = SettleBillsOn(member);
     ASSERT_TRUE(settled.Outcome.IsDone());
     EXPECT_EQ(trips(), 8);
-    const int points = Int("select cast(trunc(bIncomeM) as integer) / 10 from ReckonBF where bDocNo = '" + member.DocNo + "'");
+    const int points =
+        Int("select cast(trunc(bIncomeM) as integer) / 10 from ReckonBF where bDocNo = '" + member.DocNo + "'");
     EXPECT_GT(points, 0);
     EXPECT_EQ(member.Member.PointsEarned, points);
     EXPECT_EQ(Text("select concat_ws('/', cCount, cIntegral, cLastInteg) from Custom where cId = 'C1'"),

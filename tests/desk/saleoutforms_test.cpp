@@ -119,7 +119,8 @@ protected:
         QStringList rows;
         for (int i = 1; i <= 12; ++i)
             rows << QStringLiteral("('G1%1', 2, '家常菜%1号', 'JCC%1', '份', 20, 1)").arg(i, 2, 10, QLatin1Char('0'));
-        rows << "('G201', 4, '鸡汤面条加蛋', 'JTM', '碗', 15, 1)" << "('G301', 2, '停售', 'TS', '份', 1, 0)";
+        rows << "('G201', 4, '鸡汤面条加蛋', 'JTM', '碗', 15, 1)"
+             << "('G301', 2, '停售', 'TS', '份', 1, 0)";
         Exec("insert into GoodsInfo (gID, gTypeID, gName, gJM, gUnit, gSellM, gIsSell) values " + rows.join(','));
     }
     void TearDown() override
@@ -214,7 +215,7 @@ TEST_F(SaleOutForms, AllSoldOutTakesTheFoundGoodsOrTheCategory)
         ran = true;
         PressKey(&f, Qt::Key_F3);
         PressKey(f.ed_Find, Qt::Key_unknown, Qt::NoModifier, "鸡"); // typed through an input method
-        EXPECT_EQ(Tiles(f.lv_Goods).join(','), "G001,G201"); // across the categories
+        EXPECT_EQ(Tiles(f.lv_Goods).join(','), "G001,G201");        // across the categories
         PressKey(f.ed_Find, Qt::Key_Minus, Qt::KeypadModifier);
         EXPECT_EQ(Marked(), "G001,G201");
         EXPECT_EQ(f.ed_Find->text(), "鸡");
@@ -240,7 +241,8 @@ protected:
     void SetUp() override
     {
         SaleOutForms::SetUp();
-        Exec("insert into SaleOut (GoodsID, GoodsQty, SaleQty) values ('G001', 20, 5), ('G003', 10, 0), ('GONE', 9, 1)");
+        Exec(
+            "insert into SaleOut (GoodsID, GoodsQty, SaleQty) values ('G001', 20, 5), ('G003', 10, 0), ('GONE', 9, 1)");
     }
 
     static QStringList Rows(const TSoldOutQuantityForm &f)

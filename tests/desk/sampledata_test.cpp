@@ -71,7 +71,8 @@ TEST_F(SampleRestaurant, GoesIntoTheLinkedDatabaseOnce)
 
     Link(database.server().password); // stored protected, as the link dialog stores it
     const QString where = LoadSampleRestaurant(DESK_FIXTURE_SQL);
-    EXPECT_EQ(where, QStringLiteral("%1 on %2:%3").arg(database.name().toLower(), database.server().host)
+    EXPECT_EQ(where, QStringLiteral("%1 on %2:%3")
+                         .arg(database.name().toLower(), database.server().host)
                          .arg(database.server().port));
     EXPECT_EQ(Count("RoomInfo"), 2);
     EXPECT_EQ(Count("TableInfo"), 10);
@@ -80,12 +81,15 @@ TEST_F(SampleRestaurant, GoesIntoTheLinkedDatabaseOnce)
     // deposit recorded, the settlements' tenders and lines adding up.
     EXPECT_EQ(Count("BillInfo b where bInRoom = 0 and not exists (select 1 from ReckonBF where bDocNo = b.bDocNo)"), 0);
     EXPECT_EQ(Count("ReckonBF r where not exists (select 1 from ReckonDT where dDocNo = r.bDocNo)"), 0);
-    EXPECT_EQ(Count("ReckonBF r where bConsumeM <> (select sum(dGoodsNum * dAgioPrice) from ReckonDT where dDocNo = r.bDocNo)"
-                    " or bIncomeM <> bCash + bICCard + bTicket + bBankCard + bArrear + bOther + bZfb + bWx"),
-              0);
+    EXPECT_EQ(
+        Count("ReckonBF r where bConsumeM <> (select sum(dGoodsNum * dAgioPrice) from ReckonDT where dDocNo = r.bDocNo)"
+              " or bIncomeM <> bCash + bICCard + bTicket + bBankCard + bArrear + bOther + bZfb + bWx"),
+        0);
     EXPECT_EQ(Count("BillDetail where dBeginTime = ''"), 0);
     EXPECT_EQ(Count("ReckonDT where dBeginTime = ''"), 0);
-    EXPECT_EQ(Count("BillInfo b where bForegift <> (select coalesce(sum(FForegift), 0) from Foregift where FBID = b.bID)"), 0);
+    EXPECT_EQ(
+        Count("BillInfo b where bForegift <> (select coalesce(sum(FForegift), 0) from Foregift where FBID = b.bID)"),
+        0);
 
     // A second run would collide with the first: refused before anything is written.
     EXPECT_TRUE(Refusal().contains("already has rooms or tables")) << Refusal().toStdString();

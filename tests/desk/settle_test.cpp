@@ -22,7 +22,8 @@ TEST_F(Settle, FinishPrintsTheReceipt)
     const QString job = FromGbk(printer.Job());
     EXPECT_TRUE(job.contains("账单号:" + model.DocNo)) << job.toStdString();
     EXPECT_TRUE(job.contains("找零:10.00")) << job.toStdString();
-    EXPECT_EQ(Text("select sContent from SysLog where sType = 'POS'"), "将餐台 'S1', 结账! 账单号[" + model.DocNo + "]");
+    EXPECT_EQ(Text("select sContent from SysLog where sType = 'POS'"),
+              "将餐台 'S1', 结账! 账单号[" + model.DocNo + "]");
     EXPECT_EQ(gPendingTables, "'S1',");
     // The same checkout again: refused before anything is written, told as information.
     EXPECT_FALSE(SettleAndFinish(model));

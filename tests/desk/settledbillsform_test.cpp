@@ -34,8 +34,9 @@ protected:
         Exec("insert into ReckonBF (bDocNo, bDate, bUser, bConsumeM, bIncomeM) values "
              "('ZD0A', '2026-12-01 00:00', '0000', 10, 10), ('ZD0B', '2026-12-14 11:59', '0000', 76, 76), "
              "('ZD0C', '2026-12-14 11:00', '0001', 5, 5), ('ZD0D', '2026-11-30 23:59', '0000', 7, 7)");
-        Exec("insert into PersonnelInfo (pID, pName, pPassWord, pPowerGroupID, pState) values ('0000', 'admin', '', '002', 1) "
-             "on conflict do nothing");
+        Exec(
+            "insert into PersonnelInfo (pID, pName, pPassWord, pPowerGroupID, pState) values ('0000', 'admin', '', '002', 1) "
+            "on conflict do nothing");
         // The sample's settlement of A1's bill becomes ZD0B, with this test's line.
         Exec("delete from ReckonDT where dBillID = '" + kToday + "'");
         Exec("delete from ReckonBF where bDocNo = '" + kSampleSettlement + "'");
@@ -43,7 +44,8 @@ protected:
         Exec("insert into BillInfo (bID, bRoomID, bRoomName, bTableID, bTableName, bInRoom, bDocNo) values "
              "('BI01261201000', '001', '大厅', 'A3', '三号桌', 0, 'ZD0A')");
         Exec("insert into ReckonDT (dDocNo, dBillID, dGoodsID, dGoodsName, dGoodsPrice, dAgioPrice, dGoodsNum) values "
-             "('ZD0B', '" + kToday + "', 'G001', '宫保鸡丁', 38, 38, 2), ('ZD0A', 'BI01261201000', 'G003', '米饭', 2, 2, 5)");
+             "('ZD0B', '"
+             + kToday + "', 'G001', '宫保鸡丁', 38, 38, 2), ('ZD0A', 'BI01261201000', 'G003', '米饭', 2, 2, 5)");
         Exec("update TableInfo set tState = 0 where tID in ('A1', 'A3')");
     }
     void TearDown() override
@@ -111,11 +113,14 @@ TEST_F(SettledBills, UndoOnlyToday)
     SelectRow(form.QReckonInfo, "bDocNo", "ZD0B");
     db->prompts.Clear();
     QTest::mouseClick(form.UndoButton, Qt::LeftButton);
-    EXPECT_EQ(db->prompts.Texts(), QStringList({"确认要对结账单[ZD0B]（餐台[大厅--一号桌]）进行反结账吗？", "反结账成功！"}));
+    EXPECT_EQ(db->prompts.Texts(),
+              QStringList({"确认要对结账单[ZD0B]（餐台[大厅--一号桌]）进行反结账吗？", "反结账成功！"}));
     EXPECT_EQ(Column(form.QReckonInfo, "bDocNo"), QStringList{"ZD0A"});
-    EXPECT_EQ(Text("select concat_ws('/', b.bInRoom, t.tState, (select count(*) from BillDetail where dBillID = b.bID)) "
-                   "from BillInfo b join TableInfo t on t.tID = b.bTableID where b.bID = '" + kToday + "'"),
-              "1/1/1");
+    EXPECT_EQ(
+        Text("select concat_ws('/', b.bInRoom, t.tState, (select count(*) from BillDetail where dBillID = b.bID)) "
+             "from BillInfo b join TableInfo t on t.tID = b.bTableID where b.bID = '"
+             + kToday + "'"),
+        "1/1/1");
 }
 
 // After an undo the bills follow the settlement chosen: none chosen, none listed (the open bills,
@@ -129,7 +134,8 @@ TEST_F(SettledBills, AfterAnUndoTheBillsAreThoseOfTheChosenSettlement)
     ASSERT_EQ(GridValues(form.Qtablei, "bTableName"), QStringList{"一号桌"});
     db->prompts.Clear();
     QTest::mouseClick(form.UndoButton, Qt::LeftButton);
-    ASSERT_EQ(db->prompts.Texts(), QStringList({"确认要对结账单[ZD0B]（餐台[大厅--一号桌]）进行反结账吗？", "反结账成功！"}));
+    ASSERT_EQ(db->prompts.Texts(),
+              QStringList({"确认要对结账单[ZD0B]（餐台[大厅--一号桌]）进行反结账吗？", "反结账成功！"}));
     ASSERT_GT(Int("select count(*) from BillInfo where bInRoom = 1 and coalesce(bDocNo, '') = ''"), 1);
     EXPECT_EQ(form.QReckonInfo->Proxy()->rowCount(), 0);
     EXPECT_EQ(GridValues(form.Qtablei, "bTableName"), QStringList());

@@ -90,10 +90,7 @@ protected:
         form->show();
     }
 
-    QString LastMessage() const
-    {
-        return f.prompts.Entries().isEmpty() ? QString() : f.prompts.Entries().last().text;
-    }
+    QString LastMessage() const { return f.prompts.Entries().isEmpty() ? QString() : f.prompts.Entries().last().text; }
 
     SmsFixture f;
     std::unique_ptr<TSmsForm> form;
@@ -238,8 +235,9 @@ TEST_F(SmsFormTest, MassSendShowsRefusedNumbersAndLogsOnce)
     EXPECT_TRUE(f.prompts.Entries().isEmpty());
     EXPECT_EQ(form->Notebook1->currentIndex(), 1);
     EXPECT_EQ(form->Memo_Resut->toPlainText(), "部分号码或全部号码群发被拒绝！\n发送失败的号码：\n0123");
-    EXPECT_EQ(f.SmsRecords(), QStringList{"13800000001\n0123\n13800000002|" + QString(60, QChar(0x597D))
-                                          + "|部分号码或全部号码群发被拒绝！\n发送失败的号码：\n0123|[0001]张三|1|自定义发送"});
+    EXPECT_EQ(f.SmsRecords(),
+              QStringList{"13800000001\n0123\n13800000002|" + QString(60, QChar(0x597D))
+                          + "|部分号码或全部号码群发被拒绝！\n发送失败的号码：\n0123|[0001]张三|1|自定义发送"});
     EXPECT_EQ(f.gateway.Delivered().size(), 2);
     Click(form->btnBack);
     EXPECT_EQ(form->Notebook1->currentIndex(), 0);

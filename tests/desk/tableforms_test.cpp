@@ -97,7 +97,10 @@ protected:
         WriteSettingInt("KWComboBox_Hc", 1);
         WriteSetting("KWComboBox_Hc_Dyj", printer.Name());
     }
-    QString Log() const { return Text("select string_agg(sContent, '|' order by sContent) from SysLog where sType = 'POS'"); }
+    QString Log() const
+    {
+        return Text("select string_agg(sContent, '|' order by sContent) from SysLog where sType = 'POS'");
+    }
 };
 
 TEST_F(TableForms, AnOrderOnB1TickedToB2IsSentToBothWithTwoTicketSets)
@@ -127,9 +130,12 @@ TEST_F(TableForms, AnOrderOnB1TickedToB2IsSentToBothWithTwoTicketSets)
     window->RunTableCommand(2);
     ASSERT_TRUE(ticked);
     AwaitPrintingAside();
-    EXPECT_EQ(Text("select string_agg(dBillID || ':' || dIsTemp, ',' order by dBillID) from BillDetail where dGoodsID = 'G001' "
-                   "and dBillID in ('" + kB1 + "', '" + kB2 + "') and dGoodsNum = 1"),
-              kB1 + ":0," + kB2 + ":0");
+    EXPECT_EQ(
+        Text(
+            "select string_agg(dBillID || ':' || dIsTemp, ',' order by dBillID) from BillDetail where dGoodsID = 'G001' "
+            "and dBillID in ('"
+            + kB1 + "', '" + kB2 + "') and dGoodsNum = 1"),
+        kB1 + ":0," + kB2 + ":0");
     ASSERT_TRUE(SendRawJob(printer.Name(), "END"));
     const QList<QByteArray> jobs = printer.Jobs(3);
     ASSERT_EQ(jobs.size(), 3);
@@ -155,7 +161,8 @@ TEST_F(TableForms, TransferTypedInLowerCaseWithItsKitchenTicket)
     });
     window->RunTableCommand(5);
     EXPECT_EQ(Text("select bTableID || bTableName from BillInfo where bID = '" + kA2 + "'"), "A1一号桌");
-    EXPECT_EQ(Text("select string_agg(tID || tState, ',' order by tID) from TableInfo where tID in ('A1', 'A2')"), "A11,A20");
+    EXPECT_EQ(Text("select string_agg(tID || tState, ',' order by tID) from TableInfo where tID in ('A1', 'A2')"),
+              "A11,A20");
     EXPECT_EQ(Log(), "将餐台 二号桌 调换至 A1 账单号 " + kA2 + " !");
     ASSERT_TRUE(SendRawJob(printer.Name(), "END"));
     const QList<QByteArray> jobs = printer.Jobs(2);
@@ -252,8 +259,9 @@ TEST_F(TableForms, TilesDraggedInTheLinkDialogLinkAttachAndUnlink)
         PressKey(d, Qt::Key_Escape);
     });
     window->RunTableCommand(4);
-    EXPECT_EQ(db->prompts.Texts(), QStringList({"确认将餐台 [二号桌] 与 [散座] 关联吗?", "确认将餐台 [散座+1] 关联至 [S1] 吗?",
-                                                "确认取消餐台 [芙蓉厅] 的关联吗?", "确认取消餐台 [芙蓉厅] 的关联吗?"}));
+    EXPECT_EQ(db->prompts.Texts(),
+              QStringList({"确认将餐台 [二号桌] 与 [散座] 关联吗?", "确认将餐台 [散座+1] 关联至 [S1] 吗?",
+                           "确认取消餐台 [芙蓉厅] 的关联吗?", "确认取消餐台 [芙蓉厅] 的关联吗?"}));
 }
 
 // 退台 with a reason, its write broken at the server: told why, the bill and the tile as stored;
@@ -271,7 +279,8 @@ TEST_F(TableForms, AWithdrawalTheServerFailsIsToldAndTheTableStaysOccupied)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.broken ? "broken" : "unbroken");
         if (c.broken)
-            Exec("create trigger fail_withdraw before insert on WithdrawTableMain for each row execute function fail_withdraw()");
+            Exec(
+                "create trigger fail_withdraw before insert on WithdrawTableMain for each row execute function fail_withdraw()");
         db->prompts.Clear();
         ASSERT_TRUE(window->SelectTableTile("A2"));
         WhenShown([&] {
@@ -284,7 +293,8 @@ TEST_F(TableForms, AWithdrawalTheServerFailsIsToldAndTheTableStaysOccupied)
         const QStringList told = FirstLines(db->prompts.Texts());
         EXPECT_EQ(told, c.told);
         EXPECT_EQ(Text("select count(*) || ' ' || (select tState from TableInfo where tID = 'A2') from BillInfo "
-                       "where bID = '" + kA2 + "'"),
+                       "where bID = '"
+                       + kA2 + "'"),
                   c.stored);
         EXPECT_EQ(Tile("A2").State, c.tile);
         if (c.broken)
@@ -317,7 +327,8 @@ TEST_F(TableForms, MovingEveryDishWithAFailingWithdrawalMovesNothing)
             // The withdrawal fails: both lines stay on A2, whose bill stays open.
             Exec("create function fail_withdraw() returns trigger language plpgsql as $$ begin raise exception "
                  "'disk full'; end $$");
-            Exec("create trigger fail_withdraw before insert on WithdrawTableMain for each row execute function fail_withdraw()");
+            Exec(
+                "create trigger fail_withdraw before insert on WithdrawTableMain for each row execute function fail_withdraw()");
             db->prompts.QueueResult(prOK);
             PressKey(d, Qt::Key_PageDown);
             EXPECT_TRUE(d->isVisible());
@@ -340,7 +351,8 @@ TEST_F(TableForms, MovingEveryDishWithAFailingWithdrawalMovesNothing)
     EXPECT_TRUE(texts[1].contains("disk full"));
     EXPECT_EQ(Text("select count(*) from BillInfo where bID = '" + kA2 + "'"), "0");
     // The pending line moved as pending.
-    EXPECT_EQ(Text("select string_agg(dGoodsID || ':' || dIsTemp, ',' order by dID) from BillDetail where dBillID = '" + kB2 + "'"),
+    EXPECT_EQ(Text("select string_agg(dGoodsID || ':' || dIsTemp, ',' order by dID) from BillDetail where dBillID = '"
+                   + kB2 + "'"),
               "G001:0,G002:1,G002:0");
     EXPECT_EQ(Text("select tState from TableInfo where tID = 'A2'"), "0");
     EXPECT_EQ(Log(), "将 [A2]二号桌 的消费项目全部转入 [B2]芙蓉厅 后进行退台! 账单号: [" + kA2 + "]");

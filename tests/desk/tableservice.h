@@ -27,7 +27,8 @@ protected:
         gOperatorId = QStringLiteral("0000");
         Exec("insert into TableGoods (TableTypeID, GoodsID, GoodsPrice, GoodsQTY) values "
              "('002', 'G003', 2, 0), ('002', 'G002', 8, 3)");
-        Exec("insert into SaleOut (GoodsID, GoodsQty, SaleQty) values ('G001', 5000, 0), ('G002', 100, 0), ('G003', 100, 0)");
+        Exec(
+            "insert into SaleOut (GoodsID, GoodsQty, SaleQty) values ('G001', 5000, 0), ('G002', 100, 0), ('G003', 100, 0)");
     }
     void TearDown() override
     {
@@ -78,10 +79,12 @@ public:
     void Promotion(const QString &id, int level, const QString &room, const QString &week, int total, int perBill,
                    int sold = 0, const char *goods = "G001")
     {
-        Exec(QString("insert into GoodsAgioTimeBill (id, GDateB, GDateE, GTimeB, GTimeE, GUseRule, GWeek, GTypeTableID, "
-                     "GLevel, GCheckBs, GState) values ('%1', '2026-12-01', '2026-12-31', '11:00', '14:00', 0, '%2', '%3', %4, 1, 1)")
-                 .arg(id, week, room)
-                 .arg(level));
+        Exec(
+            QString(
+                "insert into GoodsAgioTimeBill (id, GDateB, GDateE, GTimeB, GTimeE, GUseRule, GWeek, GTypeTableID, "
+                "GLevel, GCheckBs, GState) values ('%1', '2026-12-01', '2026-12-31', '11:00', '14:00', 0, '%2', '%3', %4, 1, 1)")
+                .arg(id, week, room)
+                .arg(level));
         Exec(QString("insert into GoodsAgioTimeBillInfo (BillID, Gid, GPrice, GNum, GNumOnlyBill, GSaleNum) "
                      "values ('%1', '%2', 0.5, %3, %4, %5)")
                  .arg(id, goods)

@@ -13,8 +13,11 @@ namespace {
 // reach past their advance.
 QList<TTableInfo> TileKinds()
 {
-    const QStringList names{QStringLiteral("一号桌"), QStringLiteral("VIP ROOM A"), QStringLiteral("jfW-AVY"),
-                            QStringLiteral("A VERY LONG TABLE NAME"), QStringLiteral("WWWWWWWWWWWWWWWWWW"),
+    const QStringList names{QStringLiteral("一号桌"),
+                            QStringLiteral("VIP ROOM A"),
+                            QStringLiteral("jfW-AVY"),
+                            QStringLiteral("A VERY LONG TABLE NAME"),
+                            QStringLiteral("WWWWWWWWWWWWWWWWWW"),
                             QStringLiteral("超长的餐台名称超长的餐台名称超长的餐台名称")};
     QList<TTableInfo> tiles;
     for (int state = tsFree; state <= tsPayRequested; ++state)
@@ -45,8 +48,7 @@ QImage PaintMap(QList<TTableInfo> tiles, int columns)
         const int y = box.SpaceY + (i / columns) * (box.BoxHeight + box.SpaceY);
         tiles[i].Rect = {x, y, x + box.BoxWidth, y + box.BoxHeight};
     }
-    QImage map = NewMapImage(box.SpaceX + columns * (box.BoxWidth + box.SpaceX),
-                             tiles.last().Rect.Bottom + box.SpaceY);
+    QImage map = NewMapImage(box.SpaceX + columns * (box.BoxWidth + box.SpaceX), tiles.last().Rect.Bottom + box.SpaceY);
     for (int i = 0; i < tiles.size(); ++i) {
         const bool lit = i % 4 == 1 || i % 4 == 2;
         if (i % 5 == 0)

@@ -47,9 +47,10 @@ protected:
     // SaleQty / the promotion's count / the line's quantity and weighed mark.
     QString Counts() const
     {
-        return Text("select trim_scale(SaleQty) || '/' || (select trim_scale(GSaleNum) from GoodsAgioTimeBillInfo) || '/' || "
-                    "coalesce((select trim_scale(dGoodsNum) || ':' || dFoodCzzt from BillDetail where dID = "
-                    + QString::number(line.Id) + "), 'gone') from SaleOut where GoodsID = 'G001'");
+        return Text(
+            "select trim_scale(SaleQty) || '/' || (select trim_scale(GSaleNum) from GoodsAgioTimeBillInfo) || '/' || "
+            "coalesce((select trim_scale(dGoodsNum) || ':' || dFoodCzzt from BillDetail where dID = "
+            + QString::number(line.Id) + "), 'gone') from SaleOut where GoodsID = 'G001'");
     }
     TWeighLine line;
 };
@@ -122,12 +123,14 @@ TEST_F(Weighing, TheListHoldsOnlySentUnweighedLinesOfOpenBills)
         OpenWeighableLines(q, search, table);
         QStringList lines;
         for (int r = 0; r < q.RecordCount(); ++r)
-            lines << q.Value(r, q.FieldIndex("bTableID")).toString() + ":" + q.Value(r, q.FieldIndex("dGoodsID")).toString();
+            lines << q.Value(r, q.FieldIndex("bTableID")).toString() + ":"
+                         + q.Value(r, q.FieldIndex("dGoodsID")).toString();
         return lines.join(',');
     };
     // Open: A2 (G001 sent, G002 pending), S1 (G001, G003 sent), S1+1 (pending), B1, B2; A1 settled.
-    Exec("insert into BillDetail (dBillID, dIsTemp, dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, dAgioPrice, dGoodsNum) "
-         "values ('BI01261214000', 0, 'G001', '宫保鸡丁', '份', 38, 38, 1)");
+    Exec(
+        "insert into BillDetail (dBillID, dIsTemp, dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, dAgioPrice, dGoodsNum) "
+        "values ('BI01261214000', 0, 'G001', '宫保鸡丁', '份', 38, 38, 1)");
     EXPECT_EQ(listed("", ""), "A2:G001,B1:G001,B2:G002,S1:G001,S1:G003");
     EXPECT_EQ(listed("", "S1"), "S1:G001,S1:G003");
     EXPECT_EQ(listed("米饭", ""), "S1:G003");
@@ -172,7 +175,9 @@ TEST_F(WeighingForms, TheScaleSendsGramsAndGarbageWeighsNothing)
         const char *chunk;
         const char *weight;
         const char *total;
-    } cases[] = {{"  01250  ", "1.250", "50.00"}, {"12345678", "12.345", "493.80"}, {"kg  g", "0.000", "0.00"},
+    } cases[] = {{"  01250  ", "1.250", "50.00"},
+                 {"12345678", "12.345", "493.80"},
+                 {"kg  g", "0.000", "0.00"},
                  {"00500", "0.500", "20.00"}};
     for (const auto &c : cases) {
         scale.write(c.chunk);

@@ -25,14 +25,14 @@ QString ContactMemory(const QByteArray &number)
 struct CardCase {
     const char *name;
     bool useCard;
-    int readerType;            // [syssetup] sReaderType: 0 contact, 1 contactless
-    const char *readerPort;    // where the simulated reader stands
+    int readerType;         // [syssetup] sReaderType: 0 contact, 1 contactless
+    const char *readerPort; // where the simulated reader stands
     bool inserted;
-    const char *cardSecret;    // 4442 code or Mifare sector key on the card
-    QByteArray data;           // 4442: bytes from address 32; Mifare: block 1
+    const char *cardSecret; // 4442 code or Mifare sector key on the card
+    QByteArray data;        // 4442: bytes from address 32; Mifare: block 1
     bool readFails;
     bool result;
-    const char *number;        // the edit's text afterwards
+    const char *number; // the edit's text afterwards
     QStringList messages;
 };
 
@@ -47,10 +47,7 @@ protected:
         SetMwrF(std::make_unique<TSimMwrF>());
         ResetCardReaderHandles();
     }
-    ~CardReaders() override
-    {
-        gUseMemberCard = false;
-    }
+    ~CardReaders() override { gUseMemberCard = false; }
 
     // The station's reader on COM1 with key `key` and the simulated reader and card.
     void SetUpReader(const CardCase &c)
@@ -85,21 +82,84 @@ const CardCase kCases[] = {
     {"TypeTwo", true, 2, "COM1", true, "3a9c5e", "8800123", false, false, "old", {}},
     {"ContactReads", true, 0, "COM1", true, "3a9c5e", "8800123", false, true, "8800123", {}},
     {"ContactTrimmed", true, 0, "COM1", true, "3a9c5e", "  8800123\t ", false, true, "8800123", {}},
-    {"ContactNoReaderOnPort", true, 0, "COM2", true, "3a9c5e", "8800123", false, false, "old",
+    {"ContactNoReaderOnPort",
+     true,
+     0,
+     "COM2",
+     true,
+     "3a9c5e",
+     "8800123",
+     false,
+     false,
+     "old",
      {QStringLiteral("打开读卡器失败！")}},
-    {"ContactNoCard", true, 0, "COM1", false, "3a9c5e", "8800123", false, false, "old",
+    {"ContactNoCard",
+     true,
+     0,
+     "COM1",
+     false,
+     "3a9c5e",
+     "8800123",
+     false,
+     false,
+     "old",
      {QStringLiteral("没找到卡片，请插入4442卡！")}},
-    {"ContactWrongCodeStillReads", true, 0, "COM1", true, "112233", "8800123", false, true, "8800123",
+    {"ContactWrongCodeStillReads",
+     true,
+     0,
+     "COM1",
+     true,
+     "112233",
+     "8800123",
+     false,
+     true,
+     "8800123",
      {QStringLiteral("卡片密码错误！")}},
-    {"ContactDataUnreadable", true, 0, "COM1", true, "3a9c5e", "8800123", true, false, "old",
+    {"ContactDataUnreadable",
+     true,
+     0,
+     "COM1",
+     true,
+     "3a9c5e",
+     "8800123",
+     true,
+     false,
+     "old",
      {QStringLiteral("读IC卡数据失败！")}},
-    {"MifareEndsAtFF", true, 1, "COM1", true, "3A9C5E17B2D4", QByteArray("1234567") + QByteArray(9, '\xFF'), false,
-     true, "1234567", {}},
+    {"MifareEndsAtFF",
+     true,
+     1,
+     "COM1",
+     true,
+     "3A9C5E17B2D4",
+     QByteArray("1234567") + QByteArray(9, '\xFF'),
+     false,
+     true,
+     "1234567",
+     {}},
     {"MifareSixteenDigits", true, 1, "COM1", true, "3a9c5e17b2d4", kSixteen, false, true, "6200112233445566", {}},
     {"MifareWrongKey", true, 1, "COM1", true, "ffffffffffff", "1234567", false, false, "old", {}},
-    {"MifareNoCard", true, 1, "COM1", false, "3a9c5e17b2d4", "1234567", false, false, "old",
+    {"MifareNoCard",
+     true,
+     1,
+     "COM1",
+     false,
+     "3a9c5e17b2d4",
+     "1234567",
+     false,
+     false,
+     "old",
      {QStringLiteral("没有发现IC卡或读卡器关闭！")}},
-    {"MifareUnreadable", true, 1, "COM1", true, "3a9c5e17b2d4", "1234567", true, false, "old",
+    {"MifareUnreadable",
+     true,
+     1,
+     "COM1",
+     true,
+     "3a9c5e17b2d4",
+     "1234567",
+     true,
+     false,
+     "old",
      {QStringLiteral("读IC卡失败！")}},
 };
 
@@ -155,9 +215,10 @@ TEST_F(CardReaders, ASecondReadClosesTheFirstConnection)
         ClearCardReaderSimCalls();
         ASSERT_TRUE(ReadMemberCard(nullptr, &edit));
         const QStringList calls = CardReaderSimCalls();
-        const QString close = c.readerType == 0 ? QStringLiteral("Mwr_ic ic_exit 2") : QStringLiteral("Mwr_F rf_exit 2");
-        const QString open = c.readerType == 0 ? QStringLiteral("Mwr_ic auto_init 1 9600")
-                                               : QStringLiteral("Mwr_F rf_init 1 115200");
+        const QString close =
+            c.readerType == 0 ? QStringLiteral("Mwr_ic ic_exit 2") : QStringLiteral("Mwr_F rf_exit 2");
+        const QString open =
+            c.readerType == 0 ? QStringLiteral("Mwr_ic auto_init 1 9600") : QStringLiteral("Mwr_F rf_init 1 115200");
         ASSERT_TRUE(calls.contains(close)) << calls.join(QLatin1Char('|')).toStdString();
         EXPECT_LT(calls.indexOf(close), calls.indexOf(open));
     }

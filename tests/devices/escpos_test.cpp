@@ -17,8 +17,7 @@ TEST(EscPos, SizeCommandsByKind)
     };
     for (const Case &c : cases)
         for (int size = 0; size < 4; ++size)
-            EXPECT_EQ(ReceiptFontCommand(size, c.kind), Hex(c.sizes[size]))
-                << "kind " << c.kind << " size " << size;
+            EXPECT_EQ(ReceiptFontCommand(size, c.kind), Hex(c.sizes[size])) << "kind " << c.kind << " size " << size;
     EXPECT_EQ(ReceiptFontCommand(4, 0), QByteArray());
     EXPECT_EQ(ReceiptFontCommand(-1, 3), QByteArray());
     EXPECT_EQ(ReceiptFontCommand(1, 9), QByteArray());
@@ -48,12 +47,12 @@ TEST(EscPos, CentringCountsGbkBytesAndDoubleWidth)
         int size;
         int spaces;
     } cases[] = {
-        {QString(32, 'x'), 0, 0},      // a full line stays as it is
-        {QString(10, 'x'), 2, 3},      // (32 - 20) / 2 / 2
+        {QString(32, 'x'), 0, 0}, // a full line stays as it is
+        {QString(10, 'x'), 2, 3}, // (32 - 20) / 2 / 2
         {QString(10, 'x'), 3, 3},
-        {QString(10, 'x'), 1, 11},     // double height only: (32 - 10) / 2
+        {QString(10, 'x'), 1, 11},           // double height only: (32 - 10) / 2
         {QStringLiteral("欢迎光临"), 0, 12}, // eight bytes
-        {QString(20, 'x'), 2, 0},      // too wide at double width: no spaces
+        {QString(20, 'x'), 2, 0},            // too wide at double width: no spaces
     };
     for (const Case &c : cases) {
         const QString centred = CenterReceiptText(c.text, 32, c.size);

@@ -13,8 +13,9 @@ TEST_F(ConnectionFaults, TheFirstSendOfADishScreenAfterTheConnectionEndedSucceed
     TPrinterListener kitchen;
     KitchenPrinter(kitchen);
     // Tables of the hall, whose opening adds no room defaults.
-    Exec("insert into TableInfo (tID, tName, tRoomID, tState, tSeatQty, tCanJoin) values ('A11', '十一号桌', '001', 0, 4, 0), "
-         "('A12', '十二号桌', '001', 0, 4, 0), ('A13', '十三号桌', '001', 0, 4, 0), ('A14', '十四号桌', '001', 0, 4, 0)");
+    Exec(
+        "insert into TableInfo (tID, tName, tRoomID, tState, tSeatQty, tCanJoin) values ('A11', '十一号桌', '001', 0, 4, 0), "
+        "('A12', '十二号桌', '001', 0, 4, 0), ('A13', '十三号桌', '001', 0, 4, 0), ('A14', '十四号桌', '001', 0, 4, 0)");
     freeTables = {QStringLiteral("A11"), QStringLiteral("A12"), QStringLiteral("A13"), QStringLiteral("A14")};
     int printed = 0;
     for (const bool openBefore : {true, false}) {
@@ -40,14 +41,18 @@ TEST_F(ConnectionFaults, TheFirstSendOfADishScreenAfterTheConnectionEndedSucceed
                 if (openBefore)
                     end();
                 QString error;
-                EXPECT_TRUE(dishes.Send(QStringLiteral("0001"), [](int) {}, error)) << error.toStdString();
+                EXPECT_TRUE(dishes.Send(
+                    QStringLiteral("0001"), [](int) {}, error))
+                    << error.toStdString();
                 EXPECT_EQ(error, "");
                 dishes.Close();
             }
             AwaitPrintingAside();
             QSqlQuery q(check);
             ASSERT_TRUE(q.exec("select string_agg(dGoodsID || ':' || trim_scale(dGoodsNum) || ':' || dIsTemp, ' ') "
-                               "from BillDetail where dBillID = '" + bill + "'") && q.next());
+                               "from BillDetail where dBillID = '"
+                               + bill + "'")
+                        && q.next());
             EXPECT_EQ(q.value(0).toString(), "G002:2:0");
             const QList<QByteArray> jobs = kitchen.Jobs(++printed);
             ASSERT_EQ(jobs.size(), printed);

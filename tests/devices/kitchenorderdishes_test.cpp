@@ -19,7 +19,8 @@ TEST_F(OrderTest, ReturnsTakeAtMostTheLine)
     KitchenPrinter(printer);
     Promotion("AG1", 0, "0", 0, 0, 2, "G002");
     Exec("update BillDetail set dGoodsNum = 3 where dBillID = '" + kA2 + "' and dGoodsID = 'G001'");
-    Exec("update BillDetail set dIsSaleAgio = 1, dSaleAgioBillID = 'AG1' where dBillID = '" + kA2 + "' and dGoodsID = 'G002'");
+    Exec("update BillDetail set dIsSaleAgio = 1, dSaleAgioBillID = 'AG1' where dBillID = '" + kA2
+         + "' and dGoodsID = 'G002'");
     const int dish = Int("select dID from BillDetail where dBillID = '" + kA2 + "' and dGoodsID = 'G001'");
     const int promo = Int("select dID from BillDetail where dBillID = '" + kA2 + "' and dGoodsID = 'G002'");
     EXPECT_FALSE(order->BackDish(kA2, dish, Money(), "客人不要"));
@@ -27,13 +28,16 @@ TEST_F(OrderTest, ReturnsTakeAtMostTheLine)
     ASSERT_TRUE(order->BackDish(kA2, dish, Money::FromInt(5), "客人不要")) << order->GetLastError().toStdString();
     ASSERT_TRUE(order->BackDish(kA2, promo, Money::FromInt(1), "太慢"));
     EXPECT_EQ(Lines(kA2), "G002/啤酒/1/10/1/0");
-    EXPECT_EQ(Text("select string_agg(concat_ws('|', cTableID, cGoodsName, trim_scale(cGoodsNum), trim_scale(cGoodsPrice), "
-                   "cUser, cWhys, cLoss, cMemo), ' ; ' order by cGoodsID) from BillCancel"),
-              "A2|宫保鸡丁|3|38|0001|客人不要|1| ; A2|啤酒|1|10|0001|太慢|1|");
+    EXPECT_EQ(
+        Text("select string_agg(concat_ws('|', cTableID, cGoodsName, trim_scale(cGoodsNum), trim_scale(cGoodsPrice), "
+             "cUser, cWhys, cLoss, cMemo), ' ; ' order by cGoodsID) from BillCancel"),
+        "A2|宫保鸡丁|3|38|0001|客人不要|1| ; A2|啤酒|1|10|0001|太慢|1|");
     EXPECT_EQ(Text("select trim_scale(GSaleNum) from GoodsAgioTimeBillInfo where BillID = 'AG1'"), "1");
     EXPECT_EQ(Text("select string_agg(trim_scale(SaleQty)::text, ',' order by GoodsID) from SaleOut"), "0,0,0");
-    EXPECT_EQ(Logs(), "触摸屏|0001|一号机|将账单[" + kA2 + "]内的菜品[宫保鸡丁]退单,数量[3],原因[客人不要] ; "
-                      "触摸屏|0001|一号机|将账单[" + kA2 + "]内的菜品[啤酒]退单,数量[1],原因[太慢]");
+    EXPECT_EQ(Logs(), "触摸屏|0001|一号机|将账单[" + kA2
+                          + "]内的菜品[宫保鸡丁]退单,数量[3],原因[客人不要] ; "
+                            "触摸屏|0001|一号机|将账单["
+                          + kA2 + "]内的菜品[啤酒]退单,数量[1],原因[太慢]");
     const QList<QByteArray> jobs = printer.Jobs(2);
     ASSERT_EQ(jobs.size(), 2);
     for (const QByteArray &job : jobs) {
@@ -70,7 +74,8 @@ TEST_F(OrderTest, LineOperationsOnAGoneLineOrAClosedBill)
          "催菜失败!原因:<br>该项目已不在账单中!"},
         {"gift on a settled bill", [&](TOrder &o) { return o.FreeDish("BI01261214000", beer, Money::FromInt(1), ""); },
          "赠菜时发生错误:<BR>账单已不是未结账单!"},
-        {"return on a settled bill", [&](TOrder &o) { return o.BackDish("BI01261214000", beer, Money::FromInt(1), ""); },
+        {"return on a settled bill",
+         [&](TOrder &o) { return o.BackDish("BI01261214000", beer, Money::FromInt(1), ""); },
          "退菜失败!原因:<br>账单已不是未结账单!"},
     };
     for (const Case &c : cases) {
@@ -80,7 +85,9 @@ TEST_F(OrderTest, LineOperationsOnAGoneLineOrAClosedBill)
     }
     EXPECT_EQ(Int("select count(*) from BillCancel"), 0);
     EXPECT_EQ(Lines(kA2), "G002/啤酒/2/10/0/0");
-    EXPECT_EQ(Text("select concat_ws('|', dGoodsState, dQuickCount) from BillDetail where dID = " + QString::number(beer)), "0|0");
+    EXPECT_EQ(
+        Text("select concat_ws('|', dGoodsState, dQuickCount) from BillDetail where dID = " + QString::number(beer)),
+        "0|0");
     EXPECT_TRUE(printer.Jobs().isEmpty());
 }
 
@@ -90,9 +97,12 @@ TEST_F(OrderTest, Hurries)
 {
     TPrinterListener printer;
     KitchenPrinter(printer);
-    Exec("insert into BillDetail (dBillID, dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, dRateAgio, dAgioPrice, dGoodsNum, "
-         "dGoodsState, dWaiting) values ('" + kA2 + "', 'G003', '米饭', '碗', 2, 1, 2, 4, 1, 1)");
-    const QString ids = Text("select string_agg(dID::text, ',' order by dID) from BillDetail where dBillID = '" + kA2 + "'");
+    Exec(
+        "insert into BillDetail (dBillID, dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, dRateAgio, dAgioPrice, dGoodsNum, "
+        "dGoodsState, dWaiting) values ('"
+        + kA2 + "', 'G003', '米饭', '碗', 2, 1, 2, 4, 1, 1)");
+    const QString ids =
+        Text("select string_agg(dID::text, ',' order by dID) from BillDetail where dBillID = '" + kA2 + "'");
     const QStringList id = ids.split(',');
     ASSERT_TRUE(order->QuickDish(kA2, id[0] + "," + id[1] + ",", "张三")) << order->GetLastError().toStdString();
     ASSERT_EQ(printer.Jobs(1).size(), 1);
@@ -105,10 +115,12 @@ TEST_F(OrderTest, Hurries)
     ASSERT_EQ(printer.Jobs(3).size(), 3);
     EXPECT_TRUE(order->WaitQuick(kA2, "李四")); // none waits any more: nothing to do
     EXPECT_FALSE(order->MenuTypeQuick(kA2, "99", "李四"));
-    EXPECT_EQ(Text("select string_agg(concat_ws('|', dGoodsName, dQuickCount, dQuicker, dGoodsState, dWaiting, "
-                   "dFirstQuickTime is not null, dLastQuickTime >= dFirstQuickTime), ' ; ' order by dID) from BillDetail "
-                   "where dBillID = '" + kA2 + "'"),
-              "宫保鸡丁|1|张三|3|0|t|t ; 啤酒|2|李四|3|0|t|t ; 米饭|1|李四|3|0|t|t");
+    EXPECT_EQ(
+        Text("select string_agg(concat_ws('|', dGoodsName, dQuickCount, dQuicker, dGoodsState, dWaiting, "
+             "dFirstQuickTime is not null, dLastQuickTime >= dFirstQuickTime), ' ; ' order by dID) from BillDetail "
+             "where dBillID = '"
+             + kA2 + "'"),
+        "宫保鸡丁|1|张三|3|0|t|t ; 啤酒|2|李四|3|0|t|t ; 米饭|1|李四|3|0|t|t");
     ASSERT_TRUE(order->AllQuick(kA2, "王五"));
     EXPECT_EQ(Int("select min(dQuickCount) from BillDetail where dBillID = '" + kA2 + "'"), 2);
     EXPECT_EQ(Text("select string_agg(sContent, ' ; ' order by id) from SysLog"),

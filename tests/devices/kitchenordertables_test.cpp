@@ -25,8 +25,8 @@ TEST_F(OrderTest, ChangeTable)
         const char *states; // old table/target afterwards
     };
     const Case cases[] = {
-        {kS1, "a1", true, "", "1/1"},  // S1 keeps its other bill
-        {kA2, "A5", true, "", "0/1"},  // the only bill: A2 turns free; a disabled target is taken
+        {kS1, "a1", true, "", "1/1"}, // S1 keeps its other bill
+        {kA2, "A5", true, "", "0/1"}, // the only bill: A2 turns free; a disabled target is taken
         {kS1b, "B1", false, "目标餐台[B1]处于[占用]状态!不能进行调换!", "1/1"},
         {kS1b, "zz", false, "餐台[ZZ]不存在!", "1/-"},
         {kS1b, "s1", false, "", "1/1"}, // its own table: no text
@@ -38,8 +38,10 @@ TEST_F(OrderTest, ChangeTable)
         EXPECT_EQ(order->ChangeTable(c.bill, c.target), c.ok);
         EXPECT_EQ(order->GetLastError(), c.error);
         const QString target = QString(c.target).toUpper();
-        EXPECT_EQ(Text("select coalesce((select tState::text from TableInfo where tID = '" + old + "'), '-') || '/' || "
-                       "coalesce((select tState::text from TableInfo where tID = '" + target + "'), '-')"),
+        EXPECT_EQ(Text("select coalesce((select tState::text from TableInfo where tID = '" + old
+                       + "'), '-') || '/' || "
+                         "coalesce((select tState::text from TableInfo where tID = '"
+                       + target + "'), '-')"),
                   c.states);
         if (c.ok)
             EXPECT_EQ(Text("select bTableID || '/' || bTableName from BillInfo where bID = '" + c.bill + "'"),

@@ -25,9 +25,8 @@ const QByteArray kEscCut = HexBytes("1B 69");
 // then the size of the dish lines.
 QByteArray Head(const QByteArray &size, const char *table = "A2", int rule = 32)
 {
-    return Gbk("餐台：") + size + table + "\n" + kNormal
-           + Gbk("操作员：[0001]张三\n打印时间：2026-12-14 12:34:56\n") + QByteArray(rule, '=') + "\n"
-           + size;
+    return Gbk("餐台：") + size + table + "\n" + kNormal + Gbk("操作员：[0001]张三\n打印时间：2026-12-14 12:34:56\n")
+           + QByteArray(rule, '=') + "\n" + size;
 }
 
 // A dish line: the name padded to the column, then quantity/unit.
@@ -52,31 +51,29 @@ QByteArray Type(const QString &name)
 // The kind of a ticket in large type, where its header picture is missing.
 QByteArray Mark(const char *word)
 {
-    return HexBytes("1B 21 30") + Gbk(QStringLiteral("【") + QString::fromUtf8(word) + QStringLiteral("】\n")) + kNormal;
+    return HexBytes("1B 21 30") + Gbk(QStringLiteral("【") + QString::fromUtf8(word) + QStringLiteral("】\n"))
+           + kNormal;
 }
 
 class KitchenTickets : public PrintingStation {
 protected:
     KitchenTickets()
     {
-        Exec(QStringLiteral(
-                 "INSERT INTO GType (tID, tName, tPrint_Hc, tPrint_Hc_Dyj, tPrintHc_Zd, tPrint_Hc_Kx,"
-                 " tPrint_Hc_Qz) VALUES (2, 'A热菜', 1, '%1', 1, 1, 1), (3, 'B酒水', 1, '%2', 1, 1, 1),"
-                 " (4, 'C主食', 1, '%1', 1, 1, 1), (5, 'D凉菜', 0, '%1', 1, 1, 1)")
+        Exec(QStringLiteral("INSERT INTO GType (tID, tName, tPrint_Hc, tPrint_Hc_Dyj, tPrintHc_Zd, tPrint_Hc_Kx,"
+                            " tPrint_Hc_Qz) VALUES (2, 'A热菜', 1, '%1', 1, 1, 1), (3, 'B酒水', 1, '%2', 1, 1, 1),"
+                            " (4, 'C主食', 1, '%1', 1, 1, 1), (5, 'D凉菜', 0, '%1', 1, 1, 1)")
                  .arg(p1.Name(), p2.Name()));
-        Exec(QStringLiteral(
-            "INSERT INTO GoodsInfo (gID, gTypeID, gName, gUnit) VALUES ('G1', 2, '宫保鸡丁', '份'),"
-            " ('G2', 3, '啤酒', '瓶'), ('G3', 4, '米饭', '碗'), ('G4', 5, '拍黄瓜', '份')"));
+        Exec(QStringLiteral("INSERT INTO GoodsInfo (gID, gTypeID, gName, gUnit) VALUES ('G1', 2, '宫保鸡丁', '份'),"
+                            " ('G2', 3, '啤酒', '瓶'), ('G3', 4, '米饭', '碗'), ('G4', 5, '拍黄瓜', '份')"));
         Exec(QStringLiteral("INSERT INTO BillInfo (bID, bTableID, bTableName, bInRoom)"
                             " VALUES ('K1', 'A2', '二号桌', 1)"));
         // Pending lines in the order they were taken, then sent lines.
-        Exec(QStringLiteral(
-            "INSERT INTO BillDetail (dID, dBillID, dIsTemp, dGoodsID, dGoodsName, dGoodsUnit,"
-            " dGoodsNum, dMemo) VALUES"
-            " (1, 'K1', 1, 'G3', '米饭', '碗', 2, ''), (2, 'K1', 1, 'G1', '宫保鸡丁', '份', 1, '少辣'),"
-            " (3, 'K1', 1, 'G2', '啤酒', '瓶', 2.5, ''), (4, 'K1', 1, 'G4', '拍黄瓜', '份', 1, ''),"
-            " (5, 'K1', 0, 'G1', '宫保鸡丁', '份', 2, ''), (6, 'K1', 0, 'G2', '啤酒', '瓶', 6, ''),"
-            " (7, 'K1', 0, 'G3', '米饭', '碗', 1, '')"));
+        Exec(QStringLiteral("INSERT INTO BillDetail (dID, dBillID, dIsTemp, dGoodsID, dGoodsName, dGoodsUnit,"
+                            " dGoodsNum, dMemo) VALUES"
+                            " (1, 'K1', 1, 'G3', '米饭', '碗', 2, ''), (2, 'K1', 1, 'G1', '宫保鸡丁', '份', 1, '少辣'),"
+                            " (3, 'K1', 1, 'G2', '啤酒', '瓶', 2.5, ''), (4, 'K1', 1, 'G4', '拍黄瓜', '份', 1, ''),"
+                            " (5, 'K1', 0, 'G1', '宫保鸡丁', '份', 2, ''), (6, 'K1', 0, 'G2', '啤酒', '瓶', 6, ''),"
+                            " (7, 'K1', 0, 'G3', '米饭', '碗', 1, '')"));
     }
 
     // Mode 1 on p1: whole tickets double height, split tickets normal, two feeds, cut.
@@ -100,10 +97,7 @@ protected:
         return q.value(0).toInt();
     }
 
-    QByteArray End(int feeds = 2, const QByteArray &cut = kEscCut)
-    {
-        return kNormal + QByteArray(feeds, '\n') + cut;
-    }
+    QByteArray End(int feeds = 2, const QByteArray &cut = kEscCut) { return kNormal + QByteArray(feeds, '\n') + cut; }
 };
 
 } // namespace
@@ -114,15 +108,15 @@ TEST_F(KitchenTickets, NewOrderOnTheCommonPrinterWholeByTypeThenSplitWithoutFeed
     PrintNewOrderTickets("K1");
 
     const QByteArray head = Gbk("餐台：") + kTall + "A2\n" + kNormal
-                            + Gbk("操作员：[0001]张三\n打印时间：2026-12-14 12:34:56\n")
-                            + QByteArray(32, '=') + "\n" + kTall;
+                            + Gbk("操作员：[0001]张三\n打印时间：2026-12-14 12:34:56\n") + QByteArray(32, '=') + "\n"
+                            + kTall;
     EXPECT_EQ(Head(kTall), head);
-    const QByteArray whole = head + Type("A热菜") + Dish("宫保鸡丁", "1/份") + Gbk("  菜品说明:少辣\n")
-                             + Type("B酒水") + Dish("啤酒", "2.5/瓶") + Type("C主食")
-                             + Dish("米饭", "2/碗") + Type("D凉菜") + Dish("拍黄瓜", "1/份") + End();
-    const QByteArray split = Head(kNormal) + Dish("米饭", "2/碗") + Head(kNormal)
-                             + Dish("宫保鸡丁", "1/份") + Gbk("  菜品说明:少辣\n") + Head(kNormal)
-                             + Dish("啤酒", "2.5/瓶") + Head(kNormal) + Dish("拍黄瓜", "1/份") + End();
+    const QByteArray whole = head + Type("A热菜") + Dish("宫保鸡丁", "1/份") + Gbk("  菜品说明:少辣\n") + Type("B酒水")
+                             + Dish("啤酒", "2.5/瓶") + Type("C主食") + Dish("米饭", "2/碗") + Type("D凉菜")
+                             + Dish("拍黄瓜", "1/份") + End();
+    const QByteArray split = Head(kNormal) + Dish("米饭", "2/碗") + Head(kNormal) + Dish("宫保鸡丁", "1/份")
+                             + Gbk("  菜品说明:少辣\n") + Head(kNormal) + Dish("啤酒", "2.5/瓶") + Head(kNormal)
+                             + Dish("拍黄瓜", "1/份") + End();
     EXPECT_EQ(p1.Job(), whole + split);
     EXPECT_TRUE(prompts.Entries().isEmpty());
     EXPECT_EQ(PendingLines(), 4); // the lines are the caller's to commit
@@ -137,12 +131,13 @@ TEST_F(KitchenTickets, TextsOnATicketCannotCommandThePrinter)
     WriteSettingBool("CheckBox_Hc_Zd", false); // one split ticket per dish
     Exec("DELETE FROM BillDetail WHERE dID IN (1, 3, 4)");
     Exec(QStringLiteral("UPDATE BillDetail SET dGoodsName = E'宫保\\x1b@鸡丁\\x7f' WHERE dID = 2"));
-    EXPECT_EQ(SetLineNote("K1", 2, QStringLiteral("宫保鸡丁"), QStringLiteral("少辣\x1b@多葱\x1dV1\t不要香菜\r\n先上"), {}),
-              QString());
+    EXPECT_EQ(
+        SetLineNote("K1", 2, QStringLiteral("宫保鸡丁"), QStringLiteral("少辣\x1b@多葱\x1dV1\t不要香菜\r\n先上"), {}),
+        QString());
     PrintNewOrderTickets("K1");
     const QByteArray job = p1.Job();
-    EXPECT_EQ(job, Head(kNormal) + Dish("宫保@鸡丁", "1/份") + Gbk("  菜品说明:少辣@多葱V1 不要香菜\r\n先上\n")
-                       + End());
+    EXPECT_EQ(job,
+              Head(kNormal) + Dish("宫保@鸡丁", "1/份") + Gbk("  菜品说明:少辣@多葱V1 不要香菜\r\n先上\n") + End());
     EXPECT_FALSE(job.contains(HexBytes("1B 40")));
     EXPECT_FALSE(job.contains(HexBytes("1D 56")));
 }
@@ -165,9 +160,9 @@ TEST_F(KitchenTickets, NameColumnByPaperWidthHalvedAtDoubleWidth)
         int widthIndex, size, rule, column;
         QByteArray sizeCommand;
     } cases[] = {
-        {0, 0, 32, 24, kNormal}, {0, 1, 32, 24, kTall}, {0, 2, 32, 12, kWide},
-        {0, 3, 32, 12, HexBytes("1B 21 30")}, {1, 0, 40, 32, kNormal}, {2, 0, 46, 38, kNormal},
-        {3, 0, 50, 42, kNormal}, {4, 2, 58, 25, kWide}, {9, 0, 32, 24, kNormal},
+        {0, 0, 32, 24, kNormal}, {0, 1, 32, 24, kTall},   {0, 2, 32, 12, kWide},   {0, 3, 32, 12, HexBytes("1B 21 30")},
+        {1, 0, 40, 32, kNormal}, {2, 0, 46, 38, kNormal}, {3, 0, 50, 42, kNormal}, {4, 2, 58, 25, kWide},
+        {9, 0, 32, 24, kNormal},
     };
     UseCommonPrinter();
     WriteSettingBool("CheckBox_Hc_Fd", false);
@@ -183,9 +178,8 @@ TEST_F(KitchenTickets, NameColumnByPaperWidthHalvedAtDoubleWidth)
         QByteArray cut = name.left(c.column);
         if (c.column % 2)
             cut[c.column - 1] = ' ';
-        EXPECT_EQ(NextJob(p1, jobs),
-                  Mark("退菜") + Head(c.sizeCommand, "A2", c.rule) + Type("A热菜") + cut + "1/" + Gbk("份")
-                      + "\n" + End());
+        EXPECT_EQ(NextJob(p1, jobs), Mark("退菜") + Head(c.sizeCommand, "A2", c.rule) + Type("A热菜") + cut + "1/"
+                                         + Gbk("份") + "\n" + End());
     }
 }
 
@@ -200,8 +194,8 @@ TEST_F(KitchenTickets, OneDishTicketsOnTheCommonPrinterCutOnceAfterWholeAndSplit
     } cases[] = {
         {"hurry", [] { PrintHurryTicket("A2", "宫保鸡丁", "2", "份", "2", "加急"); }, Type("A热菜"),
          Gbk("  菜品说明:加急\n"), Mark("催菜")},
-        {"hurry without note", [] { PrintHurryTicket("A2", "宫保鸡丁", "2", "份", "2", ""); },
-         Type("A热菜"), "", Mark("催菜")},
+        {"hurry without note", [] { PrintHurryTicket("A2", "宫保鸡丁", "2", "份", "2", ""); }, Type("A热菜"), "",
+         Mark("催菜")},
         {"return", [] { PrintReturnTicket("A2", "宫保鸡丁", "2", "份", "2"); }, Type("A热菜"), "", Mark("退菜")},
         // The reprint on the common printer knows no type.
         {"reprint", [] { PrintKitchenReprint("A2", "宫保鸡丁", "2", "份", "2"); }, "****\n", "", Mark("补打")},
@@ -211,8 +205,8 @@ TEST_F(KitchenTickets, OneDishTicketsOnTheCommonPrinterCutOnceAfterWholeAndSplit
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         c.print();
-        const QByteArray whole = c.mark + Head(kTall) + c.typeLine + Dish("宫保鸡丁", "2/份") + c.note
-                                 + kNormal + "\n\n";
+        const QByteArray whole =
+            c.mark + Head(kTall) + c.typeLine + Dish("宫保鸡丁", "2/份") + c.note + kNormal + "\n\n";
         const QByteArray split = c.mark + Head(kNormal) + Dish("宫保鸡丁", "2/份") + kNormal + "\n\n";
         EXPECT_EQ(NextJob(p1, jobs), whole + split + kEscCut);
     }
@@ -223,8 +217,7 @@ TEST_F(KitchenTickets, TableHurryOnTheCommonPrinterPrintsTheSelectedSentLinesWit
     const QList<THastenItem> byType = {{"2", "A热菜", true}, {"3", "B酒水", false}, {"4", "C主食", true}};
     const QList<THastenItem> byGoods = {{"G1", "宫保鸡丁", false}, {"G2", "啤酒", true}};
     const QList<THastenItem> none = {{"G1", "宫保鸡丁", false}};
-    const QByteArray hotAndRice = Type("A热菜") + Dish("宫保鸡丁", "2/份") + Type("C主食")
-                                  + Dish("米饭", "1/碗");
+    const QByteArray hotAndRice = Type("A热菜") + Dish("宫保鸡丁", "2/份") + Type("C主食") + Dish("米饭", "1/碗");
     const QByteArray hurry = Mark("催菜");
     const QByteArray splitHotAndRice = hurry + Head(kNormal) + Dish("宫保鸡丁", "2/份") + hurry + Head(kNormal)
                                        + Dish("米饭", "1/碗") + kNormal + "\n\n";
@@ -237,8 +230,8 @@ TEST_F(KitchenTickets, TableHurryOnTheCommonPrinterPrintsTheSelectedSentLinesWit
         QByteArray expected;
     } cases[] = {
         {"by goods type", hmGoodsTypes, byType,
-         hurry + Head(kTall) + hotAndRice + End(2, "") + hurry + Head(kTall) + hotAndRice + End(2, "")
-             + splitHotAndRice + kEscCut},
+         hurry + Head(kTall) + hotAndRice + End(2, "") + hurry + Head(kTall) + hotAndRice + End(2, "") + splitHotAndRice
+             + kEscCut},
         {"by goods", hmGoods, byGoods,
          hurry + Head(kTall) + beer + End(2, "") + hurry + Head(kTall) + beer + End(2, "") + splitBeer + kEscCut},
         {"waiting goods", hmWaitingGoods, byGoods,
@@ -272,11 +265,9 @@ TEST_F(KitchenTickets, ByGoodsTypeEachPrinterGetsItsTypesUnderTheirOwnTypeLines)
     Exec("UPDATE GType SET tPrintHc_Zd_Zt = 2, tPrint_Hc_Kd = 1");
     PrintNewOrderTickets("K1");
     // p1: A and C (D is switched off though it names p1); p2: B. Width 40, name column 16.
-    EXPECT_EQ(p1.Job(), Head(kWide, "A2", 40) + Type("A热菜") + Dish("宫保鸡丁", "1/份", 16)
-                            + Gbk("  菜品说明:少辣\n") + Type("C主食") + Dish("米饭", "2/碗", 16)
-                            + kNormal + "\n" + kEscCut);
-    EXPECT_EQ(p2.Job(), Head(kWide, "A2", 40) + Type("B酒水") + Dish("啤酒", "2.5/瓶", 16) + kNormal
-                            + "\n" + kEscCut);
+    EXPECT_EQ(p1.Job(), Head(kWide, "A2", 40) + Type("A热菜") + Dish("宫保鸡丁", "1/份", 16) + Gbk("  菜品说明:少辣\n")
+                            + Type("C主食") + Dish("米饭", "2/碗", 16) + kNormal + "\n" + kEscCut);
+    EXPECT_EQ(p2.Job(), Head(kWide, "A2", 40) + Type("B酒水") + Dish("啤酒", "2.5/瓶", 16) + kNormal + "\n" + kEscCut);
     EXPECT_EQ(p1.Jobs().size(), 1);
     EXPECT_TRUE(prompts.Entries().isEmpty());
 }
@@ -287,8 +278,8 @@ TEST_F(KitchenTickets, ByGoodsTypeSplitTicketsEachEndWithFeedsAndCut)
     Exec("UPDATE GType SET tPrintHc_Zd = 0, tPrintHc_Fd = 1, tPrintHc_Fd_Zt = 1, tPrint_Hc_Kx = 2");
     Exec("UPDATE GType SET tPrint_Hc_Qz = 0 WHERE tID = 4"); // rice: no cut
     PrintNewOrderTickets("K1");
-    EXPECT_EQ(p1.Job(), Head(kTall) + Dish("宫保鸡丁", "1/份") + Gbk("  菜品说明:少辣\n") + End()
-                            + Head(kTall) + Dish("米饭", "2/碗") + End(2, ""));
+    EXPECT_EQ(p1.Job(), Head(kTall) + Dish("宫保鸡丁", "1/份") + Gbk("  菜品说明:少辣\n") + End() + Head(kTall)
+                            + Dish("米饭", "2/碗") + End(2, ""));
     EXPECT_EQ(p2.Job(), Head(kTall) + Dish("啤酒", "2.5/瓶") + End());
 }
 
@@ -330,11 +321,14 @@ TEST_F(KitchenTickets, ByGoodsTypeOneDishTicketsGoToTheTypesPrinter)
         std::function<void()> print;
         QList<QByteArray> jobs;
     } cases[] = {
-        {"hurry", [] { PrintHurryTicket("A2", "啤酒", "1", "瓶", "3", "冰的"); },
+        {"hurry",
+         [] { PrintHurryTicket("A2", "啤酒", "1", "瓶", "3", "冰的"); },
          {hurry + whole + note + kNormal + end + hurry + whole + note + kNormal + end, hurry + split + note + end}},
-        {"return", [] { PrintReturnTicket("A2", "啤酒", "1", "瓶", "3"); },
+        {"return",
+         [] { PrintReturnTicket("A2", "啤酒", "1", "瓶", "3"); },
          {back + whole + kNormal + end + back + whole + kNormal + end, back + split + end}},
-        {"reprint", [] { PrintKitchenReprint("A2", "啤酒", "1", "瓶", "3"); },
+        {"reprint",
+         [] { PrintKitchenReprint("A2", "啤酒", "1", "瓶", "3"); },
          {again + whole + kNormal + end + again + whole + kNormal + end, again + split + end}},
     };
     int jobs = 0;
@@ -355,7 +349,8 @@ TEST_F(KitchenTickets, ByGoodsTypeTableHurry)
 {
     UseGoodsTypePrinters();
     PrintTableHurryTickets("K1", hmGoodsTypes, {{"2", "", true}, {"3", "", true}});
-    EXPECT_EQ(p1.Job(), Mark("催菜") + Head(kNormal) + Type("A热菜") + Dish("宫保鸡丁", "2/份") + kNormal + "\n" + kEscCut);
+    EXPECT_EQ(p1.Job(),
+              Mark("催菜") + Head(kNormal) + Type("A热菜") + Dish("宫保鸡丁", "2/份") + kNormal + "\n" + kEscCut);
     EXPECT_EQ(p2.Job(), Mark("催菜") + Head(kNormal) + Type("B酒水") + Dish("啤酒", "6/瓶") + kNormal + "\n" + kEscCut);
     // Nothing selected prints nothing.
     PrintTableHurryTickets("K1", hmGoods, {{"G1", "", false}});
@@ -372,8 +367,8 @@ TEST_F(KitchenTickets, ByGoodsTypeTransferTakesEachPrintersFirstTypeByIdAndNoCop
          " WHERE tID = 2");
     Exec("UPDATE GType SET tPrintHc_Zd = 0 WHERE tID = 4");
     PrintTransferTicket("B1", "A2");
-    const QByteArray body = Gbk("餐台：A2  转到  B1\n") + kNormal
-                            + Gbk("操作员：[0001]张三\n打印时间：2026-12-14 12:34:56\n");
+    const QByteArray body =
+        Gbk("餐台：A2  转到  B1\n") + kNormal + Gbk("操作员：[0001]张三\n打印时间：2026-12-14 12:34:56\n");
     const QByteArray mark = Mark("转台");
     EXPECT_EQ(p1.Job(), mark + kWide + body + kEscCut + mark + kNormal + body + kEscCut);
     EXPECT_EQ(p2.Job(), mark + kNormal + body + "\n" + kEscCut);
@@ -431,7 +426,8 @@ TEST_F(KitchenTickets, AFailedTicketNamesItsPrinterAndDishesAndLeavesThemUnsent)
     prompts.Clear();
     WriteSetting("KWComboBox_Hc_Dyj", unreachable.Name());
     PrintHurryTicket("A2", "宫保鸡丁", "2", "份", "2", "");
-    EXPECT_EQ(prompts.Texts(), QStringList{"打印失败:打印机 " + unreachable.Name() + " 连接不上，没有送到：宫保鸡丁 2份"});
+    EXPECT_EQ(prompts.Texts(),
+              QStringList{"打印失败:打印机 " + unreachable.Name() + " 连接不上，没有送到：宫保鸡丁 2份"});
 }
 
 TEST_F(KitchenTickets, ByGoodsTypeAFaultyPrinterKeepsBackOnlyItsOwnDishes)
@@ -466,8 +462,8 @@ TEST_F(KitchenTickets, ByGoodsTypeAFaultyPrinterKeepsBackOnlyItsOwnDishes)
             EXPECT_EQ(reason, c.reason);
         else
             EXPECT_TRUE(reason == "连接不上" || reason == "中断了连接") << reason.toStdString();
-        EXPECT_EQ(prompts.Texts().first(), "打印失败:打印机 " + faulty.Name() + " " + reason
-                                               + "，没有送到：宫保鸡丁 1份、米饭 2碗");
+        EXPECT_EQ(prompts.Texts().first(),
+                  "打印失败:打印机 " + faulty.Name() + " " + reason + "，没有送到：宫保鸡丁 1份、米饭 2碗");
     }
 
     // Once the printer serves again, a resend prints just what it missed.
@@ -521,7 +517,8 @@ TEST_F(KitchenTickets, EachLinesKitchenStateFollowsItsPrinterAndAResendMarksWhat
     std::sort(sent.begin(), sent.end());
     EXPECT_EQ(sent, (QList<int>{1, 2, 3, 4}));
     EXPECT_EQ(healed.Job(), Mark("补打") + Head(kNormal) + Type("A热菜") + Dish("宫保鸡丁", "1/份")
-                                + Gbk("  菜品说明:少辣\n") + Type("C主食") + Dish("米饭", "2/碗") + kNormal + "\n" + kEscCut);
+                                + Gbk("  菜品说明:少辣\n") + Type("C主食") + Dish("米饭", "2/碗") + kNormal + "\n"
+                                + kEscCut);
     EXPECT_EQ(states(), "1:2 2:2 3:2 4:2");
     EXPECT_EQ(p2.Jobs().size(), beerJobs);
 }
@@ -596,7 +593,7 @@ TEST_F(KitchenTickets, ADishWhoseGoodsWereDeletedPrintsOnlyOnTheCommonPrinter)
 
     UseGoodsTypePrinters();
     PrintNewOrderTickets("K1");
-    EXPECT_EQ(p1.Jobs(2).value(1), Head(kNormal) + Type("A热菜") + Dish("宫保鸡丁", "1/份")
-                                       + Gbk("  菜品说明:少辣\n") + kNormal + "\n" + kEscCut);
+    EXPECT_EQ(p1.Jobs(2).value(1), Head(kNormal) + Type("A热菜") + Dish("宫保鸡丁", "1/份") + Gbk("  菜品说明:少辣\n")
+                                       + kNormal + "\n" + kEscCut);
     EXPECT_TRUE(p2.Jobs().isEmpty());
 }

@@ -43,8 +43,14 @@ protected:
     }
 };
 
-bool AllBlack(int, int) { return true; }
-bool AllWhite(int, int) { return false; }
+bool AllBlack(int, int)
+{
+    return true;
+}
+bool AllWhite(int, int)
+{
+    return false;
+}
 
 } // namespace
 
@@ -56,10 +62,10 @@ TEST_F(Receipt, EachKindSendsItsSizeCommandsAndCut)
         const char *normal;
         const char *cut;
     } cases[] = {
-        {0, "1B 21 30", "1B 21 00", "1B 69"},    {1, "1B 21 30", "1B 21 00", "1D 56 31"},
-        {2, "1B 21 30", "1B 21 00", "1B 69"},    {3, "1D 21 00", "1D 21 00", "1B 69"},
-        {4, "1D 21 00", "1D 21 00", "1B 69"},    {5, "1B 21 30", "1B 21 00", "1B 69"},
-        {6, "1B 21 30", "1B 21 00", "1B 69"},    {7, "1B 21 30", "1B 21 00", "1B 69"},
+        {0, "1B 21 30", "1B 21 00", "1B 69"}, {1, "1B 21 30", "1B 21 00", "1D 56 31"},
+        {2, "1B 21 30", "1B 21 00", "1B 69"}, {3, "1D 21 00", "1D 21 00", "1B 69"},
+        {4, "1D 21 00", "1D 21 00", "1B 69"}, {5, "1B 21 30", "1B 21 00", "1B 69"},
+        {6, "1B 21 30", "1B 21 00", "1B 69"}, {7, "1B 21 30", "1B 21 00", "1B 69"},
         {8, "1B 21 30", "1B 21 00", "1B 69"},
     };
     SetLayout("KWComboBox_Pos_Font", 3);
@@ -68,8 +74,8 @@ TEST_F(Receipt, EachKindSendsItsSizeCommandsAndCut)
         TPrinterListener kindPrinter;
         gPosPrint.PosPrint = kindPrinter.Name();
         ASSERT_TRUE(PrintRichEditLines({"No.8", "TITLE", "END"}, 1, -1, 1));
-        EXPECT_EQ(kindPrinter.Job(), "No.8\n" + Hex(c.titleSize) + "     TITLE\n" + Hex(c.normal)
-                                         + "END\n" + Hex(c.cut) + kDrawer)
+        EXPECT_EQ(kindPrinter.Job(),
+                  "No.8\n" + Hex(c.titleSize) + "     TITLE\n" + Hex(c.normal) + "END\n" + Hex(c.cut) + kDrawer)
             << "kind " << c.kind;
     }
 }
@@ -82,13 +88,13 @@ TEST_F(Receipt, TitleCentredAtSingleAndDoubleWidth)
         TPrinterListener single;
         gPosPrint.PosPrint = single.Name();
         ASSERT_TRUE(PrintRichEditLines({"小票"}, 0, -1, 1));
-        EXPECT_EQ(single.Job(), Hex("1B 21 00") + QByteArray(14, ' ') + title + "\n"
-                                    + Hex("1B 21 00") + kEscCut + kDrawer);
+        EXPECT_EQ(single.Job(),
+                  Hex("1B 21 00") + QByteArray(14, ' ') + title + "\n" + Hex("1B 21 00") + kEscCut + kDrawer);
     }
     SetLayout("KWComboBox_Pos_Font", 2);
     gPosPrint.PosPrint = printer.Name();
-    EXPECT_EQ(Print({"小票"}, 0, -1), Hex("1B 21 20") + QByteArray(6, ' ') + title + "\n"
-                                          + Hex("1B 21 00") + kEscCut + kDrawer);
+    EXPECT_EQ(Print({"小票"}, 0, -1),
+              Hex("1B 21 20") + QByteArray(6, ' ') + title + "\n" + Hex("1B 21 00") + kEscCut + kDrawer);
 }
 
 TEST_F(Receipt, EveryCopyIsCutAndTheDrawerKicksOnceAfterTheLast)
@@ -108,8 +114,7 @@ TEST_F(Receipt, LogoTenDotsHighIsOneBandWhiteBelow)
     UseLogo(2, 10, AllBlack);
     // Each column: rows 0-7, rows 8-9 then white, rows 16-23 white.
     EXPECT_EQ(Print({"A"}, -1, 0),
-              Hex("1B 40 0A 1B 33 18 1B 2A 21 02 00 FF C0 00 FF C0 00 1B 33 1E 0A") + "A\n"
-                  + kEscCut + kDrawer);
+              Hex("1B 40 0A 1B 33 18 1B 2A 21 02 00 FF C0 00 FF C0 00 1B 33 1E 0A") + "A\n" + kEscCut + kDrawer);
 }
 
 TEST_F(Receipt, LogoPictureFormats)
@@ -154,8 +159,7 @@ TEST_F(Receipt, LineOfLineFeedsCountsAsOneLineAndNoLogoBeforeTheTitle)
     UseLogo(2, 10, AllBlack);
     // The logo index names the title line: no logo. The feeds are one line before it.
     EXPECT_EQ(Print({"\n\n", "TITLE"}, 1, 1),
-              "\n\n\n" + Hex("1B 21 00") + QByteArray(13, ' ') + "TITLE\n" + Hex("1B 21 00")
-                  + kEscCut + kDrawer);
+              "\n\n\n" + Hex("1B 21 00") + QByteArray(13, ' ') + "TITLE\n" + Hex("1B 21 00") + kEscCut + kDrawer);
 
     // A logo index past the last line prints no logo.
     TPrinterListener second;
@@ -298,8 +302,8 @@ TEST_F(Receipt, TheWindowKeepsRunningUnderABusyCursorWhileASlowPrinterReads)
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] {
         ++ticks;
-        busy = busy && QGuiApplication::overrideCursor()
-               && QGuiApplication::overrideCursor()->shape() == Qt::BusyCursor;
+        busy =
+            busy && QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::BusyCursor;
     });
     timer.start(0);
     EXPECT_TRUE(PrintRichEditLines(QStringList(500, QStringLiteral("宫保鸡丁  1/份  28.00")), -1, -1, 1));

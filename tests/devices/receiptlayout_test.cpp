@@ -28,8 +28,8 @@ TEST_F(ReceiptColumns, DefaultsFillThePaperWithTheHeaderOverItsValues)
         gPosPrint.PosWidth = paper;
         const int chars = ReceiptCharsPerLine();
         const QString header = BuildReceiptColumnHeader();
-        const QString line = FormatReceiptItemLine({"宫保鸡丁", "份", Money::FromString("28"), Money::FromString("0.9"),
-                                                    Money::FromInt(2)});
+        const QString line = FormatReceiptItemLine(
+            {"宫保鸡丁", "份", Money::FromString("28"), Money::FromString("0.9"), Money::FromInt(2)});
         EXPECT_EQ(ByteWidth(header), chars);
         EXPECT_EQ(ByteWidth(line), chars);
         EXPECT_EQ(ColumnStarts(header), ColumnStarts(line)) << header.toStdString() << "\n" << line.toStdString();
@@ -87,5 +87,6 @@ TEST_F(ReceiptColumns, ControlCodesInReceiptTextsNeverReachThePrinter)
         texts << c.text;
         printed << c.printed;
     }
-    EXPECT_EQ(ReceiptBytes(texts, 1, -1, 2, StationReceiptLayout()), ReceiptBytes(printed, 1, -1, 2, StationReceiptLayout()));
+    EXPECT_EQ(ReceiptBytes(texts, 1, -1, 2, StationReceiptLayout()),
+              ReceiptBytes(printed, 1, -1, 2, StationReceiptLayout()));
 }

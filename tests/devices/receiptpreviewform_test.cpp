@@ -26,8 +26,8 @@ protected:
     TReceiptPreviewForm form;
 };
 
-const QByteArray kCopy = "\n\n" + Hex("1B 21 00") + QByteArray(13, ' ') + "TITLE\n" + Hex("1B 21 00")
-                         + Hex("BA CF BC C6 0A 1B 69");
+const QByteArray kCopy =
+    "\n\n" + Hex("1B 21 00") + QByteArray(13, ' ') + "TITLE\n" + Hex("1B 21 00") + Hex("BA CF BC C6 0A 1B 69");
 
 } // namespace
 

@@ -51,11 +51,10 @@ TEST_F(ReceiptReports, CheckoutTemplateFilledFromTheSettlement)
     EXPECT_EQ(preview.shown, QStringList{"FrReckonBill.fr3"});
     const QString text = preview.Text();
     for (const char *expected :
-         {"好味'餐厅", "单据类型:结账单", "账单号:D1", "餐台:A2;B1", "服务生:[0001]张三",
-          "人数:5", "宫保鸡丁", "76.00", "老菜", "消费总额:120.50", "现金支付:105.00", "找零:5.00",
-          "会员卡号:M01", "卡内余额:250.75", "结账时间:2026-12-14 12:00", "靠窗'的位子"})
-        EXPECT_TRUE(text.contains(QString::fromUtf8(expected).remove(' '))) << expected << "\n"
-                                                                          << text.toStdString();
+         {"好味'餐厅", "单据类型:结账单", "账单号:D1", "餐台:A2;B1", "服务生:[0001]张三", "人数:5", "宫保鸡丁", "76.00",
+          "老菜", "消费总额:120.50", "现金支付:105.00", "找零:5.00", "会员卡号:M01", "卡内余额:250.75",
+          "结账时间:2026-12-14 12:00", "靠窗'的位子"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected).remove(' '))) << expected << "\n" << text.toStdString();
     EXPECT_TRUE(p1.Jobs().isEmpty()); // nothing raw
 }
 
@@ -83,11 +82,10 @@ TEST_F(ReceiptReports, TopUpTemplatePreviewedOrPrintedOnTheReceiptPrinter)
     PrintTopUpReceipt(SampleTopUp("O'Neil"));
     EXPECT_EQ(preview.shown, QStringList{"MemberMoney.fr3"});
     const QString text = preview.Text();
-    for (const char *expected : {"会员卡号:M01", "会员姓名:O'Neil", "会员类型:金卡", "实收金额:100.50",
-                                 "卡内存入:120.00", "当前余额:350.00", "付款方式:现金",
-                                 "充值日期:2026-12-14 12:30", "打印日期:2026-12-14 12:34"})
-        EXPECT_TRUE(text.contains(QString::fromUtf8(expected).remove(' '))) << expected << "\n"
-                                                                          << text.toStdString();
+    for (const char *expected :
+         {"会员卡号:M01", "会员姓名:O'Neil", "会员类型:金卡", "实收金额:100.50", "卡内存入:120.00", "当前余额:350.00",
+          "付款方式:现金", "充值日期:2026-12-14 12:30", "打印日期:2026-12-14 12:34"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected).remove(' '))) << expected << "\n" << text.toStdString();
 
     // Printed at once, the template needs a print queue; a network receipt printer is none, and
     // the caller learns so.

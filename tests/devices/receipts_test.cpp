@@ -22,8 +22,8 @@ QString Pad(const QString &text, int width)
 
 // An item line of the default item columns of 58 mm paper: name 10, price 6, quantity 5,
 // after discount 6, discount 5 (rate and discounted price are off).
-QString Item(const QString &name, const char *price, const char *rate, const char *agio,
-             const char *quantity, const char *after, const char *discount)
+QString Item(const QString &name, const char *price, const char *rate, const char *agio, const char *quantity,
+             const char *after, const char *discount)
 {
     Q_UNUSED(rate);
     Q_UNUSED(agio);
@@ -106,23 +106,20 @@ TEST_F(Receipts, CheckoutTextReceiptInFull)
     PrintCheckoutReceipt("D1", "5.00", "结账单");
 
     const QStringList body = {
-        "欢迎光临", "单据类型:结账单", "账单号:D1", "餐台:A2;B1", "服务生:[0001]张三;[0002]李四",
-        "人数:5", kRule,
+        "欢迎光临", "单据类型:结账单", "账单号:D1", "餐台:A2;B1", "服务生:[0001]张三;[0002]李四", "人数:5", kRule,
         // The header has the item lines' columns, each title over its values.
-        "项目名称  单价  数量 惠后  优惠 ", kRule,
-        Item("宫保鸡丁", "38.00", "1", "38.00", "2", "76.00", "0.00"),
+        "项目名称  单价  数量 惠后  优惠 ", kRule, Item("宫保鸡丁", "38.00", "1", "38.00", "2", "76.00", "0.00"),
         Item("啤酒", "10.00", "0.8", "8.00", "3", "24.00", "6.00"),
         Item("米饭", "2.00", "1", "2.00", "1", "2.00", "0.00"),
         Item("宫保鸡丁", "38.00", "1", "38.00", "1", "38.00", "0.00"),
-        Item("老菜", "5.00", "1", "5.00", "1", "5.00", "0.00"), kRule,
-        "消费总额:120.50", "应收金额:110.00", "优惠金额:10.50", "已收押金:0.00", kRule,
+        Item("老菜", "5.00", "1", "5.00", "1", "5.00", "0.00"), kRule, "消费总额:120.50", "应收金额:110.00",
+        "优惠金额:10.50", "已收押金:0.00", kRule,
         // The settlement keeps cash less change: 105 handed over, 5 back.
-        "现金支付:105.00    找零:5.00", "储值卡付:10.00", kRule,
-        "会员卡号:M01", "卡内余额:250.75", kRule,
-        "结账时间:2026-12-14 12:00", "打印时间:2026-12-14 12:34", "收银员:[0001] 张三", "签字:", "备注:靠窗",
-        kRule, "谢谢惠顾", "欢迎再来"};
-    const QByteArray title = HexBytes("1B 21 00") + QByteArray(12, ' ') + Gbk("好味餐厅")
-                             + QByteArray(13, ' ') + "\n" + HexBytes("1B 21 00");
+        "现金支付:105.00    找零:5.00", "储值卡付:10.00", kRule, "会员卡号:M01", "卡内余额:250.75", kRule,
+        "结账时间:2026-12-14 12:00", "打印时间:2026-12-14 12:34", "收银员:[0001] 张三", "签字:", "备注:靠窗", kRule,
+        "谢谢惠顾", "欢迎再来"};
+    const QByteArray title = HexBytes("1B 21 00") + QByteArray(12, ' ') + Gbk("好味餐厅") + QByteArray(13, ' ') + "\n"
+                             + HexBytes("1B 21 00");
     const QByteArray copy = "\n\n" + title + Gbk(body.join('\n') + '\n') + "\n\n\n" + HexBytes("1B 69");
     EXPECT_EQ(p1.Job(), copy + copy + HexBytes("1B 70 00 3C FF"));
     EXPECT_TRUE(prompts.Entries().isEmpty());
@@ -183,8 +180,8 @@ TEST_F(Receipts, CheckoutTextReceiptEdgeCases)
          }},
         {"switched-off head and foot lines are left out",
          [](Receipts &) {
-             for (const char *c : {"CheckBox_Pos_Fws", "CheckBox_Pos_Rs", "CheckBox_Pos_Qz",
-                                   "CheckBox_Pos_Ysyj", "CheckBox_Pos_Jz"})
+             for (const char *c :
+                  {"CheckBox_Pos_Fws", "CheckBox_Pos_Rs", "CheckBox_Pos_Qz", "CheckBox_Pos_Ysyj", "CheckBox_Pos_Jz"})
                  WriteSettingBool(PosLayoutKey(c), false);
              WriteSetting(PosLayoutKey("mm_PosFoot"), "谢谢惠顾");
          },
@@ -263,10 +260,9 @@ TEST_F(Receipts, TopUpReceiptPrintsOneCopy)
     topUp.Phone = "13800000000";
     PrintTopUpReceipt(topUp);
     EXPECT_EQ(JobLines(p1.Job()),
-              (QStringList{"会员充值", "会员卡号: M01", "会员姓名: 王五", "会员类型: 金卡", kRule,
-                           "实收金额: 100.50元", "卡内存入: 120.00元", "当前余额: 350.00元", kRule,
-                           "充值日期: 2026-12-14 12:30", "打印日期: 2026-12-14 12:34",
-                           "操作员: [0001]张三", "签    字:", kRule}));
+              (QStringList{"会员充值", "会员卡号: M01", "会员姓名: 王五", "会员类型: 金卡", kRule, "实收金额: 100.50元",
+                           "卡内存入: 120.00元", "当前余额: 350.00元", kRule, "充值日期: 2026-12-14 12:30",
+                           "打印日期: 2026-12-14 12:34", "操作员: [0001]张三", "签    字:", kRule}));
 }
 
 TEST_F(Receipts, NoStyleOrNoReceiptPrinterPrintsNothing)

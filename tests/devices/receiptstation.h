@@ -29,7 +29,11 @@ protected:
         gPosPrint.PosCut = true;
         gPosPrint.PosOpenBox = true;
     }
-    ~ReceiptStation() override { gPosPrint = TPosPrint(); gBackPrint = TBackPrint(); }
+    ~ReceiptStation() override
+    {
+        gPosPrint = TPosPrint();
+        gBackPrint = TBackPrint();
+    }
 
     void SetLayout(const char *name, int value) { WriteSettingInt(PosLayoutKey(name), value); }
 

@@ -23,6 +23,8 @@ TEST(SmsBirthdayTest, StartUpPassGreetsOnceThroughTheGateway)
     SendBirthdaySms(); // a second start the same day
     WaitSmsWorkers();
     EXPECT_EQ(f.gateway.Delivered(), QStringList{"13800000001\t会员M1生日快乐，累计消费12.5元，积分30，公历05-20"});
-    EXPECT_EQ(f.SmsRecords(), QStringList{"13800000001|会员M1生日快乐，累计消费12.5元，积分30，公历05-20|发送完成！|[0001]张三|1|生日提醒"});
+    EXPECT_EQ(
+        f.SmsRecords(),
+        QStringList{"13800000001|会员M1生日快乐，累计消费12.5元，积分30，公历05-20|发送完成！|[0001]张三|1|生日提醒"});
     SetCurrentDateTimeForTests(QDateTime());
 }

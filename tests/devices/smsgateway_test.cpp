@@ -106,7 +106,9 @@ TEST(SmsGatewayTest, GatewayFailingTheCertificateCheckIsRefusedBeforeThePassword
         {"refused, then trusted", trusted, plain.endpoint + ";" + f.gateway.endpoint, "短信账号登录成功；短信余额：12"},
         {"by name", trusted, "localhost:" + port, "短信账号登录成功；短信余额：11"},
     };
-    const auto logins = [&] { return f.gateway.Logins().size() + plain.Logins().size() + otherAddress.Logins().size(); };
+    const auto logins = [&] {
+        return f.gateway.Logins().size() + plain.Logins().size() + otherAddress.Logins().size();
+    };
     for (const Case &c : cases) {
         WriteSettingBool("SMS_Zt", true);
         WriteSetting("SMS_Name", "hall");
@@ -122,8 +124,7 @@ TEST(SmsGatewayTest, GatewayFailingTheCertificateCheckIsRefusedBeforeThePassword
         // A refused gateway never sees the login, and nothing is sent through it afterwards.
         EXPECT_EQ(logins() - loginsBefore, taken ? 1 : 0) << c.what;
         QString failed, message;
-        EXPECT_EQ(SmsMultiSend("13800000001", "你好", failed, message), taken ? smsOk : -smsNotLoggedIn)
-            << c.what;
+        EXPECT_EQ(SmsMultiSend("13800000001", "你好", failed, message), taken ? smsOk : -smsNotLoggedIn) << c.what;
     }
     EXPECT_EQ(f.gateway.Delivered(), QStringList({"13800000001\t你好", "13800000001\t你好"}));
     EXPECT_EQ(plain.Logins(), QStringList());

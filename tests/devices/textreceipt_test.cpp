@@ -47,7 +47,7 @@ TEST_F(TextReceipt, TitleBodyAndFootPrintInOrderOnPaperOfTheReceiptsWidth)
     PrintTextReceipt("小票", "No.8", "Thanks", 1);
     const TPdfText text = ReadPdfText(pdf);
     ASSERT_EQ(text.pages.size(), 1);
-    EXPECT_NEAR(text.pages[0].width(), MillimetresToPoints(76), 0.5); // 58 mm paper is clamped
+    EXPECT_NEAR(text.pages[0].width(), MillimetresToPoints(76), 0.5);  // 58 mm paper is clamped
     EXPECT_NEAR(text.pages[0].height(), MillimetresToPoints(70), 0.5); // a short receipt too
     EXPECT_EQ(Words(text), (QStringList{"No.8", "小票", "Thanks"}));
     ASSERT_EQ(text.words.size(), 3);

@@ -17,18 +17,18 @@
 TEST(BaseFormKeys, EnterPressesTheFocusedOrTheDefaultButtonBeforeAnEditMovesOn)
 {
     struct Case {
-        const char *focus;    // "edit", "save" or "memo"
-        bool okIsDefault;     // "确定" is the form's default button
+        const char *focus; // "edit", "save" or "memo"
+        bool okIsDefault;  // "确定" is the form's default button
         bool okHidden;
-        const char *pressed;  // "ok", "save" or "" (none)
+        const char *pressed; // "ok", "save" or "" (none)
         const char *focusAfter;
     };
     const Case cases[] = {
         {"edit", true, false, "ok", "edit"},
-        {"save", true, false, "save", "save"},   // the focused button takes Enter itself
-        {"edit", false, false, "", "next"},      // no default button: the edit moves on
-        {"edit", true, true, "", "next"},        // a hidden default button takes nothing
-        {"memo", true, false, "", "memo"},       // a memo that wants Enter keeps it
+        {"save", true, false, "save", "save"}, // the focused button takes Enter itself
+        {"edit", false, false, "", "next"},    // no default button: the edit moves on
+        {"edit", true, true, "", "next"},      // a hidden default button takes nothing
+        {"memo", true, false, "", "memo"},     // a memo that wants Enter keeps it
     };
     for (const Case &c : cases) {
         TBaseForm form;
@@ -95,8 +95,8 @@ TEST(BaseFormLook, ShownFormsKeepTheirSizeAndStandCentredOnTheScreen)
         {"finder", false, true, true, false}, // placed by its own code: stays there
     };
     for (const Case &c : cases) {
-        std::unique_ptr<TBaseForm> form = c.sizeable ? std::make_unique<SizeableForm>()
-                                                       : std::make_unique<TBaseForm>(&opener);
+        std::unique_ptr<TBaseForm> form =
+            c.sizeable ? std::make_unique<SizeableForm>() : std::make_unique<TBaseForm>(&opener);
         form->resize(300, 120);
         if (c.placesItself)
             form->move(10, 10);
@@ -106,7 +106,7 @@ TEST(BaseFormLook, ShownFormsKeepTheirSizeAndStandCentredOnTheScreen)
         EXPECT_EQ(form->minimumSize() == form->maximumSize(), c.fixed) << c.form;
         EXPECT_EQ(form->size(), QSize(300, 120)) << c.form;
         const QPoint offset = form->geometry().center() - screen.center();
-        EXPECT_EQ(qAbs(offset.x()) <= 50 && qAbs(offset.y()) <= 50, c.centred) << c.form << " at " << offset.x()
-                                                                                  << "," << offset.y();
+        EXPECT_EQ(qAbs(offset.x()) <= 50 && qAbs(offset.y()) <= 50, c.centred)
+            << c.form << " at " << offset.x() << "," << offset.y();
     }
 }

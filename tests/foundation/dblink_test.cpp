@@ -51,14 +51,17 @@ protected:
     {
         SetProtectedSettingsKeyPath(folder.filePath("protected.key"));
         InitGlobals(folder.path());
-        gDbName = QStringLiteral("Prep_%1_%2").arg(QCoreApplication::applicationPid()).arg(QRandomGenerator::global()->bounded(1000000));
+        gDbName = QStringLiteral("Prep_%1_%2")
+                      .arg(QCoreApplication::applicationPid())
+                      .arg(QRandomGenerator::global()->bounded(1000000));
         QFile::copy(TestDatabase::shippedDatabasePath(), folder.filePath(gDbName));
         admin = server.open("postgres");
     }
     ~DatabaseLink() override
     {
         QSqlQuery(admin).exec(QStringLiteral("drop database if exists %1 with (force)").arg(gDbName.toLower()));
-        QSqlQuery(admin).exec(QStringLiteral("drop database if exists %1_restoring with (force)").arg(gDbName.toLower()));
+        QSqlQuery(admin).exec(
+            QStringLiteral("drop database if exists %1_restoring with (force)").arg(gDbName.toLower()));
         gDbName = "Tavrin_Cy";
     }
 
@@ -66,7 +69,8 @@ protected:
     {
         QStringList names;
         QSqlQuery q(admin);
-        q.exec(QStringLiteral("select datname from pg_database where datname like '%1%%' order by 1").arg(stem.toLower()));
+        q.exec(
+            QStringLiteral("select datname from pg_database where datname like '%1%%' order by 1").arg(stem.toLower()));
         while (q.next())
             names << q.value(0).toString();
         return names;
@@ -93,10 +97,8 @@ TEST(ConnectionStrings, LeadToTheRightServer)
         int port;
     };
     const Case cases[] = {
-        {"db.lan", "db.lan", 5432},
-        {"192.168.1.5,7799", "192.168.1.5", 7799},
-        {"(LOCAL)", "127.0.0.1", 5432},
-        {"(local)\\Tavrin", "127.0.0.1", 7799},
+        {"db.lan", "db.lan", 5432},           {"192.168.1.5,7799", "192.168.1.5", 7799},
+        {"(LOCAL)", "127.0.0.1", 5432},       {"(local)\\Tavrin", "127.0.0.1", 7799},
         {"(LOCAL)\\shop", "127.0.0.1", 7811},
     };
     for (const Case &c : cases) {
@@ -115,7 +117,8 @@ TEST(ConnectionStrings, LeadToTheRightServer)
     EXPECT_THROW(SettingsFromConnectionString(BuildConnectionString("", "sa", "x", "(LOCAL)\\Nope")), EDatabaseError);
 
     // The local engine is the one this folder's Config.ini names, under its name and port.
-    EXPECT_TRUE(LocalEngineConnectionString().endsWith("Data Source=(LOCAL)\\Shop")) << LocalEngineConnectionString().toStdString();
+    EXPECT_TRUE(LocalEngineConnectionString().endsWith("Data Source=(LOCAL)\\Shop"))
+        << LocalEngineConnectionString().toStdString();
     EXPECT_EQ(SettingsFromConnectionString(LocalEngineConnectionString()).port, 7811);
     // Its certificate, once published, is what its server must prove to hold.
     EXPECT_TRUE(SettingsFromConnectionString(LocalEngineConnectionString()).serverCertificate.isEmpty());
@@ -125,7 +128,8 @@ TEST(ConnectionStrings, LeadToTheRightServer)
     EXPECT_EQ(SettingsFromConnectionString(LocalEngineConnectionString()).serverCertificate, certificate.fileName());
     EXPECT_EQ(SettingsFromConnectionString(BuildConnectionString("pw", "sa", "x", "127.0.0.1,7811")).serverCertificate,
               certificate.fileName());
-    EXPECT_TRUE(SettingsFromConnectionString(BuildConnectionString("pw", "sa", "x", "192.168.1.5,7811")).serverCertificate.isEmpty());
+    EXPECT_TRUE(SettingsFromConnectionString(BuildConnectionString("pw", "sa", "x", "192.168.1.5,7811"))
+                    .serverCertificate.isEmpty());
 }
 
 TEST_F(DatabaseLink, ANewInstallationGetsTheShippedDatabase)
@@ -177,7 +181,8 @@ TEST_F(DatabaseLink, FailuresLeaveNoHalfMadeDatabase)
         FAIL();
     } catch (const EDatabaseError &e) {
         // The person reads the program's sentence, not the client library's.
-        EXPECT_EQ(e.Text(), QStringLiteral("数据库服务器%1:%2拒绝登录，请检查用户名和密码。").arg(wrong.host).arg(wrong.port));
+        EXPECT_EQ(e.Text(),
+                  QStringLiteral("数据库服务器%1:%2拒绝登录，请检查用户名和密码。").arg(wrong.host).arg(wrong.port));
     }
 
     // A server that is not there fails within the connect time-out.
@@ -373,9 +378,10 @@ TEST_F(DatabaseLink, LinkDialogSavesOnlyAfterASuccessfulTest)
     EXPECT_EQ(refused, "测试连接时发生错误!原因:无法连接数据库服务器127.0.0.1:1：服务器没有运行，或这个端口没有开放。");
     TypeOver(form.edtIP, server.host + "," + QString::number(server.port));
     ASSERT_EQ(test(), 2);
-    EXPECT_EQ(prompts.Texts().last(), QStringLiteral("测试连接时发生错误!原因:数据库服务器%1:%2拒绝登录，请检查用户名和密码。")
-                                          .arg(server.host)
-                                          .arg(server.port));
+    EXPECT_EQ(prompts.Texts().last(),
+              QStringLiteral("测试连接时发生错误!原因:数据库服务器%1:%2拒绝登录，请检查用户名和密码。")
+                  .arg(server.host)
+                  .arg(server.port));
     EXPECT_FALSE(form.btnSave->isEnabled());
     EXPECT_EQ(DatabasesLike(gDbName), QStringList());
 
@@ -428,7 +434,8 @@ TEST_F(DatabaseLink, StartUpAndTheLinkDialogTellAnUnreachableServerInTheSameWord
     } cases[] = {
         {closedPort, "无法连接数据库服务器127.0.0.1:%1：服务器没有运行，或这个端口没有开放。"},
         {droppingPort, "数据库服务器127.0.0.1:%1中断了连接，请确认数据库服务器正在运行后重试。"},
-        {plain.server().port, "数据库服务器127.0.0.1:%1没有开启加密连接（SSL），本系统只通过加密连接登录，请在服务器上开启SSL后重试。"},
+        {plain.server().port,
+         "数据库服务器127.0.0.1:%1没有开启加密连接（SSL），本系统只通过加密连接登录，请在服务器上开启SSL后重试。"},
     };
     for (const auto &c : cases) {
         const QString sentence = QString::fromUtf8(c.sentence).arg(c.port);
@@ -468,7 +475,8 @@ TEST_F(DatabaseLink, LinkDialogSaysWhyItCameBack)
     TDbLinkForm form(nullptr, "连接数据库时发生错误!原因:FATAL: password authentication failed for user \"sa\"");
     form.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !prompts.Entries().isEmpty(); }, 2000));
-    EXPECT_EQ(prompts.Texts(), QStringList{"连接数据库时发生错误!原因:FATAL: password authentication failed for user \"sa\""});
+    EXPECT_EQ(prompts.Texts(),
+              QStringList{"连接数据库时发生错误!原因:FATAL: password authentication failed for user \"sa\""});
     // Once: showing the dialog again says nothing more.
     form.hide();
     form.show();

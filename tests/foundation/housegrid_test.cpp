@@ -243,7 +243,8 @@ TEST_F(HouseGridTest, AQueryMovedInShowsWhatACopyShows)
         int rows;
         QString sum;
     } cases[] = {
-        {"the fields of the columns", "select gID, gName, gSellM from GoodsInfo where gTypeID > 1 order by gID", 3, "38.80"},
+        {"the fields of the columns", "select gID, gName, gSellM from GoodsInfo where gTypeID > 1 order by gID", 3,
+         "38.80"},
         {"fields between and after",
          "select gID, gTypeID, gName, gUnit, gSellM, gSpec from GoodsInfo where gTypeID > 1 order by gID", 3, "38.80"},
         {"another order", "select gSellM, gName, gID from GoodsInfo where gTypeID > 1 order by gID", 3, "38.80"},
@@ -587,7 +588,9 @@ TEST_F(HouseGridTest, ACodeColumnShowsItsTextSortsByTheCodeAndTheCurrentRowGives
     auto &grid = *new THouseGrid(&form);
     TGridColumn id{"gID", "编号"};
     TGridColumn stock{"gStockNum", "库存"};
-    stock.DisplayText = [](const QVariant &n) { return n.toDouble() > 5 ? QStringLiteral("多") : QStringLiteral("少"); };
+    stock.DisplayText = [](const QVariant &n) {
+        return n.toDouble() > 5 ? QStringLiteral("多") : QStringLiteral("少");
+    };
     grid.SetColumns({id, stock});
     TSqlHelper helper;
     helper.SetSql("update GoodsInfo set gStockNum = v.n from (values ('101', 47), ('102', 2), ('103', 10))"

@@ -34,8 +34,8 @@ TEST(LastGuard, AnExceptionLeavingASlotIsShownAndTheProgramRunsOn)
     QTest::qWait(1); // the timer's event comes through the event loop
     QApplication::processEvents();
     EXPECT_EQ(clicks, 2);
-    EXPECT_EQ(prompts.Texts(),
-              (QStringList{QStringLiteral("金额或数量超出允许范围！"), kUnexpectedFailureText, kUnexpectedFailureText}));
+    EXPECT_EQ(prompts.Texts(), (QStringList{QStringLiteral("金额或数量超出允许范围！"), kUnexpectedFailureText,
+                                            kUnexpectedFailureText}));
     EXPECT_TRUE(button.isVisible());
 }
 

@@ -23,7 +23,10 @@ void Exec(const QString &sql)
     helper.ExecSql();
 }
 
-Money Yuan(const char *text) { return Money::FromString(QString::fromLatin1(text)); }
+Money Yuan(const char *text)
+{
+    return Money::FromString(QString::fromLatin1(text));
+}
 
 class Lookups : public ::testing::Test {
 protected:
@@ -56,8 +59,7 @@ TEST_F(Lookups, WaiterOfATableOrElseOfTheLatestBill)
 }
 
 // A member as the program records one: the quick code made from the name, as stored.
-void AddMember(const QString &card, const QString &name, const QString &level, const QString &type,
-               const char *balance)
+void AddMember(const QString &card, const QString &name, const QString &level, const QString &type, const char *balance)
 {
     TSqlHelper helper;
     helper.SetSql("insert into Custom(cId, cName, cjm, cMoney, cLevel, cType)"
@@ -88,10 +90,15 @@ TEST_F(Lookups, MemberBalanceAndSearch)
         QStringList cards;
     };
     const Case cases[] = {
-        {"zs", {"8001"}},   {"ZS", {"8001"}},    {"Zs", {"8001"}},
+        {"zs", {"8001"}},
+        {"ZS", {"8001"}},
+        {"Zs", {"8001"}},
         {"s", {"8001", "8002"}},
-        {"李", {"8002"}},   {"tom", {"VIP8003"}}, {"TOMW", {"VIP8003"}},
-        {"vip", {"VIP8003"}}, {"800", {"8001", "8002", "VIP8003"}},
+        {"李", {"8002"}},
+        {"tom", {"VIP8003"}},
+        {"TOMW", {"VIP8003"}},
+        {"vip", {"VIP8003"}},
+        {"800", {"8001", "8002", "VIP8003"}},
         {"x", {}},
     };
     TQuery query;
@@ -114,8 +121,7 @@ TEST_F(Lookups, SystemSetFieldByName)
     Exec("update SystemSet set sRate = 7.5");
     TQuery query;
     EXPECT_EQ(OpenSystemSetField(query, "sRate").AsMoney(), Yuan("7.5"));
-    EXPECT_THROW(OpenSystemSetField(query, "sRate from SystemSet; delete from SysLog --"),
-                 EDatabaseError);
+    EXPECT_THROW(OpenSystemSetField(query, "sRate from SystemSet; delete from SysLog --"), EDatabaseError);
     EXPECT_THROW(OpenSystemSetField(query, "sNoSuchColumn"), EDatabaseError);
 }
 
@@ -131,14 +137,11 @@ TEST_F(Lookups, ReturnVoucherByAmountOrByRate)
         const char *voucher;
     };
     const Case cases[] = {
-        {1, "100", "10", 0, "0", "250.00", "20"},
-        {1, "100", "10", 0, "0", "99.99", "0"},
+        {1, "100", "10", 0, "0", "250.00", "20"},     {1, "100", "10", 0, "0", "99.99", "0"},
         {1, "100.90", "10", 0, "0", "200.00", "20"}, // the price counts in whole yuan
         {1, "0", "10", 1, "5", "250.00", "0"},       // no price: nothing, whatever the rate
-        {0, "100", "10", 1, "5", "250.00", "12.5"},
-        {1, "100", "10", 1, "5", "250.00", "12.5"}, // the rate wins
-        {0, "100", "10", 1, "3.3", "0.50", "0.0165"},
-        {0, "100", "10", 0, "5", "250.00", "0"},
+        {0, "100", "10", 1, "5", "250.00", "12.5"},   {1, "100", "10", 1, "5", "250.00", "12.5"}, // the rate wins
+        {0, "100", "10", 1, "3.3", "0.50", "0.0165"}, {0, "100", "10", 0, "5", "250.00", "0"},
     };
     for (const Case &c : cases) {
         Exec(QStringLiteral("update SystemSet set sGiftUse = %1, sGiftPrice = %2, sGiftMoney = %3,"
@@ -147,8 +150,7 @@ TEST_F(Lookups, ReturnVoucherByAmountOrByRate)
                  .arg(c.price, c.money)
                  .arg(c.rateUse)
                  .arg(c.rate));
-        EXPECT_EQ(CalcReturnVoucher(Yuan(c.amount)), Yuan(c.voucher))
-            << c.price << " " << c.rate << " " << c.amount;
+        EXPECT_EQ(CalcReturnVoucher(Yuan(c.amount)), Yuan(c.voucher)) << c.price << " " << c.rate << " " << c.amount;
     }
 }
 
@@ -157,7 +159,7 @@ TEST_F(Lookups, RechargeBonusOfTheBandHoldingTheAmount)
     Exec("insert into Member_CdsSds(Money_Sx, Money_Xx, Money_Je) values"
          " (100, 499.99, 20), (500, 1000, 100)");
     const std::pair<const char *, const char *> cases[] = {
-        {"100", "20"},  {"499.99", "20"}, {"500", "100"}, {"1000", "100"},
+        {"100", "20"},  {"499.99", "20"}, {"500", "100"},   {"1000", "100"},
         {"99.99", "0"}, {"499.995", "0"}, {"1000.01", "0"},
     };
     for (const auto &[amount, bonus] : cases)
@@ -289,8 +291,8 @@ TEST_F(LoginSlot, SlotsArePerProgramAndOperatorAndFreeWhenTheConnectionIsLost)
     QSqlDatabase other = global.database.open();
     EXPECT_TRUE(IsLoginSlotFreeOn(other, "Tavrin_CyFrnt0001"));
     EXPECT_FALSE(IsLoginSlotFree("Frnt0001"));
-    EXPECT_TRUE(IsLoginSlotFree("Frnt0002"));  // another operator
-    EXPECT_TRUE(IsLoginSlotFree("Back0001"));  // the same operator at another program
+    EXPECT_TRUE(IsLoginSlotFree("Frnt0002"));                   // another operator
+    EXPECT_TRUE(IsLoginSlotFree("Back0001"));                   // the same operator at another program
     EXPECT_TRUE(IsLoginSlotFreeOn(other, "Tavrin_CyFrnt0001")); // the holder may log in again
 
     // The holder's connection is lost (its server process ends).

@@ -20,9 +20,9 @@ struct SeenBox {
     int width = 0;
     int captionWidth = 0;
     QStringList buttons;
-    QRect frame;          // the box with its title bar, on the screen
-    QRect text;           // the text's visible part, in the box
-    int textHeight = 0;   // what the text needs at its width
+    QRect frame;        // the box with its title bar, on the screen
+    QRect text;         // the text's visible part, in the box
+    int textHeight = 0; // what the text needs at its width
     bool scrolls = false;
 };
 
@@ -75,7 +75,12 @@ TEST(PlainPrompts, ShortMessagesKeepTheirCaptionWholeStandCentredAndSpeakChinese
     };
     const Case cases[] = {
         {TPromptKind::TipBox, "友情提示", "连接成功！", Qt::Key_Return, prOK, {"确定"}},
-        {TPromptKind::Question, "VSQL", "您确认退出管理器么?", Qt::Key_Return, prNo, {"否(N)", "是(Y)"}}, // No is the default
+        {TPromptKind::Question,
+         "VSQL",
+         "您确认退出管理器么?",
+         Qt::Key_Return,
+         prNo,
+         {"否(N)", "是(Y)"}}, // No is the default
         {TPromptKind::Confirm, "数据库连接设置", "好?", Qt::Key_Escape, prCancel, {"取消", "确定"}},
     };
     for (const Case &c : cases) {

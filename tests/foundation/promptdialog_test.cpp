@@ -72,8 +72,8 @@ TEST(DialogText, TagsSetStyleAndColour)
     const TDialogTextLayout a = LayoutDialogText("请<b>确认</B>金额</f>吗", font, 268);
     ASSERT_EQ(a.runs.size(), 4);
     EXPECT_FALSE(a.runs[0].bold);
-    EXPECT_TRUE(a.runs[1].bold);  // lower-case tag works
-    EXPECT_TRUE(a.runs[2].bold);  // "</B>" is not a tag of the dialog: bold stays until </F>
+    EXPECT_TRUE(a.runs[1].bold); // lower-case tag works
+    EXPECT_TRUE(a.runs[2].bold); // "</B>" is not a tag of the dialog: bold stays until </F>
     EXPECT_FALSE(a.runs[3].bold);
     EXPECT_EQ(AllText(a), "请确认金额吗");
     EXPECT_EQ(a.lines, 1);
@@ -100,7 +100,7 @@ TEST(DialogText, LinesAndWrapping)
     const QString longText(60, QChar(0x83DC)); // 菜 × 60
     const TDialogTextLayout wrapped = LayoutDialogText(longText, font, 268);
     EXPECT_GT(wrapped.lines, 1);
-    EXPECT_EQ(AllText(wrapped), longText); // every character whole, none lost
+    EXPECT_EQ(AllText(wrapped), longText);       // every character whole, none lost
     EXPECT_EQ(wrapped.runs[1].at, QPoint(0, h)); // a wrapped line is h lower, not h + 4
     for (const TDialogRun &run : wrapped.runs)
         EXPECT_FALSE(run.text.contains(QChar(0xFFFD)));
@@ -110,7 +110,7 @@ TEST(DialogText, CharactersOutsideTheChineseCodePageAreDrawnAsTheyAre)
 {
     const QFont font = DialogTextFont();
     const QString yen = FloatToStrF(1234.5, ffCurrency, 15, 2); // the library's "¥1,234.50"
-    const QString rare = QString::fromUcs4(U"𠮷"); // a name character beyond the code page
+    const QString rare = QString::fromUcs4(U"𠮷");              // a name character beyond the code page
     const QString texts[] = {
         "应收" + yen,
         "会员" + rare + "先生",
@@ -208,9 +208,8 @@ TEST(DialogForm, KeysAndPages)
         int page;
     };
     const Case cases[] = {
-        {0, Qt::Key_PageDown, prOK, 1},    {2, Qt::Key_Escape, prCancel, 0},
-        {2, Qt::Key_Return, prOK, 0},      {2, Qt::Key_PageUp, prCancel, 0},
-        {3, Qt::Key_PageUp, prCancel, 1},  {1, Qt::Key_Escape, prCancel, 1},
+        {0, Qt::Key_PageDown, prOK, 1},   {2, Qt::Key_Escape, prCancel, 0}, {2, Qt::Key_Return, prOK, 0},
+        {2, Qt::Key_PageUp, prCancel, 0}, {3, Qt::Key_PageUp, prCancel, 1}, {1, Qt::Key_Escape, prCancel, 1},
     };
     for (const Case &c : cases) {
         TPromptDialog dialog(c.mode, "文本");
@@ -243,7 +242,9 @@ TEST(DialogForm, YesNoCancelAnswersSixSevenOrTwo)
             if (press == "esc")
                 QTest::keyClick(dialog, Qt::Key_Escape);
             else
-                QTest::mouseClick(press == "yes" ? dialog->btnYes : press == "no" ? dialog->btnNo : dialog->btnCancel2,
+                QTest::mouseClick(press == "yes"  ? dialog->btnYes
+                                  : press == "no" ? dialog->btnNo
+                                                  : dialog->btnCancel2,
                                   Qt::LeftButton);
         });
         EXPECT_EQ(ShowYesNoCancelDlg("单据已修改，是否保存？"), c.answer) << c.press;
@@ -260,8 +261,7 @@ TEST(InputBox, TrueOnlyForANewNonEmptyValue)
         bool result;
         QString value;
     };
-    const Case cases[] = {
-        {"abc", false, "abc"}, {"", false, ""}, {QString(), false, "abc"}, {"abd", true, "abd"}};
+    const Case cases[] = {{"abc", false, "abc"}, {"", false, ""}, {QString(), false, "abc"}, {"abd", true, "abd"}};
     for (const Case &c : cases) {
         QString value = "abc";
         WhenInputShows([c](TInputDialog *form) {
@@ -304,7 +304,7 @@ TEST(InputBox, EnterConfirmsWhatIsTypedOrPasted)
     };
     const Money preset = Money::FromString("12.5");
     const Case cases[] = {
-        {"", "", false, preset},                         // the preset confirmed unchanged
+        {"", "", false, preset}, // the preset confirmed unchanged
         {"", "8.125", true, Money::FromString("8.125")},
         {"1,234.5", "", true, Money::FromString("1234.5")},
         {"(5)", "", true, Money::FromInt(-5)},

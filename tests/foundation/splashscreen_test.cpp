@@ -17,9 +17,27 @@ TEST(Welcome, RunsStepsInOrderAndStopsWhereOneSaysSo)
     QStringList shown; // the status on screen while each step runs
     TSplashScreen *splash = nullptr;
     QList<TStartupStep> steps{
-        {"正在启动数据库服务....", [&] { ran << "engine"; shown << splash->lbl_Status->text(); return true; }, 0},
-        {"正在连接数据库....", [&] { ran << "connect"; shown << splash->lbl_Status->text(); return false; }, 0}, // link dialog left
-        {"正在加载系统参数....", [&] { ran << "settings"; shown << splash->lbl_Status->text(); return true; }, 0},
+        {"正在启动数据库服务....",
+         [&] {
+             ran << "engine";
+             shown << splash->lbl_Status->text();
+             return true;
+         },
+         0},
+        {"正在连接数据库....",
+         [&] {
+             ran << "connect";
+             shown << splash->lbl_Status->text();
+             return false;
+         },
+         0}, // link dialog left
+        {"正在加载系统参数....",
+         [&] {
+             ran << "settings";
+             shown << splash->lbl_Status->text();
+             return true;
+         },
+         0},
     };
     TSplashScreen welcome(steps);
     splash = &welcome;
@@ -29,7 +47,13 @@ TEST(Welcome, RunsStepsInOrderAndStopsWhereOneSaysSo)
     EXPECT_EQ(shown, QStringList({"正在启动数据库服务....", "正在连接数据库...."}));
 
     // An empty status keeps the last one on screen.
-    TSplashScreen quiet({{"正在加载餐台信息....", nullptr, 0}, {QString(), [&] { ran << "map"; return true; }, 0}});
+    TSplashScreen quiet({{"正在加载餐台信息....", nullptr, 0},
+                         {QString(),
+                          [&] {
+                              ran << "map";
+                              return true;
+                          },
+                          0}});
     quiet.exec();
     EXPECT_EQ(quiet.lbl_Status->text(), "正在加载餐台信息....");
     EXPECT_EQ(ran.last(), "map");
@@ -40,14 +64,21 @@ TEST(Welcome, KeepsPaintingAndCountsTheWaitWhileABackgroundStepRuns)
     std::atomic<bool> released{false};
     bool finished = false;
     QList<TStartupStep> steps{
-        {"正在启动数据库服务....", [&] {
+        {"正在启动数据库服务....",
+         [&] {
              // Waits for the window's own thread: it would never come if the step blocked it.
              QDeadlineTimer limit(10000);
              while (!released && !limit.hasExpired())
                  QThread::msleep(10);
              return bool(released);
-         }, 0, true},
-        {"正在连接数据库....", [&] { finished = true; return true; }, 0},
+         },
+         0, true},
+        {"正在连接数据库....",
+         [&] {
+             finished = true;
+             return true;
+         },
+         0},
     };
     TSplashScreen welcome(steps);
     // The window's thread watches the splash and lets the step go once the wait is shown.

@@ -63,8 +63,8 @@ protected:
 
     QString Credit(const QString &docNo)
     {
-        return db.Value("select oIsBack || '|' || oBackDate || '|' || oUser from ReckonArrear where oDocNo = '" + docNo +
-                        "'");
+        return db.Value("select oIsBack || '|' || oBackDate || '|' || oUser from ReckonArrear where oDocNo = '" + docNo
+                        + "'");
     }
 
     MemberDatabase db;
@@ -76,10 +76,11 @@ TEST_F(CompaniesTest, TwoStationsRepayingOneCreditLowerTheTotalOnce)
 {
     constexpr int kRounds = 30;
     db.Exec("insert into CompanyInfo (cID, cName, cSumMoney) values ('CP01261201009', '赛马公司', 3000)");
-    db.Exec(QStringLiteral("insert into ReckonArrear (oDocNo, oClientID, oClientName, oDate, oMoney)"
-                           " select 'ZD9' || lpad(n::text, 3, '0'), 'CP01261201009', '赛马公司', '2026-12-14 10:00:00', 100"
-                           " from generate_series(0, %1) as n")
-                .arg(kRounds - 1));
+    db.Exec(
+        QStringLiteral("insert into ReckonArrear (oDocNo, oClientID, oClientName, oDate, oMoney)"
+                       " select 'ZD9' || lpad(n::text, 3, '0'), 'CP01261201009', '赛马公司', '2026-12-14 10:00:00', 100"
+                       " from generate_series(0, %1) as n")
+            .arg(kRounds - 1));
     QStringList winners;
     TStations stations(2, [&](int) { return db.database.open(); });
     for (int round = 0; round < kRounds; ++round) {
@@ -93,11 +94,13 @@ TEST_F(CompaniesTest, TwoStationsRepayingOneCreditLowerTheTotalOnce)
                 failure[i] = e.Text();
             }
         });
-        ASSERT_TRUE(failure[0].isEmpty() && failure[1].isEmpty()) << failure[0].toStdString() << failure[1].toStdString();
+        ASSERT_TRUE(failure[0].isEmpty() && failure[1].isEmpty())
+            << failure[0].toStdString() << failure[1].toStdString();
         ASSERT_NE(repaid[0], repaid[1]) << "round " << round;
         winners << (repaid[0] ? "甲" : "乙");
     }
-    EXPECT_EQ(db.Rows("select oUser from ReckonArrear where oDocNo like 'ZD9%' and oIsBack = 1 order by oDocNo"), winners);
+    EXPECT_EQ(db.Rows("select oUser from ReckonArrear where oDocNo like 'ZD9%' and oIsBack = 1 order by oDocNo"),
+              winners);
     EXPECT_EQ(db.Value("select cSumMoney from CompanyInfo where cID = 'CP01261201009'"), "0.0000");
     EXPECT_EQ(db.Value("select count(*) from SysLog where sType = '还款' and sContent = '往来单位赛马公司还款100元'"),
               QString::number(kRounds));
@@ -130,7 +133,8 @@ TEST_F(CompaniesTest, RepayingMarksTheRowAndLowersTheCompanyOnce)
     EXPECT_EQ(db.prompts.Texts(), QStringList{"您确认要为您选择的客户还款？"});
     EXPECT_EQ(Credit("ZD01261214002"), "1|2026-12-14 12:30|admin");
     EXPECT_EQ(db.Value("select cSumMoney from CompanyInfo where cID = 'CP01261201001'"), "150.0000");
-    EXPECT_EQ(db.Rows("select sType, sContent, sAdmin from SysLog"), QStringList{"还款|往来单位星光公司还款200元|[0000]admin"});
+    EXPECT_EQ(db.Rows("select sType, sContent, sAdmin from SysLog"),
+              QStringList{"还款|往来单位星光公司还款200元|[0000]admin"});
     EXPECT_EQ(GridValues(form->cxGrid1, "sback"), QStringList{"是"});
 
     // Repaid already: the command does nothing, not even ask.
@@ -221,7 +225,8 @@ TEST_F(CompaniesTest, TheProposedNumberIsDrawnAgainAndATypedOneKept)
     EXPECT_EQ(db.Value("select cID || '|' || cName || '|' || cDeputy || '|' || cState || '|' || cSumMoney || '|' ||"
                        " cTallyMone from CompanyInfo where cName = '新华书店'"),
               "CP01261214002|新华书店|李四|1|0.0000|500.0000");
-    EXPECT_EQ(db.Rows("select sType, sContent from SysLog"), QStringList{"添加|添加往来单位CP01261214002,单位编号为:新华书店"});
+    EXPECT_EQ(db.Rows("select sType, sContent from SysLog"),
+              QStringList{"添加|添加往来单位CP01261214002,单位编号为:新华书店"});
 
     // A number typed over is the number saved.
     auto typed = Shown<TCompanyDialog>();

@@ -14,7 +14,6 @@
 
 #include <QLabel>
 
-
 namespace {
 
 class ExchangeTest : public ::testing::Test {
@@ -22,7 +21,8 @@ protected:
     ExchangeTest()
     {
         db.Exec("update Custom set cLastInteg = 300, cUseInteg = 10 where cId = 'M01'");
-        db.Exec("insert into ExchangeGoods (eId, eGoodsName, eIntegral) values ('001', '雨伞', 100), ('002', '茶杯', 300)");
+        db.Exec(
+            "insert into ExchangeGoods (eId, eGoodsName, eIntegral) values ('001', '雨伞', 100), ('002', '茶杯', 300)");
     }
 
     // The points view with M01 focused.
@@ -87,7 +87,8 @@ TEST_F(ExchangeTest, TooFewOrNoPointsAreRefusedAndNoGoodsOpensNothing)
     auto view = View();
     const struct {
         const char *points, *text;
-    } cases[] = {{"301", "会员积分小于要兑换物品所需积分！"}, {"0", "抵扣积分必须大于0！"}, {"-5", "抵扣积分必须大于0！"}};
+    } cases[] = {
+        {"301", "会员积分小于要兑换物品所需积分！"}, {"0", "抵扣积分必须大于0！"}, {"-5", "抵扣积分必须大于0！"}};
     for (const auto &c : cases) {
         db.prompts.Clear();
         Exchange(*view, [&](TPointsExchangeDialog *d) {

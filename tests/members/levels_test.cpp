@@ -104,7 +104,8 @@ TEST_F(LevelsTest, TheListModifiesAndDeletesAsRightsAndUseAllow)
     db.prompts.Clear();
     ASSERT_TRUE(list->Locate("id", "001"));
     Click(list->KWPNGButton3);
-    EXPECT_EQ(db.prompts.Texts(), (QStringList{"您确认要删除您所选的会员级别吗？", "该会员等级已经在使用，不能删除！"}));
+    EXPECT_EQ(db.prompts.Texts(),
+              (QStringList{"您确认要删除您所选的会员级别吗？", "该会员等级已经在使用，不能删除！"}));
     ASSERT_TRUE(list->Locate("id", "003"));
     Click(list->KWPNGButton3);
     EXPECT_EQ(db.Value("select string_agg(id, ',' order by id) from ClientLevel"), "001,002");

@@ -318,7 +318,8 @@ TEST_F(MemberDialogTest, ALogRowThatFailsSavesNothingAndIsShownAfterTheRollback)
              Choose(f.KWComboBox2, 1);
          },
          "select count(*) from Custom where cId = 'C100'", "0"},
-        {"M01", [](TMemberDialog &f) { Type(f.KWEdit2, "张三丰"); }, "select cName from Custom where cId = 'M01'", "张三"},
+        {"M01", [](TMemberDialog &f) { Type(f.KWEdit2, "张三丰"); }, "select cName from Custom where cId = 'M01'",
+         "张三"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.editing);

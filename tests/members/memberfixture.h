@@ -61,11 +61,13 @@ inline void QuickRange(TReportForm &form, const QString &caption)
 inline void InsertCardSettlement(MemberDatabase &db, const char *docNo, const char *date, const char *consume,
                                  const char *income, const char *card = nullptr)
 {
-    db.Exec(QString("insert into ReckonBF (bDocNo, bDate, bUser, bMemo, bMebID, bComID, bPOSID, bConsumeM, bIncomeM,"
-                    " bTruncM, bDeductM, bInvoice, bCash, bICCard, bTicket, bBankCard, bArrear, bSignDoc, bOther, bTicketID,"
-                    " bZfb, bWx, bZfID, bFkfs, bDeposit, bZt) values ('%1', '%2', '0000', ' ', 'M01', '', '01', %3, %4, 0,"
-                    " %3 - %4, 0, %4 - %5, %5, 0, 0, 0, 0, 0, '', 0, 0, ' ', '储值卡', 0, 0)")
-                .arg(docNo, date, consume, income, card ? card : income));
+    db.Exec(
+        QString(
+            "insert into ReckonBF (bDocNo, bDate, bUser, bMemo, bMebID, bComID, bPOSID, bConsumeM, bIncomeM,"
+            " bTruncM, bDeductM, bInvoice, bCash, bICCard, bTicket, bBankCard, bArrear, bSignDoc, bOther, bTicketID,"
+            " bZfb, bWx, bZfID, bFkfs, bDeposit, bZt) values ('%1', '%2', '0000', ' ', 'M01', '', '01', %3, %4, 0,"
+            " %3 - %4, 0, %4 - %5, %5, 0, 0, 0, 0, 0, '', 0, 0, ' ', '储值卡', 0, 0)")
+            .arg(docNo, date, consume, income, card ? card : income));
 }
 
 // With HALL_SHOTS naming a folder, the window's picture goes there as `name`.png.

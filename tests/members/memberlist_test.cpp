@@ -91,8 +91,8 @@ TEST_F(MemberListTest, SearchesAnyListedColumnAndTheLevel)
     const struct {
         const char *text;
         QStringList found;
-    } cases[] = {{"银", {"M02"}}, {"05-06", {"M02"}}, {"1390", {"M01"}}, {"zs", {"M01"}}, {"ZS", {"M01"}}, {"m02", {"M02"}},
-                 {"", {"M01", "M02"}}};
+    } cases[] = {{"银", {"M02"}}, {"05-06", {"M02"}}, {"1390", {"M01"}},   {"zs", {"M01"}},
+                 {"ZS", {"M01"}}, {"m02", {"M02"}},   {"", {"M01", "M02"}}};
     for (const auto &c : cases) {
         Type(list->KWEdit1, c.text);
         PressKey(list->KWEdit1, Qt::Key_Return);
@@ -163,9 +163,10 @@ TEST_F(MemberListTest, TheTopUpButtonReadsTheStateFromTheMembersRow)
 TEST_F(MemberListTest, ShowsTheSettledBillsWithTheBillsOperator)
 {
     // ZD1 settled the linked pair B1 (the master) and B2: its money once, on B1.
-    db.Exec("insert into BillInfo (bID, bPosID, bRoomID, bTableID, bManNum, bUser, bWaiter, bMebID, bDocNo, bMemo, bUseUnite,"
-            " bMDocNo) values ('B1', '02', 'R1', 'T1', 4, '0007', '[001]小王', '', 'ZD1', 'x', 'M', 'B1'),"
-            " ('B2', '02', 'R1', 'T2', 2, '0007', '[001]小王', '', 'ZD1', '', 'D', 'B1')");
+    db.Exec(
+        "insert into BillInfo (bID, bPosID, bRoomID, bTableID, bManNum, bUser, bWaiter, bMebID, bDocNo, bMemo, bUseUnite,"
+        " bMDocNo) values ('B1', '02', 'R1', 'T1', 4, '0007', '[001]小王', '', 'ZD1', 'x', 'M', 'B1'),"
+        " ('B2', '02', 'R1', 'T2', 2, '0007', '[001]小王', '', 'ZD1', '', 'D', 'B1')");
     InsertCardSettlement(db, "ZD1", "2026-12-01 12:00:00", "120", "100");
     InsertCardSettlement(db, "ZD2", "2026-12-02 12:00:00", "50", "50");
     auto list = List();
@@ -280,14 +281,15 @@ TEST_F(MemberListTest, ImportMapsByHeaderStopsAtAnEmptyNumberAndGoesOnAfterAFail
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("not a workbook");
     broken.close();
-    const QString path = WriteSheet(dir, {
-        {"会员名称", "会员编号", "卡内金额", "会员生日", "开卡日期", "性别", "电话", "会员积分"},
-        {"王五", "M10", "100.5", "1990-05-06", "2026-01-02", "男", "111", "30"},
-        {"重复", " M01 ", "5", "", "", "", "", ""},
-        {"赵六", "M11", "abc", "05/06/1990", "", "女", "", "x"},
-        {"空号", "", "1", "", "", "", "", ""},
-        {"不读", "M12", "1", "", "", "", "", ""},
-    });
+    const QString path =
+        WriteSheet(dir, {
+                            {"会员名称", "会员编号", "卡内金额", "会员生日", "开卡日期", "性别", "电话", "会员积分"},
+                            {"王五", "M10", "100.5", "1990-05-06", "2026-01-02", "男", "111", "30"},
+                            {"重复", " M01 ", "5", "", "", "", "", ""},
+                            {"赵六", "M11", "abc", "05/06/1990", "", "女", "", "x"},
+                            {"空号", "", "1", "", "", "", "", ""},
+                            {"不读", "M12", "1", "", "", "", "", ""},
+                        });
     TMemberImportForm dialog;
     dialog.show();
     QApplication::processEvents();
@@ -339,7 +341,8 @@ TEST_F(MemberListTest, PasswordChangeTakesAnImportedMembersEmptyPassword)
     ASSERT_TRUE(list->Locate("cId", "M02"));
     const struct {
         const char *old, *fresh, *confirm, *text;
-    } cases[] = {{"", "88", "89", "新密码与确认密码不相同，请重新输入！"}, {"x", "88", "88", "旧密码不正确，请重新输入！"},
+    } cases[] = {{"", "88", "89", "新密码与确认密码不相同，请重新输入！"},
+                 {"x", "88", "88", "旧密码不正确，请重新输入！"},
                  {"", " 88 ", "88", "密码修改完成！"}};
     for (const auto &c : cases) {
         db.prompts.Clear();
@@ -372,7 +375,8 @@ TEST_F(MemberListTest, PasswordChangeTakesAnImportedMembersEmptyPassword)
 // (before the list is laid out), and a column the person made wider stays so after a reading.
 TEST_F(MemberListTest, TheNumberColumnShowsLongNumbersWhole)
 {
-    db.Exec("insert into Custom (cId, cName, cjm, cPassWord, cLevel) values ('MI0126121500001', '王五', 'WW', '', '001')");
+    db.Exec(
+        "insert into Custom (cId, cName, cjm, cPassWord, cLevel) values ('MI0126121500001', '王五', 'WW', '', '001')");
     auto list = List();
     const QAbstractItemView *cells = list->cxGrid1->View();
     EXPECT_GT(list->cxGrid1->ColumnWidth(0), cells->fontMetrics().horizontalAdvance("MI0126121500001"));

@@ -24,10 +24,11 @@ protected:
     AccountQueryTest()
     {
         // Clock: 2026-12-14 12:30.
-        db.Exec("insert into AppendMInfo (id, aMoneyFact, aMoneyAppe, aCompID, aAdmin, aClientName, aMebID, aDate) values"
-                " ('AM01261214001', 500, 600, '01', 'admin', '', 'M01', '2026-12-14'),"
-                " ('AM01261214002', 100, 100, '02', '王五', '', 'M02', '2026-12-14'),"
-                " ('AM01261213001', 300, 300, '01', 'admin', '', 'M01', '2026-12-13')");
+        db.Exec(
+            "insert into AppendMInfo (id, aMoneyFact, aMoneyAppe, aCompID, aAdmin, aClientName, aMebID, aDate) values"
+            " ('AM01261214001', 500, 600, '01', 'admin', '', 'M01', '2026-12-14'),"
+            " ('AM01261214002', 100, 100, '02', '王五', '', 'M02', '2026-12-14'),"
+            " ('AM01261213001', 300, 300, '01', 'admin', '', 'M01', '2026-12-13')");
     }
 
     MemberDatabase db;
@@ -112,10 +113,11 @@ TEST_F(AccountQueryTest, BirthdaysBySolarAndLunarMonthDays)
 
 TEST_F(AccountQueryTest, TransfersFromTheFirstMinuteOfTheBeginDay)
 {
-    db.Exec("insert into TransferInfo (tOutMebID, tOutMebName, tInMebID, tInMebName, tDate, tMoney, tAdmin, tComputerID)"
-            " values ('M01', '张三', 'M02', '李四', '2026-12-01 00:00', 10, 'admin', '01'),"
-            " ('M01', '张三', 'M02', '李四', '2026-11-30 23:59', 20, 'admin', '01'),"
-            " ('M02', '李四', 'M01', '张三', '2026-12-14 23:59', 30, '王五', '02')");
+    db.Exec(
+        "insert into TransferInfo (tOutMebID, tOutMebName, tInMebID, tInMebName, tDate, tMoney, tAdmin, tComputerID)"
+        " values ('M01', '张三', 'M02', '李四', '2026-12-01 00:00', 10, 'admin', '01'),"
+        " ('M01', '张三', 'M02', '李四', '2026-11-30 23:59', 20, 'admin', '01'),"
+        " ('M02', '李四', 'M01', '张三', '2026-12-14 23:59', 30, '王五', '02')");
     auto form = Shown<TMemberTransferQuery>();
     QuickRange(*form, "本月");
     EXPECT_EQ(GridValues(form->cxGrid1, "tDate"), (QStringList{"2026-12-01 00:00", "2026-12-14 23:59"}));
@@ -134,9 +136,10 @@ TEST_F(AccountQueryTest, TheStatementOfOneMember)
     // Two equal top-ups of one day show once.
     db.Exec("insert into AppendMInfo (id, aMoneyFact, aMoneyAppe, aCompID, aAdmin, aClientName, aMebID, aDate) values"
             " ('AM01261214003', 500, 600, '01', 'admin', '', 'M01', '2026-12-14')");
-    db.Exec("insert into TransferInfo (tOutMebID, tOutMebName, tInMebID, tInMebName, tDate, tMoney, tAdmin, tComputerID)"
-            " values ('M01', '张三', 'M02', '李四', '2026-12-14 09:00', 10, 'admin', '01'),"
-            " ('M02', '李四', 'M01', '张三', '2026-12-12 18:30', 30, 'admin', '02')");
+    db.Exec(
+        "insert into TransferInfo (tOutMebID, tOutMebName, tInMebID, tInMebName, tDate, tMoney, tAdmin, tComputerID)"
+        " values ('M01', '张三', 'M02', '李四', '2026-12-14 09:00', 10, 'admin', '01'),"
+        " ('M02', '李四', 'M01', '张三', '2026-12-12 18:30', 30, 'admin', '02')");
     auto form = Shown<TCardStatementQuery>();
     Click(form->BitBtn1);
     EXPECT_EQ(GridValues(form->cxGrid1, "cId"), (QStringList{"M01", "M02"}));
@@ -148,8 +151,11 @@ TEST_F(AccountQueryTest, TheStatementOfOneMember)
     struct Case {
         const char *Kind;
         QStringList Memos;
-    } cases[] = {{"会员消费", {"消费"}}, {"会员充值", {"充值", "充值"}}, {"储值卡转出", {"转出"}},
-                 {"储值卡转入", {"转入"}}, {"全部记录", {"转入", "充值", "充值", "转出", "消费"}}};
+    } cases[] = {{"会员消费", {"消费"}},
+                 {"会员充值", {"充值", "充值"}},
+                 {"储值卡转出", {"转出"}},
+                 {"储值卡转入", {"转入"}},
+                 {"全部记录", {"转入", "充值", "充值", "转出", "消费"}}};
     for (const Case &c : cases) {
         PickEntry(form->Combo("cmbMoveKind"), QString::fromUtf8(c.Kind));
         EXPECT_EQ(GridValues(form->cxGrid2, "cMemo"), c.Memos) << c.Kind;

@@ -80,7 +80,8 @@ TEST_F(MemberSetTest, StripeCardsKeepAndSaveTheReaderAndTheKeyIsProtected)
     // The card readers read the key saved here.
     EXPECT_EQ(ReadCardReaderSetup().ReaderKey, "a1b2c3d4e5f6");
     // Whether the station reads cards at all is the front settings' key, not this one.
-    EXPECT_EQ(gSettingsIni->ReadString(QStringLiteral("SystemSet"), QStringLiteral("sUseCard"), QStringLiteral("-")), "-");
+    EXPECT_EQ(gSettingsIni->ReadString(QStringLiteral("SystemSet"), QStringLiteral("sUseCard"), QStringLiteral("-")),
+              "-");
 
     auto again = Shown<TMemberSettingsForm>();
     EXPECT_TRUE(again->rbStripeCard->isChecked());

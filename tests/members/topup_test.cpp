@@ -17,7 +17,6 @@
 #include <QLabel>
 #include <QPushButton>
 
-
 namespace {
 
 class TopUpTest : public ::testing::Test {
@@ -60,8 +59,8 @@ TEST_F(TopUpTest, TheBandsProposeTheCredit)
     const struct {
         const char *received, *credited;
     } cases[] = {
-        {"500", "¥600.00"}, {"499", "¥519.00"}, {"499.5", "¥499.50"}, {"1000", "¥1,000.00"},
-        {"100", "¥120.00"}, {"999", "¥1,099.00"}, {"99", "¥99.00"},  {"420", "¥440.00"}, {"650", "¥750.00"},
+        {"500", "¥600.00"},   {"499", "¥519.00"}, {"499.5", "¥499.50"}, {"1000", "¥1,000.00"}, {"100", "¥120.00"},
+        {"999", "¥1,099.00"}, {"99", "¥99.00"},   {"420", "¥440.00"},   {"650", "¥750.00"},
     };
     auto form = AddMoney();
     for (const auto &c : cases) {
@@ -154,9 +153,10 @@ TEST_F(TopUpTest, AMemberDeletedOrGivenAnotherCardMeanwhileIsCreditedNothing)
         Receive(*form, "500");
         db.prompts.Clear();
         Click(form->btnOK);
-        EXPECT_EQ(db.prompts.Texts(),
-                  (QStringList{"您是否确认给该会员充值600.00元？",
-                               QStringLiteral("会员“%1”已不存在（可能已被删除或换卡），本次充值未执行！").arg(c.card)}));
+        EXPECT_EQ(
+            db.prompts.Texts(),
+            (QStringList{"您是否确认给该会员充值600.00元？",
+                         QStringLiteral("会员“%1”已不存在（可能已被删除或换卡），本次充值未执行！").arg(c.card)}));
         EXPECT_TRUE(form->isVisible());
     }
     EXPECT_EQ(db.Value("select count(*) from AppendMInfo"), "0");

@@ -13,7 +13,6 @@
 
 #include <QLabel>
 
-
 namespace {
 
 class TransferTest : public ::testing::Test {
@@ -54,7 +53,10 @@ protected:
     }
 
     QStringList Balances() { return db.Rows("select cId || '=' || cMoney from Custom order by cId"); }
-    int Written() { return db.Value("select count(*) from TransferInfo").toInt() + db.Value("select count(*) from SysLog").toInt(); }
+    int Written()
+    {
+        return db.Value("select count(*) from TransferInfo").toInt() + db.Value("select count(*) from SysLog").toInt();
+    }
 
     MemberDatabase db;
 };
@@ -139,4 +141,3 @@ TEST_F(TransferTest, ABalanceLoweredAfterThePickIsRefusedAndNothingWritten)
     EXPECT_EQ(Balances(), (QStringList{"M01=30.0000", "M02=20.0000"}));
     EXPECT_EQ(Written(), 0);
 }
-

@@ -148,12 +148,16 @@ TEST_F(GoodsForms, TheGoodsDialogsChecksInOrder)
         QString focus;
         int page;
     } cases[] = {
-        {"1 number", [](TGoodsDialog &d) { Type(d.edtID, "  "); }, "商品编号不能为空, 请重新输入! ", TPromptKind::Error, "edtID", 0},
-        {"2 name", [](TGoodsDialog &d) { Type(d.edtName, ""); }, "商品名称不能为空, 请重新输入!", TPromptKind::Info, "edtName", 0},
-        {"3 quick code", [](TGoodsDialog &d) { Type(d.edtJM, ""); }, "助记码不能为空, 请重新输入! ", TPromptKind::Info, "edtJM", 0},
-        {"5 unit", [](TGoodsDialog &d) { ChooseNewAndCancel(d.cbbUnit); }, "单位不能为空, 请重新输入! ", TPromptKind::Info,
-         "cbbUnit", 0},
-        {"6 type", [](TGoodsDialog &d) { d.SetTypes(ListGoodsTypes(), 0); }, "请选择商品类别!", TPromptKind::Info, "edtType", 0},
+        {"1 number", [](TGoodsDialog &d) { Type(d.edtID, "  "); }, "商品编号不能为空, 请重新输入! ", TPromptKind::Error,
+         "edtID", 0},
+        {"2 name", [](TGoodsDialog &d) { Type(d.edtName, ""); }, "商品名称不能为空, 请重新输入!", TPromptKind::Info,
+         "edtName", 0},
+        {"3 quick code", [](TGoodsDialog &d) { Type(d.edtJM, ""); }, "助记码不能为空, 请重新输入! ", TPromptKind::Info,
+         "edtJM", 0},
+        {"5 unit", [](TGoodsDialog &d) { ChooseNewAndCancel(d.cbbUnit); }, "单位不能为空, 请重新输入! ",
+         TPromptKind::Info, "cbbUnit", 0},
+        {"6 type", [](TGoodsDialog &d) { d.SetTypes(ListGoodsTypes(), 0); }, "请选择商品类别!", TPromptKind::Info,
+         "edtType", 0},
         {"7 spec without name but a price",
          [&](TGoodsDialog &d) {
              tab2(d);
@@ -161,8 +165,8 @@ TEST_F(GoodsForms, TheGoodsDialogsChecksInOrder)
              ClickTab(d.PageControl1, 0);
          },
          "规格和价格2的设置信息不完整！", TPromptKind::Warning, "edtStockM2", 1},
-        {"8 timed goods in 份", [](TGoodsDialog &d) { Tick(d.chkIsTimeGood); }, "请重新设置商品单位，计时商品单位只能为钟或小时!",
-         TPromptKind::Info, "cbbUnit", 0},
+        {"8 timed goods in 份", [](TGoodsDialog &d) { Tick(d.chkIsTimeGood); },
+         "请重新设置商品单位，计时商品单位只能为钟或小时!", TPromptKind::Info, "cbbUnit", 0},
         {"9 timed bell without length",
          [](TGoodsDialog &d) {
              Tick(d.chkIsTimeGood);
@@ -170,10 +174,15 @@ TEST_F(GoodsForms, TheGoodsDialogsChecksInOrder)
          },
          "请设置钟的长度", TPromptKind::Info, "edtBellLength", 0},
         // Also when not timed: the length stays disabled, so the focus stays where it was.
-        {"9 bell, not timed", [](TGoodsDialog &d) { Choose(d.cbbUnit, 2); }, "请设置钟的长度", TPromptKind::Info, "btnOK", 0},
+        {"9 bell, not timed", [](TGoodsDialog &d) { Choose(d.cbbUnit, 2); }, "请设置钟的长度", TPromptKind::Info,
+         "btnOK", 0},
         {"10 number exists", [](TGoodsDialog &d) { Type(d.edtID, "99999"); }, "该商品编号已经存在, 请重新输入! ",
          TPromptKind::Info, "edtID", 0},
-        {"10 name exists", [](TGoodsDialog &d) { Type(d.edtName, "最低消费补差"); Type(d.edtJM, "ZDXF"); },
+        {"10 name exists",
+         [](TGoodsDialog &d) {
+             Type(d.edtName, "最低消费补差");
+             Type(d.edtJM, "ZDXF");
+         },
          "商品名称已经存在，请重新输入！", TPromptKind::Info, "edtName", 0},
     };
     for (const auto &c : cases) {
@@ -185,7 +194,8 @@ TEST_F(GoodsForms, TheGoodsDialogsChecksInOrder)
         EXPECT_EQ(db.prompts.Entries()[0].text, c.message) << c.what;
         EXPECT_EQ(db.prompts.Entries()[0].kind, c.kind) << c.what;
         EXPECT_EQ(d->PageControl1->currentIndex(), c.page) << c.what;
-        EXPECT_EQ(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), c.focus) << c.what;
+        EXPECT_EQ(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), c.focus)
+            << c.what;
         EXPECT_TRUE(d->isVisible()) << c.what;
     }
 
@@ -295,7 +305,8 @@ TEST_F(GoodsForms, TheManagersTypeTreeAndItsGuards)
     Click(m.btnTypeDelete);
     select(5);
     Click(m.btnTypeDelete);
-    EXPECT_EQ(db.prompts.Texts(), (QStringList{"确认删除该类别？", "该类别为父类别，请先删除其子类别！", "确认删除该类别？"}));
+    EXPECT_EQ(db.prompts.Texts(),
+              (QStringList{"确认删除该类别？", "该类别为父类别，请先删除其子类别！", "确认删除该类别？"}));
     EXPECT_EQ(Scalar("select count(*) from GType where tID = 5"), "0");
     EXPECT_EQ(tree->currentItem()->text(0), "川菜");
 
@@ -353,8 +364,10 @@ TEST_F(GoodsForms, AGoodsAddedSearchedAndDeletedFromTheManager)
     Click(m.btnAdd);
     ASSERT_TRUE(typed);
     EXPECT_EQ(Messages(db.prompts), QStringList());
-    EXPECT_EQ(Scalar("select gName || ':' || gJM || ':' || gTypeID || ':' || gSellM::float8 || ':' || gSpecNum || ':' || "
-                     "gMobile_Sc from GoodsInfo where gID = '101'"), "水煮鱼:SZY:3:48.5:1:鱼");
+    EXPECT_EQ(
+        Scalar("select gName || ':' || gJM || ':' || gTypeID || ':' || gSellM::float8 || ':' || gSpecNum || ':' || "
+               "gMobile_Sc from GoodsInfo where gID = '101'"),
+        "水煮鱼:SZY:3:48.5:1:鱼");
     EXPECT_GT(Scalar("select length(gImage) from GoodsImage where gID = '101'").toInt(), 100);
     EXPECT_EQ(Scalar("select setSc from Mobile_Set"), "鱼");
     EXPECT_EQ(m.grdGoods->Model()->rowCount(), 1);
@@ -378,7 +391,8 @@ TEST_F(GoodsForms, AGoodsAddedSearchedAndDeletedFromTheManager)
 
     // Goods that holds stock is not deleted: its value would leave the stock query.
     QTableView *view = m.grdGoods->View();
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(view->model()->index(0, 1)).center());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      view->visualRect(view->model()->index(0, 1)).center());
     db.Exec("insert into SetDepot (sID, sName, sAdmin, sMemo, sIsDefault) values ('000', '总仓库', '', '', 1) "
             "on conflict do nothing");
     db.Exec("insert into StockInfo (sID, sGoodsID, sNum, sPrice) values ('000', '101', 5, 30)");
@@ -419,7 +433,8 @@ QString WriteSheet(const QTemporaryDir &dir, const QList<QStringList> &rows)
 TEST_F(GoodsForms, TheImportDialogRefusesABrokenFileAndImportsAGoodOne)
 {
     QTemporaryDir dir;
-    const QString good = WriteSheet(dir, {{"商品编号", "商品名称", "类别", "商品简码"}, {"", "凉拌黄瓜", "凉菜", "LBHG"}});
+    const QString good =
+        WriteSheet(dir, {{"商品编号", "商品名称", "类别", "商品简码"}, {"", "凉拌黄瓜", "凉菜", "LBHG"}});
     QFile source(good);
     source.open(QIODevice::ReadOnly);
     const QString truncated = dir.filePath("half.xlsx");
@@ -463,10 +478,13 @@ TEST_F(GoodsForms, TheImportDialogRefusesABrokenFileAndImportsAGoodOne)
     EXPECT_EQ(Scalar("select count(*) from GoodsInfo"), "1");
     db.prompts.QueueResult(prYes);
     Click(d.btnImport);
-    EXPECT_EQ(db.prompts.Texts(), (QStringList{"您确定要把所选的EXCEL数据字段导入到数据库吗？",
-                                               "您确定要把所选的EXCEL数据字段导入到数据库吗？", "导入成功！共导入1条商品。"}));
-    EXPECT_EQ(Scalar("select g.gID || ':' || g.gName || ':' || t.tName from GoodsInfo g join GType t on t.tID = g.gTypeID "
-                     "where g.gID <> '99999'"), "001:凉拌黄瓜:凉菜");
+    EXPECT_EQ(db.prompts.Texts(),
+              (QStringList{"您确定要把所选的EXCEL数据字段导入到数据库吗？",
+                           "您确定要把所选的EXCEL数据字段导入到数据库吗？", "导入成功！共导入1条商品。"}));
+    EXPECT_EQ(
+        Scalar("select g.gID || ':' || g.gName || ':' || t.tName from GoodsInfo g join GType t on t.tID = g.gTypeID "
+               "where g.gID <> '99999'"),
+        "001:凉拌黄瓜:凉菜");
     EXPECT_EQ(d.result(), QDialog::Accepted);
 }
 
@@ -482,7 +500,11 @@ TEST_F(GoodsForms, TheImportRefusesANamelessRowAndListsTheRowsItSkipped)
         QString goods; // the numbers stored afterwards, besides 101 and 99999
     } cases[] = {
         {{header, {"201", "鱼香肉丝", "热菜"}, {"202", "", "热菜"}}, "导入失败:第3行的商品名称为空", ""},
-        {{header, {"201", "鱼香肉丝", "热菜"}, {"101", "新菜", "热菜"}, {"201", "又一个", "热菜"}, {"202", "米饭", "主食"}},
+        {{header,
+          {"201", "鱼香肉丝", "热菜"},
+          {"101", "新菜", "热菜"},
+          {"201", "又一个", "热菜"},
+          {"202", "米饭", "主食"}},
          "共导入2条商品，跳过2行：\n第3行：商品编号101已经存在\n第4行：商品编号201与第2行重复",
          "201:鱼香肉丝 202:米饭"},
     };
@@ -562,8 +584,10 @@ TEST_F(GoodsForms, ASetMealsItemPricesFollowItsTotal)
     Click(list.btnAdd);
     ASSERT_TRUE(done);
     EXPECT_EQ(db.prompts.Texts(), QStringList{"项目数量不能为0！"});
-    EXPECT_EQ(Scalar("select string_agg(dGoodsID || ':' || dNum::float8 || ':' || round(dNum * dPrice, 2), ' ' order by DID) "
-                     "from SetMealDetail where DMealID = '01'"), "301:1:60.00 302:2:40.00");
+    EXPECT_EQ(
+        Scalar("select string_agg(dGoodsID || ':' || dNum::float8 || ':' || round(dNum * dPrice, 2), ' ' order by DID) "
+               "from SetMealDetail where DMealID = '01'"),
+        "301:1:60.00 302:2:40.00");
     EXPECT_EQ(list.CurrentMealId(), "01");
     EXPECT_EQ(list.grdItems->Model()->rowCount(), 2);
 
@@ -575,16 +599,19 @@ TEST_F(GoodsForms, ASetMealsItemPricesFollowItsTotal)
 
 TEST_F(GoodsForms, ARecipeEditedFromTheManager)
 {
-    db.Exec("insert into GoodsInfo (gID, gTypeID, gName, gUnit, gIsSell, gUseStock, gIsDosage) values "
-            "('101', 3, '水煮鱼', '份', 1, 1, 0), ('201', 3, '草鱼', '斤', 0, 1, 1), ('202', 3, '辣椒', '克', 0, 1, 1)");
+    db.Exec(
+        "insert into GoodsInfo (gID, gTypeID, gName, gUnit, gIsSell, gUseStock, gIsDosage) values "
+        "('101', 3, '水煮鱼', '份', 1, 1, 0), ('201', 3, '草鱼', '斤', 0, 1, 1), ('202', 3, '辣椒', '克', 0, 1, 1)");
     TGoodsManageForm m;
     m.show();
     QApplication::processEvents();
     QTableView *view = m.grdGoods->View();
     const auto clickRow = [&](const QString &id) {
         for (int r = 0; r < view->model()->rowCount(); ++r)
-            if (m.grdGoods->Model()->RawValue(m.grdGoods->Proxy()->mapToSource(view->model()->index(r, 0)).row(), 0)
-                    .toString() == id)
+            if (m.grdGoods->Model()
+                    ->RawValue(m.grdGoods->Proxy()->mapToSource(view->model()->index(r, 0)).row(), 0)
+                    .toString()
+                == id)
                 QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
                                   view->visualRect(view->model()->index(r, 1)).center());
     };
@@ -604,9 +631,9 @@ TEST_F(GoodsForms, ARecipeEditedFromTheManager)
         auto *d = qobject_cast<TDosageForm *>(modal);
         ASSERT_NE(d, nullptr);
         ASSERT_EQ(d->lvAvailable->rowCount(), 2);
-        Click(d->btnAdd);                 // 草鱼, quantity 1
-        Click(d->btnNum);                 // asked: 2.5
-        Click(d->btnAll);                 // 辣椒 without a quantity
+        Click(d->btnAdd); // 草鱼, quantity 1
+        Click(d->btnNum); // asked: 2.5
+        Click(d->btnAll); // 辣椒 without a quantity
         Type(d->edtOther, "3");
         EXPECT_EQ(d->lvChosen->item(0, 2)->text(), "2.5");
         saved = true;
@@ -614,11 +641,14 @@ TEST_F(GoodsForms, ARecipeEditedFromTheManager)
     });
     Click(m.btnDosage);
     ASSERT_TRUE(saved);
-    EXPECT_EQ(Messages(db.prompts), (QStringList{"参与库存计算的项目不能添加配料，是否去掉其‘参与库存计算’属性？", "请输入配料数量"}));
+    EXPECT_EQ(Messages(db.prompts),
+              (QStringList{"参与库存计算的项目不能添加配料，是否去掉其‘参与库存计算’属性？", "请输入配料数量"}));
     EXPECT_EQ(Scalar("select string_agg(sDosage || ':' || sNum::float8, ' ' order by sDosage) from SetDosage "
-                     "where sGoodsid = '101'"), "201:2.5 202:0");
+                     "where sGoodsid = '101'"),
+              "201:2.5 202:0");
     EXPECT_EQ(Scalar("select sOther::float8 || ':' || (select gUseStock from GoodsInfo where gID = '101') "
-                     "from SetDosageOther where sGoodsID = '101'"), "3:0");
+                     "from SetDosageOther where sGoodsID = '101'"),
+              "3:0");
 
     // Saved with no ingredient: the recipe goes, the other cost stays.
     OnModal([&](QWidget *modal) {
@@ -637,8 +667,7 @@ TEST_F(GoodsForms, LabelSettingsThroughTheirKeysAndOnTheTemplate)
 {
     InstallReportWindows(); // as the program does at start
     QDir(db.folder.path()).mkpath("report");
-    ASSERT_TRUE(QFile::copy(QStringLiteral(HALL_DIST_DIR "/report/Label.fr3"),
-                            db.folder.filePath("report/Label.fr3")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(HALL_DIST_DIR "/report/Label.fr3"), db.folder.filePath("report/Label.fr3")));
     TLabelSettingsForm d;
     d.show();
     d.activateWindow();
@@ -649,7 +678,7 @@ TEST_F(GoodsForms, LabelSettingsThroughTheirKeysAndOnTheTemplate)
     PressKey(d.cbbCol, Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), d.cbbNameStyle);
     Choose(d.cbbNameStyle, 2);
-    Type(d.cbbNameSize->lineEdit(), "2a0");  // only digits are taken
+    Type(d.cbbNameSize->lineEdit(), "2a0"); // only digits are taken
     Type(d.cbbOtherSize->lineEdit(), "11");
     EXPECT_EQ(d.cbbNameSize->currentText(), "20");
 
@@ -669,7 +698,8 @@ TEST_F(GoodsForms, LabelSettingsThroughTheirKeysAndOnTheTemplate)
     Click(d.btnOK);
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_EQ(Scalar("select sLabelCol || ':' || sLabelNameStyle || ':' || sLabelNameSize || ':' || sLabelOtherSize "
-                     "from SystemSet"), "3:2:20:11");
+                     "from SystemSet"),
+              "3:2:20:11");
 
     // The manager previews its goods on the template with the stored settings.
     TGoodsManageForm m;
@@ -702,7 +732,8 @@ TEST_F(GoodsForms, SizeAndUnitListsAndTheTimeRules)
     TGoodsNamesForm units(UnitListKind());
     units.show();
     QTableView *view = units.grid->View();
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(view->model()->index(1, 1)).center());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      view->visualRect(view->model()->index(1, 1)).center());
     EXPECT_EQ(units.ChosenName(), "钟");
     db.prompts.Clear();
     db.prompts.QueueInput("钟 ");
@@ -721,5 +752,6 @@ TEST_F(GoodsForms, SizeAndUnitListsAndTheTimeRules)
     Click(times.btnSave);
     EXPECT_EQ(Messages(db.prompts).last(), "保存成功！");
     EXPECT_EQ(Scalar("select concat(sHalfBellUp, sHalfBellDown, sWholeBell, sBellAccurateMinute, sHalfHourUp, "
-                     "sHalfHourDown, sWholeHour, sHourAccurateMinute) from SystemSet"), "00100100");
+                     "sHalfHourDown, sWholeHour, sHourAccurateMinute) from SystemSet"),
+              "00100100");
 }

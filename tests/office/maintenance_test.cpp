@@ -47,20 +47,22 @@ struct TRangeTable {
     char keyKind;
 };
 const TRangeTable kRangeTables[] = {
-    {"BillDetail", "dBillID", 'B'}, {"BillCancel", "cDocNo", 'B'}, {"BillFree", "fDocNo", 'B'},
-    {"ReckonDTDosage", "BBillID", 'B'}, {"BillInfo", "bID", 'B'}, {"ReckonDT", "dDocNo", 'S'},
-    {"ReckonDM", "mDocNo", 'S'}, {"ReckonIC", "iDocNo", 'S'}, {"ReckonSign", "sDocNo", 'S'},
-    {"ReckonArrear", "oDocNo", 'S'}, {"ReckonTicket", "tDocNo", 'S'}, {"ReckonPM", "pDocNo", 'S'},
-    {"ReckonBF", "bDocNo", 'S'}, {"HandOver", "bDate", 'D'}};
+    {"BillDetail", "dBillID", 'B'},     {"BillCancel", "cDocNo", 'B'},   {"BillFree", "fDocNo", 'B'},
+    {"ReckonDTDosage", "BBillID", 'B'}, {"BillInfo", "bID", 'B'},        {"ReckonDT", "dDocNo", 'S'},
+    {"ReckonDM", "mDocNo", 'S'},        {"ReckonIC", "iDocNo", 'S'},     {"ReckonSign", "sDocNo", 'S'},
+    {"ReckonArrear", "oDocNo", 'S'},    {"ReckonTicket", "tDocNo", 'S'}, {"ReckonPM", "pDocNo", 'S'},
+    {"ReckonBF", "bDocNo", 'S'},        {"HandOver", "bDate", 'D'}};
 
 class OfficeMaintenance : public OfficeShell {
 protected:
     // Two days of business: day 1 settled bill B1 (ZD1), day 2 settled bill B2 (ZD2), open bill B3.
     void LoadTwoDays()
     {
-        db->Exec("insert into ReckonBF (bDocNo, bDate) values ('ZD1', '2024-05-01 12:00:00'), ('ZD2', '2024-05-02 12:00:00')");
-        db->Exec("insert into BillInfo (bID, bDocNo, bInRoom, bTableID) values ('B1', 'ZD1', 0, 'A1'), ('B2', 'ZD2', 0, 'A1'),"
-                 " ('B3', '', 1, 'A2')");
+        db->Exec(
+            "insert into ReckonBF (bDocNo, bDate) values ('ZD1', '2024-05-01 12:00:00'), ('ZD2', '2024-05-02 12:00:00')");
+        db->Exec(
+            "insert into BillInfo (bID, bDocNo, bInRoom, bTableID) values ('B1', 'ZD1', 0, 'A1'), ('B2', 'ZD2', 0, 'A1'),"
+            " ('B3', '', 1, 'A2')");
         for (const TRangeTable &t : kRangeTables) {
             const QString table = t.table;
             if (table == "BillInfo" || table == "ReckonBF")
@@ -70,7 +72,8 @@ protected:
             else if (t.keyKind == 'S')
                 db->Exec(QString("insert into %1 (%2) values ('ZD1'), ('ZD2')").arg(table, t.column));
             else
-                db->Exec("insert into HandOver (bUser, bDate) values ('0000', '2024-05-01 20:00:00'), ('0000', '2024-05-02 20:00:00')");
+                db->Exec(
+                    "insert into HandOver (bUser, bDate) values ('0000', '2024-05-01 20:00:00'), ('0000', '2024-05-02 20:00:00')");
         }
     }
 
@@ -169,8 +172,9 @@ TEST_F(OfficeMaintenance, ABackendKilledOrATableHeldElsewhereChangesNothing)
                     QSqlDatabase watcher = server.open(name);
                     QSqlQuery q(watcher);
                     while (!done) {
-                        q.exec("select pg_terminate_backend(pid) from pg_stat_activity where datname = current_database()"
-                               " and wait_event_type = 'Lock' and pid <> pg_backend_pid()");
+                        q.exec(
+                            "select pg_terminate_backend(pid) from pg_stat_activity where datname = current_database()"
+                            " and wait_event_type = 'Lock' and pid <> pg_backend_pid()");
                         if (q.next() && q.value(0).toBool())
                             break;
                         std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -186,7 +186,9 @@ TEST(SmallListForms, NameDialogInEveryMode)
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
         const QString key = c.table == "ExchangeGoods" ? "eId" : "dID";
         const QString name = c.table == "ExchangeGoods" ? "eGoodsName" : "dName";
-        const QString expectedId = c.id.isEmpty() ? (c.table == "SetDuty" ? "005" : c.table == "SetDepartment" ? "002" : "001")
+        const QString expectedId = c.id.isEmpty() ? (c.table == "SetDuty"         ? "005"
+                                                     : c.table == "SetDepartment" ? "002"
+                                                                                  : "001")
                                                   : c.id;
         EXPECT_EQ(dialog.EditId, expectedId);
         EXPECT_EQ(Text(QStringLiteral("select %1 from %2 where %3 = '%4'").arg(name, c.table, key, expectedId)),
@@ -235,14 +237,16 @@ TEST(SmallListForms, AnExchangeGoodsIsSavedOnlyWithItsPoints)
     PressKey(dialog.KWIntEdit1, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
     PressKey(QApplication::focusWidget(), Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(Text(QStringLiteral("select eGoodsName || ',' || eIntegral from ExchangeGoods")), QStringLiteral("雨伞,150"));
+    EXPECT_EQ(Text(QStringLiteral("select eGoodsName || ',' || eIntegral from ExchangeGoods")),
+              QStringLiteral("雨伞,150"));
 }
 
 TEST(SmallListForms, CookingNotesNumberPerKindAndKeepTextsPerKind)
 {
     OfficeDatabase db;
     for (int i = 1; i <= 9; ++i)
-        db.Exec(QStringLiteral("insert into FoodMemo (mID, mType, mMemo, mPY) values ('0%1', 2, '原因%1', 'YY')").arg(i));
+        db.Exec(
+            QStringLiteral("insert into FoodMemo (mID, mType, mMemo, mPY) values ('0%1', 2, '原因%1', 'YY')").arg(i));
     auto form = Shown<TCookingNotesForm>();
     EXPECT_EQ(form->Kind(), 0);
     QTabBar *tabs = form->PageControl1;
@@ -315,7 +319,8 @@ TEST(FloorForms, TableOpenedMeanwhileIsNotDeleted)
 {
     OfficeDatabase db;
     db.Exec(QStringLiteral("insert into RoomInfo (rID, rName) values ('001', '大厅')"));
-    db.Exec(QStringLiteral("insert into TableInfo (tID, tName, tRoomID) values ('T1', '一号', '001'), ('T2', '二号', '001')"));
+    db.Exec(QStringLiteral(
+        "insert into TableInfo (tID, tName, tRoomID) values ('T1', '一号', '001'), ('T2', '二号', '001')"));
     auto form = Shown<TTablesForm>();
     ClickRow(*form, QStringLiteral("tID"), QStringLiteral("T1"));
     EXPECT_EQ(form->Current(QStringLiteral("tState")), QStringLiteral("0"));
@@ -334,7 +339,8 @@ TEST(FloorForms, BatchThroughItsDialogSkipsNumbersInAnyCase)
 {
     OfficeDatabase db;
     db.Exec(QStringLiteral("insert into RoomInfo (rID, rName) values ('001', '大厅'), ('002', '包间')"));
-    db.Exec(QStringLiteral("insert into TableInfo (tID, tName, tRoomID) values ('A02', 'A02', '001'), ('a03', 'a03', '001')"));
+    db.Exec(QStringLiteral(
+        "insert into TableInfo (tID, tName, tRoomID) values ('A02', 'A02', '001'), ('a03', 'a03', '001')"));
     auto form = Shown<TTablesForm>();
     OnModal([](QWidget *dialog) {
         auto *b = static_cast<TTablesBatchDialog *>(dialog);
@@ -343,7 +349,8 @@ TEST(FloorForms, BatchThroughItsDialogSkipsNumbersInAnyCase)
         // Enter leads through room, prefix, range, seats and sharing, then saves.
         b->KWComboBox1->setFocus();
         QTest::keyClick(b->KWComboBox1, Qt::Key_Down);
-        for (const QString &typed : {QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("8")}) {
+        for (const QString &typed :
+             {QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("8")}) {
             PressKey(QApplication::focusWidget(), Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
             QWidget *field = QApplication::focusWidget();
             QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
@@ -357,8 +364,9 @@ TEST(FloorForms, BatchThroughItsDialogSkipsNumbersInAnyCase)
         EXPECT_EQ(b->result(), QDialog::Accepted);
     });
     Click(form->findChild<TKWPNGButton *>(QStringLiteral("KWPNGButton4")));
-    EXPECT_EQ(Text(QStringLiteral("select string_agg(tID || ':' || tRoomID || ':' || tSeatQty || ':' || tName, ',' order by tID)"
-                                  " from TableInfo where tRoomID = '002'")),
+    EXPECT_EQ(Text(QStringLiteral(
+                  "select string_agg(tID || ':' || tRoomID || ':' || tSeatQty || ':' || tName, ',' order by tID)"
+                  " from TableInfo where tRoomID = '002'")),
               QStringLiteral("A01:002:8:A01"));
     EXPECT_EQ(form->cxGrid1->Model()->rowCount(), 3);
 }
@@ -529,8 +537,8 @@ TEST(StaffForms, NewStaffNumbersAndRefusals)
     EXPECT_EQ(db.prompts.Texts(), QStringList{"用户编号已经存在! "});
     EXPECT_EQ(Text(QStringLiteral("select pName || pJM || pState || pSex from PersonnelInfo where pID = '0007'")),
               QStringLiteral("王五WW1男"));
-    EXPECT_TRUE(OperatorPasswordMatches(QStringLiteral("9"),
-                                        Text(QStringLiteral("select pPassWord from PersonnelInfo where pID = '0007'"))));
+    EXPECT_TRUE(OperatorPasswordMatches(
+        QStringLiteral("9"), Text(QStringLiteral("select pPassWord from PersonnelInfo where pID = '0007'"))));
     EXPECT_TRUE(form->Locate(QStringLiteral("pID"), QStringLiteral("0007")));
 }
 
@@ -549,11 +557,13 @@ TEST(StaffForms, ANumberTheRecordsNameIsNeverGivenToSomeoneNew)
     ASSERT_TRUE(form->Locate(QStringLiteral("pID"), QStringLiteral("0007")));
     db.prompts.Clear();
     Click(form->KWPNGButton3);
-    EXPECT_EQ(db.prompts.Texts(),
-              QStringList({"员工[钱七]仍被库存单据引用（采购入库1张）。删除后该员工保留为停用（勾选“显示禁用员工”可见），"
-                           "编号0007不再给新员工使用。您确认要删除吗?",
-                           "员工[钱七]已停用。"}));
-    EXPECT_EQ(Text(QStringLiteral("select pName || pState from PersonnelInfo where pID = '0007'")), QStringLiteral("钱七0"));
+    EXPECT_EQ(
+        db.prompts.Texts(),
+        QStringList({"员工[钱七]仍被库存单据引用（采购入库1张）。删除后该员工保留为停用（勾选“显示禁用员工”可见），"
+                     "编号0007不再给新员工使用。您确认要删除吗?",
+                     "员工[钱七]已停用。"}));
+    EXPECT_EQ(Text(QStringLiteral("select pName || pState from PersonnelInfo where pID = '0007'")),
+              QStringLiteral("钱七0"));
     EXPECT_EQ(Text(QStringLiteral("select p.pName from DepotInto d join PersonnelInfo p on p.pID = d.dBuyer")),
               QStringLiteral("钱七"));
 
@@ -610,7 +620,8 @@ TEST(StaffForms, CommissionsForTwoStaffAndThreeGoods)
         Click(add->btnOK);
     });
     Click(form->KWPNGButton1);
-    EXPECT_EQ(Text(QStringLiteral("select count(*) || ':' || sum(sDeduct)::text from SetDeduct")), QStringLiteral("6:9.0000"));
+    EXPECT_EQ(Text(QStringLiteral("select count(*) || ':' || sum(sDeduct)::text from SetDeduct")),
+              QStringLiteral("6:9.0000"));
     EXPECT_EQ(form->cxGrid1->Model()->rowCount(), 6);
 
     // One rate changed through its own dialog.
@@ -622,7 +633,8 @@ TEST(StaffForms, CommissionsForTwoStaffAndThreeGoods)
         Click(get->btnOK);
     });
     Click(form->KWPNGButton2);
-    EXPECT_EQ(Text(QStringLiteral("select sDeduct::text from SetDeduct where id = %1").arg(id)), QStringLiteral("2.0000"));
+    EXPECT_EQ(Text(QStringLiteral("select sDeduct::text from SetDeduct where id = %1").arg(id)),
+              QStringLiteral("2.0000"));
     EXPECT_EQ(form->Current(QStringLiteral("id")), id);
 }
 
@@ -636,11 +648,13 @@ TEST(BaseInfo, EachButtonEmbedsItsPage)
     db.Exec(QStringLiteral("insert into TableInfo (tID, tName, tRoomID, tSeatQty) values ('A01', 'A01', '001', 4),"
                            " ('A02', 'A02', '001', 4), ('V01', '牡丹厅', '002', 12)"));
     db.Exec(QStringLiteral("insert into UnDoCase (uCase) values ('点错'), ('客人离开')"));
-    db.Exec(QStringLiteral("insert into FoodMemo (mID, mType, mMemo, mPY) values ('01', 0, '少辣', 'SL'), ('02', 0, '不要葱', 'BYC')"));
+    db.Exec(QStringLiteral(
+        "insert into FoodMemo (mID, mType, mMemo, mPY) values ('01', 0, '少辣', 'SL'), ('02', 0, '不要葱', 'BYC')"));
     auto host = Shown<TBaseInfoForm>();
     ASSERT_NE(host->Page(), nullptr);
     EXPECT_EQ(host->Page()->objectName(), QStringLiteral("F_Site"));
-    const QStringList pages{"F_Site", "F_Room", "F_TableInfo", "F_SetCancelBill", "F_SetDepartment", "F_SetDuty", "F_FoodMemo"};
+    const QStringList pages{"F_Site",          "F_Room",    "F_TableInfo", "F_SetCancelBill",
+                            "F_SetDepartment", "F_SetDuty", "F_FoodMemo"};
     for (int p = 0; p < TBaseInfoForm::pgCount; ++p) {
         QPointer<TBaseForm> before = host->Page();
         Click(host->PageButton(static_cast<TBaseInfoForm::TPage>(p)));
@@ -672,7 +686,8 @@ TEST(FloorForms, StationsThroughTheirDialogKeepATypeTheyDoNotOffer)
         Click(comp->btnOK);
     });
     Click(form->KWPNGButton1);
-    EXPECT_EQ(Text(QStringLiteral("select cName || cIP || cType from CompIP where cid = '02'")), QStringLiteral("前台10.0.0.51"));
+    EXPECT_EQ(Text(QStringLiteral("select cName || cIP || cType from CompIP where cid = '02'")),
+              QStringLiteral("前台10.0.0.51"));
 
     ClickRow(*form, QStringLiteral("cid"), QStringLiteral("01"));
     OnModal([](QWidget *dialog) {
@@ -692,8 +707,14 @@ class RecordedReports : public TReportUi {
 public:
     RecordedReports() { m_previous = SetReportUi(this); }
     ~RecordedReports() override { SetReportUi(m_previous); }
-    void Preview(TReport &report) override { calls << QStringLiteral("preview ") + QFileInfo(report.FileName()).fileName(); }
-    void Design(TReport &report) override { calls << QStringLiteral("design ") + QFileInfo(report.FileName()).fileName(); }
+    void Preview(TReport &report) override
+    {
+        calls << QStringLiteral("preview ") + QFileInfo(report.FileName()).fileName();
+    }
+    void Design(TReport &report) override
+    {
+        calls << QStringLiteral("design ") + QFileInfo(report.FileName()).fileName();
+    }
     QStringList calls;
 
 private:
@@ -730,7 +751,8 @@ TEST(StaffForms, PrintMenuPreviewsAndDesignsTheStaffTemplate)
         Click(form->KWPNGButton7);
         QApplication::processEvents();
     }
-    EXPECT_EQ(reports.calls, (QStringList{"preview FrPersonManage.fr3", "design FrPersonManage.fr3"})) << db.prompts.Texts().join("|").toStdString();
+    EXPECT_EQ(reports.calls, (QStringList{"preview FrPersonManage.fr3", "design FrPersonManage.fr3"}))
+        << db.prompts.Texts().join("|").toStdString();
 }
 
 TEST(MasterData, FrontDeskRunsOnDataEnteredHere)
@@ -749,7 +771,8 @@ TEST(MasterData, FrontDeskRunsOnDataEnteredHere)
     Click(staff->KWPNGButton1);
     {
         TOperatorLoginForm login(BackOfficeLogin());
-        EXPECT_TRUE(TypeLogin(login, QStringLiteral("0001"), QStringLiteral("88"))) << db.prompts.Texts().join(";").toStdString();
+        EXPECT_TRUE(TypeLogin(login, QStringLiteral("0001"), QStringLiteral("88")))
+            << db.prompts.Texts().join(";").toStdString();
     }
 
     // A room, then a table in it whose default waiter is chosen by number.
@@ -793,7 +816,8 @@ TEST(MasterData, FrontDeskRunsOnDataEnteredHere)
     EXPECT_EQ(tiles[0].TableId, QStringLiteral("B01"));
     EXPECT_EQ(tiles[0].RoomId, QStringLiteral("001"));
     EXPECT_EQ(tiles[0].Seats, 6);
-    EXPECT_EQ(Text(QStringLiteral("select tPersonnelID || tPersonnelName || tState from TableInfo")), QStringLiteral("0001小王0"));
+    EXPECT_EQ(Text(QStringLiteral("select tPersonnelID || tPersonnelName || tState from TableInfo")),
+              QStringLiteral("0001小王0"));
 }
 
 // A room's edit, its write broken at the server: told why, the dialog stays and the room is as
@@ -813,7 +837,8 @@ TEST(FloorForms, ARoomEditTheServerFailsIsToldAndChangesNothing)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.broken ? "broken" : "unbroken");
         if (c.broken)
-            db.Exec(QStringLiteral("create trigger fail_write before update on RoomInfo for each row execute function fail_write()"));
+            db.Exec(QStringLiteral(
+                "create trigger fail_write before update on RoomInfo for each row execute function fail_write()"));
         db.prompts.Clear();
         bool stayed = false;
         OnModal([&](QWidget *dialog) {
@@ -823,7 +848,8 @@ TEST(FloorForms, ARoomEditTheServerFailsIsToldAndChangesNothing)
             stayed = room->isVisible();
         });
         Click(form->KWPNGButton2);
-        QStringList expected{QStringLiteral("您确认要修改您所选的餐厅吗？"), QStringLiteral("您确认要修改餐厅设置信息？")};
+        QStringList expected{QStringLiteral("您确认要修改您所选的餐厅吗？"),
+                             QStringLiteral("您确认要修改餐厅设置信息？")};
         if (c.told)
             expected << QString::fromUtf8(c.told);
         EXPECT_EQ(FirstLines(db.prompts.Texts()), expected);
@@ -846,8 +872,9 @@ TEST(FloorForms, RoomInUseIsRefusedBeforeItsDialogAndFreeRoomGoesWithItsGoods)
     Click(form->KWPNGButton2);
     Click(form->KWPNGButton3);
     EXPECT_FALSE(*opened);
-    EXPECT_EQ(db.prompts.Texts(), (QStringList{"您确认要修改您所选的餐厅吗？", "您所选的餐厅里的餐台正在使用, 不能修改! ",
-                                               "您确认要删除您所选的餐厅吗？", "您所选的餐厅里的餐台正在使用, 不能删除! "}));
+    EXPECT_EQ(db.prompts.Texts(),
+              (QStringList{"您确认要修改您所选的餐厅吗？", "您所选的餐厅里的餐台正在使用, 不能修改! ",
+                           "您确认要删除您所选的餐厅吗？", "您所选的餐厅里的餐台正在使用, 不能删除! "}));
     QApplication::processEvents();
 
     db.Exec(QStringLiteral("update TableInfo set tState = 0"));

@@ -37,8 +37,8 @@ TBaseForm *StandIn(const QString &caption)
     return form;
 }
 
-const QStringList kStandIns{"TF_ChangeIntegral", "TF_MemberInfo", "TF_StockAlarm", "TF_LogManage",
-                            "TF_RunningDataTimeLook", "TF_DataDel"};
+const QStringList kStandIns{"TF_ChangeIntegral", "TF_MemberInfo",          "TF_StockAlarm",
+                            "TF_LogManage",      "TF_RunningDataTimeLook", "TF_DataDel"};
 
 class OfficeWindow : public ::testing::Test {
 protected:
@@ -129,10 +129,10 @@ TEST_F(OfficeWindow, EveryEntryTestsItsRightFirst)
 {
     const QString none(40, '0');
     const struct Case {
-        QStringList group;   // sPower1 .. sPower5 as stored (first character the branch)
-        QString section;     // section button; empty for the top bar
+        QStringList group; // sPower1 .. sPower5 as stored (first character the branch)
+        QString section;   // section button; empty for the top bar
         QString button;
-        QString opens;       // hosted form name, "modal:<class>", or "" for the refusal
+        QString opens; // hosted form name, "modal:<class>", or "" for the refusal
     } cases[] = {
         {{none, "0" + QString(7, '0') + "1"}, "AdvShapeButton10", "AdvShapeButton2", "F_ChangeIntegral"},
         {{none, "0" + QString(7, '1') + "0" + QString(10, '1')}, "AdvShapeButton10", "AdvShapeButton2", ""},
@@ -143,7 +143,10 @@ TEST_F(OfficeWindow, EveryEntryTestsItsRightFirst)
         {{none, none, none, "01"}, "AdvShapeButton9", "AdvShapeButton33", "F_RunningDataTimeLook"},
         {{none, none, none, "10" + QString(33, '1')}, "AdvShapeButton9", "AdvShapeButton33", ""},
         {{none, none, none, none, "00000001"}, "AdvShapeButton13", "AdvShapeButton7", "F_LogManage"},
-        {{none, none, none, none, "0" + QString(13, '0') + "1"}, "AdvShapeButton13", "AdvShapeButton10", "modal:TF_DataDel"},
+        {{none, none, none, none, "0" + QString(13, '0') + "1"},
+         "AdvShapeButton13",
+         "AdvShapeButton10",
+         "modal:TF_DataDel"},
         {{none, none, none, none, "0" + QString(13, '1') + "0"}, "AdvShapeButton13", "AdvShapeButton10", ""},
         // The SMS window is tested against the settings string's position 15.
         {{none, none, none, none, "0" + QString(14, '0') + "1"}, "", "AdvShapeButton4", "modal:TF_SMS"},
@@ -304,7 +307,8 @@ TEST_F(OfficeWindow, QtsFileDialogSpeaksChinese)
                 buttons << b->text().remove('&');
         dialog->reject();
     });
-    Prompts().FileName(TPromptKind::OpenFile, QStringLiteral("选择文件"), db->folder.path(), QStringLiteral("(*.xlsx)"));
+    Prompts().FileName(TPromptKind::OpenFile, QStringLiteral("选择文件"), db->folder.path(),
+                       QStringLiteral("(*.xlsx)"));
     SetPrompts(recorded);
     buttons.sort();
     EXPECT_EQ(buttons, (QStringList{"取消", "打开(O)"}));

@@ -45,13 +45,15 @@ protected:
 TEST_F(OfficePrint, ABlankPrinterClearsTheColumnForTheTypeAndItsBranchSoldOrNot)
 {
     EXPECT_EQ(form->cxGrid1->Model()->rowCount(), 2); // sold goods only, every type
-    ChooseType(2); // 所有类别, 其他, 热菜
+    ChooseType(2);                                    // 所有类别, 其他, 热菜
     EXPECT_EQ(form->cxGrid1->Model()->rowCount(), 1);
     Choose(form->cbPrintKind, 0);
     Choose(form->cbPrinter, 0);
     Click(form->btnSetPrinter);
-    EXPECT_EQ(Text("select string_agg(gID || '=' || gPrint1 || '/' || gPrint2, ',' order by gID) from GoodsInfo where gID like 'G%'"),
-              "G1=/H1,G2=/H1,G3=P1/H1");
+    EXPECT_EQ(
+        Text(
+            "select string_agg(gID || '=' || gPrint1 || '/' || gPrint2, ',' order by gID) from GoodsInfo where gID like 'G%'"),
+        "G1=/H1,G2=/H1,G3=P1/H1");
     EXPECT_TRUE(db->prompts.Texts().isEmpty());
 }
 
@@ -62,7 +64,8 @@ TEST_F(OfficePrint, TheKitchenLayoutIsSavedToItsRowAndReadBackAndNeedsTheRow)
     Type(form->spSignCount, "32");
     Click(form->btnSaveKitchen);
     EXPECT_EQ(db->prompts.Texts(), QStringList{"保存成功！"});
-    EXPECT_EQ(Text("select concat_ws(',', BackSignCount, BackTitleFontStyle, BackFoodFontStyle) from PrintSet"), "32,,");
+    EXPECT_EQ(Text("select concat_ws(',', BackSignCount, BackTitleFontStyle, BackFoodFontStyle) from PrintSet"),
+              "32,,");
     window->Tabs->HostedForm("F_Print")->close();
     QApplication::processEvents();
     form = OpenHosted<TPrintSettingsForm>("AdvShapeButton2", "F_Print");

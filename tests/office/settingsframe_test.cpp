@@ -59,7 +59,8 @@ TEST_F(OfficeSettings, ParametersKeepATimeRuleSavedMeanwhileAndRefuseLessThanOne
     Type(parameters->edtMIntegral, "2");
     ClickMark(parameters->rbIdCard);
     Click(parameters->btnSave);
-    EXPECT_EQ(db->prompts.Texts(), (QStringList{"保存成功！", "按消费金额计算积分时，每消费金额不能小于1元！", "保存成功！"}));
+    EXPECT_EQ(db->prompts.Texts(),
+              (QStringList{"保存成功！", "按消费金额计算积分时，每消费金额不能小于1元！", "保存成功！"}));
     EXPECT_EQ(Text("select concat_ws(',', sUseIntegral, sMIntegral, sUseCard, sUseID, sWholeBell, sBellAccurateMinute,"
                    " sHalfHourUp, sHourAccurateMinute, sAgio) from SystemSet"),
               "1,2.0000,0,1,1,0,1,0,0.9000");
@@ -108,20 +109,22 @@ protected:
 
 TEST_F(OfficePromotions, AnEditedPromotionIsWrittenAnewUnauditedAndOffAndEachSwitchResetsTheSoldQuantities)
 {
-    OnModal<TPromotionDialog>([&] { Click(Tool("KWPNGButton6")); }, [&](TPromotionDialog &dialog) {
-        ClickMark(dialog.KWCheckBox[5]); // 周六
-        ClickMark(dialog.KWCheckBox[6]); // 周日
-        PickGoods(dialog, "G1");
-        PickGoods(dialog, "G1");
-        Type(dialog.KWFloatEdit3, "0.8");
-        Click(dialog.btnSetRate);
-        Click(dialog.btnSave);
-    });
+    OnModal<TPromotionDialog>([&] { Click(Tool("KWPNGButton6")); },
+                              [&](TPromotionDialog &dialog) {
+                                  ClickMark(dialog.KWCheckBox[5]); // 周六
+                                  ClickMark(dialog.KWCheckBox[6]); // 周日
+                                  PickGoods(dialog, "G1");
+                                  PickGoods(dialog, "G1");
+                                  Type(dialog.KWFloatEdit3, "0.8");
+                                  Click(dialog.btnSetRate);
+                                  Click(dialog.btnSave);
+                              });
     EXPECT_EQ(db->prompts.Texts(), QStringList{"所选商品已经添加!"});
     const QString id = Text("select id from GoodsAgioTimeBill");
     EXPECT_TRUE(id.startsWith("AG01")) << id.toStdString();
-    EXPECT_EQ(Text("select concat_ws(',', GWeek, GDay, GTypeTable, GTypeTableID, GCheckBs, GState) from GoodsAgioTimeBill"),
-              "12345,,全部,0,0,0");
+    EXPECT_EQ(
+        Text("select concat_ws(',', GWeek, GDay, GTypeTable, GTypeTableID, GCheckBs, GState) from GoodsAgioTimeBill"),
+        "12345,,全部,0,0,0");
     EXPECT_EQ(Text("select concat_ws(',', Gid, GPrice, GNum) from GoodsAgioTimeBillInfo"), "G1,0.8000,0.0000");
 
     db->prompts.Clear();
@@ -137,13 +140,17 @@ TEST_F(OfficePromotions, AnEditedPromotionIsWrittenAnewUnauditedAndOffAndEachSwi
     db->Exec("update GoodsAgioTimeBillInfo set GSaleNum = 5");
     db->prompts.QueueResult(prOK);
     Click(Tool("KWPNGButton1"));
-    EXPECT_EQ(Text("select concat_ws(',', GState, GSaleNum) from GoodsAgioTimeBill join GoodsAgioTimeBillInfo on BillID = id"),
-              "0,0.0000");
+    EXPECT_EQ(
+        Text(
+            "select concat_ws(',', GState, GSaleNum) from GoodsAgioTimeBill join GoodsAgioTimeBillInfo on BillID = id"),
+        "0,0.0000");
     db->Exec("update GoodsAgioTimeBillInfo set GSaleNum = 7");
     db->prompts.QueueResult(prOK);
     Click(Tool("KWPNGButton2"));
-    EXPECT_EQ(Text("select concat_ws(',', GState, GSaleNum) from GoodsAgioTimeBill join GoodsAgioTimeBillInfo on BillID = id"),
-              "1,0.0000");
+    EXPECT_EQ(
+        Text(
+            "select concat_ws(',', GState, GSaleNum) from GoodsAgioTimeBill join GoodsAgioTimeBillInfo on BillID = id"),
+        "1,0.0000");
     EXPECT_EQ(db->prompts.Texts(),
               (QStringList{"您选择的促销单还<RED>没有被审核</C>不能启用！", "您确定要<RED>审核</C>您所选的促销单吗？",
                            "审核<RED>成功</C>！", "您确定要<RED>启用</C>您所选的促销单吗？", "促销单已经启用！",
@@ -153,15 +160,16 @@ TEST_F(OfficePromotions, AnEditedPromotionIsWrittenAnewUnauditedAndOffAndEachSwi
     // Edited while on: the goods replaced, the same number, unaudited and off.
     db->prompts.Clear();
     db->prompts.QueueResult(prOK);
-    OnModal<TPromotionDialog>([&] { Click(Tool("KWPNGButton5")); }, [&](TPromotionDialog &dialog) {
-        EXPECT_EQ(dialog.windowTitle(), "商品限时促销修改");
-        EXPECT_FALSE(dialog.KWCheckBox[5]->isChecked());
-        EXPECT_EQ(dialog.Selected->RowCount(), 1);
-        dialog.Selected->Grid->setFocus();
-        Click(dialog.btnRemove);
-        PickGoods(dialog, "G2");
-        Click(dialog.btnSave);
-    });
+    OnModal<TPromotionDialog>([&] { Click(Tool("KWPNGButton5")); },
+                              [&](TPromotionDialog &dialog) {
+                                  EXPECT_EQ(dialog.windowTitle(), "商品限时促销修改");
+                                  EXPECT_FALSE(dialog.KWCheckBox[5]->isChecked());
+                                  EXPECT_EQ(dialog.Selected->RowCount(), 1);
+                                  dialog.Selected->Grid->setFocus();
+                                  Click(dialog.btnRemove);
+                                  PickGoods(dialog, "G2");
+                                  Click(dialog.btnSave);
+                              });
     EXPECT_EQ(db->prompts.Texts(), QStringList{"您确定要<RED>修改</C>此促销单吗？"});
     EXPECT_EQ(Text("select concat_ws(',', id, GCheckBs, GState, GCheckMan) from GoodsAgioTimeBill"), id + ",0,0, ");
     EXPECT_EQ(Text("select string_agg(Gid, ',') from GoodsAgioTimeBillInfo"), "G2");
@@ -172,21 +180,22 @@ TEST_F(OfficePromotions, AnEditedPromotionIsWrittenAnewUnauditedAndOffAndEachSwi
 TEST_F(OfficePromotions, TheRateButtonFillsTheRowsAndAFullPriceRowIsAskedAbout)
 {
     db->prompts.QueueResult(prCancel);
-    OnModal<TPromotionDialog>([&] { Click(Tool("KWPNGButton6")); }, [&](TPromotionDialog &dialog) {
-        PickGoods(dialog, "G1");
-        Type(dialog.KWFloatEdit3, "0.8");
-        QTest::mouseClick(dialog.btnSetRate, Qt::LeftButton);
-        QApplication::processEvents();
-        EXPECT_EQ(dialog.Selected->Row(0).value(3), "0.8");
-        PickGoods(dialog, "G2"); // comes at 1
-        Type(dialog.KWFloatEdit3, "0.8");
-        Click(dialog.btnSave);
-        EXPECT_TRUE(dialog.isVisible());
-        EXPECT_EQ(Text("select count(*) from GoodsAgioTimeBill"), "0");
-        Click(dialog.btnSetRate);
-        EXPECT_EQ(dialog.Selected->Row(1).value(3), "0.8");
-        Click(dialog.btnSave);
-    });
+    OnModal<TPromotionDialog>([&] { Click(Tool("KWPNGButton6")); },
+                              [&](TPromotionDialog &dialog) {
+                                  PickGoods(dialog, "G1");
+                                  Type(dialog.KWFloatEdit3, "0.8");
+                                  QTest::mouseClick(dialog.btnSetRate, Qt::LeftButton);
+                                  QApplication::processEvents();
+                                  EXPECT_EQ(dialog.Selected->Row(0).value(3), "0.8");
+                                  PickGoods(dialog, "G2"); // comes at 1
+                                  Type(dialog.KWFloatEdit3, "0.8");
+                                  Click(dialog.btnSave);
+                                  EXPECT_TRUE(dialog.isVisible());
+                                  EXPECT_EQ(Text("select count(*) from GoodsAgioTimeBill"), "0");
+                                  Click(dialog.btnSetRate);
+                                  EXPECT_EQ(dialog.Selected->Row(1).value(3), "0.8");
+                                  Click(dialog.btnSave);
+                              });
     EXPECT_EQ(db->prompts.Texts(), QStringList{kFullPriceRowsText});
     EXPECT_EQ(Text("select string_agg(Gid || ':' || GPrice::float8, ',' order by Gid) from GoodsAgioTimeBillInfo"),
               "G1:0.8,G2:0.8");
@@ -196,32 +205,35 @@ TEST_F(OfficePromotions, TheRateButtonFillsTheRowsAndAFullPriceRowIsAskedAbout)
 // (the edit not left first): nothing beside it may take the click instead.
 TEST_F(OfficePromotions, EachSetButtonTakesAPointerClickRightAfterTyping)
 {
-    OnModal<TPromotionDialog>([&] { Click(Tool("KWPNGButton6")); }, [&](TPromotionDialog &dialog) {
-        PickGoods(dialog, "G1");
-        PickGoods(dialog, "G2");
-        const struct {
-            TKWFloatEdit *edit;
-            TKWButton *button;
-            int column;
-            const char *typed;
-        } cases[] = {{dialog.KWFloatEdit3, dialog.btnSetRate, 3, "0.7"},
-                     {dialog.KWFloatEdit1, dialog.btnSetTotal, 4, "50"},
-                     {dialog.KWFloatEdit2, dialog.btnSetPerBill, 5, "2"}};
-        for (const auto &c : cases) {
-            Type(c.edit, c.typed);
-            ClickAtPointer(c.button);
-            for (int row : {0, 1})
-                EXPECT_EQ(dialog.Selected->Row(row).value(c.column), c.typed) << c.typed << " row " << row;
-        }
-        dialog.reject();
-    });
+    OnModal<TPromotionDialog>([&] { Click(Tool("KWPNGButton6")); },
+                              [&](TPromotionDialog &dialog) {
+                                  PickGoods(dialog, "G1");
+                                  PickGoods(dialog, "G2");
+                                  const struct {
+                                      TKWFloatEdit *edit;
+                                      TKWButton *button;
+                                      int column;
+                                      const char *typed;
+                                  } cases[] = {{dialog.KWFloatEdit3, dialog.btnSetRate, 3, "0.7"},
+                                               {dialog.KWFloatEdit1, dialog.btnSetTotal, 4, "50"},
+                                               {dialog.KWFloatEdit2, dialog.btnSetPerBill, 5, "2"}};
+                                  for (const auto &c : cases) {
+                                      Type(c.edit, c.typed);
+                                      ClickAtPointer(c.button);
+                                      for (int row : {0, 1})
+                                          EXPECT_EQ(dialog.Selected->Row(row).value(c.column), c.typed)
+                                              << c.typed << " row " << row;
+                                  }
+                                  dialog.reject();
+                              });
 }
 
 TEST_F(OfficePromotions, SwitchingOnTestsTheAuditAsStoredAndABackwardRangeIsRefused)
 {
-    db->Exec("insert into GoodsAgioTimeBill (id, GDate, GDateB, GDateE, GTimeB, GTimeE, GWeek, GTypeTable, GTypeTableID,"
-             " GCheckBs, GState) values ('AG01241201001', to_char(now(), 'YYYY-MM-DD HH24:MI'), '2024-12-01', '2024-12-31',"
-             " '00:00', '23:59', '1234567', '全部', '0', 1, 0)");
+    db->Exec(
+        "insert into GoodsAgioTimeBill (id, GDate, GDateB, GDateE, GTimeB, GTimeE, GWeek, GTypeTable, GTypeTableID,"
+        " GCheckBs, GState) values ('AG01241201001', to_char(now(), 'YYYY-MM-DD HH24:MI'), '2024-12-01', '2024-12-31',"
+        " '00:00', '23:59', '1234567', '全部', '0', 1, 0)");
     Click(list->BitBtn1);
     // Another station saves it anew meanwhile: unaudited.
     db->Exec("update GoodsAgioTimeBill set GCheckBs = 0");
@@ -233,17 +245,19 @@ TEST_F(OfficePromotions, SwitchingOnTestsTheAuditAsStoredAndABackwardRangeIsRefu
 
     // An end before the begin, or a weekly rule without a day, never applies: refused.
     db->prompts.Clear();
-    OnModal<TPromotionDialog>([&] { Click(Tool("KWPNGButton6")); }, [&](TPromotionDialog &dialog) {
-        TypeDate(dialog.KWDateEdit2, QDate(2020, 1, 1));
-        EXPECT_EQ(dialog.KWDateEdit2->Date().date(), QDate(2020, 1, 1));
-        Click(dialog.btnSave);
-        TypeDate(dialog.KWDateEdit2, QDate(2099, 1, 1));
-        for (QCheckBox *day : dialog.KWCheckBox)
-            ClickMark(day);
-        Click(dialog.btnSave);
-        EXPECT_TRUE(dialog.isVisible());
-    });
-    EXPECT_EQ(db->prompts.Texts(), (QStringList{"促销结束日期不能早于开始日期！", "请至少选择一个执行的日子（周一至周日）！"}));
+    OnModal<TPromotionDialog>([&] { Click(Tool("KWPNGButton6")); },
+                              [&](TPromotionDialog &dialog) {
+                                  TypeDate(dialog.KWDateEdit2, QDate(2020, 1, 1));
+                                  EXPECT_EQ(dialog.KWDateEdit2->Date().date(), QDate(2020, 1, 1));
+                                  Click(dialog.btnSave);
+                                  TypeDate(dialog.KWDateEdit2, QDate(2099, 1, 1));
+                                  for (QCheckBox *day : dialog.KWCheckBox)
+                                      ClickMark(day);
+                                  Click(dialog.btnSave);
+                                  EXPECT_TRUE(dialog.isVisible());
+                              });
+    EXPECT_EQ(db->prompts.Texts(),
+              (QStringList{"促销结束日期不能早于开始日期！", "请至少选择一个执行的日子（周一至周日）！"}));
     EXPECT_EQ(Count("GoodsAgioTimeBill"), 1);
 }
 
@@ -257,30 +271,33 @@ TEST_F(OfficeSettings, ASchemeModifiedRewritesAllItsRowsAndAnAddedOneDrawsItsCod
     ASSERT_NE(schemes, nullptr);
     EXPECT_EQ(schemes->cxGrid2->Model()->rowCount(), 2);
     db->prompts.QueueResult(prOK);
-    OnModal<TDiscountSchemeDialog>([&] { Click(schemes->KWPNGButton2); }, [&](TDiscountSchemeDialog &dialog) {
-        EXPECT_EQ(dialog.windowTitle(), "修改菜品折扣");
-        EXPECT_EQ(dialog.lvExclude->count(), 1);
-        // Type 2 unchecked with the keys; the rate set for what is left.
-        dialog.lvType->setFocus();
-        PressKey(dialog.lvType, Qt::Key_Home);
-        PressKey(dialog.lvType, Qt::Key_Down);
-        PressKey(dialog.lvType, Qt::Key_Space);
-        EXPECT_EQ(dialog.cxGrid1->rowCount(), 1);
-        Type(dialog.KWFloatEdit1, "0.7");
-        PressKey(dialog.KWFloatEdit1, Qt::Key_Return);
-        Click(dialog.btnSave);
-    });
-    EXPECT_EQ(Text("select string_agg(concat_ws(',', dtypeid, dagio, exclude), ';') from SetAgioDetail"), "1,0.7000,99999");
+    OnModal<TDiscountSchemeDialog>([&] { Click(schemes->KWPNGButton2); },
+                                   [&](TDiscountSchemeDialog &dialog) {
+                                       EXPECT_EQ(dialog.windowTitle(), "修改菜品折扣");
+                                       EXPECT_EQ(dialog.lvExclude->count(), 1);
+                                       // Type 2 unchecked with the keys; the rate set for what is left.
+                                       dialog.lvType->setFocus();
+                                       PressKey(dialog.lvType, Qt::Key_Home);
+                                       PressKey(dialog.lvType, Qt::Key_Down);
+                                       PressKey(dialog.lvType, Qt::Key_Space);
+                                       EXPECT_EQ(dialog.cxGrid1->rowCount(), 1);
+                                       Type(dialog.KWFloatEdit1, "0.7");
+                                       PressKey(dialog.KWFloatEdit1, Qt::Key_Return);
+                                       Click(dialog.btnSave);
+                                   });
+    EXPECT_EQ(Text("select string_agg(concat_ws(',', dtypeid, dagio, exclude), ';') from SetAgioDetail"),
+              "1,0.7000,99999");
 
     // Another station adds scheme 02 while this dialog shows it as its code.
     db->prompts.Clear();
-    OnModal<TDiscountSchemeDialog>([&] { Click(schemes->KWPNGButton1); }, [&](TDiscountSchemeDialog &dialog) {
-        EXPECT_EQ(dialog.KWEdit1->Text(), "02");
-        db->Exec("insert into SetAgio (sid, sName) values ('02', '银卡')");
-        Type(dialog.KWEdit2, "VIP");
-        Click(dialog.btnSave);
-        EXPECT_EQ(dialog.KWEdit1->Text(), "03");
-    });
+    OnModal<TDiscountSchemeDialog>([&] { Click(schemes->KWPNGButton1); },
+                                   [&](TDiscountSchemeDialog &dialog) {
+                                       EXPECT_EQ(dialog.KWEdit1->Text(), "02");
+                                       db->Exec("insert into SetAgio (sid, sName) values ('02', '银卡')");
+                                       Type(dialog.KWEdit2, "VIP");
+                                       Click(dialog.btnSave);
+                                       EXPECT_EQ(dialog.KWEdit1->Text(), "03");
+                                   });
     EXPECT_TRUE(db->prompts.Texts().isEmpty());
     EXPECT_EQ(Text("select sName from SetAgio where sid = '03'"), "VIP");
 }
@@ -291,7 +308,8 @@ TEST_F(OfficeSettings, ASchemeDeleteTheServerFailsIsToldAndKeepsTheScheme)
 {
     db->Exec("insert into SetAgio (sid, sName) values ('01', '金卡')");
     db->Exec("insert into SetAgioDetail (did, dtypeid, dagio, exclude, excludeInfo) values ('01', 1, 0.9, '', '')");
-    db->Exec("create function fail_write() returns trigger language plpgsql as $$ begin raise exception 'disk full'; end $$");
+    db->Exec(
+        "create function fail_write() returns trigger language plpgsql as $$ begin raise exception 'disk full'; end $$");
     auto *schemes = OpenHosted<TDiscountSchemesForm>("AdvShapeButton13", "F_SetAgio");
     ASSERT_NE(schemes, nullptr);
     const struct {
@@ -322,44 +340,48 @@ TEST_F(OfficeSettings, SchemeRatesGoToTheChosenTypesAndThePickerReplacesTheExclu
              " ('G2', 1, '凉菜', '份', 1)");
     auto *schemes = OpenHosted<TDiscountSchemesForm>("AdvShapeButton13", "F_SetAgio");
     ASSERT_NE(schemes, nullptr);
-    OnModal<TDiscountSchemeDialog>([&] { Click(schemes->KWPNGButton1); }, [&](TDiscountSchemeDialog &dialog) {
-        const auto toggle = [&](int row) {
-            dialog.lvType->setFocus();
-            PressKey(dialog.lvType, Qt::Key_Home);
-            for (int i = 0; i < row; ++i)
-                PressKey(dialog.lvType, Qt::Key_Down);
-            PressKey(dialog.lvType, Qt::Key_Space);
-        };
-        toggle(1);
-        toggle(2);
-        Type(dialog.KWFloatEdit1, "0.9");
-        PressKey(dialog.KWFloatEdit1, Qt::Key_Return);
-        toggle(0); // chosen afterwards: starts at 1, the current row
-        EXPECT_EQ(dialog.Rows().size(), 3);
-        EXPECT_EQ(dialog.Rows()[2].Rate, Money::FromInt(1));
-        // The picker for type 1: "G2" checked after a search; a name nobody has is refused.
-        OnModal<TNoDiscountGoodsPicker>([&] { Click(dialog.btnNonAgio); }, [&](TNoDiscountGoodsPicker &picker) {
-            Type(picker.KWEdit1, "G9");
-            PressKey(picker.KWEdit1, Qt::Key_Return);
-            Type(picker.KWEdit1, "G2");
-            PressKey(picker.KWEdit1, Qt::Key_Return);
-            PressKey(picker.lvGoods, Qt::Key_Space);
-            Click(picker.btnOK);
-        });
-        EXPECT_EQ(dialog.lvExclude->count(), 1);
-        // Again: nothing is checked, and confirming with none clears the type's goods.
-        OnModal<TNoDiscountGoodsPicker>([&] { Click(dialog.btnNonAgio); }, [&](TNoDiscountGoodsPicker &picker) {
-            EXPECT_EQ(picker.Checked().size(), 0);
-            Click(picker.btnOK);
-        });
-        EXPECT_EQ(dialog.lvExclude->count(), 0);
-        OnModal<TNoDiscountGoodsPicker>([&] { Click(dialog.btnNonAgio); }, [&](TNoDiscountGoodsPicker &picker) {
-            PressKey(picker.lvGoods, Qt::Key_Home);
-            PressKey(picker.lvGoods, Qt::Key_Space);
-            Click(picker.btnOK);
-        });
-        Click(dialog.btnSave);
-    });
+    OnModal<TDiscountSchemeDialog>([&] { Click(schemes->KWPNGButton1); },
+                                   [&](TDiscountSchemeDialog &dialog) {
+                                       const auto toggle = [&](int row) {
+                                           dialog.lvType->setFocus();
+                                           PressKey(dialog.lvType, Qt::Key_Home);
+                                           for (int i = 0; i < row; ++i)
+                                               PressKey(dialog.lvType, Qt::Key_Down);
+                                           PressKey(dialog.lvType, Qt::Key_Space);
+                                       };
+                                       toggle(1);
+                                       toggle(2);
+                                       Type(dialog.KWFloatEdit1, "0.9");
+                                       PressKey(dialog.KWFloatEdit1, Qt::Key_Return);
+                                       toggle(0); // chosen afterwards: starts at 1, the current row
+                                       EXPECT_EQ(dialog.Rows().size(), 3);
+                                       EXPECT_EQ(dialog.Rows()[2].Rate, Money::FromInt(1));
+                                       // The picker for type 1: "G2" checked after a search; a name nobody has is refused.
+                                       OnModal<TNoDiscountGoodsPicker>([&] { Click(dialog.btnNonAgio); },
+                                                                       [&](TNoDiscountGoodsPicker &picker) {
+                                                                           Type(picker.KWEdit1, "G9");
+                                                                           PressKey(picker.KWEdit1, Qt::Key_Return);
+                                                                           Type(picker.KWEdit1, "G2");
+                                                                           PressKey(picker.KWEdit1, Qt::Key_Return);
+                                                                           PressKey(picker.lvGoods, Qt::Key_Space);
+                                                                           Click(picker.btnOK);
+                                                                       });
+                                       EXPECT_EQ(dialog.lvExclude->count(), 1);
+                                       // Again: nothing is checked, and confirming with none clears the type's goods.
+                                       OnModal<TNoDiscountGoodsPicker>([&] { Click(dialog.btnNonAgio); },
+                                                                       [&](TNoDiscountGoodsPicker &picker) {
+                                                                           EXPECT_EQ(picker.Checked().size(), 0);
+                                                                           Click(picker.btnOK);
+                                                                       });
+                                       EXPECT_EQ(dialog.lvExclude->count(), 0);
+                                       OnModal<TNoDiscountGoodsPicker>([&] { Click(dialog.btnNonAgio); },
+                                                                       [&](TNoDiscountGoodsPicker &picker) {
+                                                                           PressKey(picker.lvGoods, Qt::Key_Home);
+                                                                           PressKey(picker.lvGoods, Qt::Key_Space);
+                                                                           Click(picker.btnOK);
+                                                                       });
+                                       Click(dialog.btnSave);
+                                   });
     EXPECT_EQ(db->prompts.Texts(), QStringList{"菜品不存在！"});
     EXPECT_EQ(Text("select string_agg(concat_ws(',', dtypeid, dagio, exclude, excludeInfo), ';' order by dtypeid)"
                    " from SetAgioDetail where did = '01'"),

@@ -52,13 +52,14 @@ protected:
     // Another station opens bill `bill` on `table` (sub-table `sub`) at `time`.
     void OpenBill(const QString &bill, const QString &table, int sub, const QString &time, int guests = 2)
     {
-        db.Exec(QStringLiteral("insert into BillInfo (bID, bRoomID, bTableID, bTableName, bSubTableID, bInRoom, bInTime,"
-                               " bManNum) values ('%1', '01', '%2', '%2台', %3, 1, '%4', %5);"
-                               "update TableInfo set tState = 1 where tID = '%2'")
-                    .arg(bill, table)
-                    .arg(sub)
-                    .arg(time)
-                    .arg(guests));
+        db.Exec(
+            QStringLiteral("insert into BillInfo (bID, bRoomID, bTableID, bTableName, bSubTableID, bInRoom, bInTime,"
+                           " bManNum) values ('%1', '01', '%2', '%2台', %3, 1, '%4', %5);"
+                           "update TableInfo set tState = 1 where tID = '%2'")
+                .arg(bill, table)
+                .arg(sub)
+                .arg(time)
+                .arg(guests));
     }
 
     OfficeDatabase db;
@@ -176,8 +177,12 @@ TEST_F(TableView, ASharedTablesBillsShowInAPanelWalkedWithTheArrowKeys)
         const char *used;
         const char *guests;
     } steps[] = {
-        {0, 0, "01小时05分", "2/6"},         {Qt::Key_Right, 1, "00小时55分", "3/6"}, {Qt::Key_Right, 2, "00小时45分", "2/6"},
-        {Qt::Key_Right, 3, "", "0/6"},       {Qt::Key_Right, 3, "", "0/6"},           {Qt::Key_Up, 3, "", "0/6"},
+        {0, 0, "01小时05分", "2/6"},
+        {Qt::Key_Right, 1, "00小时55分", "3/6"},
+        {Qt::Key_Right, 2, "00小时45分", "2/6"},
+        {Qt::Key_Right, 3, "", "0/6"},
+        {Qt::Key_Right, 3, "", "0/6"},
+        {Qt::Key_Up, 3, "", "0/6"},
         {Qt::Key_Left, 2, "00小时45分", "2/6"},
     };
     for (const auto &step : steps) {

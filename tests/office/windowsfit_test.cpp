@@ -17,12 +17,12 @@ TEST(OfficeForms, EachFitsTheSmallestScreen)
     RegisterReportForms();
     RegisterMemberForms();
     const char *forms[] = {
-        "TF_BaseInfo", "TF_ChangeIntegral", "TF_CompanyInfo", "TF_DataDel", "TF_ExchangeGoods",
-        "TF_FixedPriceMeal", "TF_GoodsAgioTimeM", "TF_GoodsManage", "TF_Help", "TF_LogManage",
-        "TF_MebLevelSet", "TF_Member", "TF_MemberAccount", "TF_MemberBirthday", "TF_MemberInfo",
-        "TF_MemberMoneyCheck", "TF_MemberSet", "TF_MoneyCdsSds", "TF_MoneyJl", "TF_Parameter",
-        "TF_PersonManage", "TF_Print", "TF_QueryTally", "TF_SetAgio", "TF_SetDeduct", "TF_SetPower",
-        "TF_TimeSet", "Tfrm_MebAddMoney", "Tfrm_TableInfo",
+        "TF_BaseInfo",         "TF_ChangeIntegral", "TF_CompanyInfo",   "TF_DataDel",        "TF_ExchangeGoods",
+        "TF_FixedPriceMeal",   "TF_GoodsAgioTimeM", "TF_GoodsManage",   "TF_Help",           "TF_LogManage",
+        "TF_MebLevelSet",      "TF_Member",         "TF_MemberAccount", "TF_MemberBirthday", "TF_MemberInfo",
+        "TF_MemberMoneyCheck", "TF_MemberSet",      "TF_MoneyCdsSds",   "TF_MoneyJl",        "TF_Parameter",
+        "TF_PersonManage",     "TF_Print",          "TF_QueryTally",    "TF_SetAgio",        "TF_SetDeduct",
+        "TF_SetPower",         "TF_TimeSet",        "Tfrm_MebAddMoney", "Tfrm_TableInfo",
     };
     for (const char *name : forms) {
         SCOPED_TRACE(name);

@@ -18,7 +18,6 @@
 
 #include <QLabel>
 
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -50,7 +49,8 @@ protected:
         other = db.database.open();
         // Hot dishes at 80 per cent, drinks excluded from the scheme.
         execOrFail(other, QStringLiteral("insert into SetAgio (sID, sName) values ('S1', '八折')"));
-        execOrFail(other, QStringLiteral("insert into SetAgioDetail (dID, dTypeID, dAgio) values ('S1', 2, 0.8), ('S1', 3, 1)"));
+        execOrFail(other, QStringLiteral(
+                              "insert into SetAgioDetail (dID, dTypeID, dAgio) values ('S1', 2, 0.8), ('S1', 3, 1)"));
         execOrFail(other, QStringLiteral("update RoomInfo set rServiceRate = 10 where rID = '001'"));
     }
     ~BillView() override
@@ -80,16 +80,18 @@ TEST_F(BillView, SumsOfAnOpenAndASettledBillWithAScheme)
     ASSERT_TRUE(OrderService().SetServiceFee(open, true));
     // The same lines settled on A10 as the terminal's cashier writes them: the scheme's rate and
     // the price after it on each line; the beer has since left the goods list.
-    execOrFail(other, QStringLiteral(
-        "insert into BillInfo (bID, bTableID, bRoomID, bInRoom, bInTime, bDocNo, bAgioFoodID, bAgioMoney) "
-        "values ('BI9', 'A10', '001', 0, '2026-12-14 11:00', 'ZD9', 'S1', 1.6);"
-        "insert into ReckonBF (bDocNo, bDate, bUser, bConsumeM, bIncomeM, bCash) "
-        "values ('ZD9', '2026-12-14 12:00', '0001', 79.2, 79.2, 79.2);"
-        "insert into ReckonDT (dID, dDocNo, dBillID, dBeginTime, dGoodsID, dGoodsName, dMemo, dGoodsPrice, dRateAgio, "
-        "dAgioPrice, dGoodsNum, dWaiter) values "
-        "(901, 'ZD9', 'BI9', '2026-12-14 11:05', 'G001', '宫保鸡丁', '微辣', 38, 0.8, 30.4, 2, '0001'), "
-        "(902, 'ZD9', 'BI9', '2026-12-14 11:06', 'G002', '啤酒', '', 10, 1, 10, 2, '0009');"
-        "delete from GoodsInfo where gID = 'G002'"));
+    execOrFail(
+        other,
+        QStringLiteral(
+            "insert into BillInfo (bID, bTableID, bRoomID, bInRoom, bInTime, bDocNo, bAgioFoodID, bAgioMoney) "
+            "values ('BI9', 'A10', '001', 0, '2026-12-14 11:00', 'ZD9', 'S1', 1.6);"
+            "insert into ReckonBF (bDocNo, bDate, bUser, bConsumeM, bIncomeM, bCash) "
+            "values ('ZD9', '2026-12-14 12:00', '0001', 79.2, 79.2, 79.2);"
+            "insert into ReckonDT (dID, dDocNo, dBillID, dBeginTime, dGoodsID, dGoodsName, dMemo, dGoodsPrice, dRateAgio, "
+            "dAgioPrice, dGoodsNum, dWaiter) values "
+            "(901, 'ZD9', 'BI9', '2026-12-14 11:05', 'G001', '宫保鸡丁', '微辣', 38, 0.8, 30.4, 2, '0001'), "
+            "(902, 'ZD9', 'BI9', '2026-12-14 11:06', 'G002', '啤酒', '', 10, 1, 10, 2, '0009');"
+            "delete from GoodsInfo where gID = 'G002'"));
 
     const struct {
         const char *bill;
@@ -100,8 +102,11 @@ TEST_F(BillView, SumsOfAnOpenAndASettledBillWithAScheme)
     } cases[] = {
         // 96 of goods; the scheme takes 15.20 off the hot dishes; 9.60 of fee on the 96.
         {"BI01261214001", false, {"八折", "96.00", "15.20", "1.60", "88.80"}, {}, 2},
-        {"BI9", true, {"八折", "96.00", "15.20", "1.60", "79.20"},
-         {"G001", "宫保鸡丁微辣", "2", "30.40", "60.80", "11:05", "张三"}, 2},
+        {"BI9",
+         true,
+         {"八折", "96.00", "15.20", "1.60", "79.20"},
+         {"G001", "宫保鸡丁微辣", "2", "30.40", "60.80", "11:05", "张三"},
+         2},
         // No scheme: "无".
         {"BI01261214002", false, {"无", "50.00", "0.00", "0.00", "50.00"}, {}, 2},
     };
@@ -135,7 +140,8 @@ TEST_F(BillView, TenReasonsComeInPagesOfNineAndAnEmptyKeyIsRefused)
     ASSERT_TRUE(form.pn_Reason->isVisible());
     KeepFormPictures(form, "order-billview-reasons");
     EXPECT_FALSE(form.pn_Bill->isVisible());
-    EXPECT_EQ(Captions(form.sc), QStringList({"原因1", "原因2", "原因3", "原因4", "原因5", "原因6", "原因7", "原因8", "原因9"}));
+    EXPECT_EQ(Captions(form.sc),
+              QStringList({"原因1", "原因2", "原因3", "原因4", "原因5", "原因6", "原因7", "原因8", "原因9"}));
     Press(&form, '+');
     EXPECT_EQ(Captions(form.sc), QStringList({"原因10", "", "", "", "", "", "", "", ""}));
     Press(&form, '+'); // no page beyond
@@ -199,12 +205,14 @@ TEST_F(BillView, TheReprintListPrintsTheSelectedReceiptAgain)
     gPosPrint.PosWidth = 58;
     WriteSettingBool(PosLayoutKey("KWCheckBox_Pos_Show"), false);
     // The sample's front-desk settlement of today, and one of yesterday.
-    execOrFail(other, QStringLiteral(
-        "insert into BillInfo (bID, bTableID, bInRoom, bInTime, bDocNo, bManNum, PayMoney, BalanceMoney, PayType, Cashier) "
-        "values ('BI8', 'B3', 0, to_char(now() - interval '1 day', 'YYYY-MM-DD') || ' 12:00', 'ZD8', 4, 100, 12.5, "
-        "' 现金 ', '[0001] 张三');"
-        "insert into ReckonBF (bDocNo, bDate, bUser, bConsumeM, bIncomeM, bCash) values "
-        "('ZD8', to_char(now() - interval '1 day', 'YYYY-MM-DD') || ' 13:00', '0001', 87.5, 87.5, 100)"));
+    execOrFail(
+        other,
+        QStringLiteral(
+            "insert into BillInfo (bID, bTableID, bInRoom, bInTime, bDocNo, bManNum, PayMoney, BalanceMoney, PayType, Cashier) "
+            "values ('BI8', 'B3', 0, to_char(now() - interval '1 day', 'YYYY-MM-DD') || ' 12:00', 'ZD8', 4, 100, 12.5, "
+            "' 现金 ', '[0001] 张三');"
+            "insert into ReckonBF (bDocNo, bDate, bUser, bConsumeM, bIncomeM, bCash) values "
+            "('ZD8', to_char(now() - interval '1 day', 'YYYY-MM-DD') || ' 13:00', '0001', 87.5, 87.5, 100)"));
 
     TReprintForm form;
     form.show();
@@ -219,9 +227,8 @@ TEST_F(BillView, TheReprintListPrintsTheSelectedReceiptAgain)
     ASSERT_EQ(form.KWTouchGrid1->Items().Count(), 1);
     const QString yesterday = QDate::currentDate().addDays(-1).toString(QStringLiteral("yy-MM-dd"));
     // 实收 is what the settlement took (87.50), not the 100.00 handed over: 12.50 went back.
-    EXPECT_EQ(Row(form.KWTouchGrid1, 0),
-              QStringList({"ZD8", "B3", yesterday + " 12:00", "4", "87.50", "87.50", "12.50", "现金", "0", "0", "BI8",
-                           "[0001] 张三"}));
+    EXPECT_EQ(Row(form.KWTouchGrid1, 0), QStringList({"ZD8", "B3", yesterday + " 12:00", "4", "87.50", "87.50", "12.50",
+                                                      "现金", "0", "0", "BI8", "[0001] 张三"}));
     // With printing off (the station's default) a reprint says why nothing printed.
     gPosPrint.PosPrintStyle = 0;
     Press(&form, '6');

@@ -55,25 +55,27 @@ protected:
         // ago just after one settlement of the same minute, then settled two bills at the
         // terminal (Z2 paid 105 for 100, 5 given back, its bill recording the change) and sold
         // once at the fast-food counter; 李四 settled one bill.
-        execOrFail(other, QStringLiteral(
-            "insert into HandOver (bPOSID, bUser, bDate, bZt) values ('07', '0001', %1, 2);"
-            "insert into ReckonBF (bDocNo, bDate, bUser, bIncomeM, bCash, bICCard, bTruncM, bZfb, bWx, bInvoice, bChange, bZt) "
-            "values ('Z1', %1, '0001', 500, 500, 0, 0, 0, 0, 0, 0, 2), "
-            "('Z2', %2, '0001', 100, 55, 10, 0.5, 20, 15, 30, 5, 2), "
-            "('Z3', %3, '0001', 36, 36, 0, 0, 0, 0, 0, 0, 2), "
-            "('Z4', %3, '0002', 50, 50, 0, 0, 0, 0, 0, 0, 2), "
-            "('Z6', %3, '0001', 40, 40, 0, 0, 0, 0, 0, 0, 3);"
-            "insert into BillInfo (bID, bDocNo, SufNo, IsFootBill, PayMoney, BalanceMoney, bInRoom) values "
-            "('BZ2', 'Z2', '.', 1, 105, 5, 0);"
-            "insert into ReckonDT (dDocNo, dGoodsID, dGoodsName, dGoodsPrice, dAgioPrice, dGoodsNum) values "
-            "('Z1', 'G001', '宫保鸡丁', 38, 38, 10), ('Z2', 'G001', '宫保鸡丁', 38, 38, 2), "
-            "('Z2', 'G003', '米饭', 2, 2, 5), ('Z3', 'G002', '啤酒', 10, 10, 3.5), ('Z4', 'G002', '啤酒', 10, 10, 5), "
-            "('Z6', 'G002', '啤酒', 10, 10, 4);"
-            "insert into Foregift (FBID, FForegift, FDate, FAdmin, FDocSign) values "
-            "('BI01261214001', 100, %3, '0001', 0), ('BI01261214002', 70, %3, '0001', 1);"
-            // The settlement of the hand-over's minute is the hand-over's own.
-            "update ReckonBF set bHandOver = (select bID from HandOver) where bDocNo = 'Z1';")
-                              .arg(Ago(180), Ago(120), Ago(60)));
+        execOrFail(
+            other,
+            QStringLiteral(
+                "insert into HandOver (bPOSID, bUser, bDate, bZt) values ('07', '0001', %1, 2);"
+                "insert into ReckonBF (bDocNo, bDate, bUser, bIncomeM, bCash, bICCard, bTruncM, bZfb, bWx, bInvoice, bChange, bZt) "
+                "values ('Z1', %1, '0001', 500, 500, 0, 0, 0, 0, 0, 0, 2), "
+                "('Z2', %2, '0001', 100, 55, 10, 0.5, 20, 15, 30, 5, 2), "
+                "('Z3', %3, '0001', 36, 36, 0, 0, 0, 0, 0, 0, 2), "
+                "('Z4', %3, '0002', 50, 50, 0, 0, 0, 0, 0, 0, 2), "
+                "('Z6', %3, '0001', 40, 40, 0, 0, 0, 0, 0, 0, 3);"
+                "insert into BillInfo (bID, bDocNo, SufNo, IsFootBill, PayMoney, BalanceMoney, bInRoom) values "
+                "('BZ2', 'Z2', '.', 1, 105, 5, 0);"
+                "insert into ReckonDT (dDocNo, dGoodsID, dGoodsName, dGoodsPrice, dAgioPrice, dGoodsNum) values "
+                "('Z1', 'G001', '宫保鸡丁', 38, 38, 10), ('Z2', 'G001', '宫保鸡丁', 38, 38, 2), "
+                "('Z2', 'G003', '米饭', 2, 2, 5), ('Z3', 'G002', '啤酒', 10, 10, 3.5), ('Z4', 'G002', '啤酒', 10, 10, 5), "
+                "('Z6', 'G002', '啤酒', 10, 10, 4);"
+                "insert into Foregift (FBID, FForegift, FDate, FAdmin, FDocSign) values "
+                "('BI01261214001', 100, %3, '0001', 0), ('BI01261214002', 70, %3, '0001', 1);"
+                // The settlement of the hand-over's minute is the hand-over's own.
+                "update ReckonBF set bHandOver = (select bID from HandOver) where bDocNo = 'Z1';")
+                .arg(Ago(180), Ago(120), Ago(60)));
         shiftStart = Column(other, QStringLiteral("select bDate from HandOver")).value(0);
         CurrentOperator().ID = QStringLiteral("0001");
         CurrentOperator().Name = QStringLiteral("张三");
@@ -136,7 +138,8 @@ TEST_F(Clearing, EachModeShowsTheFiguresOfItsWindow)
     dayClose.show();
     rows = GridRows(dayClose.grd_Sums);
     const QString first = Column(other, QStringLiteral("select least((select min(bDate) from ReckonBF), "
-                                                       "(select min(FDate) from Foregift))")).value(0);
+                                                       "(select min(FDate) from Foregift))"))
+                              .value(0);
     EXPECT_EQ(rows[0].mid(0, 3), QStringList({"起始时间", first, "终止时间"}));
     EXPECT_EQ(rows.mid(1, 6), QList<QStringList>({{"实收总额", "768.00", "找    零", "5.00"},
                                                   {"现    金", "723.00", "挂    账", "0.00"},
@@ -146,7 +149,9 @@ TEST_F(Clearing, EachModeShowsTheFiguresOfItsWindow)
                                                   {"支付宝", "20.00", "微信", "15.00"}}));
     EXPECT_EQ(rows[7], QStringList({"营业押金", "270.00", "预订押金", "0.00"}));
     EXPECT_EQ(rows[8], QStringList({"会员充值", "0.00", "", ""}));
-    EXPECT_EQ(rows.mid(12, 3), QList<QStringList>({{"热菜", "494.00", "13.00", ""}, {"酒水", "125.00", "12.50", ""}, {"主食", "14.00", "7.00", ""}}));
+    EXPECT_EQ(rows.mid(12, 3),
+              QList<QStringList>(
+                  {{"热菜", "494.00", "13.00", ""}, {"酒水", "125.00", "12.50", ""}, {"主食", "14.00", "7.00", ""}}));
     EXPECT_EQ(rows.last(), QStringList({"菜品大类合计", "633.00", "", ""}));
     EXPECT_FALSE(dayClose.bt_ChangeWork->isVisible());
     EXPECT_EQ(dayClose.bt_Print->Caption(), QStringLiteral("日结"));
@@ -186,13 +191,15 @@ TEST_F(Clearing, TheDayCloseMarksFootedBillsAndStampsTheTime)
     // settled at the front desk, which did not foot it, and 005 reopened by an older undo that
     // left its settlement's number and foot mark; the front desk's own bills keep '' and are
     // never footed.
-    execOrFail(other, QStringLiteral(
-        "update BillInfo set SufNo = '001', IsFootBill = 1, bInRoom = 0 where bID = 'BI01261214001';"
-        "update BillInfo set SufNo = '.', IsFootBill = 1, bInRoom = 0 where bID = 'BI01261214002';"
-        "update BillInfo set SufNo = '003', IsFootBill = 0 where bID = 'BI01261214003';"
-        "update BillInfo set SufNo = '004', IsFootBill = 0 where bID = 'BI01261214000';"
-        "update BillInfo set SufNo = '005', IsFootBill = 1, bDocNo = 'Z9', bUNReckon = 1 where bID = 'BI01261214005';"
-        "update GoodsInfo set gSaleOut = 1 where gID in ('G001', 'G002')"));
+    execOrFail(
+        other,
+        QStringLiteral(
+            "update BillInfo set SufNo = '001', IsFootBill = 1, bInRoom = 0 where bID = 'BI01261214001';"
+            "update BillInfo set SufNo = '.', IsFootBill = 1, bInRoom = 0 where bID = 'BI01261214002';"
+            "update BillInfo set SufNo = '003', IsFootBill = 0 where bID = 'BI01261214003';"
+            "update BillInfo set SufNo = '004', IsFootBill = 0 where bID = 'BI01261214000';"
+            "update BillInfo set SufNo = '005', IsFootBill = 1, bDocNo = 'Z9', bUNReckon = 1 where bID = 'BI01261214005';"
+            "update GoodsInfo set gSaleOut = 1 where gID in ('G001', 'G002')"));
     TClearingForm form(TClearingKind::DayClose);
     form.show();
     Press(&form, '4');
@@ -222,14 +229,16 @@ TEST_F(Clearing, EachSettlementIsInExactlyOneDayClose)
     EXPECT_EQ(form.grd_Sums->Items()[1]->SubItems()[1], QStringLiteral("768.00"));
     // Another station settles while the figures are on the screen: the close takes it.
     execOrFail(other, QStringLiteral("insert into ReckonBF (bDocNo, bDate, bUser, bIncomeM, bCash, bZt) values "
-                                     "('Z5', %1, '0002', 64, 64, 0)").arg(Ago(0)));
+                                     "('Z5', %1, '0002', 64, 64, 0)")
+                          .arg(Ago(0)));
     Press(&form, '4');
     EXPECT_FALSE(form.isVisible());
     const QString stamp = Column(other, QStringLiteral("select DayClosing from SystemVer")).value(0);
 
     // A settlement stored in the very minute of the close is in the next one.
     execOrFail(other, QStringLiteral("insert into ReckonBF (bDocNo, bDate, bUser, bIncomeM, bCash, bZt) values "
-                                     "('Z7', '%1', '0001', 50, 50, 2)").arg(stamp));
+                                     "('Z7', '%1', '0001', 50, 50, 2)")
+                          .arg(stamp));
     TClearingForm next(TClearingKind::DayClose);
     next.show();
     EXPECT_EQ(next.Figures.Start, stamp);
@@ -238,17 +247,20 @@ TEST_F(Clearing, EachSettlementIsInExactlyOneDayClose)
     EXPECT_EQ(Column(other, QStringLiteral("select bDocNo || ':' || coalesce(bDayClose::text, 'open') from ReckonBF "
                                            "where bDocNo like 'Z%' order by 1")),
               QStringList({"Z1:1", "Z2:1", "Z3:1", "Z4:1", "Z5:1", "Z6:1", "Z7:2", "ZD01261214000:1"}));
-    EXPECT_EQ(Column(other, QStringLiteral("select count(*) from ReckonBF where bDayClose is null")), QStringList({"0"}));
+    EXPECT_EQ(Column(other, QStringLiteral("select count(*) from ReckonBF where bDayClose is null")),
+              QStringList({"0"}));
 }
 
 TEST_F(Clearing, AFailedWriteLeavesNothingAndTellsWhy)
 {
-    execOrFail(other, QStringLiteral(
-        "update BillInfo set SufNo = '001', IsFootBill = 1 where bID = 'BI01261214001';"
-        "update GoodsInfo set gSaleOut = 1 where gID = 'G001';"
-        "create function refuse() returns trigger language plpgsql as $$ begin raise exception '磁盘已满'; end $$;"
-        "create trigger refuse_handover before insert on HandOver for each row execute function refuse();"
-        "create trigger refuse_dayclosing before update on SystemVer for each row execute function refuse();"));
+    execOrFail(
+        other,
+        QStringLiteral(
+            "update BillInfo set SufNo = '001', IsFootBill = 1 where bID = 'BI01261214001';"
+            "update GoodsInfo set gSaleOut = 1 where gID = 'G001';"
+            "create function refuse() returns trigger language plpgsql as $$ begin raise exception '磁盘已满'; end $$;"
+            "create trigger refuse_handover before insert on HandOver for each row execute function refuse();"
+            "create trigger refuse_dayclosing before update on SystemVer for each row execute function refuse();"));
     const struct {
         TClearingKind kind;
         char key;
@@ -265,14 +277,18 @@ TEST_F(Clearing, AFailedWriteLeavesNothingAndTellsWhy)
         Press(&form, c.key);
         EXPECT_FALSE(form.isVisible());
         ASSERT_EQ(db.prompts.Texts().size(), 1);
-        EXPECT_TRUE(db.prompts.Texts()[0].startsWith(QString::fromUtf8(c.message))) << qPrintable(db.prompts.Texts()[0]);
+        EXPECT_TRUE(db.prompts.Texts()[0].startsWith(QString::fromUtf8(c.message)))
+            << qPrintable(db.prompts.Texts()[0]);
         EXPECT_TRUE(db.prompts.Texts()[0].contains(QStringLiteral("磁盘已满")));
-        EXPECT_EQ(Column(other, QStringLiteral("select count(*) from SysLog where sContent = '%1'").arg(QString::fromUtf8(c.log))),
-                  QStringList({"1"}));
+        EXPECT_EQ(
+            Column(other,
+                   QStringLiteral("select count(*) from SysLog where sContent = '%1'").arg(QString::fromUtf8(c.log))),
+            QStringList({"1"}));
         EXPECT_EQ(CurrentOperator().ID, QStringLiteral("0001")); // still logged in
     }
     EXPECT_EQ(Column(other, QStringLiteral("select count(*) from HandOver")), QStringList({"1"}));
-    EXPECT_EQ(Column(other, QStringLiteral("select SufNo from BillInfo where bID = 'BI01261214001'")), QStringList({"001"}));
+    EXPECT_EQ(Column(other, QStringLiteral("select SufNo from BillInfo where bID = 'BI01261214001'")),
+              QStringList({"001"}));
     EXPECT_EQ(Column(other, QStringLiteral("select gSaleOut from GoodsInfo where gID = 'G001'")), QStringList({"1"}));
 }
 
@@ -280,8 +296,9 @@ TEST_F(Clearing, TheHandOverReceiptAtTheReceiptPrinter)
 {
     TPrinterListener printer;
     gPosPrint.PosPrint = printer.Name();
-    execOrFail(other, QStringLiteral("update PrintSet set PosTitle = ' 好味餐厅 ', PosPrintCount = 1, PosBeginLine = 1, "
-                                     "PosEndLine = 2, PosCut = 1"));
+    execOrFail(other,
+               QStringLiteral("update PrintSet set PosTitle = ' 好味餐厅 ', PosPrintCount = 1, PosBeginLine = 1, "
+                              "PosEndLine = 2, PosCut = 1"));
     execOrFail(other, QStringLiteral("delete from ReckonDT where dGoodsID <> 'G001'"));
     TClearingForm form(TClearingKind::HandOver);
     form.show();
@@ -289,26 +306,46 @@ TEST_F(Clearing, TheHandOverReceiptAtTheReceiptPrinter)
     EXPECT_TRUE(form.isVisible());
     const QByteArray job = printer.Job();
     QStringList lines = FromGbk(job).split(QStringLiteral("\r\n"));
-    const int printedAt = int(lines.indexOf(QRegularExpression(QStringLiteral("^打印时间:\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$"))));
+    const int printedAt =
+        int(lines.indexOf(QRegularExpression(QStringLiteral("^打印时间:\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$"))));
     ASSERT_GE(printedAt, 0) << qPrintable(lines.join('|'));
     lines[printedAt] = QStringLiteral("打印时间:?");
     const QString dashes(32, QLatin1Char('-')), equals(32, QLatin1Char('='));
-    const QStringList expected = {
-        "\n            好味餐厅            \n            交班明细            ",
-        "交 班 人:[0001]张三",
-        "起始时间:" + shiftStart,
-        "交班时间:" + form.Figures.End,
-        dashes, "实收总额:136.00", "找    零:5.00", dashes,
-        "现    金:91.00", "储 值 卡:10.00", "现 金 券:0.00", "银 行 卡:0.00", "挂    账:0.00", "签    单:0.00",
-        "其他方式:0.00", dashes,
-        "营业押金:0.00", "预订押金:0.00", dashes,
-        "抹零金额:0.50", "发票总额:30.00", "送出赠券:0.00", equals,
-        "          菜品大类统计          ", dashes,
-        "类别名称      销售总额  销售数量\n" + dashes,
-        "热菜             76.00      2.00",
-        dashes,
-        "菜品大类合计     76.00          ",
-        equals, "打印时间:?", "签    字:", "\n\n", RawCutCommand(), ""};
+    const QStringList expected = {"\n            好味餐厅            \n            交班明细            ",
+                                  "交 班 人:[0001]张三",
+                                  "起始时间:" + shiftStart,
+                                  "交班时间:" + form.Figures.End,
+                                  dashes,
+                                  "实收总额:136.00",
+                                  "找    零:5.00",
+                                  dashes,
+                                  "现    金:91.00",
+                                  "储 值 卡:10.00",
+                                  "现 金 券:0.00",
+                                  "银 行 卡:0.00",
+                                  "挂    账:0.00",
+                                  "签    单:0.00",
+                                  "其他方式:0.00",
+                                  dashes,
+                                  "营业押金:0.00",
+                                  "预订押金:0.00",
+                                  dashes,
+                                  "抹零金额:0.50",
+                                  "发票总额:30.00",
+                                  "送出赠券:0.00",
+                                  equals,
+                                  "          菜品大类统计          ",
+                                  dashes,
+                                  "类别名称      销售总额  销售数量\n" + dashes,
+                                  "热菜             76.00      2.00",
+                                  dashes,
+                                  "菜品大类合计     76.00          ",
+                                  equals,
+                                  "打印时间:?",
+                                  "签    字:",
+                                  "\n\n",
+                                  RawCutCommand(),
+                                  ""};
     EXPECT_EQ(lines, expected);
     EXPECT_TRUE(job.endsWith(QByteArray::fromHex("1D56310D0A")));
 }

@@ -27,7 +27,8 @@ inline void KeepScreenPicture(QWidget &screen, const QString &name)
     const QString folder = qEnvironmentVariable("DESK_PICTURES");
     QApplication::processEvents();
     if (!folder.isEmpty())
-        screen.grab().save(QStringLiteral("%1/%2-%3.png").arg(folder, name).arg(QGuiApplication::primaryScreen()->size().width()));
+        screen.grab().save(
+            QStringLiteral("%1/%2-%3.png").arg(folder, name).arg(QGuiApplication::primaryScreen()->size().width()));
 }
 
 class DishScreen : public TableService {
@@ -49,11 +50,13 @@ protected:
              "('101', 2, '清蒸鲈鱼', 'QZLY', '条', 68, 1, 1), ('G004', 2, '麻婆豆腐', 'MPDF', '份', 18, 1, 1), "
              "('G005', 2, '水煮鱼', 'SZY', '份', 58, 1, 1), ('G006', 2, '回锅肉', 'HGR', '份', 32, 1, 1)");
         // G001's own way, and a way of the type T1 that G001 belongs to.
-        Exec("insert into CookWay (CookWayID, CookWayName, AddPrice, AddStyle, GroupID, TypeID, CookWayStyle) values "
-             "('W1', '加辣', 2, 0, '', 'G001', 2), ('W2', '少盐', 3, 1, '', 'T1', 0), ('W3', '走油', 1, 0, '', 'T2', 0)");
+        Exec(
+            "insert into CookWay (CookWayID, CookWayName, AddPrice, AddStyle, GroupID, TypeID, CookWayStyle) values "
+            "('W1', '加辣', 2, 0, '', 'G001', 2), ('W2', '少盐', 3, 1, '', 'T1', 0), ('W3', '走油', 1, 0, '', 'T2', 0)");
         Exec("insert into GoodsCookWay (CookWayTypeID, GoodsID) values ('T1', 'G001')");
-        Exec("insert into FoodMemo (mID, mType, mMemo, mPY) values ('01', 0, '少辣', 'SL'), ('02', 0, '不要葱', 'BYC'), "
-             "('01', 1, '先上', 'XS')");
+        Exec(
+            "insert into FoodMemo (mID, mType, mMemo, mPY) values ('01', 0, '少辣', 'SL'), ('02', 0, '不要葱', 'BYC'), "
+            "('01', 1, '先上', 'XS')");
     }
     void TearDown() override
     {
@@ -67,12 +70,13 @@ protected:
     // The bill's lines as goods:quantity:unit price:note:kitchen state, by id, pending or final.
     QString Lines(bool pending) const
     {
-        return Text(QStringLiteral("select coalesce(string_agg(dGoodsID || ':' || trim_scale(dGoodsNum) || ':' || "
-                                   "trim_scale(dGoodsPrice) || ':' || dMemo || ':' || dGoodsState, ' ' order by dID), '') "
-                                   "from BillDetail where dBillID = '%1' and dIsTemp = %2 and dID > %3")
-                        .arg(kA2Bill)
-                        .arg(pending ? 1 : 0)
-                        .arg(m_lastLine));
+        return Text(
+            QStringLiteral("select coalesce(string_agg(dGoodsID || ':' || trim_scale(dGoodsNum) || ':' || "
+                           "trim_scale(dGoodsPrice) || ':' || dMemo || ':' || dGoodsState, ' ' order by dID), '') "
+                           "from BillDetail where dBillID = '%1' and dIsTemp = %2 and dID > %3")
+                .arg(kA2Bill)
+                .arg(pending ? 1 : 0)
+                .arg(m_lastLine));
     }
     QString Sold(const char *goods) const
     {

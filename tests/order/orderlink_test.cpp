@@ -52,22 +52,21 @@ TEST_P(SiteLookup, TakesTheStationRowThenTheServers)
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, SiteLookup,
-    ::testing::Values(
-        SiteCase{"NoRowOfThisStationKeepsDefaultIni",
-                 "('01', '吧台', '192.168.1.21', 1), ('02', '服务器', '192.168.1.2', 0)",
-                 "09", "默认", "10.0.0.1", "10.0.0.3"},
-        SiteCase{"AServerRowOfThisAddressIsNoSite", "('01', '服务器', '192.168.1.20', 0)",
-                 "09", "默认", "10.0.0.1", "10.0.0.3"},
-        SiteCase{"KindOneWithServerAndPrintServer",
-                 "('03', ' 大厅一 ', '192.168.1.20', 1), ('01', '服务器', ' 192.168.1.2 ', 0), "
-                 "('05', '打印', '192.168.1.5', 3)",
-                 "03", "大厅一", "192.168.1.2", "192.168.1.5"},
-        SiteCase{"KindFourWithoutServerRowsKeepsTheAddresses", "('07', '包厢', '192.168.1.20', 4)",
-                 "07", "包厢", "10.0.0.1", "10.0.0.3"},
-        SiteCase{"TwoServerRowsTheFirstByNumber",
-                 "('04', '终端', '192.168.1.20', 1), ('11', '服务器乙', '192.168.1.9', 0), "
-                 "('10', '服务器甲', '192.168.1.8', 0)",
-                 "04", "终端", "192.168.1.8", "10.0.0.3"}),
+    ::testing::Values(SiteCase{"NoRowOfThisStationKeepsDefaultIni",
+                               "('01', '吧台', '192.168.1.21', 1), ('02', '服务器', '192.168.1.2', 0)", "09", "默认",
+                               "10.0.0.1", "10.0.0.3"},
+                      SiteCase{"AServerRowOfThisAddressIsNoSite", "('01', '服务器', '192.168.1.20', 0)", "09", "默认",
+                               "10.0.0.1", "10.0.0.3"},
+                      SiteCase{"KindOneWithServerAndPrintServer",
+                               "('03', ' 大厅一 ', '192.168.1.20', 1), ('01', '服务器', ' 192.168.1.2 ', 0), "
+                               "('05', '打印', '192.168.1.5', 3)",
+                               "03", "大厅一", "192.168.1.2", "192.168.1.5"},
+                      SiteCase{"KindFourWithoutServerRowsKeepsTheAddresses", "('07', '包厢', '192.168.1.20', 4)", "07",
+                               "包厢", "10.0.0.1", "10.0.0.3"},
+                      SiteCase{"TwoServerRowsTheFirstByNumber",
+                               "('04', '终端', '192.168.1.20', 1), ('11', '服务器乙', '192.168.1.9', 0), "
+                               "('10', '服务器甲', '192.168.1.8', 0)",
+                               "04", "终端", "192.168.1.8", "10.0.0.3"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(StationAddress, TheFirstIPv4ThatIsNotLoopback)
@@ -78,7 +77,8 @@ TEST(StationAddress, TheFirstIPv4ThatIsNotLoopback)
     } cases[] = {
         // Debian's host name resolves to 127.0.1.1: no station row would match it.
         {{QHostAddress("127.0.0.1"), QHostAddress("127.0.1.1"), QHostAddress("192.168.1.20")}, "192.168.1.20"},
-        {{QHostAddress("::1"), QHostAddress("fe80::1"), QHostAddress("10.1.2.3"), QHostAddress("10.9.9.9")}, "10.1.2.3"},
+        {{QHostAddress("::1"), QHostAddress("fe80::1"), QHostAddress("10.1.2.3"), QHostAddress("10.9.9.9")},
+         "10.1.2.3"},
         {{QHostAddress("127.0.0.1")}, "127.0.0.1"},
         {{}, "127.0.0.1"},
     };
@@ -123,8 +123,9 @@ TEST_F(BrokenLink, DeclinedQuestionEndsWithoutTheForm)
     int forms = 0;
     EXPECT_FALSE(ConnectOrderDatabase(dm, [&] { ++forms; }));
     EXPECT_EQ(forms, 0);
-    EXPECT_EQ(prompts.Texts(), QStringList{QStringLiteral("连接数据库失败!原因:<br>无法连接数据库服务器127.0.0.1:1："
-                                                          "服务器没有运行，或这个端口没有开放。<br>进入数据库连接配置界面吗?")});
+    EXPECT_EQ(prompts.Texts(),
+              QStringList{QStringLiteral("连接数据库失败!原因:<br>无法连接数据库服务器127.0.0.1:1："
+                                         "服务器没有运行，或这个端口没有开放。<br>进入数据库连接配置界面吗?")});
 }
 
 // Whatever keeps the stored link from working, every program's start-up names it: HallOrder's
@@ -154,24 +155,30 @@ TEST_F(BrokenLink, EveryStartUpNamesTheServerAndWhyOrTheDamagedFile)
         bool fromServer;  // the server's refusal: the dialog puts "连接数据库时发生错误!原因:" first
     } cases[] = {
         {"a closed port", [&] { store(QStringLiteral("127.0.0.1,%1").arg(closedPort)); },
-         QStringLiteral("无法连接数据库服务器127.0.0.1:%1：服务器没有运行，或这个端口没有开放。").arg(closedPort), true},
+         QStringLiteral("无法连接数据库服务器127.0.0.1:%1：服务器没有运行，或这个端口没有开放。").arg(closedPort),
+         true},
         {"a server without TLS", [&] { store(QStringLiteral("127.0.0.1,%1").arg(plain.server().port)); },
-         QStringLiteral("数据库服务器127.0.0.1:%1没有开启加密连接（SSL），本系统只通过加密连接登录，请在服务器上开启SSL后重试。")
+         QStringLiteral(
+             "数据库服务器127.0.0.1:%1没有开启加密连接（SSL），本系统只通过加密连接登录，请在服务器上开启SSL后重试。")
              .arg(plain.server().port),
          true},
         {"a NUL byte in system.ini",
          [&] {
              QFile file(system);
              ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-             file.write(QByteArray("[DBLINK]\r\nsevIP=127.0.0.1") + '\0' + QByteArray(",5432\r\nsevName=sa\r\nsevPwd=x\r\n"));
+             file.write(QByteArray("[DBLINK]\r\nsevIP=127.0.0.1") + '\0'
+                        + QByteArray(",5432\r\nsevName=sa\r\nsevPwd=x\r\n"));
          },
-         QStringLiteral("设置文件%1已损坏：[DBLINK] sevIP 含有无法识别的字符，无法据此连接数据库。").arg(system), false},
+         QStringLiteral("设置文件%1已损坏：[DBLINK] sevIP 含有无法识别的字符，无法据此连接数据库。").arg(system),
+         false},
         {"a missing protected.key",
          [&] {
              store(QStringLiteral("127.0.0.1,%1").arg(plain.server().port));
              ASSERT_TRUE(QFile::remove(keyFile));
          },
-         QStringLiteral("找不到密钥文件%1，保存的数据库密码无法读取，请重新输入密码，测试连接后保存连接。").arg(keyFile), false},
+         QStringLiteral("找不到密钥文件%1，保存的数据库密码无法读取，请重新输入密码，测试连接后保存连接。")
+             .arg(keyFile),
+         false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -180,7 +187,8 @@ TEST_F(BrokenLink, EveryStartUpNamesTheServerAndWhyOrTheDamagedFile)
         prompts.QueueResult(prCancel);
         TDM dm;
         EXPECT_FALSE(ConnectOrderDatabase(dm, [] {}));
-        EXPECT_EQ(prompts.Texts(), QStringList{"连接数据库失败!原因:<br>" + c.sentence + "<br>进入数据库连接配置界面吗?"});
+        EXPECT_EQ(prompts.Texts(),
+                  QStringList{"连接数据库失败!原因:<br>" + c.sentence + "<br>进入数据库连接配置界面吗?"});
 
         QStringList reasons;
         EXPECT_FALSE(ConnectDatabase(dm, [&](const QString &reason) {

@@ -61,8 +61,9 @@ void StartStation(QProcess &station, const QString &filter, const QList<QPair<QS
 void RunDeskStation(DeskDatabase &db, const char *action)
 {
     QProcess station;
-    StartStation(station, "DeskStation.ChangesATable",
-                 {{"HALL_DESK_STATION_DB", db.database.name()}, {"HALL_DESK_STATION_ACTION", QString::fromLatin1(action)}});
+    StartStation(
+        station, "DeskStation.ChangesATable",
+        {{"HALL_DESK_STATION_DB", db.database.name()}, {"HALL_DESK_STATION_ACTION", QString::fromLatin1(action)}});
     ASSERT_TRUE(station.waitForFinished(60000));
     const QString output = QString::fromLocal8Bit(station.readAll());
     ASSERT_EQ(station.exitCode(), 0) << qPrintable(output);
@@ -92,7 +93,9 @@ TEST_F(TableMap, FilterAndAreaNarrowTheTilesNotTheCounts)
         const QList<TKWTouchButton *> filters{window.bt_ShowAll, window.bt_Null, window.bt_Use, window.bt_Destine};
         QStringList alone;
         for (TKWTouchButton *b : filters)
-            if (std::count_if(filters.begin(), filters.end(), [b](TKWTouchButton *o) { return o->Color() == b->Color(); }) == 1)
+            if (std::count_if(filters.begin(), filters.end(),
+                              [b](TKWTouchButton *o) { return o->Color() == b->Color(); })
+                == 1)
                 alone << b->objectName();
         return alone;
     };
@@ -135,7 +138,11 @@ TEST_F(TableMap, AnotherProgramsChangeShowsAtOnceAndATouchActsOnTheTableAsItIsNo
     ASSERT_TRUE(TransferBillTo(QStringLiteral("BI01261214001"), QStringLiteral("A10"), moved));
     NotifyTablesChanged(QStringLiteral("'A2','A10',"));
     gMainWindow = &window;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Tiles().mid(0, 3) == QStringList({"A1:0", "A10:1", "A2:0"}); }, 2000))
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return Tiles().mid(0, 3) == QStringList({"A1:0", "A10:1", "A2:0"});
+        },
+        2000))
         << qPrintable(Tiles().join(' '));
 
     // A station that sends no notice moves the bill on to A1: the touch on A10's tile (drawn
@@ -306,8 +313,9 @@ TEST_F(TableMap, TheNoticesAreHeardAgainAfterTheListenersConnectionEnded)
         execOrFail(other, QStringLiteral("select pg_notify('hall_tables', '''A10'',')"));
         EXPECT_TRUE(QTest::qWaitFor([&] { return Tiles()[1] == "A10:0"; }, 20000)) << qPrintable(Tiles().join(' '));
     }
-    EXPECT_EQ(logged.With(QStringLiteral("Table notices")), QStringList({"Table notices: the connection to the database server was lost; making it again",
-                                  "Table notices: listening again; every table is drawn once more"}));
+    EXPECT_EQ(logged.With(QStringLiteral("Table notices")),
+              QStringList({"Table notices: the connection to the database server was lost; making it again",
+                           "Table notices: listening again; every table is drawn once more"}));
 }
 
 // The program's link changes while it runs (another database, as a restore that swaps them or a
@@ -318,9 +326,10 @@ TEST_F(TableMap, TheListenerFollowsALinkChangedWhileTheProgramRuns)
     TestDatabase second;
     QSqlDatabase global = GlobalConnection();
     const QString first = global.databaseName();
-    const QString where = QStringLiteral("select string_agg(datname, ',') from pg_stat_activity where application_name = '%1' "
-                                         "and datname in ('%2', '%3')")
-                              .arg(TTablesListener::kApplicationName, first, second.name());
+    const QString where =
+        QStringLiteral("select string_agg(datname, ',') from pg_stat_activity where application_name = '%1' "
+                       "and datname in ('%2', '%3')")
+            .arg(TTablesListener::kApplicationName, first, second.name());
     QSqlDatabase watcher = db.database.open();
     const auto listeningOn = [&] {
         QSqlQuery q(watcher);
@@ -333,7 +342,8 @@ TEST_F(TableMap, TheListenerFollowsALinkChangedWhileTheProgramRuns)
         global.close();
         global.setDatabaseName(second.name());
         ASSERT_TRUE(global.open());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return listener.Reconnects() == 1 && listeningOn() == second.name(); }, 20000))
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return listener.Reconnects() == 1 && listeningOn() == second.name(); }, 20000))
             << qPrintable(listeningOn());
         EXPECT_TRUE(listener.Listening());
     }
@@ -428,13 +438,20 @@ TEST_F(TableMapOnItsOwnServer, BothStationsMapsFollowOnceTheServerIsBack)
     QSqlDatabase other = db.database.open();
     execOrFail(other, QStringLiteral("update TableInfo set tState = 1 where tID = 'A10'"));
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return stationNow() == "listening=1 reconnects=1" && Tiles()[1] == "A10:1" && itsTiles.value(1) == "A10:1"; },
+        [&] {
+            return stationNow() == "listening=1 reconnects=1" && Tiles()[1] == "A10:1" && itsTiles.value(1) == "A10:1";
+        },
         2000))
         << qPrintable(Tiles().join(' ') + " / " + listening + " " + itsTiles.join(' '));
     EXPECT_EQ(listener.Reconnects(), 1);
     EXPECT_TRUE(listener.Listening());
     execOrFail(other, QStringLiteral("update TableInfo set tState = 1 where tID = 'A1'"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { stationNow(); return Tiles()[0] == "A1:1" && itsTiles.value(0) == "A1:1"; }, 2000))
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            stationNow();
+            return Tiles()[0] == "A1:1" && itsTiles.value(0) == "A1:1";
+        },
+        2000))
         << qPrintable(Tiles().join(' ') + " / " + itsTiles.join(' '));
     EXPECT_EQ(itsTiles, Tiles());
     EXPECT_EQ(Counts(), QStringList({"  全部:10", "  空台:1", "  占用:6", "  预订:1"}));
@@ -476,18 +493,20 @@ TEST(OrderStation, FollowsTheMap)
             closed = true;
         });
         QString told;
-        EXPECT_TRUE(QTest::qWaitFor([&] {
-            const QString now = QStringLiteral("listening=%1 reconnects=%2 tiles=%3")
-                                    .arg(int(listener.Listening()))
-                                    .arg(listener.Reconnects())
-                                    .arg(TilesOf(window).join(' '));
-            if (now != told) {
-                told = now;
-                std::printf("%s\n", qPrintable(now));
-                std::fflush(stdout);
-            }
-            return closed.load();
-        }, 600000));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                const QString now = QStringLiteral("listening=%1 reconnects=%2 tiles=%3")
+                                        .arg(int(listener.Listening()))
+                                        .arg(listener.Reconnects())
+                                        .arg(TilesOf(window).join(' '));
+                if (now != told) {
+                    told = now;
+                    std::printf("%s\n", qPrintable(now));
+                    std::fflush(stdout);
+                }
+                return closed.load();
+            },
+            600000));
         input.join();
         gMainWindow = nullptr;
     }
@@ -524,7 +543,7 @@ TEST_F(TableMap, AFreeTableOpensForTheOperatorWithTheGuestsTyped)
     OnModal<TOperatorCheckForm>([&](TOperatorCheckForm &form) {
         checked = true;
         TypeInto(form.ed_UserID, QStringLiteral("0000"));
-        PressKey(form.ed_UserID, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")); // on to the password
+        PressKey(form.ed_UserID, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));   // on to the password
         PressKey(form.ed_PassWord, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")); // empty: confirmed
     });
     db.prompts.QueueInput(QStringLiteral("3"));
@@ -544,7 +563,8 @@ TEST_F(TableMap, AFreeTableOpensForTheOperatorWithTheGuestsTyped)
     closer.stop();
     EXPECT_TRUE(checked);
     EXPECT_EQ(window.gs_Operator->text(), QStringLiteral(" 操作员: [0000]admin "));
-    EXPECT_TRUE(screens.contains(QString::fromLatin1(TTouchBillForm::staticMetaObject.className()))) << qPrintable(screens.join(' '));
+    EXPECT_TRUE(screens.contains(QString::fromLatin1(TTouchBillForm::staticMetaObject.className())))
+        << qPrintable(screens.join(' '));
 
     QSqlDatabase other = db.database.open();
     QSqlQuery bill(other);
@@ -609,7 +629,8 @@ TEST_F(TableMap, TheSearchActsOnTheOneTableTypedInAnyCase)
     QSqlDatabase other = db.database.open();
     execOrFail(other, QStringLiteral("update TableInfo set tState = 6 where tID = 'A10'"));
     // A second "B2" but for case: the search cannot tell them apart.
-    execOrFail(other, QStringLiteral("insert into TableInfo (tID, tName, tRoomID, tState) values ('b2', '小二号', '002', 2)"));
+    execOrFail(other,
+               QStringLiteral("insert into TableInfo (tID, tName, tRoomID, tState) values ('b2', '小二号', '002', 2)"));
     window.show();
     window.ed_Find->setFocus();
     const struct {
@@ -619,7 +640,7 @@ TEST_F(TableMap, TheSearchActsOnTheOneTableTypedInAnyCase)
     } cases[] = {
         {"a3", "a3", {"A3"}},                 // reserved: its id
         {"A-4*", "A4", {"A4"}},               // keys other than letters and digits dropped
-        {"a10", "a10", {"该餐台已埋单!"}},      // the state read now, not the tile's
+        {"a10", "a10", {"该餐台已埋单!"}},    // the state read now, not the tile's
         {"b2", "b2", {}},                     // two tables match: none
         {"zz9", "zz9", {"餐台[zz9]不存在!"}}, // nothing found says so
     };
@@ -642,8 +663,9 @@ TEST_F(TableMap, TheSearchActsOnTheOneTableTypedInAnyCase)
 TEST_F(TableMap, PagingAndAreaKeysInTheSearchAreConsumed)
 {
     QSqlDatabase other = db.database.open();
-    execOrFail(other, QStringLiteral("insert into TableInfo (tID, tName, tRoomID) "
-                                     "select 'H' || lpad(n::text, 2, '0'), 'H' || n, '001' from generate_series(1, 45) n"));
+    execOrFail(other,
+               QStringLiteral("insert into TableInfo (tID, tName, tRoomID) "
+                              "select 'H' || lpad(n::text, 2, '0'), 'H' || n, '001' from generate_series(1, 45) n"));
     window.resize(1024, 768);
     window.show();
     window.BuildTableMap();
@@ -695,7 +717,8 @@ TEST_F(TableMap, ADatabaseErrorInARebuildIsShownAndTheMapKept)
     execOrFail(other, QStringLiteral("alter table TableInfo rename to TableInfoGone"));
     window.bt_Null->Click();
     ASSERT_EQ(db.prompts.Entries().size(), 1);
-    EXPECT_TRUE(db.prompts.Entries()[0].text.startsWith(QStringLiteral("<RED>"))) << qPrintable(db.prompts.Entries()[0].text);
+    EXPECT_TRUE(db.prompts.Entries()[0].text.startsWith(QStringLiteral("<RED>")))
+        << qPrintable(db.prompts.Entries()[0].text);
     EXPECT_TRUE(db.prompts.Entries()[0].text.contains(QStringLiteral("tableinfo"), Qt::CaseInsensitive));
     EXPECT_EQ(Tiles().size(), 10);
     EXPECT_EQ(Counts()[0], QStringLiteral("  全部:10"));
@@ -826,7 +849,10 @@ TEST_F(TableMap, ClosingWithExitShutDownPowersOffAndShowsARefusal)
     } cases[] = {
         {false, "", 0, {"确认要退出系统吗?"}},
         {true, "", 1, {"确认要退出系统吗?"}},
-        {true, "Interactive authentication required.", 1, {"确认要退出系统吗?", "Interactive authentication required."}},
+        {true,
+         "Interactive authentication required.",
+         1,
+         {"确认要退出系统吗?", "Interactive authentication required."}},
     };
     for (const auto &c : cases) {
         int asked = 0;

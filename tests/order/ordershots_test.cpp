@@ -57,8 +57,8 @@ void ExpectFullScreen(QWidget &form)
         if (!w->isVisibleTo(&form))
             continue;
         const QRect at(w->mapTo(&form, QPoint(0, 0)), w->size());
-        EXPECT_TRUE(form.rect().contains(at)) << qPrintable(w->objectName()) << " at " << at.x() << "," << at.y()
-                                              << " " << at.width() << "x" << at.height();
+        EXPECT_TRUE(form.rect().contains(at)) << qPrintable(w->objectName()) << " at " << at.x() << "," << at.y() << " "
+                                              << at.width() << "x" << at.height();
     }
 }
 
@@ -99,8 +99,8 @@ void ExpectInside(QWidget &form)
         if (!w->isVisibleTo(&form))
             continue;
         const QRect at(w->mapTo(&form, QPoint(0, 0)), w->size());
-        EXPECT_TRUE(QRect(0, 0, 1024, 768).contains(at)) << qPrintable(w->objectName()) << " at " << at.x() << "," << at.y()
-                                              << " " << at.width() << "x" << at.height();
+        EXPECT_TRUE(QRect(0, 0, 1024, 768).contains(at)) << qPrintable(w->objectName()) << " at " << at.x() << ","
+                                                         << at.y() << " " << at.width() << "x" << at.height();
     }
 }
 
@@ -134,10 +134,12 @@ TEST_F(TableMap, TheFullScreenFormsFitTheScreen)
 
     // The splash shows while its step runs.
     TSplashScreen *splash = nullptr;
-    TSplashScreen welcome({{QStringLiteral("正在更新餐台信息...."), [&] {
-                             Shoot(*splash, "splash");
-                             return true;
-                         }, 0}});
+    TSplashScreen welcome({{QStringLiteral("正在更新餐台信息...."),
+                            [&] {
+                                Shoot(*splash, "splash");
+                                return true;
+                            },
+                            0}});
     splash = &welcome;
     welcome.Title = QStringLiteral("沃岚触摸屏点菜");
     welcome.exec();

@@ -145,7 +145,8 @@ TEST_F(Cashier, SettleThroughTheKeysAndPrint)
     TCashierForm f;
     f.show();
     // The terminal's bills only (the front desk's sample bills have no number), the first selected.
-    EXPECT_EQ(Rows(f), QStringList({"001|A1|2|150.00|0.00|0.00|未结账||0|0|" + a1 + "|", "002|A10|2|0.00|0.00|0.00|未结账||0|0|" + b3 + "|"}));
+    EXPECT_EQ(Rows(f), QStringList({"001|A1|2|150.00|0.00|0.00|未结账||0|0|" + a1 + "|",
+                                    "002|A10|2|0.00|0.00|0.00|未结账||0|0|" + b3 + "|"}));
     EXPECT_EQ(f.BillGrid->GetSelectedIndex(), 0);
 
     // A tender key while the bill panel shows does the bill panel's action: '4' is 消单 there,
@@ -178,7 +179,8 @@ TEST_F(Cashier, SettleThroughTheKeysAndPrint)
     ASSERT_EQ(jobs.size(), 1);
     EXPECT_TRUE(jobs[0].contains(ToGbk("结账单"))) << jobs[0].toHex(' ').toStdString();
     EXPECT_TRUE(jobs[0].contains(docNo.toLatin1()));
-    EXPECT_EQ(Text("select concat_ws('/', bZt, tState) from ReckonBF, TableInfo where bDocNo = '" + docNo + "' and tID = 'A10'"),
+    EXPECT_EQ(Text("select concat_ws('/', bZt, tState) from ReckonBF, TableInfo where bDocNo = '" + docNo
+                   + "' and tID = 'A10'"),
               "2/0");
     // A settled row is not paid again nor cancelled.
     Key(&f, '1');
@@ -217,7 +219,8 @@ TEST_F(Cashier, DishesTheKitchenNeverGotAreNamedBeforePaying)
     db.prompts.QueueResult(prCancel);
     db.prompts.QueueResult(prOK);
     Key(&f, '1');
-    EXPECT_EQ(Messages(), QStringList({"以下菜品还没有送单，厨房没有收到：<br>[十号桌] 啤酒 2瓶<br>现在送单吗？", removeQuestion}));
+    EXPECT_EQ(Messages(),
+              QStringList({"以下菜品还没有送单，厨房没有收到：<br>[十号桌] 啤酒 2瓶<br>现在送单吗？", removeQuestion}));
     EXPECT_FALSE(f.cash->isVisible());
     EXPECT_EQ(Rows(f)[1], "002|A10|2|0.00|0.00|0.00|未结账||0|0|" + a10 + "|");
     EXPECT_EQ(Text("select count(*) from BillDetail where dBillID = '" + a10 + "'"), "0");
@@ -303,8 +306,10 @@ TEST_F(Cashier, CancelFindAndAnEmptyList)
     });
     Key(&f, '4');
     Messages();
-    EXPECT_EQ(Text("select concat_ws('/', (select count(*) from WithdrawTableMain where wID = '" + a10 + "' and wWhys = '客人离开'), "
-                   "(select count(*) from BillInfo where bID = '" + a10 + "'), (select tState from TableInfo where tID = 'A10'))"),
+    EXPECT_EQ(Text("select concat_ws('/', (select count(*) from WithdrawTableMain where wID = '" + a10
+                   + "' and wWhys = '客人离开'), "
+                     "(select count(*) from BillInfo where bID = '"
+                   + a10 + "'), (select tState from TableInfo where tID = 'A10'))"),
               "1/0/0");
     EXPECT_EQ(Rows(f).size(), 1);
     // Leaving the bill view without a reason cancels with none.
@@ -339,10 +344,12 @@ TEST_F(Cashier, TendersFromTheirDialogsAreBookedWithTheChange)
     EXPECT_EQ(f.CashButton->Title(), "200.00");
     Key(&f, '*');
     EXPECT_EQ(Messages(), QStringList({"餐台 [A1] 结账成功！"}));
-    EXPECT_EQ(Text("select concat_ws('/', trim_scale(r.bCash), trim_scale(r.bIncomeM), trim_scale(b.PayMoney), "
-                   "trim_scale(b.BalanceMoney), trim(b.PayType)) from ReckonBF r join BillInfo b on b.bDocNo = r.bDocNo "
-                   "where b.bID = '" + a1 + "'"),
-              "150/150/200/50/现金"); // the takings are the amount due; the tendered total and change the bill's
+    EXPECT_EQ(
+        Text("select concat_ws('/', trim_scale(r.bCash), trim_scale(r.bIncomeM), trim_scale(b.PayMoney), "
+             "trim_scale(b.BalanceMoney), trim(b.PayType)) from ReckonBF r join BillInfo b on b.bDocNo = r.bDocNo "
+             "where b.bID = '"
+             + a1 + "'"),
+        "150/150/200/50/现金"); // the takings are the amount due; the tendered total and change the bill's
     // The row says what was owed, what was taken (not the 200.00 handed over) and the change;
     // the list the program reads after a restart says the same, though the lines are gone.
     const QStringList shown = Rows(f)[0].split('|').mid(3, 5);
@@ -389,7 +396,8 @@ TEST_F(Cashier, ADepositTakenAtTheDeskIsSetAgainstTheBill)
     for (int i = 0; i < 3; ++i) {
         const auto &c = cases[i];
         SCOPED_TRACE(c.table);
-        EXPECT_EQ(Rows(f)[i], QString("00%1|%2|2|%3|0.00|0.00|未结账||0|0|%4|").arg(i + 1).arg(c.table, c.listed, bills[i]));
+        EXPECT_EQ(Rows(f)[i],
+                  QString("00%1|%2|2|%3|0.00|0.00|未结账||0|0|%4|").arg(i + 1).arg(c.table, c.listed, bills[i]));
         ASSERT_EQ(f.SelectedBill()->BillID, bills[i]);
         Key(&f, '1');
         ASSERT_TRUE(f.cash->isVisible());
@@ -404,11 +412,14 @@ TEST_F(Cashier, ADepositTakenAtTheDeskIsSetAgainstTheBill)
         Key(&f, '*');
         EXPECT_EQ(Messages(), QStringList({QString("餐台 [%1] 结账成功！").arg(c.table)}));
         EXPECT_EQ(Text("select concat_ws('/', trim_scale(r.bDeposit), trim_scale(r.bCash), trim_scale(r.bIncomeM)) "
-                       "from ReckonBF r join BillInfo b on b.bDocNo = r.bDocNo where b.bID = '" + bills[i] + "'"),
+                       "from ReckonBF r join BillInfo b on b.bDocNo = r.bDocNo where b.bID = '"
+                       + bills[i] + "'"),
                   c.booked);
-        EXPECT_EQ(Text("select concat_ws('/', trim_scale(PayMoney), trim_scale(BalanceMoney), trim(PayType)) from BillInfo "
-                       "where bID = '" + bills[i] + "'"),
-                  c.footed);
+        EXPECT_EQ(
+            Text("select concat_ws('/', trim_scale(PayMoney), trim_scale(BalanceMoney), trim(PayType)) from BillInfo "
+                 "where bID = '"
+                 + bills[i] + "'"),
+            c.footed);
         if (i < 2)
             Key(&f, '+');
     }
@@ -417,13 +428,15 @@ TEST_F(Cashier, ADepositTakenAtTheDeskIsSetAgainstTheBill)
     // What each hand-over's income, cash, deposits and change grew by.
     const auto grown = [](const THandOverSums &now, const THandOverSums &before) {
         QStringList texts;
-        for (Money THandOverSums::*figure : {&THandOverSums::Income, &THandOverSums::Cash, &THandOverSums::Foregift,
-                                             &THandOverSums::Change})
+        for (Money THandOverSums::*figure :
+             {&THandOverSums::Income, &THandOverSums::Cash, &THandOverSums::Foregift, &THandOverSums::Change})
             texts << MoneyText(now.*figure - before.*figure);
         return texts.join('/');
     };
-    EXPECT_EQ(grown(ReadHandOverSums("0000", from, to, QSqlDatabase(), TSettlementSource::Desk), deskBefore), "0.00/0.00/250.00/0.00");
-    EXPECT_EQ(grown(ReadHandOverSums("0000", from, to, QSqlDatabase(), TSettlementSource::Terminal), orderBefore), "230.00/-20.00/0.00/120.00");
+    EXPECT_EQ(grown(ReadHandOverSums("0000", from, to, QSqlDatabase(), TSettlementSource::Desk), deskBefore),
+              "0.00/0.00/250.00/0.00");
+    EXPECT_EQ(grown(ReadHandOverSums("0000", from, to, QSqlDatabase(), TSettlementSource::Terminal), orderBefore),
+              "230.00/-20.00/0.00/120.00");
     const THandOverSums day = ReadAllTakings(from, to);
     EXPECT_EQ(grown(day, dayBefore), "230.00/-20.00/250.00/120.00");
     // The two drawers hold the takings.

@@ -30,10 +30,7 @@ protected:
 
     // The file as another reader sees it.
     TIniFile File() const { return TIniFile(folder.path() + QStringLiteral("/Default.ini")); }
-    bool Marked(const QString &button) const
-    {
-        return form.OptionButton(button)->HotKey().Key() == QChar(0x221A);
-    }
+    bool Marked(const QString &button) const { return form.OptionButton(button)->HotKey().Key() == QChar(0x221A); }
 
     QTemporaryDir folder;
     TRecordedPrompts prompts;
@@ -47,14 +44,14 @@ TEST_F(OptionsForm, EachButtonFlipsItsOptionInTheFileAtOnce)
         const char *button, *key;
         bool initially;
     } options[] = {
-        {"bt_Sys_01", "SyncLocalDateTime", true},     {"bt_Sys_02", "ShowTableArea", true},
-        {"bt_Sys_03", "AutoCloseMsgBox", true},       {"bt_Sys_04", "ExitCheckUser", false},
-        {"bt_Sys_05", "ExitShutDown", false},         {"bt_Sys_06", "CheckUser", true},
-        {"bt_Order_01", "CheckInNeedGuestQty", true}, {"bt_Order_02", "ShowSaleOutInfo", true},
-        {"bt_Order_03", "OrderDishAskQty", false},    {"bt_Order_04", "UniteDish", true},
+        {"bt_Sys_01", "SyncLocalDateTime", true},      {"bt_Sys_02", "ShowTableArea", true},
+        {"bt_Sys_03", "AutoCloseMsgBox", true},        {"bt_Sys_04", "ExitCheckUser", false},
+        {"bt_Sys_05", "ExitShutDown", false},          {"bt_Sys_06", "CheckUser", true},
+        {"bt_Order_01", "CheckInNeedGuestQty", true},  {"bt_Order_02", "ShowSaleOutInfo", true},
+        {"bt_Order_03", "OrderDishAskQty", false},     {"bt_Order_04", "UniteDish", true},
         {"bt_Order_05", "DishOverAskWaiterID", false}, {"bt_Order_06", "DishOverLogout", false},
-        {"bt_Order_07", "PrintDishToCookRoom", true},
-        {"bt_Order_08", "FreeDishNeedMemo", false},   {"bt_Order_09", "CancelDishNeedMemo", true},
+        {"bt_Order_07", "PrintDishToCookRoom", true},  {"bt_Order_08", "FreeDishNeedMemo", false},
+        {"bt_Order_09", "CancelDishNeedMemo", true},
     };
     const QString section = QStringLiteral("TouchScreen");
     for (const auto &o : options) {

@@ -143,13 +143,13 @@ TEST_F(OrderScreen, AnOccupiedTableOnTheMapOpensItsBillOnTheOrderScreen)
         ran = true;
         KeepPicture(form, "order-screen-1-main.png");
         // The sample's beer was never sent to the kitchen: its row says so.
-        EXPECT_EQ(Rows(form.grd_DishList),
-                  QStringList({"G001|宫保鸡丁|2|38.00|76.00|11:05|张三|", "G002|啤酒 【未送单】|2|10.00|20.00|11:05|张三|"}));
+        EXPECT_EQ(Rows(form.grd_DishList), QStringList({"G001|宫保鸡丁|2|38.00|76.00|11:05|张三|",
+                                                        "G002|啤酒 【未送单】|2|10.00|20.00|11:05|张三|"}));
         EXPECT_EQ(form.grd_DishList->Columns()[0]->Caption(), "A2");
         EXPECT_EQ(form.grd_DishList->Columns()[1]->Caption(), "3人                  菜品");
         EXPECT_EQ(Shown(form), ".123467-+0");
-        EXPECT_EQ(Captions(form), QStringList({"A2\n点菜", "修改", "人数", "折扣", "查单", "厨房", "换桌", "▲", "▼",
-                                               "退出"}));
+        EXPECT_EQ(Captions(form),
+                  QStringList({"A2\n点菜", "修改", "人数", "折扣", "查单", "厨房", "换桌", "▲", "▼", "退出"}));
         // Each level's buttons, and "0" back to the main level.
         const struct {
             QString tap;
@@ -160,7 +160,10 @@ TEST_F(OrderScreen, AnOccupiedTableOnTheMapOpensItsBillOnTheOrderScreen)
             {"1", "1234-+0", {"取消菜品", "赠菜", "修改数量", "修改价格", "▲", "▼", "退出"}, "order-screen-2-edit.png"},
             {"3", "120", {"折扣率", "抹零", "退出"}, "order-screen-3-discount.png"},
             {"4", "50", {"打印临时单", "退出"}, "order-screen-4-view.png"},
-            {"6", "1234-+0", {"催菜", "类别催菜", "等叫催菜", "整桌催菜", "▲", "▼", "退出"}, "order-screen-6-kitchen.png"},
+            {"6",
+             "1234-+0",
+             {"催菜", "类别催菜", "等叫催菜", "整桌催菜", "▲", "▼", "退出"},
+             "order-screen-6-kitchen.png"},
         };
         for (const auto &level : levels) {
             TypeInto(KeyTarget(form), level.tap);
@@ -169,7 +172,8 @@ TEST_F(OrderScreen, AnOccupiedTableOnTheMapOpensItsBillOnTheOrderScreen)
             KeepPicture(form, level.picture);
             EXPECT_EQ(form.pl_CalcBill->isVisible(), level.tap == "4");
             // The totals stand under the lines, never over their columns.
-            EXPECT_FALSE(form.pl_CalcBill->isVisible() && form.pl_CalcBill->geometry().intersects(form.grd_DishList->geometry()));
+            EXPECT_FALSE(form.pl_CalcBill->isVisible()
+                         && form.pl_CalcBill->geometry().intersects(form.grd_DishList->geometry()));
             TypeInto(KeyTarget(form), "0");
             EXPECT_EQ(form.Level(), 1);
         }
@@ -278,7 +282,8 @@ TEST_F(OrderScreen, GiftsAndTakingThemBack)
     Tap(*form, "2");
     EXPECT_EQ(db.prompts.Texts(), QStringList({"确认退赠该菜品?<br>[二号桌] *啤酒 2瓶"}));
     EXPECT_EQ(Text("select string_agg(dState || '/' || trim_scale(dGoodsNum), ',' order by dID) from BillDetail "
-                   "where dBillID = '" + kA2 + "' and dGoodsID = 'G002'"),
+                   "where dBillID = '"
+                   + kA2 + "' and dGoodsID = 'G002'"),
               "0/2");
 }
 
@@ -288,9 +293,10 @@ TEST_F(OrderScreen, GuestsQuantitiesSchemesAndHurries)
     Exec("insert into SetAgio (sID, sName) values ('01', '九折'), ('02', '八折')");
     auto form = Open(kA2);
     const QString lines = "select string_agg(dGoodsID || '/' || trim_scale(dGoodsNum) || '/' || dGoodsState, ' ' "
-                          "order by dID) from BillDetail where dBillID = '" + kA2 + "'";
-    const QString price = "select trim_scale(dGoodsPrice) from BillDetail where dBillID = '" + kA2 +
-                          "' and dGoodsID = 'G002'";
+                          "order by dID) from BillDetail where dBillID = '"
+                          + kA2 + "'";
+    const QString price =
+        "select trim_scale(dGoodsPrice) from BillDetail where dBillID = '" + kA2 + "' and dGoodsID = 'G002'";
     const QString roundOff = "select trim_scale(coalesce(bAgioMoney, 0)) from BillInfo where bID = '" + kA2 + "'";
     const QString tooLong = "99999999999999999999";
     const struct {
@@ -302,24 +308,53 @@ TEST_F(OrderScreen, GuestsQuantitiesSchemesAndHurries)
         int level;
     } cases[] = {
         {"guests", "2", {"5"}, {"请输入新人数:"}, "select bManNum from BillInfo where bID = '" + kA2 + "'", "5", 1},
-        {"the same guests change nothing", "2", {"5"}, {"请输入新人数:"},
-         "select bManNum from BillInfo where bID = '" + kA2 + "'", "5", 1},
-        {"a guest count that is no number is refused aloud", "2", {"A"}, {"请输入新人数:", "就餐人数必须在0到9999之间！"},
-         "select bManNum from BillInfo where bID = '" + kA2 + "'", "5", 1},
+        {"the same guests change nothing",
+         "2",
+         {"5"},
+         {"请输入新人数:"},
+         "select bManNum from BillInfo where bID = '" + kA2 + "'",
+         "5",
+         1},
+        {"a guest count that is no number is refused aloud",
+         "2",
+         {"A"},
+         {"请输入新人数:", "就餐人数必须在0到9999之间！"},
+         "select bManNum from BillInfo where bID = '" + kA2 + "'",
+         "5",
+         1},
         {"a fixed quantity", "13", {}, {"该菜品不能修改数量!"}, lines, "G001/2/0 G002/2/0", 2},
         {"a fixed price", "4", {}, {"该菜品不能修改金额!"}, lines, "G001/2/0 G002/2/0", 2},
         {"a quantity not fixed", "+3", {"4"}, {"请输入新数量:"}, lines, "G001/2/0 G002/4/0", 2},
         // However many digits are typed, the bound is named and the box asks again.
-        {"a price past its bound", "+4", {tooLong}, {"请输入新价格:", "商品单价不能大于999999，请重新录入！", "请输入新价格:"},
-         price, "10", 2},
-        {"a new price", "+4", {"12.5"}, {"请输入新价格:", "确认修改该菜品的价格?<br>[二号桌] 啤酒 原价10.00 新价12.50"}, price,
-         "12.5", 2},
-        {"a scheme picked", "0311", {}, {"确认对该餐台打折?<br>[二号桌] 九折"},
-         "select bAgioFoodID from BillInfo where bID = '" + kA2 + "'", "01", 3},
+        {"a price past its bound",
+         "+4",
+         {tooLong},
+         {"请输入新价格:", "商品单价不能大于999999，请重新录入！", "请输入新价格:"},
+         price,
+         "10",
+         2},
+        {"a new price",
+         "+4",
+         {"12.5"},
+         {"请输入新价格:", "确认修改该菜品的价格?<br>[二号桌] 啤酒 原价10.00 新价12.50"},
+         price,
+         "12.5",
+         2},
+        {"a scheme picked",
+         "0311",
+         {},
+         {"确认对该餐台打折?<br>[二号桌] 九折"},
+         "select bAgioFoodID from BillInfo where bID = '" + kA2 + "'",
+         "01",
+         3},
         {"the scheme taken off", "1", {}, {}, "select bAgioFoodID from BillInfo where bID = '" + kA2 + "'", "", 3},
-        {"a round-off past its bound or below 0", "2", {tooLong, "-1"},
-         {"请输入抹零金额:", "抹零金额不能大于99999999！", "请输入抹零金额:", "抹零金额不能小于0！", "请输入抹零金额:"}, roundOff,
-         "0", 3},
+        {"a round-off past its bound or below 0",
+         "2",
+         {tooLong, "-1"},
+         {"请输入抹零金额:", "抹零金额不能大于99999999！", "请输入抹零金额:", "抹零金额不能小于0！", "请输入抹零金额:"},
+         roundOff,
+         "0",
+         3},
         {"the whole table hurried", "064", {}, {}, lines, "G001/2/3 G002/4/3", 6},
     };
     for (const auto &c : cases) {
@@ -354,8 +389,11 @@ TEST_F(OrderScreen, ChangingTheTable)
         {"a table asking to pay", "A10", false, {"请输入新餐台号:", "餐台处于[]状态!<BR>不能进行[转台]!"}, "A2"},
         {"an occupied table", "B1", false, {"请输入新餐台号:", "餐台处于[占用]状态!<BR>不能进行[转台]!"}, "A2"},
         {"no such table", "Z9", false, {"请输入新餐台号:", "餐台[Z9]不存在!"}, "A2"},
-        {"ordering elsewhere", "B3", true,
-         {"请输入新餐台号:", "确认将 [二号桌] 换到 [B3] 吗?", "调换餐台失败!原因:<br>" + BillInSessionText("二号桌")}, "A2"},
+        {"ordering elsewhere",
+         "B3",
+         true,
+         {"请输入新餐台号:", "确认将 [二号桌] 换到 [B3] 吗?", "调换餐台失败!原因:<br>" + BillInSessionText("二号桌")},
+         "A2"},
         {"a free table", "B3", false, {"请输入新餐台号:", "确认将 [二号桌] 换到 [B3] 吗?"}, "B3"},
     };
     auto form = Open(kA2);
@@ -417,7 +455,8 @@ TEST_F(OrderScreen, TheTemporaryBillAtTheReceiptPrinter)
     // A round-off of 6 is more than the operator may give: 5 instead.
     db.prompts.QueueInput("6");
     Tap(*form, "32");
-    EXPECT_EQ(db.prompts.Texts(), QStringList({"请输入抹零金额:", "您最大可折扣:5.00元!", "确认对该餐台抹零?<br>[二号桌] 5.00"}));
+    EXPECT_EQ(db.prompts.Texts(),
+              QStringList({"请输入抹零金额:", "您最大可折扣:5.00元!", "确认对该餐台抹零?<br>[二号桌] 5.00"}));
     EXPECT_EQ(form->bt_[2]->Caption(), "5.00");
     Tap(*form, "04");
     QStringList panel;
@@ -491,13 +530,11 @@ TEST_F(OrderScreen, ThePendingViewMarksTheRecordsItIsGiven)
         QString taps;
         int a, b;
     } cases[] = {
-        {"1", 1, 0},   // wait
-        {"1", 0, 0},   // and not any more
-        {"2", -1, 0},  // not to be made
-        {"+1", -1, 1},
-        {"1", -1, 0},
-        {"6", 1, 1},   // all wait
-        {"7", -1, -1}, // none made
+        {"1", 1, 0},                              // wait
+        {"1", 0, 0},                              // and not any more
+        {"2", -1, 0},                             // not to be made
+        {"+1", -1, 1}, {"1", -1, 0}, {"6", 1, 1}, // all wait
+        {"7", -1, -1},                            // none made
         {"-2", 0, -1},
     };
     for (const auto &c : cases) {

@@ -91,7 +91,9 @@ TEST_F(LinkForm, AFailedTestTellsWhyAndKeepsTheFormAndDefaultIni)
     EXPECT_TRUE(prompts.Entries()[0].text.startsWith(QStringLiteral("连接数据库失败!原因:<br>")));
     EXPECT_GT(prompts.Entries()[0].text.size(), QStringLiteral("连接数据库失败!原因:<br>").size());
     EXPECT_TRUE(form.isVisible());
-    EXPECT_TRUE(PosOptions().IniFile->ReadString(QStringLiteral("Connection"), QStringLiteral("DATA SOURCE"), QString()).isEmpty());
+    EXPECT_TRUE(PosOptions()
+                    .IniFile->ReadString(QStringLiteral("Connection"), QStringLiteral("DATA SOURCE"), QString())
+                    .isEmpty());
     EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("system.ini"))));
 }
 

@@ -133,7 +133,8 @@ TEST_F(DishOrdering, PicksMergeTakeTastesAndTheKeypadThenFirstSendCommitsAndPrin
     f.show();
     EXPECT_EQ(Captions(f.tv_MenuType), QStringList({"其他", "热菜", "酒水", "主食"}));
     Touch(f.tv_MenuType, "热菜");
-    EXPECT_EQ(Captions(f.tv_MenuItem), QStringList({"101/清蒸鲈鱼", "G001/宫保鸡丁", "G004/麻婆豆腐", "G005/水煮鱼", "G006/回锅肉"}));
+    EXPECT_EQ(Captions(f.tv_MenuItem),
+              QStringList({"101/清蒸鲈鱼", "G001/宫保鸡丁", "G004/麻婆豆腐", "G005/水煮鱼", "G006/回锅肉"}));
     EXPECT_EQ(f.pl_MenuSum->text(), QStringLiteral(" 菜单: 共5项 第1/1页"));
 
     Touch(f.tv_MenuItem, "G001");
@@ -225,13 +226,14 @@ TEST_F(DishOrdering, ALineLeftPendingByADeadStationIsListedAndGoesWithTheNextSen
     f.show();
     EXPECT_EQ(Rows(f), QStringList({"2.5 啤酒 【未送单】*"}));
     EXPECT_EQ(f.lb_DishPrice->text(), QStringLiteral("25"));
-    f.Order().Dish(0)->KitchenState = 1;  // as the pending view marks it
+    f.Order().Dish(0)->KitchenState = 1; // as the pending view marks it
     Touch(f.tv_MenuType, "热菜");
     Touch(f.tv_MenuItem, "G004");
     f.Order().Dish(1)->KitchenState = -1;
     f.bt_FirstSend->Click();
     AwaitPrintingAside();
-    EXPECT_EQ(Text(QStringLiteral("select dIsTemp || ':' || dGoodsState from BillDetail where dID = %1").arg(deadLine)), "0:1");
+    EXPECT_EQ(Text(QStringLiteral("select dIsTemp || ':' || dGoodsState from BillDetail where dID = %1").arg(deadLine)),
+              "0:1");
     EXPECT_EQ(Lines(false), "G004:1:18::-1");
     const QList<QByteArray> jobs = KitchenJobs();
     ASSERT_EQ(jobs.size(), 1);
@@ -441,8 +443,10 @@ TEST_F(DishOrdering, AKitchenFailureWaitsForThePromptInFrontThenStays)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !db->prompts.Entries().isEmpty(); }, 2000));
     ASSERT_EQ(db->prompts.Entries().size(), 1);
     EXPECT_EQ(db->prompts.Entries()[0].kind, TPromptKind::ErrorBox);
-    EXPECT_EQ(db->prompts.Texts()[0], "打印失败:打印机 " + printer->Name() + " 连接不上，没有送到：水煮鱼 1份"
-                                          "\n菜品已保存在账单上；没有送到厨房的菜品仍是未送单的菜品，再次送单时打印。");
+    EXPECT_EQ(db->prompts.Texts()[0],
+              "打印失败:打印机 " + printer->Name()
+                  + " 连接不上，没有送到：水煮鱼 1份"
+                    "\n菜品已保存在账单上；没有送到厨房的菜品仍是未送单的菜品，再次送单时打印。");
 }
 
 // The waiter orders on A10 from the table's order screen while the kitchen printer is dead and
@@ -457,7 +461,8 @@ TEST_F(DishOrdering, DishesADeadPrinterMissedAreMarkedAndNamedByTheCashierBefore
     QString bill;
     ASSERT_TRUE(OrderService().GetOpenBillID(QStringLiteral("A10"), bill, 0));
     const QString lines = "select string_agg(dGoodsID || ':' || dIsTemp, ' ' order by dID) from BillDetail "
-                          "where dBillID = '" + bill + "'";
+                          "where dBillID = '"
+                          + bill + "'";
 
     // The map hears of the table as the dish screen closes, so its tile says "未送单" at once, and
     // again once the printer has answered and the dishes are unsent for good.
@@ -501,7 +506,8 @@ TEST_F(DishOrdering, DishesADeadPrinterMissedAreMarkedAndNamedByTheCashierBefore
     ASSERT_GE(row, 0);
     for (int i = 0; i < row; ++i)
         PressKey(&cashier, '+', Qt::NoModifier, QStringLiteral("+"));
-    const QString question = "以下菜品还没有送单，厨房没有收到：<br>[十号桌] 水煮鱼 1份<br>[十号桌] 麻婆豆腐 1份<br>现在送单吗？";
+    const QString question =
+        "以下菜品还没有送单，厨房没有收到：<br>[十号桌] 水煮鱼 1份<br>[十号桌] 麻婆豆腐 1份<br>现在送单吗？";
     db->prompts.QueueResult(prCancel);
     db->prompts.QueueResult(prCancel);
     PressKey(&cashier, '1', Qt::NoModifier, QStringLiteral("1"));
@@ -581,15 +587,15 @@ TEST_F(DishOrdering, SoldOutDishesAreGreyAndAskTypedQuantitiesAreWholeAndPricesA
         int answer;        // to the sold-out question, 0 when none is asked
         const char *typed; // the quantity, then the price when it is asked
         const char *price;
-        int asked;         // questions and inputs shown
-        const char *row;   // the row added, "" for none
+        int asked;       // questions and inputs shown
+        const char *row; // the row added, "" for none
     } cases[] = {
-        {"G006", prOK, "", "", 1, ""},            // OK cancels the pick
+        {"G006", prOK, "", "", 1, ""},              // OK cancels the pick
         {"G005", prCancel, "2", "", 2, "2 水煮鱼"}, // Cancel goes on
         // Refused where typed (the message, then the box again, here cancelled).
-        {"G004", 0, "2.5", "", 3, ""},            // a quantity is a whole number
+        {"G004", 0, "2.5", "", 3, ""}, // a quantity is a whole number
         {"G004", 0, "0", "", 3, ""},
-        {"G004", 0, "100000", "", 3, ""},         // the bound the send checks
+        {"G004", 0, "100000", "", 3, ""}, // the bound the send checks
         {"101", 0, "1", "9999999", 4, ""},
         {"101", 0, "1", "1.2.3", 4, ""},
         {"101", 0, "1", "45", 2, "1 清蒸鲈鱼"},
@@ -666,21 +672,22 @@ TEST_F(DishOrdering, TheSurchargesOfEveryChosenWayAndTasteAddUpAndEachGoesAlone)
     Touch(f.tv_MenuItem, "G001");
     Touch(f.tv_MenuType, "热菜");
     Touch(f.tv_MenuItem, "G001"); // 2 × 38.00
-    Touch(f.tv_MenuItem, "少盐");  // style 1: +3.00 once
+    Touch(f.tv_MenuItem, "少盐"); // style 1: +3.00 once
     f.bt_Taste->Click();
-    Touch(f.tv_MenuItem, "少辣");  // free: the 3.00 stays
+    Touch(f.tv_MenuItem, "少辣"); // free: the 3.00 stays
     EXPECT_EQ(f.lb_DishMemo->text(), QStringLiteral("[少盐][少辣]"));
     EXPECT_EQ(f.lb_DishPrice->text(), QStringLiteral("79"));
     Touch(f.tv_MenuType, "热菜");
-    Touch(f.tv_MenuItem, "G001");  // a third portion; the ways already chosen keep their charge
-    Touch(f.tv_MenuItem, "加辣");  // style 0: 3 portions × 2.00
+    Touch(f.tv_MenuItem, "G001"); // a third portion; the ways already chosen keep their charge
+    Touch(f.tv_MenuItem, "加辣"); // style 0: 3 portions × 2.00
     EXPECT_EQ(f.lb_DishPrice->text(), QStringLiteral("123"));
-    Touch(f.tv_MenuItem, "少盐");  // taken off: only its own 3.00 goes
+    Touch(f.tv_MenuItem, "少盐"); // taken off: only its own 3.00 goes
     EXPECT_EQ(f.lb_DishMemo->text(), QStringLiteral("[少辣][加辣]"));
     EXPECT_EQ(f.lb_DishPrice->text(), QStringLiteral("120"));
     f.bt_FirstSend->Click();
-    EXPECT_EQ(Text("select trim_scale(dGoodsNum * dGoodsPrice) from BillDetail where dID > " + QString::number(m_lastLine)),
-              "120");
+    EXPECT_EQ(
+        Text("select trim_scale(dGoodsNum * dGoodsPrice) from BillDetail where dID > " + QString::number(m_lastLine)),
+        "120");
 }
 
 // The waiter's "送单" of 麻婆豆腐 and 水煮鱼 at a station killed (SIGKILL) somewhere in it: at each
@@ -692,7 +699,7 @@ TEST_F(DishOrdering, AStationKilledWhileSendingNeverHasADishPrintedTwiceUnmarked
     int printedBefore = 0;
     using S = TOrderTicketStep;
     const std::optional<TOrderTicketStep> steps[] = {S::MarkingOnItsWay, S::MarkedOnItsWay, S::MarkingPrinted,
-                                                     S::MarkedPrinted, std::nullopt, std::nullopt};
+                                                     S::MarkedPrinted,   std::nullopt,      std::nullopt};
     for (const std::optional<TOrderTicketStep> &step : steps) {
         SCOPED_TRACE(step ? int(*step) : -1);
         MarkLines();

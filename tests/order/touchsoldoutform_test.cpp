@@ -69,8 +69,9 @@ protected:
     }
     QString Marks() const
     {
-        return Text("select string_agg(gID || ':' || gSaleOut || ':' || coalesce(trim_scale(GoodsQty - SaleQty)::text, '-'), ' ' "
-                    "order by gID) from GoodsInfo left join SaleOut on gID = GoodsID where gTypeID = 2");
+        return Text(
+            "select string_agg(gID || ':' || gSaleOut || ':' || coalesce(trim_scale(GoodsQty - SaleQty)::text, '-'), ' ' "
+            "order by gID) from GoodsInfo left join SaleOut on gID = GoodsID where gTypeID = 2");
     }
     TTouchSoldOutForm f;
 };
@@ -102,8 +103,9 @@ TEST_F(SoldOutScreen, MarkAndTakeTheMarkOffWithItsLimit)
     EXPECT_EQ(Tile(f.TVFoodList, "G001"), QStringLiteral("G001\r宫保鸡丁\r ￥38"));
     EXPECT_EQ(Details(f).last(), QStringLiteral("沽    清：|未沽清"));
     // Each question names the dish it acts on.
-    EXPECT_EQ(db->prompts.Texts(), QStringList({"您确定要对您选择的菜品进行临时沽清吗？<br>[G001] 宫保鸡丁",
-                                                "您确定要对您选择的菜品进行<br><RED>取消沽清</C>吗？<br>[G001] 宫保鸡丁"}));
+    EXPECT_EQ(db->prompts.Texts(),
+              QStringList({"您确定要对您选择的菜品进行临时沽清吗？<br>[G001] 宫保鸡丁",
+                           "您确定要对您选择的菜品进行<br><RED>取消沽清</C>吗？<br>[G001] 宫保鸡丁"}));
 
     // Cancel keeps G004 on sale; the marked list then holds G006 alone.
     Touch(f.TVFoodList, "G004");
@@ -121,8 +123,9 @@ TEST_F(SoldOutScreen, MarkAndTakeTheMarkOffWithItsLimit)
 // stored marks stay as they were.
 TEST_F(SoldOutScreen, AMarkNotStoredIsNotShown)
 {
-    Exec("create function refuse_goods() returns trigger language plpgsql as $$ begin raise exception '磁盘已满'; end $$; "
-         "create trigger refuse_goods before update on GoodsInfo for each row execute function refuse_goods()");
+    Exec(
+        "create function refuse_goods() returns trigger language plpgsql as $$ begin raise exception '磁盘已满'; end $$; "
+        "create trigger refuse_goods before update on GoodsInfo for each row execute function refuse_goods()");
     const QString before = Marks();
     Touch(f.TVFoodList, "G004");
     QColor shown;
@@ -143,9 +146,9 @@ TEST_F(SoldOutScreen, EachSizeOfTheDishWithItsPrice)
     Exec("update GoodsInfo set gSpecNum = '123', gSpec = '小', gSpec2 = '中', gSpec3 = '大', gSellM2 = 48, "
          "gSellM3 = 58.5 where gID = 'G001'");
     Touch(f.TVFoodList, "G001");
-    EXPECT_EQ(Details(f), QStringList({"编    号：|G001", "名    称：|宫保鸡丁", "规   格1：|小", "价   格1：|38",
-                                       "规   格2：|中", "价   格2：|48", "规   格3：|大", "价   格3：|58.5",
-                                       "沽    清：|可售数量 6"}));
+    EXPECT_EQ(Details(f),
+              QStringList({"编    号：|G001", "名    称：|宫保鸡丁", "规   格1：|小", "价   格1：|38", "规   格2：|中",
+                           "价   格2：|48", "规   格3：|大", "价   格3：|58.5", "沽    清：|可售数量 6"}));
 }
 
 TEST_F(SoldOutScreen, AMarketPriceThatIsNoAmountWritesNothing)
@@ -155,11 +158,7 @@ TEST_F(SoldOutScreen, AMarketPriceThatIsNoAmountWritesNothing)
         const char *stored; // the price afterwards
         bool refused;
     } cases[] = {
-        {"12.5", "12.5", false},
-        {"1.2.3", "12.5", true},
-        {" 20 ", "20", false},
-        {"", "20", true},
-        {"-3", "20", true},
+        {"12.5", "12.5", false}, {"1.2.3", "12.5", true}, {" 20 ", "20", false}, {"", "20", true}, {"-3", "20", true},
     };
     for (const auto &c : cases) {
         bool refused = false;

@@ -61,8 +61,8 @@ inline void KeepScreenShot(const char *name)
         return;
     QTest::qWait(200);
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    QGuiApplication::primaryScreen()->grabWindow(0).save(
-        QDir(folder).filePath(QStringLiteral("%1-%2x%3.png").arg(QLatin1String(name)).arg(screen.width()).arg(screen.height())));
+    QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(folder).filePath(
+        QStringLiteral("%1-%2x%3.png").arg(QLatin1String(name)).arg(screen.width()).arg(screen.height())));
 }
 
 // Waits until `window` is the window that takes the keys and taps (on a desktop the window
@@ -77,17 +77,16 @@ inline void WaitActive(QWidget *window)
 inline void StorePosSample()
 {
     QSqlQuery q(QSqlDatabase::database(kGlobalConnectionName));
-    for (const char *sql : {
-             "insert into GType (tID, tName) values (4, '饮料'), (2, '主食'), (3, '小吃')",
-             "insert into GoodsInfo (gID, gTypeID, gName, gJM, gUnit, gSpec, gSellM, gIsSell) values "
-             "('6901234567892', 4, 'Cola 可乐', 'KL', '瓶', '330ml', 3.5, 1), "
-             "('6901234567893', 4, '雪碧', 'XB', '瓶', '', 3.5, 1), "
-             "('1001', 2, '牛肉面', 'NRM', '碗', '', 12.5, 1), "
-             "('1002', 2, '鸡蛋炒饭', 'JDCF', '份', '', 10, 1), "
-             "('2001', 3, '炸鸡翅', 'ZJC', '份', '', 15, 1), "
-             "('2002', 3, '停售小吃', 'TSXC', '份', '', 8, 0)",
-             "insert into SetDepot (sID, sName) values ('001', '前台仓')",
-             "insert into SetPowerGroup (sID, sName) values ('009', '收银')"})
+    for (const char *sql : {"insert into GType (tID, tName) values (4, '饮料'), (2, '主食'), (3, '小吃')",
+                            "insert into GoodsInfo (gID, gTypeID, gName, gJM, gUnit, gSpec, gSellM, gIsSell) values "
+                            "('6901234567892', 4, 'Cola 可乐', 'KL', '瓶', '330ml', 3.5, 1), "
+                            "('6901234567893', 4, '雪碧', 'XB', '瓶', '', 3.5, 1), "
+                            "('1001', 2, '牛肉面', 'NRM', '碗', '', 12.5, 1), "
+                            "('1002', 2, '鸡蛋炒饭', 'JDCF', '份', '', 10, 1), "
+                            "('2001', 3, '炸鸡翅', 'ZJC', '份', '', 15, 1), "
+                            "('2002', 3, '停售小吃', 'TSXC', '份', '', 8, 0)",
+                            "insert into SetDepot (sID, sName) values ('001', '前台仓')",
+                            "insert into SetPowerGroup (sID, sName) values ('009', '收银')"})
         EXPECT_TRUE(q.exec(QString::fromUtf8(sql))) << sql;
     q.prepare("insert into PersonnelInfo (pID, pName, pPassWord, pPowerGroupID, pState) values "
               "('0001', '张三', :p, '009', 1), ('0002', '李四', '123', '009', 1), "

@@ -89,7 +89,8 @@ void KeepScreen(QWidget &form, const char *name)
     QPixmap screen(size[0].toInt(), size[1].toInt());
     screen.fill(QColor(0x30, 0x30, 0x30));
     const QPixmap window = form.grab();
-    QPainter(&screen).drawPixmap((screen.width() - window.width()) / 2, (screen.height() - window.height()) / 2, window);
+    QPainter(&screen).drawPixmap((screen.width() - window.width()) / 2, (screen.height() - window.height()) / 2,
+                                 window);
     screen.save(QDir(folder).filePath(QStringLiteral("%1-%2.png").arg(QLatin1String(name), size.join('x'))));
 }
 
@@ -127,9 +128,9 @@ protected:
 TEST_F(QuickForms, CheckoutTypedOnThePadRefusesThenCommitsAndPrints)
 {
     struct TStep {
-        const char *edit;   // the edit touched first ("" keeps the one typed into)
-        const char *keys;   // pad keys; "Q", "F", "H" the quick keys 20, 50, 100
-        const char *shown;  // receivable/still to pay/change
+        const char *edit;    // the edit touched first ("" keeps the one typed into)
+        const char *keys;    // pad keys; "Q", "F", "H" the quick keys 20, 50, 100
+        const char *shown;   // receivable/still to pay/change
         const char *refusal; // after "确认结账"; "-" when not confirmed, "" when committed
     };
     const TStep steps[] = {
@@ -215,8 +216,9 @@ TEST_F(QuickForms, AReceiptPrinterThatNeverReadsHoldsNeitherTheCheckoutNorTheSal
     });
     ASSERT_TRUE(ShowQuickCheckout({Line("G1", "汉堡", "10.35", "1"), Line("G2", "可乐", "2", "1")}));
     AwaitPrintingAside();
-    EXPECT_EQ(prompts.Texts(), QStringList{"打印失败:打印机 " + silent.Name()
-                                           + " 收完后没有在限时内结束\n销售已保存（单号 ZD01261214001），小票没有打印。"});
+    EXPECT_EQ(prompts.Texts(),
+              QStringList{"打印失败:打印机 " + silent.Name()
+                          + " 收完后没有在限时内结束\n销售已保存（单号 ZD01261214001），小票没有打印。"});
 }
 
 // The receipt printer answers, refusing, while the cashier is typing into a prompt opened after
@@ -253,8 +255,8 @@ TEST_F(QuickForms, AReceiptFailureWaitsForThePromptInFrontThenStays)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !prompts.Entries().isEmpty(); }, 2000));
     ASSERT_EQ(prompts.Entries().size(), 1);
     EXPECT_EQ(prompts.Entries()[0].kind, TPromptKind::ErrorBox);
-    EXPECT_EQ(prompts.Texts()[0], "打印失败:打印机 " + busy.Name()
-                                      + " 连接不上\n销售已保存（单号 ZD01261214001），小票没有打印。");
+    EXPECT_EQ(prompts.Texts()[0],
+              "打印失败:打印机 " + busy.Name() + " 连接不上\n销售已保存（单号 ZD01261214001），小票没有打印。");
 }
 
 // A tender of twenty digits, beyond what any amount holds, stays in its edit as typed and counts
@@ -357,7 +359,8 @@ TEST_F(QuickForms, AServerFailureReadsAsOneSentenceAndTheSaleIsStoredOnTheRetry)
         PressKeys(form, "20");
         Press(form, "确认结账");
         EXPECT_TRUE(killed);
-        EXPECT_EQ(prompts.Texts(), QStringList{ConnectionBrokenText(ServerAddressText(DM->GlobalSettings().host, DM->GlobalSettings().port))});
+        EXPECT_EQ(prompts.Texts(), QStringList{ConnectionBrokenText(
+                                       ServerAddressText(DM->GlobalSettings().host, DM->GlobalSettings().port))});
         prompts.Clear();
         ASSERT_TRUE(form.isVisible());
         Press(form, "确认结账");
@@ -432,8 +435,8 @@ TEST_F(QuickForms, HandOverShowsAndPrintsTheOperatorsFigures)
     ASSERT_GE(lines.size(), 19) << lines.join('\n').toStdString();
     // The title's line ends with the return to the normal size, which the rule's line starts with.
     EXPECT_TRUE(lines[1].endsWith(QString(32, '-'))) << lines[1].toStdString();
-    EXPECT_EQ(lines.mid(2, 3), QStringList({"开始时间：2026-12-14 12:00:00",
-                                            "结束时间：2026-12-14 12:34:00", "当班操作员：0001"}));
+    EXPECT_EQ(lines.mid(2, 3),
+              QStringList({"开始时间：2026-12-14 12:00:00", "结束时间：2026-12-14 12:34:00", "当班操作员：0001"}));
     EXPECT_EQ(lines[17], "营业额合计：30.00");
     EXPECT_EQ(lines[19], "打印时间：2026-12-14 12:34:56");
 }

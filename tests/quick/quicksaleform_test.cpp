@@ -85,10 +85,10 @@ TEST_F(SaleScreen, TheSearchFindsTilesAsTypedAndAScannedCodeAddsOneLine)
         QString typed;
         QStringList ids;
     } searches[] = {
-        {"cola", {"6901234567892"}},           // names whatever their case
-        {"nrm", {"1001"}},                     // quick codes whatever their case
+        {"cola", {"6901234567892"}}, // names whatever their case
+        {"nrm", {"1001"}},           // quick codes whatever their case
         {"69012345678", {"6901234567892", "6901234567893"}},
-        {"%", {}},                             // no wildcard
+        {"%", {}}, // no wildcard
         {" 2001 ", {"2001"}},
     };
     for (const auto &s : searches) {
@@ -148,7 +148,7 @@ TEST_F(SaleScreen, TheLinePanelChangesTheLineItWasOpenedOn)
     PressTile("1001");
     PressTile("1002");
     EXPECT_EQ(Captions(*form.tv_Sale), (QStringList{"1、牛肉面\r    ￥12.50 * 1", "2、牛肉面\r    ￥12.50 * 1",
-                                                     "3、鸡蛋炒饭\r    ￥10.00 * 1"}));
+                                                    "3、鸡蛋炒饭\r    ￥10.00 * 1"}));
     const struct {
         const char *what;
         int line;
@@ -156,34 +156,57 @@ TEST_F(SaleScreen, TheLinePanelChangesTheLineItWasOpenedOn)
         QStringList captions;
         QString total;
     } steps[] = {
-        {"数量+1 twice", 0, [&] { PanelKey(form.btn_Plus); PanelKey(form.btn_Plus); },
-         {"1、牛肉面\r    ￥12.50 * 3", "2、牛肉面\r    ￥12.50 * 1", "3、鸡蛋炒饭\r    ￥10.00 * 1"}, "60.00"},
-        {"数量-1 at 1 removes and renumbers", 1, [&] { PanelKey(form.btn_Minus); },
-         {"1、牛肉面\r    ￥12.50 * 3", "2、鸡蛋炒饭\r    ￥10.00 * 1"}, "47.50"},
-        {"退货", 1, [&] { PanelKey(form.btn_Return); },
-         {"1、牛肉面\r    ￥12.50 * 3", "2、鸡蛋炒饭\r    ￥10.00 * -1"}, "27.50"},
-        {"退货 again restores", 1, [&] { PanelKey(form.btn_Return); },
-         {"1、牛肉面\r    ￥12.50 * 3", "2、鸡蛋炒饭\r    ￥10.00 * 1"}, "47.50"},
-        {"修改 to 2.5 at 9.9", 1, [&] {
+        {"数量+1 twice",
+         0,
+         [&] {
+             PanelKey(form.btn_Plus);
+             PanelKey(form.btn_Plus);
+         },
+         {"1、牛肉面\r    ￥12.50 * 3", "2、牛肉面\r    ￥12.50 * 1", "3、鸡蛋炒饭\r    ￥10.00 * 1"},
+         "60.00"},
+        {"数量-1 at 1 removes and renumbers",
+         1,
+         [&] { PanelKey(form.btn_Minus); },
+         {"1、牛肉面\r    ￥12.50 * 3", "2、鸡蛋炒饭\r    ￥10.00 * 1"},
+         "47.50"},
+        {"退货",
+         1,
+         [&] { PanelKey(form.btn_Return); },
+         {"1、牛肉面\r    ￥12.50 * 3", "2、鸡蛋炒饭\r    ￥10.00 * -1"},
+         "27.50"},
+        {"退货 again restores",
+         1,
+         [&] { PanelKey(form.btn_Return); },
+         {"1、牛肉面\r    ￥12.50 * 3", "2、鸡蛋炒饭\r    ￥10.00 * 1"},
+         "47.50"},
+        {"修改 to 2.5 at 9.9",
+         1,
+         [&] {
              OnModal<TSaleLineEditForm>([](TSaleLineEditForm &dialog) {
                  WaitActive(&dialog);
                  EXPECT_EQ(dialog.Label_Spmc->text(), "鸡蛋炒饭");
                  ClickAtPointer(dialog.Edit_Sl);
-                 ClickAtPointer(dialog.btn_Clear);                  // the quantity box empty
+                 ClickAtPointer(dialog.btn_Clear); // the quantity box empty
                  for (TKWTouchButton *key : {dialog.Digit[2], dialog.btn_Dot, dialog.Digit[5]})
                      ClickAtPointer(key);
-                 PressKey(dialog.Edit_Sl, Qt::Key_Return);         // on to the price
+                 PressKey(dialog.Edit_Sl, Qt::Key_Return); // on to the price
                  ClickAtPointer(dialog.btn_Clear);
-                 QTest::keyClicks(dialog.Edit_Dj, "9x.9");         // the letter is refused
+                 QTest::keyClicks(dialog.Edit_Dj, "9x.9"); // the letter is refused
                  EXPECT_EQ(dialog.Label_Hj->text(), "24.75");
-                 PressKey(dialog.Edit_Dj, Qt::Key_Return);         // "保存"
+                 PressKey(dialog.Edit_Dj, Qt::Key_Return); // "保存"
              });
              PanelKey(form.btn_Edit);
          },
-         {"1、牛肉面\r    ￥12.50 * 3", "2、鸡蛋炒饭\r    ￥9.90 * 2.5"}, "62.25"},
-        {"数量-1 at 2.5", 1, [&] { PanelKey(form.btn_Minus); },
-         {"1、牛肉面\r    ￥12.50 * 3", "2、鸡蛋炒饭\r    ￥9.90 * 1.5"}, "52.35"},
-        {"a price that is no number leaves the line", 1, [&] {
+         {"1、牛肉面\r    ￥12.50 * 3", "2、鸡蛋炒饭\r    ￥9.90 * 2.5"},
+         "62.25"},
+        {"数量-1 at 2.5",
+         1,
+         [&] { PanelKey(form.btn_Minus); },
+         {"1、牛肉面\r    ￥12.50 * 3", "2、鸡蛋炒饭\r    ￥9.90 * 1.5"},
+         "52.35"},
+        {"a price that is no number leaves the line",
+         1,
+         [&] {
              OnModal<TSaleLineEditForm>([](TSaleLineEditForm &dialog) {
                  WaitActive(&dialog);
                  ClickAtPointer(dialog.Edit_Dj);
@@ -192,8 +215,11 @@ TEST_F(SaleScreen, TheLinePanelChangesTheLineItWasOpenedOn)
              });
              PanelKey(form.btn_Edit);
          },
-         {"1、牛肉面\r    ￥12.50 * 3", "2、鸡蛋炒饭\r    ￥9.90 * 1.5"}, "52.35"},
-        {"14 and 20 digits as the quantity are refused with the bound and leave the line", 1, [&] {
+         {"1、牛肉面\r    ￥12.50 * 3", "2、鸡蛋炒饭\r    ￥9.90 * 1.5"},
+         "52.35"},
+        {"14 and 20 digits as the quantity are refused with the bound and leave the line",
+         1,
+         [&] {
              // Twenty digits are more than any amount holds: still a figure, beyond the bound.
              for (const QString typed : {QString("12345678901234"), QString(20, QLatin1Char('9'))}) {
                  OnModal<TSaleLineEditForm>([&](TSaleLineEditForm &dialog) {
@@ -215,9 +241,9 @@ TEST_F(SaleScreen, TheLinePanelChangesTheLineItWasOpenedOn)
                      PressLine(1); // the panel closes with the dialog
              }
          },
-         {"1、牛肉面\r    ￥12.50 * 3", "2、鸡蛋炒饭\r    ￥9.90 * 1.5"}, "52.35"},
-        {"删除 the first renumbers", 0, [&] { PanelKey(form.btn_Delete); },
-         {"1、鸡蛋炒饭\r    ￥9.90 * 1.5"}, "14.85"},
+         {"1、牛肉面\r    ￥12.50 * 3", "2、鸡蛋炒饭\r    ￥9.90 * 1.5"},
+         "52.35"},
+        {"删除 the first renumbers", 0, [&] { PanelKey(form.btn_Delete); }, {"1、鸡蛋炒饭\r    ￥9.90 * 1.5"}, "14.85"},
     };
     for (const auto &step : steps) {
         SCOPED_TRACE(step.what);
@@ -246,7 +272,8 @@ TEST_F(SaleScreen, ATileSellsAtThePriceStoredWhenPressed)
     PressTile("1001");
     EXPECT_EQ(Captions(*form.tv_Sale), (QStringList{"1、牛肉面\r    ￥12.50 * 1", "2、牛肉面\r    ￥13.00 * 1"}));
     EXPECT_EQ(form.Label4->text(), "25.50");
-    EXPECT_TRUE(Captions(*form.tv_Goods).contains("牛肉面\r￥13.00")) << Captions(*form.tv_Goods).join('|').toStdString();
+    EXPECT_TRUE(Captions(*form.tv_Goods).contains("牛肉面\r￥13.00"))
+        << Captions(*form.tv_Goods).join('|').toStdString();
 
     Exec("update GoodsInfo set gIsSell = 0 where gID = '1002'");
     PressTile("1002");
@@ -265,7 +292,8 @@ TEST_F(SaleScreen, TheTotalShowsWholeUpToItsBoundBesideTheClearKey)
         SCOPED_TRACE(total);
         EXPECT_EQ(form.Label4->text(), total);
         const QRect shown = form.Label4->geometry();
-        EXPECT_LE(form.Label4->fontMetrics().horizontalAdvance(form.Label4->text()), form.Label4->contentsRect().width());
+        EXPECT_LE(form.Label4->fontMetrics().horizontalAdvance(form.Label4->text()),
+                  form.Label4->contentsRect().width());
         EXPECT_FALSE(shown.intersects(form.btn_ClearAll->geometry()));
         EXPECT_TRUE(form.rect().contains(shown));
     };
@@ -327,15 +355,19 @@ TEST_F(SaleScreen, WithTheKeyboardOpenTheLockIsUndoneByTouchesAlone)
     KeepScreenShot("hallquick-sale-keyboard");
     bool worked = false;
     OnModal<TPosLoginForm>([&](TPosLoginForm &login) {
-        ASSERT_TRUE(QTest::qWaitFor([&] {
-            return TouchKeyboard() && TouchKeyboard()->parentWidget() == &login && TouchKeyboard()->isVisible();
-        }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return TouchKeyboard() && TouchKeyboard()->parentWidget() == &login && TouchKeyboard()->isVisible();
+            },
+            2000));
         TTouchKeyboardForm *keyboard = TouchKeyboard();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(keyboard));
         const QRect place = keyboard->geometry();
-        for (QWidget *w : std::initializer_list<QWidget *>{login.Edit_Use, login.Edit_Psw, login.btn_Login, login.btn_Exit,
-                                                           login.btn_Back, login.btn_Clear, login.Digit[0]})
-            EXPECT_FALSE(place.intersects(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()))) << qPrintable(w->objectName());
+        for (QWidget *w :
+             std::initializer_list<QWidget *>{login.Edit_Use, login.Edit_Psw, login.btn_Login, login.btn_Exit,
+                                              login.btn_Back, login.btn_Clear, login.Digit[0]})
+            EXPECT_FALSE(place.intersects(QRect(w->mapToGlobal(QPoint(0, 0)), w->size())))
+                << qPrintable(w->objectName());
         KeepScreenShot("hallquick-lock-keyboard");
         ClickAtPointer(login.Edit_Use);
         ClickAtPointer(login.btn_Clear); // "×"

@@ -127,7 +127,7 @@ TEST_F(PosSettings, TheTitleAndATypedNetworkPrinterReachTheNextReceipt)
         TQuickSettingsForm form;
         form.show();
         Choose(form.cbb_Pos_PrintStyle, 1);
-        Choose(form.cbb_Pos_PrintWidth, 0); // 58 mm
+        Choose(form.cbb_Pos_PrintWidth, 0);                // 58 mm
         ASSERT_NE(form.cbb_PosPrint->lineEdit(), nullptr); // a printer is typed
         Retype(form.cbb_PosPrint->lineEdit(), printer.Name());
         Retype(form.Layout.value("mm_PosTitle"), "好味快餐");
@@ -142,8 +142,9 @@ TEST_F(PosSettings, TheTitleAndATypedNetworkPrinterReachTheNextReceipt)
     const TQuickCommit done = SellAndPrint();
     ASSERT_TRUE(done.Outcome.IsDone());
     const QStringList lines = FromGbk(printer.Job()).split('\n');
-    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString &l) { return l.contains("     好味快餐     "); }))
-        << lines.join('|').toStdString();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString &l) {
+        return l.contains("     好味快餐     ");
+    })) << lines.join('|').toStdString();
     EXPECT_TRUE(lines.contains("账单号:" + done.DocNo)) << lines.join('|').toStdString();
     for (const QString &line : lines)
         EXPECT_FALSE(line.startsWith("餐台:") || line.startsWith("服务生:") || line.startsWith("人数:"))
@@ -173,7 +174,8 @@ TEST_F(PosSettings, TheTitleTypedOnTheScreensKeyboardReachesTheReceipt)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(keyboard));
         const QRect place = keyboard->geometry();
         for (QWidget *w : std::initializer_list<QWidget *>{title, form.btn_Save, form.btn_Exit})
-            EXPECT_FALSE(place.intersects(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()))) << qPrintable(w->objectName());
+            EXPECT_FALSE(place.intersects(QRect(w->mapToGlobal(QPoint(0, 0)), w->size())))
+                << qPrintable(w->objectName());
         for (const char *key : {"Caps", "h", "a", "o", "Space", "w", "e", "i"})
             ClickAtPointer(keyboard->Key(QString::fromLatin1(key)));
         EXPECT_EQ(title->toPlainText(), "HAO WEI");
@@ -213,7 +215,8 @@ TEST_F(PosSettings, TheKeyboardLeavesOnATabChangeOrABlankTouch)
     // A label of the page, clear of the keyboard.
     QLabel *blank = nullptr;
     for (QLabel *label : form.PageControl1->currentWidget()->findChildren<QLabel *>())
-        if (label->isVisible() && !TouchKeyboard()->geometry().intersects(QRect(label->mapToGlobal(QPoint(0, 0)), label->size())))
+        if (label->isVisible()
+            && !TouchKeyboard()->geometry().intersects(QRect(label->mapToGlobal(QPoint(0, 0)), label->size())))
             blank = label;
     ASSERT_NE(blank, nullptr);
     ClickAtPointer(blank);
@@ -243,7 +246,7 @@ TEST_F(PosSettings, StationKeysAndTheReaderAreWrittenWhereTheyAreRead)
     TQuickSettingsForm form;
     form.show();
     form.PageControl1->setCurrentIndex(1);
-    Retype(form.KWCompID, " 7 9");          // two characters at most, stored trimmed
+    Retype(form.KWCompID, " 7 9"); // two characters at most, stored trimmed
     Choose(form.cbb_Depot, 1);
     ClickAtPointer(form.rb_IcCard, QPoint(6, form.rb_IcCard->height() / 2));
     EXPECT_TRUE(form.KWCardCom->isEnabled());

@@ -25,11 +25,10 @@ protected:
                                         {QStringLiteral("卡内余额"), QStringLiteral("cMoney"), 30, true, QString()}}));
         // names as the forms write them; the server folds them to lower case
         TSqlHelper helper;
-        helper.OpenQuery(m_members,
-                         QStringLiteral("select * from (values ('M001', '张三', 0.1::numeric(19,4)),"
-                                        " ('M002', 'O''Neil', 0.2::numeric(19,4)),"
-                                        " ('M003', '李四', 1234567.8::numeric(19,4)))"
-                                        " as t(cId, cName, cMoney)"));
+        helper.OpenQuery(m_members, QStringLiteral("select * from (values ('M001', '张三', 0.1::numeric(19,4)),"
+                                                   " ('M002', 'O''Neil', 0.2::numeric(19,4)),"
+                                                   " ('M003', '李四', 1234567.8::numeric(19,4)))"
+                                                   " as t(cId, cName, cMoney)"));
     }
     void TearDown() override
     {
@@ -51,8 +50,8 @@ TEST_F(DMReports, RunReportPreviewsTheQueryWithBothDatesQuoted)
     EXPECT_EQ(ui.calls, QStringList{QStringLiteral("preview FrMemInfo.fr3")});
     EXPECT_EQ(frxReport1().Variable(QStringLiteral("BeginDate")), QStringLiteral("'2024-05-01 00:00'"));
     const QString text = PdfText(ui.pdf);
-    for (const char *expected : {"统计时间:2024-05-01 00:00 至 2024-05-31 23:59", "M001", "张三", "O'Neil",
-                                 "1234567.8", "1234568.1"})
+    for (const char *expected :
+         {"统计时间:2024-05-01 00:00 至 2024-05-31 23:59", "M001", "张三", "O'Neil", "1234567.8", "1234568.1"})
         EXPECT_TRUE(HasGlyphs(text, QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
 }
 
@@ -95,7 +94,8 @@ TEST_F(DMReports, MemReportShowReportAndPreviewReportFindTheTemplate)
 // preview (print dialog on) and printing at once on the named printer (no dialog).
 TEST_F(DMReports, ReceiptPreviewsWithDialogOrPrintsOnTheNamedPrinter)
 {
-    WriteTemplate(m_folder, QStringLiteral("report/MemberMoney.fr3"), FindReportTemplate(QStringLiteral("MemberMoney"))->make());
+    WriteTemplate(m_folder, QStringLiteral("report/MemberMoney.fr3"),
+                  FindReportTemplate(QStringLiteral("MemberMoney"))->make());
     TRecordedReportUi ui(m_folder.filePath(QStringLiteral("shown.pdf")));
     TReport &report = LoadReportTemplate(QStringLiteral("MemberMoney.fr3"));
     report.SetVariable(QStringLiteral("会员姓名"), QuotedStr(QStringLiteral("O'Neil")));

@@ -11,13 +11,14 @@
 
 QString TemplateXml(const QList<TBandSpec> &bands, const QString &variables, double paperHeightMm)
 {
-    QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TfrxReport Version=\"4.0\">\n"
-                                 "<Datasets><item DataSet=\"frxDBDataset1\" DataSetName=\"frxDBDataset1\"/></Datasets>\n"
-                                 "<Variables>%1</Variables>\n"
-                                 "<TfrxReportPage Name=\"Page1\" PaperWidth=\"210\" PaperHeight=\"%2\" LeftMargin=\"10\" "
-                                 "RightMargin=\"10\" TopMargin=\"10\" BottomMargin=\"10\">\n")
-                      .arg(variables)
-                      .arg(paperHeightMm);
+    QString xml =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TfrxReport Version=\"4.0\">\n"
+                       "<Datasets><item DataSet=\"frxDBDataset1\" DataSetName=\"frxDBDataset1\"/></Datasets>\n"
+                       "<Variables>%1</Variables>\n"
+                       "<TfrxReportPage Name=\"Page1\" PaperWidth=\"210\" PaperHeight=\"%2\" LeftMargin=\"10\" "
+                       "RightMargin=\"10\" TopMargin=\"10\" BottomMargin=\"10\">\n")
+            .arg(variables)
+            .arg(paperHeightMm);
     int top = 0, memo = 0;
     for (const TBandSpec &band : bands) {
         xml += QStringLiteral("<%1 Name=\"%2\" Top=\"%3\" Height=\"20\" Width=\"718\" %4>\n")
@@ -88,7 +89,8 @@ QString GlyphKey(const QString &text)
     for (const QChar c : text) {
         if (c.isSpace())
             continue; // the reader guesses blanks between Chinese and digits
-        const QList<quint32> glyphs = c.isSpace() || c.unicode() < 128 ? QList<quint32>() : font.glyphIndexesForString(QString(c));
+        const QList<quint32> glyphs =
+            c.isSpace() || c.unicode() < 128 ? QList<quint32>() : font.glyphIndexesForString(QString(c));
         key += glyphs.isEmpty() || glyphs.first() == 0 ? c : QChar(0xE000 + (glyphs.first() % 0x1800));
     }
     return key;

@@ -17,18 +17,16 @@
 struct TBandSpec {
     TBandSpec(const char *cls, const char *name, const QString &attributes, const QStringList &memos,
               const QString &memoAttributes = QString())
-        : cls(QString::fromUtf8(cls)), name(QString::fromUtf8(name)), attributes(attributes),
-          memos(memos), memoAttributes(memoAttributes)
-    {
-    }
+        : cls(QString::fromUtf8(cls)), name(QString::fromUtf8(name)), attributes(attributes), memos(memos),
+          memoAttributes(memoAttributes)
+    {}
     QString cls;
     QString name;
-    QString attributes;     // extra XML attributes of the band, e.g. DataSet="frxDBDataset1"
+    QString attributes; // extra XML attributes of the band, e.g. DataSet="frxDBDataset1"
     QStringList memos;
     QString memoAttributes; // extra XML attributes of every memo
 };
-QString TemplateXml(const QList<TBandSpec> &bands, const QString &variables = QString(),
-                    double paperHeightMm = 297);
+QString TemplateXml(const QList<TBandSpec> &bands, const QString &variables = QString(), double paperHeightMm = 297);
 
 // A template file in a temporary folder.
 QString WriteTemplate(const QTemporaryDir &dir, const QString &name, const QString &xml);
@@ -54,7 +52,7 @@ public:
     ~TRecordedReportUi() override;
     void Preview(TReport &report) override;
     void Design(TReport &report) override;
-    QStringList calls;          // "preview <file>" / "design <file>"
+    QStringList calls;            // "preview <file>" / "design <file>"
     bool dialogOnPreview = false; // the report's print dialog setting when previewed
     QString pdf;
 

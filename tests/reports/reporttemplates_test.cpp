@@ -21,10 +21,10 @@ QString ShippedFolder()
     return QStringLiteral(HALL_DIST_DIR "/report");
 }
 
-const QSet<QString> kMoneyFields{QStringLiteral("aNum"), QStringLiteral("aMoney"),
-                                 QStringLiteral("dAgioPrice"), QStringLiteral("dRateAgio"),
-                                 QStringLiteral("dGoodsPrice"), QStringLiteral("gSellM"),
-                                 QStringLiteral("GoodsPrice"), QStringLiteral("GoodsNum"), QStringLiteral("GoodsSumM")};
+const QSet<QString> kMoneyFields{
+    QStringLiteral("aNum"),       QStringLiteral("aMoney"),      QStringLiteral("dAgioPrice"),
+    QStringLiteral("dRateAgio"),  QStringLiteral("dGoodsPrice"), QStringLiteral("gSellM"),
+    QStringLiteral("GoodsPrice"), QStringLiteral("GoodsNum"),    QStringLiteral("GoodsSumM")};
 
 struct ShippedCase {
     const char *name;
@@ -53,7 +53,8 @@ TEST(ShippedTemplates, RenderVariablesRowsAndSums)
          {{"删除", "清空所有数据", "2024-05-01 10:00:00", "[0000] admin", "01"}},
          {"日志管理", "日志内容", "清空所有数据", "[0000] admin"}},
         // the stock documents: the head above, the lines with their sums
-        {"FrDepotInto", {{"G1", "大米", "2.5", "4", "10"}, {"G2", "面粉", "3", "2", "6"}},
+        {"FrDepotInto",
+         {{"G1", "大米", "2.5", "4", "10"}, {"G2", "面粉", "3", "2", "6"}},
          {"采购入库单", "供货商：", "大米", "2.50", "16.00"}},
         {"FrDeIntoCancel", {{"G2", "面粉", "3", "2", "6"}}, {"采购退货单", "面粉", "6.00"}},
         {"FrDepotOut", {{"G2", "面粉", "3.2", "2", "6.4"}}, {"领料出库单", "店长：", "6.40"}},
@@ -110,8 +111,8 @@ TEST(ShippedTemplates, ManifestNamesEveryTemplateOnce)
         names << t.name.toLower();
     }
     EXPECT_EQ(names.size(), 93);
-    for (const char *name : {"FrMemInfo", "FrSellBillMainPrint", "FrGatherCashBillStatiPrint",
-                             "FrDeOutCancelTspar", "frStockAlarm", "FrSellSinglelGoodClientSort"})
+    for (const char *name : {"FrMemInfo", "FrSellBillMainPrint", "FrGatherCashBillStatiPrint", "FrDeOutCancelTspar",
+                             "frStockAlarm", "FrSellSinglelGoodClientSort"})
         EXPECT_TRUE(FindReportTemplate(QString::fromUtf8(name))) << name;
     // each shipped template lies in the program folder, under its manifest name
     for (const TReportTemplate &t : ReportTemplates())
@@ -124,7 +125,8 @@ TEST(ShippedTemplates, ManifestNamesEveryTemplateOnce)
 TEST(ListTemplate, PagesHeadsTotalsAndPageLine)
 {
     QTemporaryDir dir;
-    const QString path = WriteTemplate(dir, QStringLiteral("FrMemList.fr3"),
+    const QString path = WriteTemplate(
+        dir, QStringLiteral("FrMemList.fr3"),
         MakeListTemplate(QStringLiteral("会员信息"),
                          {{QStringLiteral("会员编号"), QStringLiteral("cId"), 30, false, QString()},
                           {QStringLiteral("会员名称"), QStringLiteral("cName"), 50, false, QString()},
@@ -253,10 +255,9 @@ TEST(ReportPaths, BackslashesAndCaseAsCallersWriteThem)
     QTemporaryDir dir;
     const QString real = WriteTemplate(dir, QStringLiteral("report/FrMemInfo.fr3"), QStringLiteral("<TfrxReport/>"));
     const QString base = dir.path() + QLatin1Char('/');
-    for (const QString &asked : {base + QStringLiteral("report\\FrMemInfo.fr3"),
-                                 base + QStringLiteral("\\report\\FrMemInfo.fr3"),
-                                 base + QStringLiteral("Report\\frmeminfo.FR3"),
-                                 base + QStringLiteral("REPORT/FrMemInfo.fr3")}) {
+    for (const QString &asked :
+         {base + QStringLiteral("report\\FrMemInfo.fr3"), base + QStringLiteral("\\report\\FrMemInfo.fr3"),
+          base + QStringLiteral("Report\\frmeminfo.FR3"), base + QStringLiteral("REPORT/FrMemInfo.fr3")}) {
         SCOPED_TRACE(asked.toStdString());
         EXPECT_EQ(QFileInfo(ResolveReportPath(asked)).canonicalFilePath(), QFileInfo(real).canonicalFilePath());
     }
@@ -270,7 +271,8 @@ TEST(ReportPaths, BackslashesAndCaseAsCallersWriteThem)
 TEST(ListTemplate, PdfTextReadsAsShownAndLongNamesWrap)
 {
     QTemporaryDir dir;
-    const QString path = WriteTemplate(dir, QStringLiteral("FrDishes.fr3"),
+    const QString path = WriteTemplate(
+        dir, QStringLiteral("FrDishes.fr3"),
         MakeListTemplate(QStringLiteral("结帐单查询"),
                          {{QStringLiteral("餐台"), QStringLiteral("cRoom"), 25, false, QString()},
                           {QStringLiteral("菜品名称"), QStringLiteral("cName"), 30, false, QString()},
@@ -313,7 +315,8 @@ TEST(ListTemplate, PdfTextReadsAsShownAndLongNamesWrap)
             secondRowTop = w.box.top();
     }
     ASSERT_GE(pieces.size(), 2);
-    std::sort(pieces.begin(), pieces.end(), [](const TPdfWord &a, const TPdfWord &b) { return a.box.top() < b.box.top(); });
+    std::sort(pieces.begin(), pieces.end(),
+              [](const TPdfWord &a, const TPdfWord &b) { return a.box.top() < b.box.top(); });
     QString joined;
     for (const TPdfWord &w : pieces) {
         joined += w.text;

@@ -126,7 +126,10 @@ protected:
         frxDBDataset1().Clear(); // rows a case bound die with it; no later case reads them
     }
 
-    QString Custom() { return WriteTemplate(m_folder, QStringLiteral("report/Custom.fr3"), QString::fromUtf8(kCustomTemplate)); }
+    QString Custom()
+    {
+        return WriteTemplate(m_folder, QStringLiteral("report/Custom.fr3"), QString::fromUtf8(kCustomTemplate));
+    }
 
     QTemporaryDir m_folder;
     TRecordedPrompts m_prompts;
@@ -164,7 +167,8 @@ TEST(TemplateSaving, UnchangedIsByteForByteAndAnEditKeepsWhatIsNotUnderstood)
     EXPECT_EQ(moved.Property(QStringLiteral("Left")), QStringLiteral("90"));
     EXPECT_EQ(moved.Property(QStringLiteral("OnBeforePrint")), QStringLiteral("Memo1OnBeforePrint"));
     EXPECT_EQ(reread.ScriptText(), report.ScriptText());
-    EXPECT_TRUE(reread.ScriptText().contains(QStringLiteral("if <BeginDate> <> '' then Memo1.Visible := True;\r\nend;")));
+    EXPECT_TRUE(
+        reread.ScriptText().contains(QStringLiteral("if <BeginDate> <> '' then Memo1.Visible := True;\r\nend;")));
     TReportComponent *custom = nullptr;
     for (const auto &child : reread.Root().Children)
         if (child->ClassName == QLatin1String("CustomerExtension"))
@@ -258,7 +262,8 @@ TEST_F(ReportDesignerOnQuery, RunReportWithoutPreviewEditsMovesAndSavesAMemo)
 
     QStringList fields;
     OnModal<TReportDesignerForm>([&](TReportDesignerForm &designer) {
-        fields = Children(*designer.findChild<QTreeWidget *>(QStringLiteral("dataTree")), QStringLiteral("frxDBDataset1"));
+        fields =
+            Children(*designer.findChild<QTreeWidget *>(QStringLiteral("dataTree")), QStringLiteral("frxDBDataset1"));
         TDesignSurface &surface = *designer.Surface();
         const QRectF memo = surface.RectOf(&frxReport1().FindObject(QStringLiteral("Memo1")));
         const QPoint from = memo.center().toPoint();
@@ -288,7 +293,8 @@ TEST_F(ReportDesignerOnQuery, RunReportWithoutPreviewEditsMovesAndSavesAMemo)
     EXPECT_EQ(memo.Property(QStringLiteral("Top")), QStringLiteral("20"));
     EXPECT_EQ(memo.Property(QStringLiteral("Font.Height")), QStringLiteral("-24"));
     EXPECT_EQ(saved.ScriptText(), QString(frxReport1().ScriptText()));
-    EXPECT_TRUE(ReadBytes(path).contains("<CustomerExtension Kind=\"logo\" Mode=\"keep\">custom text &amp; data</CustomerExtension>"));
+    EXPECT_TRUE(ReadBytes(path).contains(
+        "<CustomerExtension Kind=\"logo\" Mode=\"keep\">custom text &amp; data</CustomerExtension>"));
 
     // 40 units right and 12 down are 30 and 9 points; 18 points high instead of 12
     const TPdfWord after = TitleWord(path, m_folder.filePath(QStringLiteral("after.pdf")));
@@ -332,7 +338,8 @@ TEST_F(ReportWindows, DesignerWithNoRowsPreviewsEmptyFieldsAndSaysWhyASaveFails)
     DesignReport(path);
     EXPECT_EQ(note, QStringLiteral("第 1 页 共 1 页|第 1 页 共 1 页"));
     EXPECT_EQ(inserted, QStringLiteral("ADDED[BeginDate]"));
-    EXPECT_TRUE(words.contains(QStringLiteral("MEMBERS")) && words.contains(QStringLiteral("ADDED"))) << words.join(' ').toStdString();
+    EXPECT_TRUE(words.contains(QStringLiteral("MEMBERS")) && words.contains(QStringLiteral("ADDED")))
+        << words.join(' ').toStdString();
     ASSERT_EQ(m_prompts.Entries().size(), 2);
     EXPECT_TRUE(m_prompts.Entries()[0].text.contains(QStringLiteral("无法写入文件")));
     EXPECT_TRUE(m_prompts.Entries()[0].text.contains(path));
@@ -371,7 +378,8 @@ TEST_F(ReportWindows, TheDesignerSavesTheChoicesAppliedBeforeItOpened)
     reread.LoadFromFile(path);
     EXPECT_EQ(reread.FindObject(QStringLiteral("page1")).Property(QStringLiteral("Columns")), QStringLiteral("3"));
     EXPECT_EQ(reread.FindObject(QStringLiteral("memo3")).Property(QStringLiteral("HAlign")), QStringLiteral("haRight"));
-    EXPECT_EQ(reread.FindObject(QStringLiteral("memo3")).Property(QStringLiteral("Font.Height")), QStringLiteral("-32"));
+    EXPECT_EQ(reread.FindObject(QStringLiteral("memo3")).Property(QStringLiteral("Font.Height")),
+              QStringLiteral("-32"));
 }
 
 // A list of 300 numbered rows ("ROW0000" ...) and its template, seven A4 pages.
@@ -387,10 +395,11 @@ protected:
             rows.SetValue(QStringLiteral("cNo"), QStringLiteral("ROW%1").arg(k, 4, 10, QLatin1Char('0')));
             rows.SetValue(QStringLiteral("cMoney"), QString::number(k));
         }
-        path = WriteTemplate(m_folder, QStringLiteral("report/Rows.fr3"),
-                             MakeListTemplate(QStringLiteral("LIST"),
-                                              {{QStringLiteral("NO"), QStringLiteral("cNo"), 40, false, QString()},
-                                               {QStringLiteral("MONEY"), QStringLiteral("cMoney"), 30, true, QString()}}));
+        path =
+            WriteTemplate(m_folder, QStringLiteral("report/Rows.fr3"),
+                          MakeListTemplate(QStringLiteral("LIST"),
+                                           {{QStringLiteral("NO"), QStringLiteral("cNo"), 40, false, QString()},
+                                            {QStringLiteral("MONEY"), QStringLiteral("cMoney"), 30, true, QString()}}));
     }
     TMemTable rows;
     QString path;
@@ -457,7 +466,9 @@ TEST_F(ReportWindows, SurfaceGesturesAreSavedAsTheyWereMade)
     frxDBDataset1().Clear();
     OnModal<TReportDesignerForm>([&](TReportDesignerForm &designer) {
         TDesignSurface &surface = *designer.Surface();
-        const auto rect = [&](const char *name) { return surface.RectOf(&frxReport1().FindObject(QString::fromLatin1(name))); };
+        const auto rect = [&](const char *name) {
+            return surface.RectOf(&frxReport1().FindObject(QString::fromLatin1(name)));
+        };
         const auto drag = [&](QPoint from, QPoint by) {
             QTest::mousePress(&surface, Qt::LeftButton, {}, from);
             QTest::mouseMove(&surface, from + by / 2);
@@ -475,7 +486,8 @@ TEST_F(ReportWindows, SurfaceGesturesAreSavedAsTheyWereMade)
         const QRectF title = surface.RectOf(&frxReport1().FindObject(QStringLiteral("ReportTitle1")));
         drag(QPoint(qRound(title.right()) - 20, qRound(title.bottom())), QPoint(0, 20));
         // a memo dropped on the title band moves into it
-        drag(rect("Memo2").center().toPoint(), QPoint(0, qRound(rect("Memo1").bottom() - rect("Memo2").center().y()) + 15));
+        drag(rect("Memo2").center().toPoint(),
+             QPoint(0, qRound(rect("Memo1").bottom() - rect("Memo2").center().y()) + 15));
         // Delete removes the selected memo
         QTest::mouseClick(&surface, Qt::LeftButton, {}, rect("Memo1").center().toPoint());
         QTest::keyClick(&surface, Qt::Key_Delete);
@@ -498,7 +510,8 @@ TEST_F(ReportWindows, SurfaceGesturesAreSavedAsTheyWereMade)
     TReport saved;
     saved.LoadFromFile(path);
     EXPECT_EQ(saved.Root().Find(QStringLiteral("Memo1")), nullptr);
-    EXPECT_EQ(saved.FindObject(QStringLiteral("ReportTitle1")).Property(QStringLiteral("Height")), QStringLiteral("80"));
+    EXPECT_EQ(saved.FindObject(QStringLiteral("ReportTitle1")).Property(QStringLiteral("Height")),
+              QStringLiteral("80"));
     TReportComponent &memo = saved.FindObject(QStringLiteral("Memo2"));
     EXPECT_EQ(memo.Parent->Name(), QStringLiteral("ReportTitle1"));
     EXPECT_EQ(memo.Property(QStringLiteral("Left")), QStringLiteral("22"));

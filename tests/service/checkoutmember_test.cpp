@@ -25,7 +25,8 @@ TEST(CheckoutMember, CardsTakenOrRefused)
                  {0, "2026-12-13", "该卡已过期!"},
                  {0, "2026-12-14", ""}};
     for (const auto &c : cases)
-        EXPECT_EQ(MemberCardRefusal({"C1", c.stat, c.upTo, ""}, today), QString::fromUtf8(c.refusal)) << c.stat << c.upTo;
+        EXPECT_EQ(MemberCardRefusal({"C1", c.stat, c.upTo, ""}, today), QString::fromUtf8(c.refusal))
+            << c.stat << c.upTo;
 }
 
 // The stored form is salted: the same password stored twice reads differently, and neither
@@ -74,7 +75,7 @@ TEST(CheckoutMember, BirthdayHint)
         {"2026-12-14", "1990-12-14", 1, 7, "该会员今天生日!"},
         {"2026-12-14", "1990-12-15", 1, 7, "该会员明天生日!"},
         {"2026-12-14", "1990-12-16", 1, 0, ""},
-        {"2026-12-14", "1990-12-13", 1, 7, ""},           // passed yesterday: a year away
+        {"2026-12-14", "1990-12-13", 1, 7, ""},                 // passed yesterday: a year away
         {"2026-12-30", "1990-01-02", 1, 7, "该会员3天后生日!"}, // across New Year
         {"2026-12-30", "1990-01-02", 1, 2, ""},
         {"2027-02-27", "2000-02-29", 1, 7, "该会员后天生日!"}, // no 29th: the 1st of March
@@ -95,7 +96,8 @@ class CheckoutMemberScheme : public TableService {};
 TEST_F(CheckoutMemberScheme, RatesByGoodsType)
 {
     Exec("insert into ClientLevel (id, slevel, sagio) values ('01', '金卡', 'S1')");
-    Exec("insert into SetAgioDetail (did, dtypeid, dagio, exclude) values ('S1', 4, 0.8, ''), ('S1', 2, 0.9, ''), ('S1', 3, 1, '')");
+    Exec(
+        "insert into SetAgioDetail (did, dtypeid, dagio, exclude) values ('S1', 4, 0.8, ''), ('S1', 2, 0.9, ''), ('S1', 3, 1, '')");
     Exec("insert into Custom (cId, cName, cLevel) values ('C1', '王五', '01')");
     const struct {
         const char *name;
@@ -103,7 +105,10 @@ TEST_F(CheckoutMemberScheme, RatesByGoodsType)
         const char *rates, *due;
     } cases[] = {
         {"the level's scheme", LoadMemberScheme("C1"), "0.9/0.8", "43.80"},
-        {"goods left out", {{4, Money::FromString("0.8"), "G003"}, {2, Money::FromString("0.9"), ""}}, "0.9/1", "46.20"},
+        {"goods left out",
+         {{4, Money::FromString("0.8"), "G003"}, {2, Money::FromString("0.9"), ""}},
+         "0.9/1",
+         "46.20"},
         {"no scheme", {}, "1/1", "50.00"},
     };
     for (const auto &c : cases) {

@@ -32,9 +32,12 @@ protected:
         // A2: one sent promotional line of 3 宫保鸡丁 at 19, promotion AG1 counting them.
         Exec("delete from BillDetail where dBillID = '" + kA2 + "'");
         Exec("insert into GoodsAgioTimeBillInfo (BillID, Gid, GPrice, GSaleNum) values ('AG1', 'G001', 0.5, 3)");
-        Exec("insert into BillDetail (dBillID, dIsTemp, dGoodsID, dGoodsJM, dGoodsName, dGoodsUnit, dGoodsPrice, dRateAgio, "
-             "dAgioPrice, dGoodsNum, dIsSaleAgio, dSaleAgioBillID, dWaiter, dAddMan, dMemo) values ('" + kA2 + "', 0, "
-             "'G001', 'GBJD', '宫保鸡丁(促销)', '份', 38, 0.5, 19, 3, 1, 'AG1', '[0001]张三', '[0000]admin', '少辣')");
+        Exec(
+            "insert into BillDetail (dBillID, dIsTemp, dGoodsID, dGoodsJM, dGoodsName, dGoodsUnit, dGoodsPrice, dRateAgio, "
+            "dAgioPrice, dGoodsNum, dIsSaleAgio, dSaleAgioBillID, dWaiter, dAddMan, dMemo) values ('"
+            + kA2
+            + "', 0, "
+              "'G001', 'GBJD', '宫保鸡丁(促销)', '份', 38, 0.5, 19, 3, 1, 'AG1', '[0001]张三', '[0000]admin', '少辣')");
         Exec("update SaleOut set SaleQty = 3 where GoodsID = 'G001'");
         line.Id = Int("select dID from BillDetail where dBillID = '" + kA2 + "'");
         line.GoodsId = "G001";
@@ -44,16 +47,21 @@ protected:
     QString Lines() const
     {
         return Text("select coalesce(string_agg(trim_scale(dGoodsNum) || '/' || dState || '/' || dGoodsName || '/' || "
-                    "trim_scale(dAgioPrice), ' ' order by dID), 'none') from BillDetail where dBillID = '" + kA2 + "'");
+                    "trim_scale(dAgioPrice), ' ' order by dID), 'none') from BillDetail where dBillID = '"
+                    + kA2 + "'");
     }
     QString Returned() const
     {
-        return Text("select coalesce(string_agg(cTableID || '/' || cGoodsName || '/' || trim_scale(cGoodsNum) || '/' || "
-                    "trim_scale(cGoodsPrice) || '/' || cWaiter || '/' || cUser || '/' || cWhys || '/' || cLoss || '/' || cMemo, "
-                    "' '), 'none') from BillCancel");
+        return Text(
+            "select coalesce(string_agg(cTableID || '/' || cGoodsName || '/' || trim_scale(cGoodsNum) || '/' || "
+            "trim_scale(cGoodsPrice) || '/' || cWaiter || '/' || cUser || '/' || cWhys || '/' || cLoss || '/' || cMemo, "
+            "' '), 'none') from BillCancel");
     }
     QString Promoted() const { return Text("select trim_scale(GSaleNum) from GoodsAgioTimeBillInfo"); }
-    QString Logs() const { return Text("select coalesce(string_agg(sType || ':' || sContent, '|' order by id), '') from SysLog"); }
+    QString Logs() const
+    {
+        return Text("select coalesce(string_agg(sType || ':' || sContent, '|' order by id), '') from SysLog");
+    }
     TDisposal Take(const char *quantity, bool loss = false) const
     {
         return TDisposal{Money::FromString(QString::fromUtf8(quantity)), QStringLiteral("客人不要"), loss};
@@ -68,7 +76,8 @@ TEST_F(ReturnsAndGifts, AReturnLowersTheLineAndItsPromotionButNotSaleOut)
     EXPECT_EQ(Returned(), "A2/宫保鸡丁(促销)/1/19/[0001]张三/[0000]admin/客人不要/1/退菜");
     EXPECT_EQ(Promoted(), "2");
     EXPECT_EQ(Text("select trim_scale(SaleQty) from SaleOut where GoodsID = 'G001'"), "3");
-    EXPECT_EQ(Logs(), "POS:将项目 [G001]宫保鸡丁(促销) 退单,单位 [份],数量 [3.00],价格 [19.00],单据号 [" + kA2 + "],原因 [客人不要]!");
+    EXPECT_EQ(Logs(), "POS:将项目 [G001]宫保鸡丁(促销) 退单,单位 [份],数量 [3.00],价格 [19.00],单据号 [" + kA2
+                          + "],原因 [客人不要]!");
 
     ReturnLine(kA2, line, Take("2"));
     EXPECT_EQ(Lines(), "none");
@@ -124,8 +133,10 @@ TEST_F(ReturnsAndGifts, AReturnRacingASettlementIsRefused)
             QSqlDatabase watch = db->database.open("watch");
             QSqlQuery w(watch);
             for (bool waiting = false; !waiting && !returned;)
-                waiting = w.exec("select 1 from pg_stat_activity where wait_event_type = 'Lock' and datname = current_database()")
-                          && w.next();
+                waiting =
+                    w.exec(
+                        "select 1 from pg_stat_activity where wait_event_type = 'Lock' and datname = current_database()")
+                    && w.next();
             watch.close();
             committed = con.commit();
             con.close();
@@ -169,7 +180,8 @@ TEST_F(ReturnsAndGifts, GiftsWholeAndSplitAndTakenBackAtTodaysPrice)
     TakeGiftBack(kA2, line);
     EXPECT_EQ(Lines(), "2/0/宫保鸡丁/36 1/2/宫保鸡丁(促销)(赠)/0");
     EXPECT_EQ(Text("select trim_scale(dRateAgio) from BillDetail where dID = " + QString::number(line.Id)), "0.9");
-    EXPECT_TRUE(Logs().endsWith("POS:退赠 [G001]宫保鸡丁(促销) ,单位 [份],数量 [2.00],价格 [40.00],单据号 [" + kA2 + "]!"));
+    EXPECT_TRUE(
+        Logs().endsWith("POS:退赠 [G001]宫保鸡丁(促销) ,单位 [份],数量 [2.00],价格 [40.00],单据号 [" + kA2 + "]!"));
     try {
         TakeGiftBack(kA2, line);
         ADD_FAILURE();
@@ -197,8 +209,8 @@ TEST_F(ReturnsAndGifts, TheLogRowGoesOnTheGivenConnection)
     } cases[] = {
         {"return", "", [&](const QSqlDatabase &c) { ReturnLine(kA2, line, Take("1"), c); }, "POS:将项目 [G001]"},
         {"gift", "", [&](const QSqlDatabase &c) { GiftLine(kA2, line, Take("1"), c); }, "POS:赠送 [G001]"},
-        {"take back", "update BillDetail set dState = 2",
-         [&](const QSqlDatabase &c) { TakeGiftBack(kA2, line, c); }, "POS:退赠 [G001]"},
+        {"take back", "update BillDetail set dState = 2", [&](const QSqlDatabase &c) { TakeGiftBack(kA2, line, c); },
+         "POS:退赠 [G001]"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

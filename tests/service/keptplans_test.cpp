@@ -35,18 +35,21 @@ TEST_F(TableService, StatementsOfTheServiceArePlannedOnceASession)
     const QString name = Text("select tName from TableInfo where tID = 'B3'");
     ASSERT_FALSE(name.isEmpty());
     const auto preparedOnSession = [this](const QString &sql) {
-        return Int("select count(*) from pg_prepared_statements where statement = '" + ParseSqlParameters(sql).text + "'");
+        return Int("select count(*) from pg_prepared_statements where statement = '" + ParseSqlParameters(sql).text
+                   + "'");
     };
     for (int run = 0; run < 3; ++run)
         EXPECT_EQ(ReadInTransaction(kName, "B3").first, name);
     EXPECT_EQ(preparedOnSession(kName), 1);
     // So is the statement that reads the transaction's id and sets its bound with the begin.
     const auto beginsPrepared = [this] {
-        return Int("select count(*) from pg_prepared_statements where statement like 'select txid_current(), set_config(%'");
+        return Int(
+            "select count(*) from pg_prepared_statements where statement like 'select txid_current(), set_config(%'");
     };
     EXPECT_EQ(beginsPrepared(), 1);
     // Outside a transaction of the service nothing is prepared.
-    EXPECT_EQ(OpenSqlOn(QSqlDatabase(), kRow, {{QStringLiteral("id"), QStringLiteral("B3")}}).Fields(0).AsString(), "B3");
+    EXPECT_EQ(OpenSqlOn(QSqlDatabase(), kRow, {{QStringLiteral("id"), QStringLiteral("B3")}}).Fields(0).AsString(),
+              "B3");
     EXPECT_EQ(preparedOnSession(kRow), 0);
 
     // The server ends the session: the next transaction opens another and prepares again.

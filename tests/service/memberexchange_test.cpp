@@ -12,7 +12,8 @@ protected:
     ExchangeRules()
     {
         db.Exec("update Custom set cLastInteg = 300, cUseInteg = 10 where cId = 'M01'");
-        db.Exec("insert into ExchangeGoods (eId, eGoodsName, eIntegral) values ('001', '雨伞', 100), ('002', '茶杯', 300)");
+        db.Exec(
+            "insert into ExchangeGoods (eId, eGoodsName, eIntegral) values ('001', '雨伞', 100), ('002', '茶杯', 300)");
     }
 
     MemberRulesDatabase db;

@@ -50,8 +50,8 @@ TEST_F(TransferRules, OppositeTransfersAtOnceBothBookOrOneIsRefusedNeverDeadlock
         if (!both) {
             EXPECT_EQ(outcome[1], "转账金额大于转出账户余额! ");
         }
-        const QStringList expected = both ? QStringList{"M01=170.0000", "M02=30.0000"}
-                                          : QStringList{"M01=20.0000", "M02=180.0000"};
+        const QStringList expected =
+            both ? QStringList{"M01=170.0000", "M02=30.0000"} : QStringList{"M01=20.0000", "M02=180.0000"};
         EXPECT_EQ(Balances(), expected);
         EXPECT_EQ(db.Value("select count(*) from TransferInfo"), both ? "2" : "1");
     }

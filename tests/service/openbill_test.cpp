@@ -29,13 +29,18 @@ TEST_F(TableService, BillAndDefaultGoodsOfTheRoom)
         ASSERT_TRUE(CreateBill(c.table, 0, c.guests, "[0001]张三", "靠窗", bill, QString(), false));
         EXPECT_TRUE(bill.startsWith("BI01")) << bill.toStdString();
         EXPECT_EQ(Int("select tState from TableInfo where tID = '" + QString(c.table) + "'"), 1);
-        EXPECT_EQ(Text("select concat_ws('|', bTableName, bManNum, bCountAdd, bInRoom, bWaiter, bMemo, bUser, bUseUnite, bSubTableID) "
-                       "from BillInfo where bID = '" + bill + "'"),
-                  Text("select concat_ws('|', tName, " + QString::number(c.guests) + ", " + QString::number(c.countAdd)
-                       + ", 1, '[0001]张三', '靠窗', '0000', '*', 0) from TableInfo where tID = '" + c.table + "'"));
-        EXPECT_EQ(Text("select coalesce(string_agg(dGoodsID || ':' || dGoodsNum || ':' || dIsTemp, ',' order by dID), '') "
-                       "from BillDetail where dBillID = '" + bill + "' and dAutoInsert = 1"),
-                  c.lines);
+        EXPECT_EQ(
+            Text(
+                "select concat_ws('|', bTableName, bManNum, bCountAdd, bInRoom, bWaiter, bMemo, bUser, bUseUnite, bSubTableID) "
+                "from BillInfo where bID = '"
+                + bill + "'"),
+            Text("select concat_ws('|', tName, " + QString::number(c.guests) + ", " + QString::number(c.countAdd)
+                 + ", 1, '[0001]张三', '靠窗', '0000', '*', 0) from TableInfo where tID = '" + c.table + "'"));
+        EXPECT_EQ(
+            Text("select coalesce(string_agg(dGoodsID || ':' || dGoodsNum || ':' || dIsTemp, ',' order by dID), '') "
+                 "from BillDetail where dBillID = '"
+                 + bill + "' and dAutoInsert = 1"),
+            c.lines);
     }
     EXPECT_EQ(Text("select SaleQty from SaleOut where GoodsID = 'G003'"), "5.0000");
 }
@@ -48,8 +53,8 @@ TEST_F(TableService, TheTableIsTestedAgainUnderItsLock)
         QString message;
     };
     const Case cases[] = {
-        {"A2", 0, "餐台 二号桌 已被其他操作员开台!"},            // occupied and not joinable
-        {"S1", 1, "餐台 散座+1 已被其他操作员开台!"},            // the sub-table name is open
+        {"A2", 0, "餐台 二号桌 已被其他操作员开台!"}, // occupied and not joinable
+        {"S1", 1, "餐台 散座+1 已被其他操作员开台!"}, // the sub-table name is open
         {"A4", 0, "餐台 A4 处于 脏台 状态!不能进行 [开单] !"},
     };
     for (const Case &c : cases) {
@@ -117,8 +122,10 @@ TEST_F(TableService, TheOpenBillIndexIsTheLastWord)
 {
     Exec("insert into BillInfo (bID, bTableID, bTableName, bInRoom, bSubTableID) values ('X1', 'A10', 'x', 1, 0)");
     QSqlQuery q(Global());
-    EXPECT_FALSE(q.exec("insert into BillInfo (bID, bTableID, bTableName, bInRoom, bSubTableID) values ('X2', 'A10', 'y', 1, 0)"));
-    EXPECT_TRUE(q.exec("insert into BillInfo (bID, bTableID, bTableName, bInRoom, bSubTableID) values ('X3', 'A10', 'z', 0, 0)"));
+    EXPECT_FALSE(q.exec(
+        "insert into BillInfo (bID, bTableID, bTableName, bInRoom, bSubTableID) values ('X2', 'A10', 'y', 1, 0)"));
+    EXPECT_TRUE(q.exec(
+        "insert into BillInfo (bID, bTableID, bTableName, bInRoom, bSubTableID) values ('X3', 'A10', 'z', 0, 0)"));
 }
 
 // A station that dies while it opens a table leaves nothing behind.
@@ -128,7 +135,8 @@ TEST_F(TableService, ABackendKilledInTheMiddleLeavesNothing)
     QSqlDatabase holder = db->database.open("holder");
     ASSERT_TRUE(holder.transaction());
     QSqlQuery hold(holder);
-    ASSERT_TRUE(hold.exec("select * from SaleOut where GoodsID = 'G003' for update")) << hold.lastError().text().toStdString();
+    ASSERT_TRUE(hold.exec("select * from SaleOut where GoodsID = 'G003' for update"))
+        << hold.lastError().text().toStdString();
     std::atomic<bool> failed = false;
     QThread *opener = QThread::create([&] {
         {
@@ -154,7 +162,8 @@ TEST_F(TableService, ABackendKilledInTheMiddleLeavesNothing)
     delete opener;
     EXPECT_TRUE(failed);
     EXPECT_EQ(Int("select count(*) from BillInfo where bTableID = 'B3'"), 0);
-    EXPECT_EQ(Int("select count(*) from BillDetail"), Int("select count(*) from BillDetail where dBillID like 'BI01261214%'"));
+    EXPECT_EQ(Int("select count(*) from BillDetail"),
+              Int("select count(*) from BillDetail where dBillID like 'BI01261214%'"));
     EXPECT_EQ(Int("select tState from TableInfo where tID = 'B3'"), 0);
     EXPECT_EQ(Text("select SaleQty from SaleOut where GoodsID = 'G003'"), "0.0000");
 }
@@ -167,10 +176,12 @@ TEST_F(TableService, ModifyRegistration)
     ASSERT_TRUE(CreateBill("B3", 0, 4, QString(), QString(), bill, QString(), false));
     AddGoodsToBill(bill, "G001", QString(), true, Money::FromInt(2), Money::FromInt(-1), false, QString());
     SaveRegistration(bill, 4, "[0001]张三", "生日", 4, false);
-    EXPECT_EQ(Text("select concat_ws('|', bManNum, bWaiter, bMemo) from BillInfo where bID = '" + bill + "'"), "4|[0001]张三|生日");
+    EXPECT_EQ(Text("select concat_ws('|', bManNum, bWaiter, bMemo) from BillInfo where bID = '" + bill + "'"),
+              "4|[0001]张三|生日");
     SaveRegistration(bill, 6, "[0001]张三", "生日", 4, false);
     EXPECT_EQ(Text("select string_agg(concat_ws(':', dGoodsID, dGoodsNum, dIsTemp, dAutoInsert), ',' order by dID) "
-                   "from BillDetail where dBillID = '" + bill + "'"),
+                   "from BillDetail where dBillID = '"
+                   + bill + "'"),
               "G001:2.0000:1:0,G003:6.0000:0:1,G002:3.0000:0:1");
     EXPECT_EQ(Text("select string_agg(GoodsID || '=' || SaleQty, ',' order by GoodsID) from SaleOut"),
               "G001=2.0000,G002=3.0000,G003=6.0000");
@@ -216,7 +227,8 @@ TEST_F(TableService, BadRegistrationsAreRefusedAndNothingIsStored)
                  {2, QString(), nul, "备注不能含有空字符，请重新录入！"}};
     QString open;
     ASSERT_TRUE(CreateBill("B3", 0, 4, "[0001]张三", "靠窗", open, QString(), false));
-    const QString stored = Text("select concat_ws('|', bManNum, bWaiter, bMemo) from BillInfo where bID = '" + open + "'");
+    const QString stored =
+        Text("select concat_ws('|', bManNum, bWaiter, bMemo) from BillInfo where bID = '" + open + "'");
     for (const auto &c : cases) {
         SCOPED_TRACE(c.refusal);
         QString bill;
@@ -245,19 +257,26 @@ TEST_F(TableService, BadRegistrationsAreRefusedAndNothingIsStored)
 TEST_F(TableService, TheAdvancePaymentMovesOnce)
 {
     Exec("insert into DestineInfo (dID, dName, dMoney, dMoney2, dPersonNum) values ('YD1', '王', 500, 500, '8')");
-    Exec("insert into DestineTable (tID, tBillID, tTabelID, tRoomID) values ('YD1-A1', 'YD1', 'A1', '001'), ('YD1-A10', 'YD1', 'A10', '001')");
+    Exec(
+        "insert into DestineTable (tID, tBillID, tTabelID, tRoomID) values ('YD1-A1', 'YD1', 'A1', '001'), ('YD1-A10', 'YD1', 'A10', '001')");
     Exec("insert into DestineGoods (gBillTableID, gGoodsID, gGoodsPrice, gGoodsNum, gRateAgio, gMemo) values "
          "('YD1-A1', 'G001', 36, 2, 0.9, '少辣'), ('YD1-A10', 'G002', 10, 6, 1, '')");
     QString bills[2];
     const char *tables[] = {"A1", "A10"};
     for (int i = 0; i < 2; ++i)
         ASSERT_TRUE(CreateBill(tables[i], 0, 4, QString(), QString(), bills[i], "YD1", false));
-    TwoStations([&](int i, QSqlDatabase &con) { AddReservedGoodsToBill(bills[i], "YD1", tables[i], "[0001]张三", con, "0000"); });
-    EXPECT_EQ(Text("select sum(bForegift) from BillInfo where bID in ('" + bills[0] + "', '" + bills[1] + "')"), "500.0000");
+    TwoStations([&](int i, QSqlDatabase &con) {
+        AddReservedGoodsToBill(bills[i], "YD1", tables[i], "[0001]张三", con, "0000");
+    });
+    EXPECT_EQ(Text("select sum(bForegift) from BillInfo where bID in ('" + bills[0] + "', '" + bills[1] + "')"),
+              "500.0000");
     EXPECT_EQ(Text("select dMoney2 from DestineInfo"), "0.0000");
-    EXPECT_EQ(Text("select string_agg(concat_ws(':', dGoodsID, dGoodsNum, dAgioPrice, dIsTemp, dMemo, dAddMan), ',' order by dID) "
-                   "from BillDetail where dBillID = '" + bills[0] + "'"),
-              "G001:2.0000:32.4000:1:少辣:0000");
+    EXPECT_EQ(
+        Text(
+            "select string_agg(concat_ws(':', dGoodsID, dGoodsNum, dAgioPrice, dIsTemp, dMemo, dAddMan), ',' order by dID) "
+            "from BillDetail where dBillID = '"
+            + bills[0] + "'"),
+        "G001:2.0000:32.4000:1:少辣:0000");
     SendOpeningLines(bills[0]);
     EXPECT_EQ(Text("select string_agg(dIsTemp::text, ',') from BillDetail where dBillID = '" + bills[0] + "'"), "0");
     EXPECT_EQ(Text("select string_agg(GoodsID || '=' || SaleQty, ',' order by GoodsID) from SaleOut"),
@@ -272,22 +291,27 @@ TEST_F(TableService, DefaultGoodsAreWrittenAsGoodsByGoods)
 {
     // Saturday 2026-12-12, 12:00: inside the promotion of the case that has one.
     SetCurrentDateTimeForTests(QDateTime(QDate(2026, 12, 12), QTime(12, 0)));
-    Exec("insert into GoodsInfo (gID, gTypeID, gName, gJM, gUnit, gSpec, gSellM, gStockM, gIsSell, gUseCookRoom, gIsTimeGood, "
-         "gBellLength) values ('G009', 2, '茶位', 'CW', '位', ' 大份 ', 3, 1.5, 1, 1, 1, 30), "
-         "('G008', 2, '停售', 'TS', '份', '', 5, 0, 0, 0, 0, 0)");
+    Exec(
+        "insert into GoodsInfo (gID, gTypeID, gName, gJM, gUnit, gSpec, gSellM, gStockM, gIsSell, gUseCookRoom, gIsTimeGood, "
+        "gBellLength) values ('G009', 2, '茶位', 'CW', '位', ' 大份 ', 3, 1.5, 1, 1, 1, 30), "
+        "('G008', 2, '停售', 'TS', '份', '', 5, 0, 0, 0, 0, 0)");
     Exec("insert into SaleOut (GoodsID, GoodsQty, SaleQty) values ('G009', 100, 0)");
     const auto lines = [&](const QString &bill) {
-        return Text("select coalesce(string_agg((to_jsonb(d) - 'did' - 'dbillid' - 'dbegintime')::text, E'\\n' order by dID), '') "
-                    "from BillDetail d where dBillID = '" + bill + "'");
+        return Text(
+            "select coalesce(string_agg((to_jsonb(d) - 'did' - 'dbillid' - 'dbegintime')::text, E'\\n' order by dID), '') "
+            "from BillDetail d where dBillID = '"
+            + bill + "'");
     };
     const auto counts = [&] {
-        return Text("select concat_ws('|', (select string_agg(GoodsID || '=' || SaleQty, ',' order by GoodsID) from SaleOut), "
-                    "(select string_agg(Gid || '=' || GSaleNum, ',' order by Gid) from GoodsAgioTimeBillInfo))");
+        return Text(
+            "select concat_ws('|', (select string_agg(GoodsID || '=' || SaleQty, ',' order by GoodsID) from SaleOut), "
+            "(select string_agg(Gid || '=' || GSaleNum, ',' order by Gid) from GoodsAgioTimeBillInfo))");
     };
     const auto byGoods = [&](const QString &bill, int guests) {
         QSqlQuery q(Global());
-        q.exec("select GoodsID, GoodsQTY, GoodsPrice, coalesce((select gUseCookRoom from GoodsInfo where gID = GoodsID), 0) "
-               "from TableGoods where TableTypeID = '002' order by ctid");
+        q.exec(
+            "select GoodsID, GoodsQTY, GoodsPrice, coalesce((select gUseCookRoom from GoodsInfo where gID = GoodsID), 0) "
+            "from TableGoods where TableTypeID = '002' order by ctid");
         while (q.next()) {
             const Money qty = Money::FromVariant(q.value(1));
             const bool perGuest = qty.Rounded(0).IsZero();
@@ -308,7 +332,8 @@ TEST_F(TableService, DefaultGoodsAreWrittenAsGoodsByGoods)
         {"no guests: the per-guest goods left out", "('G003', 2, 0), ('G002', 8, 3)", 0, nullptr},
         {"0.5 is per guest, 0.6 is not; the selling price; spec, time goods, kitchen",
          "('G009', 7, 0.5), ('G001', -1, 0.6), ('G002', -1, 2)", 3, nullptr},
-        {"goods not for sale and unknown goods are skipped", "('G008', 1, 1), ('G404', 1, 1), ('G003', 2, 1)", 2, nullptr},
+        {"goods not for sale and unknown goods are skipped", "('G008', 1, 1), ('G404', 1, 1), ('G003', 2, 1)", 2,
+         nullptr},
         {"a promotion on a default goods", "('G003', 2, 0), ('G002', -1, 2)", 4, "0"},
         {"a promotion on a default goods in the table's room", "('G003', 2, 0), ('G002', -1, 2)", 4, "002"},
         {"a promotion of another room leaves the defaults alone", "('G003', 2, 0), ('G002', -1, 2)", 4, "001"},
@@ -319,13 +344,17 @@ TEST_F(TableService, DefaultGoodsAreWrittenAsGoodsByGoods)
     for (const Case &c : cases) {
         Exec("delete from TableGoods");
         Exec(QStringLiteral("insert into TableGoods (GoodsID, GoodsPrice, GoodsQTY, TableTypeID) select x.*, '002' "
-                            "from (values %1) x").arg(c.defaults));
+                            "from (values %1) x")
+                 .arg(c.defaults));
         Exec("delete from GoodsAgioTimeBill");
         Exec("delete from GoodsAgioTimeBillInfo");
         if (c.promotionRoom) {
-            Exec(QStringLiteral("insert into GoodsAgioTimeBill (id, GDateB, GDateE, GTimeB, GTimeE, GUseRule, GWeek, GTypeTableID, "
-                                "GLevel, GCheckBs, GState) values ('AG1', '2026-12-01', '2026-12-31', '11:00', '14:00', 0, "
-                                "'1234567', '%1', 0, 1, 1)").arg(c.promotionRoom));
+            Exec(
+                QStringLiteral(
+                    "insert into GoodsAgioTimeBill (id, GDateB, GDateE, GTimeB, GTimeE, GUseRule, GWeek, GTypeTableID, "
+                    "GLevel, GCheckBs, GState) values ('AG1', '2026-12-01', '2026-12-31', '11:00', '14:00', 0, "
+                    "'1234567', '%1', 0, 1, 1)")
+                    .arg(c.promotionRoom));
             Exec("insert into GoodsAgioTimeBillInfo (BillID, Gid, GPrice, GNum, GNumOnlyBill, GSaleNum) "
                  "values ('AG1', 'G002', 0.5, 0, 0, 0)");
         }
@@ -338,7 +367,8 @@ TEST_F(TableService, DefaultGoodsAreWrittenAsGoodsByGoods)
             opened = e.Text();
         }
         const QString afterOpening = counts();
-        Exec("insert into BillInfo (bID, bRoomID, bTableID, bTableName, bInRoom, bSubTableID) values ('REF', '002', 'B3', '兰花厅+9', 1, 9)");
+        Exec(
+            "insert into BillInfo (bID, bRoomID, bTableID, bTableName, bInRoom, bSubTableID) values ('REF', '002', 'B3', '兰花厅+9', 1, 9)");
         QString reference;
         try {
             RunBillTransaction(QSqlDatabase(), [&] { byGoods("REF", c.guests); });

@@ -20,7 +20,8 @@ protected:
     QString Lines() const
     {
         return Text("select string_agg(dGoodsID || ':' || trim_scale(dGoodsNum) || ':' || dMealAutoID || ':' || "
-                    "dIsAttributeMeal, ' ' order by dID) from BillDetail where dBillID = '" + kA2 + "'");
+                    "dIsAttributeMeal, ' ' order by dID) from BillDetail where dBillID = '"
+                    + kA2 + "'");
     }
     QString Sold(const char *goods) const
     {
@@ -35,10 +36,13 @@ TEST_F(OrderExtras, ACustomLineStandsAloneOutsideSaleOut)
     EXPECT_TRUE(AddCustomLine(kA2, "[0001]张三", dish));
     EXPECT_FALSE(AddCustomLine(kA2, "[0001]张三", TCustomDish{"G001", "", "份", Money::FromInt(1), Money::FromInt(1)}));
     AddGoodsToBill(kA2, "G001", "[0001]张三", true, Money::FromInt(1), Money::FromInt(20), false, QString());
-    EXPECT_EQ(Text("select string_agg(dGoodsName || '/' || trim_scale(dGoodsPrice) || '/' || trim_scale(dAgioPrice) || '/' || "
-                   "dGoodsJM || '/' || dWaiter || '/' || dAddMan || '/' || dIsTemp, ' ' order by dID) from BillDetail"
-                   " where dBillID = '" + kA2 + "'"),
-              "宫保鸡丁+米饭/20/20//[0001]张三/[0000]admin/1 宫保鸡丁/20/20/GBJD/[0001]张三/[0000]admin/1");
+    EXPECT_EQ(
+        Text(
+            "select string_agg(dGoodsName || '/' || trim_scale(dGoodsPrice) || '/' || trim_scale(dAgioPrice) || '/' || "
+            "dGoodsJM || '/' || dWaiter || '/' || dAddMan || '/' || dIsTemp, ' ' order by dID) from BillDetail"
+            " where dBillID = '"
+            + kA2 + "'"),
+        "宫保鸡丁+米饭/20/20//[0001]张三/[0000]admin/1 宫保鸡丁/20/20/GBJD/[0001]张三/[0000]admin/1");
     EXPECT_EQ(Sold("G001"), "1"); // the plain order only
     Exec("update BillInfo set bInRoom = 0 where bID = '" + kA2 + "'");
     try {
@@ -69,13 +73,17 @@ TEST_F(OrderExtras, NotesSplitOutsideBracketsAndReachTheTickedDishes)
 
     // Pending: 啤酒 (current), 宫保鸡丁 with a note of its own, 米饭 twice, and a sent 宫保鸡丁.
     Exec("insert into BillDetail (dBillID, dIsTemp, dGoodsID, dGoodsName, dGoodsNum, dMemo) values "
-         "('" + kA2 + "', 1, 'G001', '宫保鸡丁', 1, '少辣'), ('" + kA2 + "', 1, 'G003', '米饭', 1, ''), "
-         "('" + kA2 + "', 1, 'G003', '米饭', 2, ''), ('BI01261214002', 1, 'G003', '米饭', 1, '')");
+         "('"
+         + kA2 + "', 1, 'G001', '宫保鸡丁', 1, '少辣'), ('" + kA2
+         + "', 1, 'G003', '米饭', 1, ''), "
+           "('"
+         + kA2 + "', 1, 'G003', '米饭', 2, ''), ('BI01261214002', 1, 'G003', '米饭', 1, '')");
     const int current = Int("select dID from BillDetail where dBillID = '" + kA2 + "' and dGoodsID = 'G002'");
     Exec("update BillDetail set dMemo = '旧' where dID = " + QString::number(current));
     SetLineNote(kA2, current, "啤酒", "[冰的,快],加冰", {"宫保鸡丁", "米饭", "啤酒"});
     EXPECT_EQ(Text("select string_agg(dGoodsName || '=' || dMemo, ' ' order by dID) from BillDetail "
-                   "where dBillID = '" + kA2 + "'"),
+                   "where dBillID = '"
+                   + kA2 + "'"),
               "宫保鸡丁= 啤酒=[冰的,快],加冰 宫保鸡丁=少辣,[冰的,快],加冰 米饭=[冰的,快],加冰 米饭=[冰的,快],加冰");
     EXPECT_EQ(Int("select count(*) from BillDetail where dBillID <> '" + kA2 + "' and dMemo <> ''"), 0);
     EXPECT_EQ(Text("select sContent from SysLog"),
@@ -112,10 +120,11 @@ TEST_F(SetMealOrders, TwoMealsGetConsecutiveNumbersAndTheCountMultiplies)
     EXPECT_EQ(Lines(), "G001:1:1:1 G003:2:1:1 G001:3:2:1 G003:6:2:1");
     EXPECT_EQ(Sold("G001"), "4");
     EXPECT_EQ(Sold("G003"), "8");
-    EXPECT_EQ(Text("select string_agg(trim_scale(dGoodsPrice) || '/' || trim_scale(dAgioPrice) || '/' || dMealId || '/' || "
-                   "dMealName || '/' || dWaiter || '/' || dUser || '/' || dAddMan || '/' || dIsTemp, ' ' order by dID) "
-                   "from BillDetail where dMealAutoID = 1"),
-              "30.5/30.5/M1/双人餐/[0001]张三/[0000]admin/[0000]admin/1 1.25/1.25/M1/双人餐/[0001]张三/[0000]admin/[0000]admin/1");
+    EXPECT_EQ(
+        Text("select string_agg(trim_scale(dGoodsPrice) || '/' || trim_scale(dAgioPrice) || '/' || dMealId || '/' || "
+             "dMealName || '/' || dWaiter || '/' || dUser || '/' || dAddMan || '/' || dIsTemp, ' ' order by dID) "
+             "from BillDetail where dMealAutoID = 1"),
+        "30.5/30.5/M1/双人餐/[0001]张三/[0000]admin/[0000]admin/1 1.25/1.25/M1/双人餐/[0001]张三/[0000]admin/[0000]admin/1");
     EXPECT_EQ(Text("select string_agg(sType || ':' || sContent, '|' order by id) from SysLog"),
               "添加:操作员：[[0000]admin]加单[" + kA2 + "]时，加套餐[双人餐]|修改:操作员：[[0000]admin]加单[" + kA2
                   + "]时，加套餐[双人餐]并修改");
@@ -128,7 +137,8 @@ TEST_F(SetMealOrders, TwoMealsGetConsecutiveNumbersAndTheCountMultiplies)
 TEST_F(SetMealOrders, AFailedMealWritesNothing)
 {
     Exec("update BillInfo set bInRoom = 0 where bID = '" + kA2 + "'");
-    EXPECT_THROW(AddSetMealToBill(order, LoadMealItems("M1"), 1, false), EBillRefused); // refused, not a database failure
+    EXPECT_THROW(AddSetMealToBill(order, LoadMealItems("M1"), 1, false),
+                 EBillRefused); // refused, not a database failure
     Exec("update BillInfo set bInRoom = 1 where bID = '" + kA2 + "'");
     // The second item breaks the statement: the first is rolled back with it.
     QList<TMealItem> items = LoadMealItems("M1");

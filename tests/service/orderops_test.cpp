@@ -21,7 +21,8 @@ protected:
              "values ('AG1', 'G001', 0.5, 0, 0, 2)");
         Exec("insert into BillDetail (dBillID, dIsTemp, dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, dRateAgio, "
              "dAgioPrice, dGoodsNum, dIsSaleAgio, dSaleAgioBillID) "
-             "values ('" + kB1 + "', 1, 'G001', '宫保鸡丁(促销)', '份', 38, 0.5, 19, 2, 1, 'AG1')");
+             "values ('"
+             + kB1 + "', 1, 'G001', '宫保鸡丁(促销)', '份', 38, 0.5, 19, 2, 1, 'AG1')");
         Exec("update SaleOut set SaleQty = 2 where GoodsID = 'G001'");
         line.Id = Int("select dID from BillDetail");
         line.GoodsId = "G001";
@@ -29,8 +30,9 @@ protected:
     }
     QString Counts() const
     {
-        return Text("select trim_scale(SaleQty) || '/' || (select trim_scale(GSaleNum) from GoodsAgioTimeBillInfo) || '/' || "
-                    "coalesce((select trim_scale(dGoodsNum)::text from BillDetail), 'gone') from SaleOut where GoodsID = 'G001'");
+        return Text(
+            "select trim_scale(SaleQty) || '/' || (select trim_scale(GSaleNum) from GoodsAgioTimeBillInfo) || '/' || "
+            "coalesce((select trim_scale(dGoodsNum)::text from BillDetail), 'gone') from SaleOut where GoodsID = 'G001'");
     }
     TOrderLine line;
 };
@@ -68,7 +70,8 @@ TEST_F(OrderOps, AQuantityBeyondTheBoundIsRefusedAndTheCountsStay)
             SetLineQuantity(line, Money::FromString(quantity));
             ADD_FAILURE() << quantity;
         } catch (const EHallError &e) {
-            EXPECT_EQ(e.Text(), "修改项目 [G001]<red>宫保鸡丁(促销)</c> 数量时发生错误!原因:<br><RED>数量不能大于99999!</C>");
+            EXPECT_EQ(e.Text(),
+                      "修改项目 [G001]<red>宫保鸡丁(促销)</c> 数量时发生错误!原因:<br><RED>数量不能大于99999!</C>");
         }
     }
     EXPECT_EQ(Counts(), "2/2/2");

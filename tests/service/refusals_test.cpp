@@ -41,14 +41,17 @@ TEST_F(TableService, RefusalsAndTheirWrappersKeepTheirKind)
          },
          "没有找到餐台Z9!", true},
         {"opening a group with a table that is not there", "",
-         [] { OpenTablesAsGroup({{"Z9", "", 2, ""}}); }, "没有找到餐台Z9!", true},
+         [] {
+             OpenTablesAsGroup({{"Z9", "", 2, ""}});
+         },
+         "没有找到餐台Z9!", true},
         {"a line added to a settled bill", "update BillInfo set bInRoom = 0 where bID = 'BI01261214001'",
          [] { AddGoodsToBill(kA2, "G001", "", false, Money::FromInt(1), Money::FromInt(-1), false, QString()); },
          "添加项目 [G001]宫保鸡丁 时发生错误!原因:<br>账单 BI01261214001 已经结账或不存在!", true},
         {"a custom line added to a settled bill", "update BillInfo set bInRoom = 0 where bID = 'BI01261214001'",
-         [&] { AddCustomLine(kA2, "", dish); }, "添加项目 [G001]宫保鸡丁+米饭 时发生错误!原因:账单已不是未结账单!", true},
-        {"a note on a line that is gone", "",
-         [] { SetLineNote(kA2, 999999, "宫保鸡丁", "少辣", {}); },
+         [&] { AddCustomLine(kA2, "", dish); }, "添加项目 [G001]宫保鸡丁+米饭 时发生错误!原因:账单已不是未结账单!",
+         true},
+        {"a note on a line that is gone", "", [] { SetLineNote(kA2, 999999, "宫保鸡丁", "少辣", {}); },
          "更新 [宫保鸡丁] 的菜品备注时发生错误!原因:<br>该项目已不在账单中!", true},
         {"a quantity of 0", "", [&] { SetLineQuantity(line, Money()); },
          "修改项目 [G001]<red>宫保鸡丁</c> 数量时发生错误!原因:<br><RED>数量必须大于0!</C>", true},
@@ -106,8 +109,7 @@ TEST_F(TableService, ACaughtErrorComesToOneOutcome)
              CreateBill("Z9", 0, 2, QString(), QString(), bill, QString(), false);
          },
          TOutcomeKind::Refused, "没有找到餐台Z9!"},
-        {"the server's failure", [this] { ExecSqlOn(Global(), "select 1 / 0"); }, TOutcomeKind::Failed,
-         "结账失败："},
+        {"the server's failure", [this] { ExecSqlOn(Global(), "select 1 / 0"); }, TOutcomeKind::Failed, "结账失败："},
         {"a file's failure", [] { UnpackFile("/nonexistent/x.zipx"); }, TOutcomeKind::Failed, "结账失败：无法打开文件"},
     };
     for (const auto &c : cases) {

@@ -69,9 +69,10 @@ TEST_F(SaleOut, TheCheckTakesTheMarkBeforeTheRemainder)
         EXPECT_EQ(IsGoodsSoldOut(c.goods), c.soldOut) << c.goods;
     }
     // The same value as a column of a goods list.
-    EXPECT_EQ(Text("select string_agg(gID || '=' || coalesce((" + kSaleOutValueSql + ")::float8::text, '-'), ',' "
-                   "order by gID) from GoodsInfo left join SaleOut on SaleOut.GoodsID = GoodsInfo.gID "
-                   "where gID in ('G001', 'G002', 'G004', 'G005')"),
+    EXPECT_EQ(Text("select string_agg(gID || '=' || coalesce((" + kSaleOutValueSql
+                   + ")::float8::text, '-'), ',' "
+                     "order by gID) from GoodsInfo left join SaleOut on SaleOut.GoodsID = GoodsInfo.gID "
+                     "where gID in ('G001', 'G002', 'G004', 'G005')"),
               "G001=3,G002=0,G004=-,G005=0");
 }
 
@@ -81,7 +82,8 @@ TEST_F(SaleOut, TheQuestionIsForSoldOutGoodsOnly)
 {
     Exec("update SaleOut set SaleQty = GoodsQty where GoodsID = 'G002'");
     EXPECT_EQ(SoldOutQuestion("G001", "宫保鸡丁"), "");
-    EXPECT_EQ(SoldOutQuestion("G002", "啤酒"), "[G002]<RED>啤酒</C>已经<MAROON><B>沽清</F></C>,是否<RED>取消</C>该消费项目?");
+    EXPECT_EQ(SoldOutQuestion("G002", "啤酒"),
+              "[G002]<RED>啤酒</C>已经<MAROON><B>沽清</F></C>,是否<RED>取消</C>该消费项目?");
     EXPECT_TRUE(db->prompts.Entries().isEmpty());
 }
 
@@ -175,10 +177,10 @@ TEST_F(SaleOut, PortionsOrderedWhileTheListIsEditedStillCount)
             try {
                 if (i == 0) {
                     for (int n = 0; n < 50; ++n) {
-                        AddGoodsToBill(kA2Bill, "G001", QString(), true, Q(1), Money::FromInt(-1), false,
-                                       QString(), con, "[0000]admin");
-                        AddGoodsToBill(kA2Bill, "G002", QString(), true, Q(1), Money::FromInt(-1), false,
-                                       QString(), con, "[0000]admin");
+                        AddGoodsToBill(kA2Bill, "G001", QString(), true, Q(1), Money::FromInt(-1), false, QString(),
+                                       con, "[0000]admin");
+                        AddGoodsToBill(kA2Bill, "G002", QString(), true, Q(1), Money::FromInt(-1), false, QString(),
+                                       con, "[0000]admin");
                     }
                 } else {
                     SaveQuantityLimits(limits, con);

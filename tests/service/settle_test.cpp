@@ -66,8 +66,8 @@ TEST_F(Settle, RoundOffMenu)
     const struct {
         int mode;
         const char *amount, *removed;
-    } cases[] = {{0, "123.45", "0"}, {2, "123.45", "3.45"}, {4, "123.45", "-6.55"}, {4, "120", "0"},
-                 {5, "122.50", "0.50"}, {5, "123.50", "-0.50"}, {5, "123.49", "0.49"}, {9, "123.45", "0"}};
+    } cases[] = {{0, "123.45", "0"},    {2, "123.45", "3.45"},  {4, "123.45", "-6.55"}, {4, "120", "0"},
+                 {5, "122.50", "0.50"}, {5, "123.50", "-0.50"}, {5, "123.49", "0.49"},  {9, "123.45", "0"}};
     for (const auto &c : cases)
         EXPECT_EQ(RoundOffAmount(c.mode, M(c.amount)), M(c.removed)) << c.mode << " " << c.amount;
 }
@@ -104,14 +104,18 @@ TEST_F(Settle, TenderChecks)
         int perVisit;
         const char *amount;
         int points;
-    } rules[] = {{1, "10", 0, "95.60", 9}, {1, "0.50", 0, "95.60", 0}, {1, "10", 0, "-95.60", -9},
-                 {2, "0", 3, "95.60", 3}, {0, "1", 3, "95.60", 0}};
+    } rules[] = {{1, "10", 0, "95.60", 9},
+                 {1, "0.50", 0, "95.60", 0},
+                 {1, "10", 0, "-95.60", -9},
+                 {2, "0", 3, "95.60", 3},
+                 {0, "1", 3, "95.60", 0}};
     for (const auto &r : rules) {
         Exec(QStringLiteral("update SystemSet set sUseIntegral = %1, sMIntegral = %2, sTimeInteg = %3")
                  .arg(r.rule)
                  .arg(QString::fromLatin1(r.perPoint))
                  .arg(r.perVisit));
-        EXPECT_EQ(Int("select " + SettlementPointsSql("cast('" + QString::fromLatin1(r.amount) + "' as numeric)")), r.points)
+        EXPECT_EQ(Int("select " + SettlementPointsSql("cast('" + QString::fromLatin1(r.amount) + "' as numeric)")),
+                  r.points)
             << r.rule << " " << r.amount;
     }
     Exec("delete from SystemSet");
@@ -144,11 +148,14 @@ TEST_F(Settle, LinkedGroupWithMinimumCharge)
     EXPECT_EQ(MoneyText(summary[3].Sum), "459.00");
     PayCash(model);
     ASSERT_TRUE(SettleBillsOn(model).Outcome.IsDone());
-    EXPECT_EQ(Int("select count(*) from BillInfo where bMDocNo = '" + kB1 + "' and bInRoom = 0 and bDocNo = '" + model.DocNo + "'"), 2);
+    EXPECT_EQ(Int("select count(*) from BillInfo where bMDocNo = '" + kB1 + "' and bInRoom = 0 and bDocNo = '"
+                  + model.DocNo + "'"),
+              2);
     EXPECT_EQ(Int("select count(*) from ReckonDT where dDocNo = '" + model.DocNo + "'"), 5);
     EXPECT_EQ(Int("select count(*) from ReckonDT where dState = 4 and dBillID = ''"), 2);
     EXPECT_EQ(Text("select bMemo from " + kNewSettlements), "  关联餐台：牡丹厅,芙蓉厅");
-    EXPECT_EQ(Text("select string_agg(tState::text, ',' order by tID) from TableInfo where tID in ('B1', 'B2')"), "0,0");
+    EXPECT_EQ(Text("select string_agg(tState::text, ',' order by tID) from TableInfo where tID in ('B1', 'B2')"),
+              "0,0");
 }
 
 TEST_F(Settle, StockMemberAndTables)
@@ -163,11 +170,14 @@ TEST_F(Settle, StockMemberAndTables)
     ASSERT_TRUE(SettleBillsOn(model).Outcome.IsDone());
     EXPECT_EQ(Int("select tState from TableInfo where tID = 'S1'"), 1);
     // The first sale of G001 makes its stock row; the recipe uses the default depot's price.
-    EXPECT_EQ(Text("select concat_ws('/', sNum, sPrice) from StockInfo where sID = '01' and sGoodsID = 'G001'"), "-1.0000/0.0000");
+    EXPECT_EQ(Text("select concat_ws('/', sNum, sPrice) from StockInfo where sID = '01' and sGoodsID = 'G001'"),
+              "-1.0000/0.0000");
     EXPECT_EQ(Text("select sNum from StockInfo where sID = '01' and sGoodsID = 'M01'"), "9800.0000");
-    EXPECT_EQ(Text("select concat_ws('/', BDate, BBillID, BDosNum, BDosPrice, BDosMoney, BDosSpec, BSign) from ReckonDTDosage"),
-              DateTimeText(0, CurrentDateTime()).left(10) + Text("select BDate from ReckonDTDosage").mid(10) + "/" + kS1
-                  + "/200.0000/0.0200/4.0000/500g/1");
+    EXPECT_EQ(
+        Text(
+            "select concat_ws('/', BDate, BBillID, BDosNum, BDosPrice, BDosMoney, BDosSpec, BSign) from ReckonDTDosage"),
+        DateTimeText(0, CurrentDateTime()).left(10) + Text("select BDate from ReckonDTDosage").mid(10) + "/" + kS1
+            + "/200.0000/0.0200/4.0000/500g/1");
     EXPECT_EQ(Text("select concat_ws('/', cMoney, cCount, cIntegral, cSum) from Custom"), "50.0000/1/5/50.0000");
     EXPECT_EQ(Text("select concat_ws('/', iCardNo, iAMT) from ReckonIC"), "C1/50.0000");
     EXPECT_EQ(Text("select concat_ws('/', mWaiter, mDeduct, mDeductSum) from ReckonDM"), "0000/2.0000/2.0000");
@@ -178,12 +188,15 @@ TEST_F(Settle, StockMemberAndTables)
         PayCash(model);
         ASSERT_TRUE(SettleBillsOn(model).Outcome.IsDone());
     }
-    EXPECT_EQ(Text("select string_agg(tState::text, ',' order by tID) from TableInfo where tID in ('A2', 'S1')"), "0,0");
+    EXPECT_EQ(Text("select string_agg(tState::text, ',' order by tID) from TableInfo where tID in ('A2', 'S1')"),
+              "0,0");
     EXPECT_EQ(Text("select sNum from StockInfo where sID = '01' and sGoodsID = 'G001'"), "-4.0000");
     EXPECT_EQ(Text("select sNum from StockInfo where sID = '01' and sGoodsID = 'M01'"), "9200.0000");
-    EXPECT_EQ(Text("select string_agg(concat_ws('/', bGoodsNum, BSign), ',' order by BSign) from ReckonDTDosage where BBillID = '"
-                   + kA2 + "'"),
-              "1.0000/0,2.0000/1");
+    EXPECT_EQ(
+        Text(
+            "select string_agg(concat_ws('/', bGoodsNum, BSign), ',' order by BSign) from ReckonDTDosage where BBillID = '"
+            + kA2 + "'"),
+        "1.0000/0,2.0000/1");
 }
 
 TEST_F(Settle, BillChangedAfterLoadIsRefused)
@@ -214,7 +227,8 @@ TEST_F(Settle, BillChangedAfterLoadIsRefused)
         ASSERT_TRUE(SettleBillsOn(model).Outcome.IsDone());
         Exec("update BillInfo set bInRoom = 1 where bID = '" + kA2 + "'");
         Exec("insert into BillDetail (dBillID, dGoodsID, dGoodsName, dGoodsPrice, dGoodsNum, dIsTemp) values "
-             "('" + kA2 + "', 'G001', '宫保鸡丁', 38, 2, 0), ('" + kA2 + "', 'G002', '啤酒', 10, 2, 1)");
+             "('"
+             + kA2 + "', 'G001', '宫保鸡丁', 38, 2, 0), ('" + kA2 + "', 'G002', '啤酒', 10, 2, 1)");
     }
     // Another station ordering on the bill keeps it.
     TCheckoutModel model = Load(kA2);
@@ -259,7 +273,8 @@ TEST_F(Settle, InterruptedAtEachStepLeavesNothing)
         EXPECT_TRUE(killed) << int(step);
         EXPECT_FALSE(result.Outcome.IsDone()) << int(step);
         ASSERT_FALSE(result.Outcome.Texts.isEmpty());
-        EXPECT_TRUE(result.Outcome.Texts.last().startsWith("结账失败：")) << int(step) << result.Outcome.Texts.join(" ").toStdString();
+        EXPECT_TRUE(result.Outcome.Texts.last().startsWith("结账失败："))
+            << int(step) << result.Outcome.Texts.join(" ").toStdString();
         g.close();
         ASSERT_TRUE(g.open());
         EXPECT_EQ(Snapshot(), before) << int(step);
@@ -281,11 +296,14 @@ TEST_F(Settle, InterruptedAtEachStepLeavesNothing)
     ChoosePaymentType(model, ptCard);
     CollectTenders(model);
     ASSERT_TRUE(SettleBillsOn(model).Outcome.IsDone());
-    EXPECT_EQ(Text("select concat_ws('/', bConsumeM, bDeductM, bIncomeM, bICCard, bArrear, bSignDoc, bMebID, bComID) from " + kNewSettlements),
-              "600.0000/1.0000/597.0000/597.0000/2.0000/1.0000/C1/K1");
+    EXPECT_EQ(
+        Text("select concat_ws('/', bConsumeM, bDeductM, bIncomeM, bICCard, bArrear, bSignDoc, bMebID, bComID) from "
+             + kNewSettlements),
+        "600.0000/1.0000/597.0000/597.0000/2.0000/1.0000/C1/K1");
     EXPECT_EQ(Text("select concat_ws('/', sUser, sBillMoney, sSignMoney) from ReckonSign"), "0001/597.0000/1.0000");
     EXPECT_EQ(Text("select concat_ws('/', oClientID, oMoney) from ReckonArrear"), "K1/2.0000");
-    EXPECT_EQ(Text("select concat_ws('/', tNo, tBillMoney, tPresentMoney, tGuest) from ReckonTicket"), "V1/600.0000/477.6000/");
+    EXPECT_EQ(Text("select concat_ws('/', tNo, tBillMoney, tPresentMoney, tGuest) from ReckonTicket"),
+              "V1/600.0000/477.6000/");
     EXPECT_EQ(Text("select tMoney from DestineTable"), "76.0000");
     EXPECT_EQ(Text("select concat_ws('/', cMoney, cIntegral, cCount) from Custom"), "403.0000/59/1");
 }
@@ -296,7 +314,8 @@ TEST_F(Settle, TwoStationsSettleOneBill)
     for (int round = 0; round < 200; ++round) {
         const QString bill = QStringLiteral("R%1").arg(round, 3, 10, QLatin1Char('0'));
         Exec("update TableInfo set tState = 1 where tID = 'A10'");
-        Exec("insert into BillInfo (bID, bRoomID, bTableID, bTableName, bInRoom) values ('" + bill + "', '001', 'A10', '十号桌', 1)");
+        Exec("insert into BillInfo (bID, bRoomID, bTableID, bTableName, bInRoom) values ('" + bill
+             + "', '001', 'A10', '十号桌', 1)");
         Exec("insert into BillDetail (dBillID, dGoodsID, dGoodsName, dGoodsPrice, dGoodsNum) values ('" + bill
              + "', 'G003', '米饭', 2, 1)");
         std::atomic<int> committed = 0;
@@ -353,8 +372,9 @@ TEST_F(Settle, AMembersRowIsWrittenOnceWhetherPayingCashOrFromTheCard)
         ASSERT_TRUE(result.Outcome.IsDone()) << result.Outcome.Texts.join(" ").toStdString();
         EXPECT_EQ(updates, 1);
         EXPECT_EQ(Text("select cMoney || '/' || cCount from Custom where cId = 'C1'"), QString(c.balance) + "/1");
-        EXPECT_EQ(Text("select coalesce(string_agg(trim_scale(iAMT)::text, ','), '') from ReckonIC where iCardNo = 'C1'"),
-                  c.cardRecords);
+        EXPECT_EQ(
+            Text("select coalesce(string_agg(trim_scale(iAMT)::text, ','), '') from ReckonIC where iCardNo = 'C1'"),
+            c.cardRecords);
     }
 }
 
@@ -386,7 +406,8 @@ TEST_F(Settle, TwoStationsOnOneCompanyAccount)
 {
     // 5000 allowed, 4960 unpaid: room for one account of 30, not two.
     Exec("insert into CompanyInfo (cID, cName, cTallyMone) values ('K1', '华联公司', 5000)");
-    Exec("insert into ReckonArrear (oDocNo, oClientID, oMoney, oIsBack) values ('OLD1', 'K1', 4960, 0), ('OLD2', 'K1', 900, 1)");
+    Exec(
+        "insert into ReckonArrear (oDocNo, oClientID, oMoney, oIsBack) values ('OLD1', 'K1', 4960, 0), ('OLD2', 'K1', 900, 1)");
     std::atomic<int> committed = 0;
     QStringList messages;
     std::mutex lock;

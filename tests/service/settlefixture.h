@@ -24,9 +24,9 @@ protected:
     static Money M(const char *text) { return Money::FromString(QString::fromLatin1(text)); }
 
     // What a settlement may write, as one text per table.
-    static constexpr const char *kTouched[] = {"ReckonBF", "ReckonDT", "ReckonIC", "ReckonDM",
-                                               "ReckonDTDosage", "StockInfo", "Custom", "BillInfo",
-                                               "BillDetail", "TableInfo", "Foregift", "SysLog"};
+    static constexpr const char *kTouched[] = {"ReckonBF",       "ReckonDT",  "ReckonIC", "ReckonDM",
+                                               "ReckonDTDosage", "StockInfo", "Custom",   "BillInfo",
+                                               "BillDetail",     "TableInfo", "Foregift", "SysLog"};
 
     void SetUp() override
     {
@@ -37,10 +37,12 @@ protected:
         Exec("insert into GoodsInfo (gID, gTypeID, gName, gUnit, gSpec) values ('M01', 2, '鸡肉', '克', '500g')");
         Exec("update GoodsInfo set gUseStock = 1, gUseDeduct = 1 where gID = 'G001'");
         Exec("insert into SetDosage (sGoodsid, sDosage, sNum) values ('G001', 'M01', 200)");
-        Exec("insert into StockInfo (sID, sGoodsID, sNum, sPrice) values ('01', 'M01', 10000, 0.02), ('02', 'M01', 5, 0.5)");
+        Exec(
+            "insert into StockInfo (sID, sGoodsID, sNum, sPrice) values ('01', 'M01', 10000, 0.02), ('02', 'M01', 5, 0.5)");
         Exec("insert into SetDeduct (sGoodsID, sWaiterID, sDeduct) values ('G001', 'TC000', 2)");
         Exec("insert into BillCancel (cDocNo, cTableID, cGoodsID, cGoodsName, cGoodsNum, cLoss) values "
-             "('" + kA2 + "', 'A2', 'G001', '宫保鸡丁', 1, 1)");
+             "('"
+             + kA2 + "', 'A2', 'G001', '宫保鸡丁', 1, 1)");
         Exec("insert into Custom (cId, cName, cMoney) values ('C1', '王五', 100)");
         Exec("update SystemSet set sUseIntegral = 1, sMIntegral = 10");
     }

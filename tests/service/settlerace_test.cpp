@@ -68,10 +68,11 @@ protected:
     void OpenBill(const QString &bill, const QString &table, const QString &room)
     {
         Exec("update TableInfo set tState = 1 where tID = '" + table + "'");
-        Exec("insert into BillInfo (bID, bRoomID, bTableID, bTableName, bInRoom, bUseUnite) values ('" + bill + "', '" + room
-             + "', '" + table + "', '" + table + "', 1, '*')");
-        Exec("insert into BillDetail (dBillID, dIsTemp, dGoodsID, dGoodsName, dGoodsPrice, dRateAgio, dGoodsNum) values ('"
-             + bill + "', 0, 'G003', '米饭', 2, 1, 1)");
+        Exec("insert into BillInfo (bID, bRoomID, bTableID, bTableName, bInRoom, bUseUnite) values ('" + bill + "', '"
+             + room + "', '" + table + "', '" + table + "', 1, '*')");
+        Exec(
+            "insert into BillDetail (dBillID, dIsTemp, dGoodsID, dGoodsName, dGoodsPrice, dRateAgio, dGoodsNum) values ('"
+            + bill + "', 0, 'G003', '米饭', 2, 1, 1)");
     }
 
     // What must hold whatever raced: every closed bill settled once and every settlement made
@@ -149,11 +150,13 @@ TEST_F(SettleRace, WithdrawAgainstSettle)
         ASSERT_EQ(committed + withdrawn, 1) << round << messages.join("/").toStdString();
         settledRounds += committed;
         for (const QString &m : messages)
-            EXPECT_TRUE(m == kChanged || m == "餐台 [B3]已经结账离店！" || m == BillClosedText(bill)) << m.toStdString();
+            EXPECT_TRUE(m == kChanged || m == "餐台 [B3]已经结账离店！" || m == BillClosedText(bill))
+                << m.toStdString();
         Exec("update TableInfo set tState = 0 where tID = 'B3'");
     }
     EXPECT_EQ(Int("select count(*) from " + kNewSettlements), settledRounds);
-    EXPECT_EQ(Text("select coalesce(sum(bIncomeM), 0) from " + kNewSettlements), QString::number(settledRounds * 300) + ".0000");
+    EXPECT_EQ(Text("select coalesce(sum(bIncomeM), 0) from " + kNewSettlements),
+              QString::number(settledRounds * 300) + ".0000");
     ExpectBooksAgree();
 }
 
@@ -180,7 +183,8 @@ TEST_F(SettleRace, StaleCheckoutAgainstChanges)
     };
     for (const auto &c : changes) {
         for (int round = 0; round < 20; ++round) {
-            const QString bill = QStringLiteral("C%1%2").arg(QLatin1String(c.what).left(1)).arg(round, 3, 10, QLatin1Char('0'));
+            const QString bill =
+                QStringLiteral("C%1%2").arg(QLatin1String(c.what).left(1)).arg(round, 3, 10, QLatin1Char('0'));
             OpenBill(bill, "A3", "001");
             Exec("update TableInfo set tState = 0 where tID = 'A10'");
             std::atomic<bool> settled = false, changed = false;
@@ -251,8 +255,9 @@ TEST_F(SettleRace, GroupJoinedOrBillGoneIsRefused)
 {
     const struct {
         const char *what, *sql;
-    } cases[] = {{"joined", "update BillInfo set bUseUnite = 'D', bMDocNo = 'BI01261214004' where bID = 'BI01261214002'"},
-                 {"gone", "delete from BillInfo where bID = 'BI01261214005'"}};
+    } cases[] = {
+        {"joined", "update BillInfo set bUseUnite = 'D', bMDocNo = 'BI01261214004' where bID = 'BI01261214002'"},
+        {"gone", "delete from BillInfo where bID = 'BI01261214005'"}};
     for (const auto &c : cases) {
         TCheckoutModel model = Load(kB1);
         PayCash(model);
@@ -289,7 +294,8 @@ TEST_F(SettleRace, DepositAboveTheBillIsGivenBack)
     PayCash(model);
     EXPECT_EQ(ValidateTender(model), "");
     ASSERT_TRUE(SettleBillsOn(model).Outcome.IsDone());
-    EXPECT_EQ(Text("select concat_ws('/', bIncomeM, bDeposit, bCash) from " + kNewSettlements), "57.0000/300.0000/-243.0000");
+    EXPECT_EQ(Text("select concat_ws('/', bIncomeM, bDeposit, bCash) from " + kNewSettlements),
+              "57.0000/300.0000/-243.0000");
     ExpectBooksAgree();
 }
 
@@ -303,14 +309,18 @@ TEST_F(SettleRace, ReservationDepositBecomesADepositRow)
     Exec("update BillInfo set bDestID = 'YD1' where bID = 'R1'");
     AddReservedGoodsToBill("R1", "YD1", "A3", "", QSqlDatabase(), "0000");
     AddReservedGoodsToBill("R1", "YD1", "A3", "", QSqlDatabase(), "0000"); // nothing left to carry
-    EXPECT_EQ(Text("select string_agg(concat_ws('/', FDate, FAdmin, FForegift, FDocSign), ',') from Foregift where FBID = 'R1'"),
-              "2026-12-14 10:00/0001/100.0000/0");
-    EXPECT_EQ(Text("select concat_ws('/', bForegift, (select dMoney2 from DestineInfo)) from BillInfo where bID = 'R1'"),
-              "100.0000/0.0000");
+    EXPECT_EQ(
+        Text(
+            "select string_agg(concat_ws('/', FDate, FAdmin, FForegift, FDocSign), ',') from Foregift where FBID = 'R1'"),
+        "2026-12-14 10:00/0001/100.0000/0");
+    EXPECT_EQ(
+        Text("select concat_ws('/', bForegift, (select dMoney2 from DestineInfo)) from BillInfo where bID = 'R1'"),
+        "100.0000/0.0000");
     TCheckoutModel model = Load("R1");
     PayCash(model);
     ASSERT_TRUE(SettleBillsOn(model).Outcome.IsDone());
-    EXPECT_EQ(Text("select concat_ws('/', bIncomeM, bDeposit, bCash) from " + kNewSettlements), "2.0000/100.0000/-98.0000");
+    EXPECT_EQ(Text("select concat_ws('/', bIncomeM, bDeposit, bCash) from " + kNewSettlements),
+              "2.0000/100.0000/-98.0000");
     ExpectBooksAgree();
 }
 
@@ -320,33 +330,34 @@ TEST_F(SettleRace, DeadlockIsRetriedOnce)
 {
     std::atomic<int> runs = 0;
     std::barrier held(2);
-    Stations(2).Run(
-        [&](int i, QSqlDatabase &con) {
-            bool first = true;
-            RunBillTransaction(con, [&] {
-                ++runs;
-                // The run again asks first for the row the other station still holds, so it
-                // waits holding nothing. Asking first for its own row again could take it before
-                // the other station, woken by the rollback, does (the rolled-back lock no longer
-                // holds the row) and close a new cycle on a loaded machine.
-                const bool reversed = (i == 1) == first;
-                const QString a = reversed ? "G002" : "G001", b = reversed ? "G001" : "G002";
-                ExecSqlOn(con, "update SaleOut set SaleQty = SaleQty + 1 where GoodsID = '" + a + "'");
-                if (first) // both hold their first row before either asks for its second
-                    held.arrive_and_wait();
-                first = false;
-                ExecSqlOn(con, "update SaleOut set SaleQty = SaleQty + 1 where GoodsID = '" + b + "'");
-            });
+    Stations(2).Run([&](int i, QSqlDatabase &con) {
+        bool first = true;
+        RunBillTransaction(con, [&] {
+            ++runs;
+            // The run again asks first for the row the other station still holds, so it
+            // waits holding nothing. Asking first for its own row again could take it before
+            // the other station, woken by the rollback, does (the rolled-back lock no longer
+            // holds the row) and close a new cycle on a loaded machine.
+            const bool reversed = (i == 1) == first;
+            const QString a = reversed ? "G002" : "G001", b = reversed ? "G001" : "G002";
+            ExecSqlOn(con, "update SaleOut set SaleQty = SaleQty + 1 where GoodsID = '" + a + "'");
+            if (first) // both hold their first row before either asks for its second
+                held.arrive_and_wait();
+            first = false;
+            ExecSqlOn(con, "update SaleOut set SaleQty = SaleQty + 1 where GoodsID = '" + b + "'");
         });
+    });
     // The server ends one of the two; that one runs again.
     EXPECT_EQ(runs, 3);
-    EXPECT_EQ(Text("select string_agg(SaleQty::text, ',' order by GoodsID) from SaleOut where GoodsID in ('G001', 'G002')"),
-              "2.0000,2.0000");
+    EXPECT_EQ(
+        Text("select string_agg(SaleQty::text, ',' order by GoodsID) from SaleOut where GoodsID in ('G001', 'G002')"),
+        "2.0000,2.0000");
     runs = 0;
     try {
         RunBillTransaction(QSqlDatabase(), [&] {
             ++runs;
-            ExecSqlOn(QSqlDatabase(), "do $$ begin raise exception using errcode = '40P01', message = 'deadlock detected'; end $$");
+            ExecSqlOn(QSqlDatabase(),
+                      "do $$ begin raise exception using errcode = '40P01', message = 'deadlock detected'; end $$");
         });
         ADD_FAILURE() << "not refused";
     } catch (const EDatabaseError &e) {
@@ -394,10 +405,11 @@ TEST_F(SettleRace, RefusalIsRolledBackNotRetried)
 TEST_F(SettleRace, StationKilledMidSettlement)
 {
     const auto books = [&] {
-        return Text("select concat_ws('/', (select count(*) from ReckonBF), (select count(*) from ReckonDT), "
-                    "(select count(*) from BillDetail), (select string_agg(bInRoom::text, ',' order by bID) from BillInfo), "
-                    "(select string_agg(tState::text, ',' order by tID) from TableInfo), (select cMoney from Custom), "
-                    "(select count(*) from StockInfo), (select string_agg(FDocSign::text, ',') from Foregift))");
+        return Text(
+            "select concat_ws('/', (select count(*) from ReckonBF), (select count(*) from ReckonDT), "
+            "(select count(*) from BillDetail), (select string_agg(bInRoom::text, ',' order by bID) from BillInfo), "
+            "(select string_agg(tState::text, ',' order by tID) from TableInfo), (select cMoney from Custom), "
+            "(select count(*) from StockInfo), (select string_agg(FDocSign::text, ',') from Foregift))");
     };
     const QString start = books();
     using S = TSettleStep;
@@ -411,7 +423,8 @@ TEST_F(SettleRace, StationKilledMidSettlement)
         station.setProcessEnvironment(env);
         station.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=SettleRaceStation.KilledStation"});
         ASSERT_TRUE(station.waitForFinished(60000));
-        EXPECT_EQ(station.exitStatus(), QProcess::CrashExit) << int(step) << station.readAllStandardOutput().toStdString();
+        EXPECT_EQ(station.exitStatus(), QProcess::CrashExit)
+            << int(step) << station.readAllStandardOutput().toStdString();
         EXPECT_EQ(books(), start) << int(step);
     }
     TCheckoutModel model = Load(kA2);

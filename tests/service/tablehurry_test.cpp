@@ -13,17 +13,23 @@ class TableHurry : public TableService {
 protected:
     QString Hurried() const
     {
-        return Text("select string_agg(dGoodsID || ':' || dGoodsState || ':' || dQuickCount || ':' || coalesce(dFirstQuickTime::text, '-') "
-                    "|| ':' || dQuicker, ',' order by dID) from BillDetail where dBillID = '" + kS1Bill + "'");
+        return Text(
+            "select string_agg(dGoodsID || ':' || dGoodsState || ':' || dQuickCount || ':' || coalesce(dFirstQuickTime::text, '-') "
+            "|| ':' || dQuicker, ',' order by dID) from BillDetail where dBillID = '"
+            + kS1Bill + "'");
     }
 };
 
 TEST_F(TableHurry, ListsByTypeDishAndWaitingDishesOfTheKitchenOnly)
 {
     Exec("update BillDetail set dAgioPrice = dGoodsPrice");
-    Exec("insert into BillDetail (dBillID, dIsTemp, dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, dAgioPrice, dGoodsNum, "
-         "dGoodsState, dWaiting) values ('" + kS1Bill + "', 0, 'G001', '宫保鸡丁', '份', 38, 38, 2, 1, 1), "
-         "('" + kS1Bill + "', 1, 'G001', '宫保鸡丁', '份', 38, 38, 5, 1, 1)");
+    Exec(
+        "insert into BillDetail (dBillID, dIsTemp, dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, dAgioPrice, dGoodsNum, "
+        "dGoodsState, dWaiting) values ('"
+        + kS1Bill
+        + "', 0, 'G001', '宫保鸡丁', '份', 38, 38, 2, 1, 1), "
+          "('"
+        + kS1Bill + "', 1, 'G001', '宫保鸡丁', '份', 38, 38, 5, 1, 1)");
     const auto texts = [](const QList<THastenItem> &items) {
         QStringList t;
         for (const THastenItem &i : items)

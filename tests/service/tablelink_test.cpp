@@ -23,8 +23,9 @@ protected:
     // bID:bUseUnite:bMDocNo of the bills, in id order.
     QString Links() const
     {
-        return Text("select string_agg(right(bID, 3) || ':' || bUseUnite || ':' || right(bMDocNo, 3), ',' order by bID) "
-                    "from BillInfo where bInRoom = 1");
+        return Text(
+            "select string_agg(right(bID, 3) || ':' || bUseUnite || ':' || right(bMDocNo, 3), ',' order by bID) "
+            "from BillInfo where bInRoom = 1");
     }
 };
 
@@ -53,13 +54,16 @@ TEST_F(TableLink, TheCopyCountsTheCopiedQuantitiesOnly)
 {
     // A2 has G002 x2 pending; a second pending line of G002 at another price makes two.
     Exec("insert into BillDetail (dBillID, dIsTemp, dGoodsID, dGoodsName, dGoodsPrice, dGoodsNum) "
-         "values ('" + kA2 + "', 1, 'G002', '啤酒', 8, 5)");
+         "values ('"
+         + kA2 + "', 1, 'G002', '啤酒', 8, 5)");
     // B2 already holds a pending G002 line moved in from another bill.
     Exec("insert into BillDetail (dBillID, dIsTemp, dGoodsID, dGoodsName, dGoodsPrice, dGoodsNum) "
-         "values ('" + kB2 + "', 1, 'G002', '啤酒', 10, 4)");
+         "values ('"
+         + kB2 + "', 1, 'G002', '啤酒', 10, 4)");
     ASSERT_TRUE(CopyPendingItemsToBill(kA2, kB2));
     EXPECT_EQ(Text("select trim_scale(SaleQty) from SaleOut where GoodsID = 'G002'"), "7");
-    EXPECT_EQ(Text("select trim_scale(sum(dGoodsNum)) from BillDetail where dBillID = '" + kB2 + "' and dIsTemp = 1"), "11");
+    EXPECT_EQ(Text("select trim_scale(sum(dGoodsNum)) from BillDetail where dBillID = '" + kB2 + "' and dIsTemp = 1"),
+              "11");
     EXPECT_EQ(Int("select bCountAdd from BillInfo where bID = '" + kB2 + "'"), 1);
 
     // A target another station orders on, or a settled one, is refused and gets nothing.
@@ -73,7 +77,8 @@ TEST_F(TableLink, TheCopyCountsTheCopiedQuantitiesOnly)
     other.close();
     Exec("update BillInfo set bInRoom = 0 where bID = '" + kS1 + "'");
     EXPECT_THROW(CopyPendingItemsToBill(kA2, kS1), EBillRefused);
-    EXPECT_EQ(Int("select count(*) from BillDetail where dBillID in ('" + kB1 + "', '" + kS1 + "') and dIsTemp = 1"), 0);
+    EXPECT_EQ(Int("select count(*) from BillDetail where dBillID in ('" + kB1 + "', '" + kS1 + "') and dIsTemp = 1"),
+              0);
     EXPECT_EQ(Text("select trim_scale(SaleQty) from SaleOut where GoodsID = 'G002'"), "7");
 }
 
@@ -86,8 +91,8 @@ TEST_F(TableLink, TheConfirmationLeavesOutAClosedLinkedBillAndNamesIt)
     confirmation.Send({kB2, kA2});
     EXPECT_EQ(confirmation.SentTo(), QStringList({kA2}));
     EXPECT_EQ(confirmation.Skipped(), QStringList({"账单 " + kB2 + " 已经结账或不存在!"}));
-    EXPECT_EQ(Int("select count(*) from BillDetail where dGoodsID = 'G003' and dIsTemp = 0 and dBillID in ('" + kB1 + "', '"
-                  + kA2 + "')"),
+    EXPECT_EQ(Int("select count(*) from BillDetail where dGoodsID = 'G003' and dIsTemp = 0 and dBillID in ('" + kB1
+                  + "', '" + kA2 + "')"),
               2);
     EXPECT_EQ(LinkedTablesText({kA2, kB1}), "'A2','B1',");
 }
@@ -98,14 +103,16 @@ TEST_F(TableLink, MovingLinesAndMovingAllWithTheWithdrawal)
     const int pending = Int("select dID from BillDetail where dBillID = '" + kA2 + "' and dIsTemp = 1");
     // A line that has gone meanwhile stays where it is.
     MoveBillLines(kA2, b2, {pending, Int("select dID from BillDetail where dBillID = '" + kS1 + "' limit 1")});
-    EXPECT_EQ(Text("select dBillID || ':' || dIsTemp from BillDetail where dID = " + QString::number(pending)), kB2 + ":1");
+    EXPECT_EQ(Text("select dBillID || ':' || dIsTemp from BillDetail where dID = " + QString::number(pending)),
+              kB2 + ":1");
     EXPECT_EQ(Int("select count(*) from BillDetail where dBillID = '" + kS1 + "'"), 2);
 
     TWithdrawnBill w = MoveAllLinesAndWithdraw(kA2, b2);
     EXPECT_EQ(w.TableId, "A2");
     EXPECT_EQ(Int("select count(*) from BillInfo where bID = '" + kA2 + "'"), 0);
     EXPECT_EQ(Int("select count(*) from BillDetail where dBillID = '" + kB2 + "'"), 3);
-    EXPECT_EQ(Text("select wWhys from WithdrawTableMain"), "该餐台菜品全部转入 [B2]芙蓉厅 中! 目标账单号: [" + kB2 + "]");
+    EXPECT_EQ(Text("select wWhys from WithdrawTableMain"),
+              "该餐台菜品全部转入 [B2]芙蓉厅 中! 目标账单号: [" + kB2 + "]");
     EXPECT_EQ(Int("select count(*) from WithdrawTableDetail"), 0);
     EXPECT_EQ(Int("select tState from TableInfo where tID = 'A2'"), 0);
 

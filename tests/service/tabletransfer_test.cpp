@@ -27,8 +27,9 @@ protected:
     }
     QString BillTable(const QString &bill) const
     {
-        return Text("select coalesce((select bTableID || '/' || bTableName || '/' || bRoomName from BillInfo where bID = '"
-                    + bill + "'), '')");
+        return Text(
+            "select coalesce((select bTableID || '/' || bTableName || '/' || bRoomName from BillInfo where bID = '"
+            + bill + "'), '')");
     }
     // Refusal text of `work`, empty when it went through.
     template <typename Work>
@@ -47,7 +48,8 @@ protected:
         execOrFail(con, "delete from BillDetail where dBillID = '" + id + "'");
         execOrFail(con, "delete from BillInfo where bID = '" + id + "'");
         execOrFail(con, "insert into BillInfo (bID, bRoomID, bRoomName, bTableID, bTableName, bInRoom, bUseUnite) "
-                        "values ('" + id + "', '001', '大厅', 'A10', '十号桌', 1, '*')");
+                        "values ('"
+                            + id + "', '001', '大厅', 'A10', '十号桌', 1, '*')");
         execOrFail(con, "insert into BillDetail (dBillID, dIsTemp, dGoodsID, dGoodsName, dGoodsNum) values ('" + id
                             + "', 0, 'G003', '米饭', 1)");
         execOrFail(con, "update TableInfo set tState = 1 where tID = 'A10'");
@@ -119,7 +121,8 @@ TEST_F(TableTransfer, TransferMovesTheBillAndFreesTheOldTableWhenItWasItsLast)
 
     // A locked table may carry a bill of the touch terminal: the clash is the transfer's error.
     Exec("update TableInfo set tState = 5 where tID = 'A10'");
-    Exec("insert into BillInfo (bID, bTableID, bTableName, bInRoom, bSubTableID) values ('HO1', 'A10', '十号桌', 1, 0)");
+    Exec(
+        "insert into BillInfo (bID, bTableID, bTableName, bInRoom, bSubTableID) values ('HO1', 'A10', '十号桌', 1, 0)");
     EXPECT_THROW(TransferBillTo(kS1, "A10", moved), EDatabaseError);
     EXPECT_EQ(BillTable(kS1), "S1/散座/大厅");
     EXPECT_EQ(State("A10"), "5");
@@ -142,12 +145,15 @@ TEST_F(TableTransfer, DepositsAreStoredAsTypedOnOpenBillsOnly)
     AddBillDeposit(kA2, Money::FromInt(50));
     AddBillDeposit(kA2, Money());
     AddBillDeposit(kA2, Money::FromInt(-20));
-    EXPECT_EQ(Text("select string_agg(trim_scale(FForegift) || ':' || FAdmin || ':' || FDocSign, ',' order by FForegift) "
-                   "from Foregift where FBID = '" + kA2 + "'"),
-              "-20:0000:0,0:0000:0,50:0000:0,100:0000:0"); // 100 taken as the bill opened
+    EXPECT_EQ(
+        Text("select string_agg(trim_scale(FForegift) || ':' || FAdmin || ':' || FDocSign, ',' order by FForegift) "
+             "from Foregift where FBID = '"
+             + kA2 + "'"),
+        "-20:0000:0,0:0000:0,50:0000:0,100:0000:0"); // 100 taken as the bill opened
     EXPECT_EQ(Text("select trim_scale(bForegift) from BillInfo where bID = '" + kA2 + "'"), "130");
     // Only the size is bounded, so that no sum of deposits wraps.
-    EXPECT_EQ(Refusal([&] { AddBillDeposit(kA2, Money::FromString("100000000000000")); }), "押金金额不能超过99999999！");
+    EXPECT_EQ(Refusal([&] { AddBillDeposit(kA2, Money::FromString("100000000000000")); }),
+              "押金金额不能超过99999999！");
     Exec("update BillInfo set bInRoom = 0 where bID = '" + kS1 + "'");
     EXPECT_EQ(Refusal([&] { AddBillDeposit(kS1, Money::FromInt(10)); }), BillClosedText(kS1));
     EXPECT_EQ(Refusal([&] { AddBillDeposit(QString(), Money::FromInt(10)); }), BillClosedText(QString()));
@@ -163,7 +169,8 @@ TEST_F(TableTransfer, WithdrawalCopiesTheBillAndItsLinesAndFreesTheTableByTheSet
     EXPECT_EQ(Text("select wID || ':' || wTableName || ':' || wSubTableID || ':' || wWhys from WithdrawTableMain"),
               kS1b + ":散座+1:1:客人走了");
     // Its pending line is copied too.
-    EXPECT_EQ(Text("select wGoodsID || ':' || trim_scale(wGoodsNum) || ':' || wIsTemp from WithdrawTableDetail"), "G002:3:1");
+    EXPECT_EQ(Text("select wGoodsID || ':' || trim_scale(wGoodsNum) || ':' || wIsTemp from WithdrawTableDetail"),
+              "G002:3:1");
     EXPECT_EQ(Int("select count(*) from BillInfo where bID = '" + kS1b + "'"), 0);
     EXPECT_EQ(Int("select count(*) from BillDetail where dBillID = '" + kS1b + "'"), 0);
 
@@ -200,10 +207,14 @@ TEST_F(TableTransfer, RaceTransferAgainstOpeningTheSameFreeTable)
 {
     const int failures = Race(
         [](QSqlDatabase &con) {
-            execOrFail(con, "delete from BillDetail where dBillID in (select bID from BillInfo where bTableID = 'A1' and bID <> '" + kA2 + "')");
+            execOrFail(
+                con,
+                "delete from BillDetail where dBillID in (select bID from BillInfo where bTableID = 'A1' and bID <> '"
+                    + kA2 + "')");
             execOrFail(con, "delete from BillInfo where bTableID = 'A1' and bID <> '" + kA2 + "'");
             execOrFail(con, "update BillInfo set bTableID = 'A2', bTableName = '二号桌' where bID = '" + kA2 + "'");
-            execOrFail(con, "update TableInfo set tState = case tID when 'A2' then 1 else 0 end where tID in ('A1', 'A2')");
+            execOrFail(con,
+                       "update TableInfo set tState = case tID when 'A2' then 1 else 0 end where tID in ('A1', 'A2')");
         },
         [](int i, QSqlDatabase &con) {
             try {
@@ -235,8 +246,8 @@ TEST_F(TableTransfer, RaceWithdrawalAgainstAnAddedLine)
                                       if (i == 0)
                                           WithdrawOpenBill("BIW", "r", con);
                                       else
-                                          AddGoodsToBill("BIW", "G001", QString(), true, Money::FromInt(1), Money::FromInt(-1),
-                                                         false, QString(), con, "[0000]admin");
+                                          AddGoodsToBill("BIW", "G001", QString(), true, Money::FromInt(1),
+                                                         Money::FromInt(-1), false, QString(), con, "[0000]admin");
                                   } catch (const EHallError &) {
                                       // the bill was gone, or the line came first
                                   }
@@ -285,7 +296,8 @@ TEST_F(TableTransfer, RaceStateChangeAgainstOpening)
 {
     const int failures = Race(
         [](QSqlDatabase &con) {
-            execOrFail(con, "delete from BillDetail where dBillID in (select bID from BillInfo where bTableID = 'A10')");
+            execOrFail(con,
+                       "delete from BillDetail where dBillID in (select bID from BillInfo where bTableID = 'A10')");
             execOrFail(con, "delete from BillInfo where bTableID = 'A10'");
             execOrFail(con, "update TableInfo set tState = 2 where tID = 'A10'");
         },

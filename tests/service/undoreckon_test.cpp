@@ -22,9 +22,9 @@ namespace {
 const QString kB1 = QStringLiteral("BI01261214004");
 const QString kB2 = QStringLiteral("BI01261214005");
 
-const char *const kTouched[] = {"ReckonBF", "ReckonDT", "ReckonIC", "ReckonDM", "ReckonDTDosage", "ReckonSign",
-                                "ReckonArrear", "ReckonTicket", "StockInfo", "Custom", "BillInfo", "BillDetail",
-                                "TableInfo", "SysLog", "ReckonUndo"};
+const char *const kTouched[] = {"ReckonBF",   "ReckonDT",     "ReckonIC",     "ReckonDM",  "ReckonDTDosage",
+                                "ReckonSign", "ReckonArrear", "ReckonTicket", "StockInfo", "Custom",
+                                "BillInfo",   "BillDetail",   "TableInfo",    "SysLog",    "ReckonUndo"};
 
 } // namespace
 
@@ -37,20 +37,30 @@ protected:
         gDepotName = QStringLiteral("总仓");
         // B1: 71 at half price, plus a two-dish set meal at 0 and a gift; B2: 60. Due 95.50.
         Exec("delete from BillDetail where dBillID in ('" + kB1 + "', '" + kB2 + "')");
-        Exec("insert into BillDetail (dBillID, dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, dRateAgio, dGoodsNum, dState, "
-             "dMealId, dMealName, dMealAutoID, dIsAttributeMeal, dGspec, dCostPrice) values "
-             "('" + kB1 + "', 'G001', '宫保鸡丁', '份', 71, 0.5, 1, 0, '', '', 0, 0, '大', 12), "
-             "('" + kB1 + "', 'G003', '米饭', '碗', 2, 1, 1, 2, '', '', 0, 0, '', 0), "
-             "('" + kB1 + "', 'G003', '米饭', '碗', 0, 1, 2, 0, 'T1', '双人套餐', 7, 1, '', 0), "
-             "('" + kB2 + "', 'G002', '啤酒', '瓶', 10, 1, 6, 0, '', '', 0, 0, '', 0)");
+        Exec(
+            "insert into BillDetail (dBillID, dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, dRateAgio, dGoodsNum, dState, "
+            "dMealId, dMealName, dMealAutoID, dIsAttributeMeal, dGspec, dCostPrice) values "
+            "('"
+            + kB1
+            + "', 'G001', '宫保鸡丁', '份', 71, 0.5, 1, 0, '', '', 0, 0, '大', 12), "
+              "('"
+            + kB1
+            + "', 'G003', '米饭', '碗', 2, 1, 1, 2, '', '', 0, 0, '', 0), "
+              "('"
+            + kB1
+            + "', 'G003', '米饭', '碗', 0, 1, 2, 0, 'T1', '双人套餐', 7, 1, '', 0), "
+              "('"
+            + kB2 + "', 'G002', '啤酒', '瓶', 10, 1, 6, 0, '', '', 0, 0, '', 0)");
         // The gift line: rate 0, nothing charged.
         Exec("update BillDetail set dRateAgio = 0 where dState = 2");
         Exec("update GoodsInfo set gUseStock = 1 where gID = 'G002'");
         Exec("insert into GoodsInfo (gID, gTypeID, gName, gUnit) values ('M01', 2, '鸡肉', '克')");
         Exec("insert into SetDosage (sGoodsid, sDosage, sNum) values ('G001', 'M01', 200)");
-        Exec("insert into StockInfo (sID, sGoodsID, sNum, sPrice) values ('01', 'M01', 10000, 0.02), ('01', 'G002', 50, 4)");
+        Exec(
+            "insert into StockInfo (sID, sGoodsID, sNum, sPrice) values ('01', 'M01', 10000, 0.02), ('01', 'G002', 50, 4)");
         Exec("insert into BillCancel (cDocNo, cTableID, cGoodsID, cGoodsName, cGoodsNum, cLoss) values "
-             "('" + kB2 + "', 'B2', 'G002', '啤酒', 1, 1)");
+             "('"
+             + kB2 + "', 'B2', 'G002', '啤酒', 1, 1)");
         Exec("insert into Custom (cId, cName, cMoney, cIntegral, cLastInteg) values ('C1', '王五', 100, 20, 20)");
         Exec("update SystemSet set sUseIntegral = 1, sMIntegral = 10");
         Exec("update RoomInfo set rLowConsume = 0");
@@ -88,7 +98,8 @@ protected:
 
 TEST_F(UndoReckon, TwoTablesPaidPartlyByCardComeBack)
 {
-    const QString stockBefore = Text("select string_agg(sGoodsID || '=' || sNum, ',' order by sGoodsID) from StockInfo");
+    const QString stockBefore =
+        Text("select string_agg(sGoodsID || '=' || sNum, ',' order by sGoodsID) from StockInfo");
     const QString doc = SettleGroup();
     ASSERT_EQ(Text("select concat_ws('/', cMoney, cIntegral, cCount, cSum) from Custom"), "50.0000/29/1/95.5000");
     ASSERT_NE(Text("select string_agg(sGoodsID || '=' || sNum, ',' order by sGoodsID) from StockInfo"), stockBefore);
@@ -105,27 +116,34 @@ TEST_F(UndoReckon, TwoTablesPaidPartlyByCardComeBack)
 
     // Open again, the settlement's number gone from them.
     EXPECT_EQ(Text("select string_agg(concat_ws('/', bID, bInRoom, bUNReckon, bDocNo = ''), ',' order by bID) "
-                   "from BillInfo where bID in ('" + kB1 + "', '" + kB2 + "')"),
+                   "from BillInfo where bID in ('"
+                   + kB1 + "', '" + kB2 + "')"),
               kB1 + "/1/1/t," + kB2 + "/1/1/t");
-    EXPECT_EQ(Text("select string_agg(tID || '=' || tState, ',' order by tID) from TableInfo where tID in ('B1', 'B2')"),
-              "B1=1,B2=1");
+    EXPECT_EQ(
+        Text("select string_agg(tID || '=' || tState, ',' order by tID) from TableInfo where tID in ('B1', 'B2')"),
+        "B1=1,B2=1");
     // At the rate and price settled, served and sent; the gift as settled; the set-meal group kept; the
     // dish's cost as settled (its recipe's ingredients in the depot: 200 × 0.02), the beer's its depot's 4.
-    EXPECT_EQ(Text("select string_agg(concat_ws('/', dBillID = '" + kB1 + "', dGoodsID, dGoodsNum, dGoodsPrice, dRateAgio, "
-                   "dAgioPrice, dState, dGoodsState, dIsTemp, dMealId, dMealAutoID, dIsAttributeMeal, dGspec, dCostPrice), "
-                   "',' order by dBillID, dGoodsID, dState, dMealAutoID) from BillDetail where dBillID in ('" + kB1 + "', '" + kB2 + "')"),
-              "t/G001/1.0000/71.0000/0.5000/35.5000/0/7/0//0/0/大/4.0000,"
-              "t/G003/2.0000/0.0000/1.0000/0.0000/0/7/0/T1/7/1//0.0000,"
-              "t/G003/1.0000/2.0000/0.0000/0.0000/2/7/0//0/0//0.0000,"
-              "f/G002/6.0000/10.0000/1.0000/10.0000/0/7/0//0/0//4.0000");
-    EXPECT_EQ(Text("select concat_ws('/', cMoney, cIntegral, cLastInteg, cCount, cSum) from Custom"), "100.0000/20/20/0/0.0000");
+    EXPECT_EQ(
+        Text("select string_agg(concat_ws('/', dBillID = '" + kB1
+             + "', dGoodsID, dGoodsNum, dGoodsPrice, dRateAgio, "
+               "dAgioPrice, dState, dGoodsState, dIsTemp, dMealId, dMealAutoID, dIsAttributeMeal, dGspec, dCostPrice), "
+               "',' order by dBillID, dGoodsID, dState, dMealAutoID) from BillDetail where dBillID in ('"
+             + kB1 + "', '" + kB2 + "')"),
+        "t/G001/1.0000/71.0000/0.5000/35.5000/0/7/0//0/0/大/4.0000,"
+        "t/G003/2.0000/0.0000/1.0000/0.0000/0/7/0/T1/7/1//0.0000,"
+        "t/G003/1.0000/2.0000/0.0000/0.0000/2/7/0//0/0//0.0000,"
+        "f/G002/6.0000/10.0000/1.0000/10.0000/0/7/0//0/0//4.0000");
+    EXPECT_EQ(Text("select concat_ws('/', cMoney, cIntegral, cLastInteg, cCount, cSum) from Custom"),
+              "100.0000/20/20/0/0.0000");
     EXPECT_EQ(Text("select string_agg(sGoodsID || '=' || sNum, ',' order by sGoodsID) from StockInfo"), stockBefore);
     for (const char *table : {"ReckonBF", "ReckonDT", "ReckonIC", "ReckonDM", "ReckonDTDosage"})
         EXPECT_EQ(Int(QStringLiteral("select count(*) from %1 t where t::text not like '%%%2%%'")
                           .arg(QLatin1String(table), kSampleSettlement)),
                   0)
             << table; // the sample's own settlement stays
-    EXPECT_EQ(Text("select sContent from SysLog where sType = 'POS' order by sDate desc limit 1"), "账单[" + doc + "]进行反结账！");
+    EXPECT_EQ(Text("select sContent from SysLog where sType = 'POS' order by sDate desc limit 1"),
+              "账单[" + doc + "]进行反结账！");
     // The payment is the reopened bill's again, for its next settlement.
     EXPECT_EQ(Text("select pBillID || '/' || pDocNo from BillPayment"), kB1 + "/");
 
@@ -192,7 +210,8 @@ TEST_F(UndoReckon, ReopenedLinesKeepTheirOwnRatesNotTheCheckouts)
         ASSERT_TRUE(UndoReckonBillOn(doc, Bills(), Tables()).Outcome.IsDone());
         EXPECT_EQ(Text("select string_agg(concat_ws('/', dGoodsID, dState, dMealAutoID, trim_scale(dRateAgio), "
                        "trim_scale(dAgioPrice)), ' ' order by dBillID, dGoodsID, dState, dMealAutoID) from BillDetail "
-                       "where dBillID in ('" + kB1 + "', '" + kB2 + "')"),
+                       "where dBillID in ('"
+                       + kB1 + "', '" + kB2 + "')"),
                   "G001/0/0/0.5/35.5 G003/0/7/1/0 G003/2/0/0/0 G002/0/0/1/10");
         const QString again = settle([](TCheckoutModel &) {}, "95.50");
         ASSERT_TRUE(UndoReckonBillOn(again, Bills(), Tables()).Outcome.IsDone());
@@ -239,7 +258,8 @@ TEST_F(UndoReckon, LostConnectionAtEachStepChangesNothing)
         EXPECT_TRUE(killed) << int(step);
         EXPECT_FALSE(result.Outcome.IsDone()) << int(step);
         EXPECT_FALSE(result.Outcome.IsRefused()) << int(step);
-        EXPECT_TRUE(result.Outcome.Text().startsWith("反结账失败！错误代码")) << int(step) << result.Outcome.Text().toStdString();
+        EXPECT_TRUE(result.Outcome.Text().startsWith("反结账失败！错误代码"))
+            << int(step) << result.Outcome.Text().toStdString();
         g.close();
         ASSERT_TRUE(g.open());
         EXPECT_EQ(Snapshot(), before) << int(step);
@@ -257,8 +277,8 @@ TEST_F(UndoReckon, TwoStationsUndoOneSettlement)
         Exec("insert into BillInfo (bID, bRoomID, bRoomName, bTableID, bTableName, bInRoom, bDocNo) values ('" + bill
              + "', '001', '大厅', 'A10', '十号桌', 0, '" + doc + "')");
         Exec("insert into ReckonBF (bDocNo, bIncomeM) values ('" + doc + "', 4)");
-        Exec("insert into ReckonDT (dDocNo, dBillID, dGoodsID, dGoodsName, dGoodsPrice, dGoodsNum) values ('" + doc + "', '"
-             + bill + "', 'G003', '米饭', 2, 1), ('" + doc + "', '" + bill + "', 'G003', '米饭', 2, 1)");
+        Exec("insert into ReckonDT (dDocNo, dBillID, dGoodsID, dGoodsName, dGoodsPrice, dGoodsNum) values ('" + doc
+             + "', '" + bill + "', 'G003', '米饭', 2, 1), ('" + doc + "', '" + bill + "', 'G003', '米饭', 2, 1)");
         std::atomic<int> committed = 0;
         QString messages[2];
         TwoStations([&](int i, QSqlDatabase &con) {
@@ -296,11 +316,13 @@ TEST_F(UndoReckon, ACountedSettlementIsReversedOnTheUndoersShiftAndTheOpenDay)
         {"on both", true, true, reversed, reversed},
     };
     const auto figures = [](const THandOverSums &s) {
-        return QStringList({MoneyText(s.Income), MoneyText(s.Cash), MoneyText(s.ICCard), MoneyText(s.Undone)}).join('/');
+        return QStringList({MoneyText(s.Income), MoneyText(s.Cash), MoneyText(s.ICCard), MoneyText(s.Undone)})
+            .join('/');
     };
     const auto handOver = [this](const char *user) {
         QString end;
-        ConfirmHandOver({TSettlementSource::Desk, QString::fromLatin1(user), QStringLiteral("01")}, QString(), end, Global());
+        ConfirmHandOver({TSettlementSource::Desk, QString::fromLatin1(user), QStringLiteral("01")}, QString(), end,
+                        Global());
     };
     int dayClose = 0;
     for (const auto &c : cases) {
@@ -321,7 +343,8 @@ TEST_F(UndoReckon, ACountedSettlementIsReversedOnTheUndoersShiftAndTheOpenDay)
         EXPECT_EQ(figures(ReadAllTakings(THandOverRows::Day(), Global())), c.day);
         // The settling operator's open shift has nothing of it either way.
         EXPECT_EQ(figures(ReadHandOverSums("0000", THandOverRows::Open(), Global())), none);
-        EXPECT_EQ(Int("select count(*) from ReckonUndo where bDocNo = '" + doc + "'"), c.handedOver || c.dayClosed ? 1 : 0);
+        EXPECT_EQ(Int("select count(*) from ReckonUndo where bDocNo = '" + doc + "'"),
+                  c.handedOver || c.dayClosed ? 1 : 0);
         // 0001's hand-over takes the reversal and stores it, on a line of its own too.
         handOver("0001");
         EXPECT_EQ(Text("select concat_ws('/', to_char(bIncomeM, 'FM990.00'), to_char(bCash, 'FM990.00'), "

@@ -25,10 +25,8 @@ struct ModCase {
 };
 
 const ModCase kCases[] = {
-    {8, "F_StorageMove", false, "", "G2/3.80/4"},
-    {9, "F_DepotInto", true, "G1/2.50/0", "G2/3.00/4"},
-    {10, "F_DeIntoCancel", true, "G1/2.50/0", "G2/3.00/4"},
-    {11, "F_PDepotOut", false, "", "G2/3.80/4"},
+    {8, "F_StorageMove", false, "", "G2/3.80/4"},           {9, "F_DepotInto", true, "G1/2.50/0", "G2/3.00/4"},
+    {10, "F_DeIntoCancel", true, "G1/2.50/0", "G2/3.00/4"}, {11, "F_PDepotOut", false, "", "G2/3.80/4"},
     {12, "F_DeOutCancel", false, "", "G2/3.80/4"},
 };
 
@@ -53,8 +51,9 @@ protected:
                  "on conflict do nothing");
         db->Exec("insert into GoodsInfo (gID, gTypeID, gName, gJM, gUnit, gUseStock, gStockM) values "
                  "('G1', 1, '大米', 'DM', '斤', 1, 2.5), ('G2', 1, '面粉', 'MF', '斤', 1, 3)");
-        db->Exec("insert into StockInfo (sID, sGoodsID, sNum, sPrice) values ('000', 'G1', 5, 2), ('000', 'G2', 10, 3.2), "
-                 "('01', 'G2', 4, 3.8)");
+        db->Exec(
+            "insert into StockInfo (sID, sGoodsID, sNum, sPrice) values ('000', 'G1', 5, 2), ('000', 'G2', 10, 3.2), "
+            "('01', 'G2', 4, 3.8)");
         db->Exec("insert into YielderInfo (yID, yName) values ('Y01', '粮油公司')");
     }
 };
@@ -66,26 +65,29 @@ TEST_F(StockModDialog, ListsTheChosenDepotsOwnRowAndChangesTheLine)
         auto *f = OpenStock<TStockDocForm>(c.button, QString::fromLatin1(c.form));
         ASSERT_NE(f, nullptr);
         PickText(f->KWCDepot, "总仓库");
-        ASSERT_TRUE(WithDialog<TStockLineDialog>([&] { Click(f->KWBAdd); }, [&](TStockLineDialog &d) {
-            for (const char *goods : {"dm", "mf"})
-                if (c.price)
-                    EnterLine(d, goods, "2", "5");
-                else
-                    EnterLineWithoutPrice(d, goods, "2");
-        }));
+        ASSERT_TRUE(WithDialog<TStockLineDialog>([&] { Click(f->KWBAdd); },
+                                                 [&](TStockLineDialog &d) {
+                                                     for (const char *goods : {"dm", "mf"})
+                                                         if (c.price)
+                                                             EnterLine(d, goods, "2", "5");
+                                                         else
+                                                             EnterLineWithoutPrice(d, goods, "2");
+                                                 }));
         ASSERT_EQ(f->Lines.size(), 2);
         PickText(f->KWCDepot, "厨房仓");
         for (int row = 0; row < 2; ++row) {
             f->cxGrid1->View()->setCurrentIndex(f->cxGrid1->Proxy()->index(row, 0));
             const TStockDocLine before = f->Lines[row];
-            ASSERT_TRUE(WithDialog<TStockLineDialog>([&] { Click(f->KWBMod); }, [&](TStockLineDialog &d) {
-                EXPECT_EQ(d.windowTitle(), f->Kind().Caption + "商品__修改");
-                EXPECT_EQ(Listed(d), QString::fromUtf8(row == 0 ? c.rice : c.flour)) << row;
-                // The line's own figures are offered, whatever the list holds.
-                EXPECT_EQ(d.PickedGoods(), before.GoodsId);
-                Type(d.KWFGoodsNum, "7");
-                Click(d.KWBOK);
-            }));
+            ASSERT_TRUE(WithDialog<TStockLineDialog>(
+                [&] { Click(f->KWBMod); },
+                [&](TStockLineDialog &d) {
+                    EXPECT_EQ(d.windowTitle(), f->Kind().Caption + "商品__修改");
+                    EXPECT_EQ(Listed(d), QString::fromUtf8(row == 0 ? c.rice : c.flour)) << row;
+                    // The line's own figures are offered, whatever the list holds.
+                    EXPECT_EQ(d.PickedGoods(), before.GoodsId);
+                    Type(d.KWFGoodsNum, "7");
+                    Click(d.KWBOK);
+                }));
             EXPECT_EQ(f->Lines[row].Num, Money::FromInt(7)) << row;
             EXPECT_EQ(f->Lines[row].Price, before.Price) << row;
             EXPECT_EQ(f->Lines[row].Amount, before.Price * Money::FromInt(7)) << row;

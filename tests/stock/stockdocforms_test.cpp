@@ -44,10 +44,10 @@ struct KindCase {
     int button;
     const char *form;
     const char *prefix;
-    bool price;             // the line dialog takes a price
-    bool depotRemembered;   // a first opening leaves the depot unchosen
-    const char *refusal;    // 是 on closing before the kind's own head is chosen
-    const char *stored;     // the kind's own head columns as saved
+    bool price;           // the line dialog takes a price
+    bool depotRemembered; // a first opening leaves the depot unchosen
+    const char *refusal;  // 是 on closing before the kind's own head is chosen
+    const char *stored;   // the kind's own head columns as saved
     const char *expected;
     const char *stock;      // 总仓库's 面粉 afterwards (10 at 3.20 before)
     const char *keeperKept; // Settings.ini [form] KWCperson afterwards
@@ -78,8 +78,10 @@ protected:
                  "on conflict do nothing");
         db->Exec("insert into GoodsInfo (gID, gTypeID, gName, gJM, gUnit, gUseStock, gIsDosage, gStockM) values "
                  "('G1', 1, '大米', 'DM', '斤', 1, 1, 2.5), ('G2', 1, '面粉', 'MF', '斤', 1, 0, 3)");
-        db->Exec("insert into StockInfo (sID, sGoodsID, sNum, sPrice) values ('000', 'G2', 10, 3.2), ('000', 'G1', 5, 2)");
-        db->Exec("insert into YielderInfo (yID, yName, yLinkMan, yTel) values ('Y01', '粮油公司', '赵六', '0571-8888')");
+        db->Exec(
+            "insert into StockInfo (sID, sGoodsID, sNum, sPrice) values ('000', 'G2', 10, 3.2), ('000', 'G1', 5, 2)");
+        db->Exec(
+            "insert into YielderInfo (yID, yName, yLinkMan, yTel) values ('Y01', '粮油公司', '赵六', '0571-8888')");
     }
 
     TStockDocForm *Open(int button, const char *form)
@@ -88,17 +90,18 @@ protected:
     }
 
     // Lines typed in the line dialog (search, quantity): at 5 where a price is typed.
-    void AddLines(TStockDocForm &f, bool price, const QList<QPair<const char *, const char *>> &lines = {{"mf", "2"},
-                                                                                                          {"dm", "1"}})
+    void AddLines(TStockDocForm &f, bool price,
+                  const QList<QPair<const char *, const char *>> &lines = {{"mf", "2"}, {"dm", "1"}})
     {
-        ASSERT_TRUE(WithDialog<TStockLineDialog>([&] { Click(f.KWBAdd); }, [&](TStockLineDialog &d) {
-            EXPECT_EQ(d.windowTitle(), f.Kind().Caption + "商品__添加");
-            for (const auto &[goods, num] : lines)
-                if (price)
-                    EnterLine(d, goods, num, "5");
-                else
-                    EnterLineWithoutPrice(d, goods, num);
-        }));
+        ASSERT_TRUE(WithDialog<TStockLineDialog>([&] { Click(f.KWBAdd); },
+                                                 [&](TStockLineDialog &d) {
+                                                     EXPECT_EQ(d.windowTitle(), f.Kind().Caption + "商品__添加");
+                                                     for (const auto &[goods, num] : lines)
+                                                         if (price)
+                                                             EnterLine(d, goods, num, "5");
+                                                         else
+                                                             EnterLineWithoutPrice(d, goods, num);
+                                                 }));
     }
 
     // The head every kind needs beside its own: the depot and the keeper.
@@ -141,9 +144,10 @@ protected:
     // "n/p" with four decimals, or "none".
     QString Stock(const char *depot, const char *goods)
     {
-        const QString s = Text(QStringLiteral("select coalesce((select sNum::text || '/' || sPrice::text from StockInfo "
-                                              "where sID = '%1' and sGoodsID = '%2'), 'none')")
-                                   .arg(QLatin1String(depot), QLatin1String(goods)));
+        const QString s =
+            Text(QStringLiteral("select coalesce((select sNum::text || '/' || sPrice::text from StockInfo "
+                                "where sID = '%1' and sGoodsID = '%2'), 'none')")
+                     .arg(QLatin1String(depot), QLatin1String(goods)));
         return s;
     }
 };
@@ -234,7 +238,8 @@ TEST_F(StockDocForms, EachFormEntersSavesQueriesAndPrintsItsDocument)
         if (!Picture().isEmpty())
             KeepPicture(*window, (QStringLiteral("stock-") + c.form + "-query.png").toLatin1().constData());
         const QString stem = "Fr" + kind.HeadTable;
-        ASSERT_TRUE(QFile::copy(HALL_DIST_DIR "/report/" + stem + ".fr3", db->folder.path() + "/report/" + stem + ".fr3"));
+        ASSERT_TRUE(
+            QFile::copy(HALL_DIST_DIR "/report/" + stem + ".fr3", db->folder.path() + "/report/" + stem + ".fr3"));
         TRecordedReportUi reports(db->folder.path() + "/" + stem + ".pdf");
         Click(q->btnPrint);
         ASSERT_TRUE(q->PrintMenu->isVisible());
@@ -251,7 +256,7 @@ TEST_F(StockDocForms, EachFormEntersSavesQueriesAndPrintsItsDocument)
             return QRectF();
         };
         const QRectF id = find(number), memo = find("it's"), flour = find("G2"), rice = find("G1");
-        EXPECT_LT(id.top(), memo.top());      // the number in the first line of the head
+        EXPECT_LT(id.top(), memo.top());                             // the number in the first line of the head
         EXPECT_LT(memo.bottom(), std::min(flour.top(), rice.top())); // the head above the lines
         const QRectF amount = find(c.price ? "10.00" : "6.40");
         EXPECT_NEAR(amount.center().y(), flour.center().y(), 2);
@@ -324,16 +329,17 @@ TEST_F(StockDocForms, TheSupplierShownIsTheSupplierSaved)
     TStockDocForm *f = Open(9, "F_DepotInto");
     ASSERT_NE(f, nullptr);
     const auto pick = [&](const char *id) {
-        ASSERT_TRUE(WithDialog<TSuppliersForm>([&] { Click(f->KWProvide->ExtraButton()); }, [&](TSuppliersForm &list) {
-            EXPECT_TRUE(list.lblHint->isVisible());
-            ASSERT_TRUE(list.Locate("yID", id));
-            QApplication::processEvents();
-            QTableView *view = list.cxGrid1->View();
-            view->scrollTo(view->currentIndex());
-            const QPoint row = view->visualRect(view->currentIndex()).center();
-            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, row);
-            QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, row);
-        }));
+        ASSERT_TRUE(WithDialog<TSuppliersForm>([&] { Click(f->KWProvide->ExtraButton()); },
+                                               [&](TSuppliersForm &list) {
+                                                   EXPECT_TRUE(list.lblHint->isVisible());
+                                                   ASSERT_TRUE(list.Locate("yID", id));
+                                                   QApplication::processEvents();
+                                                   QTableView *view = list.cxGrid1->View();
+                                                   view->scrollTo(view->currentIndex());
+                                                   const QPoint row = view->visualRect(view->currentIndex()).center();
+                                                   QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, row);
+                                                   QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, row);
+                                               }));
     };
     const auto save = [&](const char *typed) {
         if (f->Lines.isEmpty())
@@ -489,15 +495,17 @@ TEST_F(StockDocForms, QuantityAsTypedAndPricesPrintedWithTheirDecimals)
     ASSERT_NE(f, nullptr);
     ChooseDepotAndKeeper(*f);
     ChooseOwnHead(*f);
-    ASSERT_TRUE(WithDialog<TStockLineDialog>([&] { Click(f->KWBAdd); }, [&](TStockLineDialog &d) {
-        db->prompts.Clear();
-        EnterLine(d, "mf", "1e9", "65.1234");
-        EXPECT_EQ(d.KWFGoodsNum->Text(), "1e9");
-        EXPECT_EQ(db->prompts.Texts(), QStringList{"商品数量必须是数字，请重新录入！"});
-        EnterLine(d, "mf", "10", "6x5");
-        EXPECT_EQ(db->prompts.Texts().last(), "商品单价必须是数字，请重新录入！");
-        EnterLine(d, "mf", "10", "65.1234");
-    }));
+    ASSERT_TRUE(WithDialog<TStockLineDialog>(
+        [&] { Click(f->KWBAdd); },
+        [&](TStockLineDialog &d) {
+            db->prompts.Clear();
+            EnterLine(d, "mf", "1e9", "65.1234");
+            EXPECT_EQ(d.KWFGoodsNum->Text(), "1e9");
+            EXPECT_EQ(db->prompts.Texts(), QStringList{"商品数量必须是数字，请重新录入！"});
+            EnterLine(d, "mf", "10", "6x5");
+            EXPECT_EQ(db->prompts.Texts().last(), "商品单价必须是数字，请重新录入！");
+            EnterLine(d, "mf", "10", "65.1234");
+        }));
     ASSERT_EQ(f->Lines.size(), 1);
     EXPECT_EQ(f->Lines[0].Num, Money::FromInt(10));
     db->prompts.Clear();
@@ -514,7 +522,8 @@ TEST_F(StockDocForms, QuantityAsTypedAndPricesPrintedWithTheirDecimals)
     ASSERT_TRUE(QFile::copy(HALL_DIST_DIR "/report/FrDepotInto.fr3", db->folder.path() + "/report/FrDepotInto.fr3"));
     TRecordedReportUi reports(db->folder.path() + "/FrDepotInto.pdf");
     Click(q->btnPrint);
-    QTest::mouseClick(q->PrintMenu, Qt::LeftButton, Qt::NoModifier, q->PrintMenu->actionGeometry(q->PrintDocument).center());
+    QTest::mouseClick(q->PrintMenu, Qt::LeftButton, Qt::NoModifier,
+                      q->PrintMenu->actionGeometry(q->PrintDocument).center());
     QApplication::processEvents();
     ASSERT_EQ(reports.calls, QStringList{"preview FrDepotInto.fr3"});
     QStringList line;
@@ -635,7 +644,7 @@ TEST_F(StockDocForms, TheStockUpPurchaseNeedsThePurchaseInRight)
         Click(form.KWBCancel);
     });
     EXPECT_EQ(TPurchaseInForm::RunForStockUp({{1, "G2", "面粉", "斤", "", Money::FromInt(3), Money::FromString("3.5")}},
-                                          window.get()),
+                                             window.get()),
               QDialog::Rejected);
     EXPECT_EQ(Text("select count(*) from DepotInto"), "0");
     EXPECT_EQ(Text("select count(*) from StockUP"), "1");
@@ -649,23 +658,25 @@ TEST_F(StockDocForms, TheLineDialogNamesTheBoundAQuantityPasses)
     TStockDocForm *f = Open(11, "F_PDepotOut");
     ASSERT_NE(f, nullptr);
     ChooseDepotAndKeeper(*f);
-    ASSERT_TRUE(WithDialog<TStockLineDialog>([&] { Click(f->KWBAdd); }, [&](TStockLineDialog &d) {
-        const struct {
-            const char *typed, *refusal;
-        } cases[] = {
-            {"123456789012", "商品数量不能大于100000000000，请重新录入！"},
-            {"12345678901234567890", "商品数量不能大于100000000000，请重新录入！"},
-            {"100000000000.0001", "商品数量不能大于100000000000，请重新录入！"},
-            {"-5", "商品数量必须大于零，请重新录入！"},
-            {"0", "商品数量不能为零，请重新录入！"},
-        };
-        for (const auto &c : cases) {
-            db->prompts.Clear();
-            EnterLineWithoutPrice(d, "mf", c.typed);
-            EXPECT_EQ(d.KWFGoodsNum->Text(), c.typed);
-            EXPECT_EQ(db->prompts.Texts(), QStringList{QString::fromUtf8(c.refusal)}) << c.typed;
-        }
-    }));
+    ASSERT_TRUE(WithDialog<TStockLineDialog>(
+        [&] { Click(f->KWBAdd); },
+        [&](TStockLineDialog &d) {
+            const struct {
+                const char *typed, *refusal;
+            } cases[] = {
+                {"123456789012", "商品数量不能大于100000000000，请重新录入！"},
+                {"12345678901234567890", "商品数量不能大于100000000000，请重新录入！"},
+                {"100000000000.0001", "商品数量不能大于100000000000，请重新录入！"},
+                {"-5", "商品数量必须大于零，请重新录入！"},
+                {"0", "商品数量不能为零，请重新录入！"},
+            };
+            for (const auto &c : cases) {
+                db->prompts.Clear();
+                EnterLineWithoutPrice(d, "mf", c.typed);
+                EXPECT_EQ(d.KWFGoodsNum->Text(), c.typed);
+                EXPECT_EQ(db->prompts.Texts(), QStringList{QString::fromUtf8(c.refusal)}) << c.typed;
+            }
+        }));
     EXPECT_TRUE(f->Lines.isEmpty());
 }
 
@@ -686,15 +697,17 @@ TEST_F(StockDocForms, TheKeeperIsToldThePricesStored)
     in.Keeper = in.Buyer = "0101";
     in.SupplierText = "粮油公司";
     in.MachineNo = "02";
-    ASSERT_TRUE(SaveStockDocumentOn(TStockDocKind::PurchaseIn, in,
-                                    {{"G2", "面粉", "斤", "", Money::FromInt(4), Money::FromInt(10), Money::FromInt(40), Money()}},
-                                    QSqlDatabase::database(kGlobalConnectionName))
+    ASSERT_TRUE(SaveStockDocumentOn(
+                    TStockDocKind::PurchaseIn, in,
+                    {{"G2", "面粉", "斤", "", Money::FromInt(4), Money::FromInt(10), Money::FromInt(40), Money()}},
+                    QSqlDatabase::database(kGlobalConnectionName))
                     .Outcome.IsDone());
     ChooseOwnHead(*f);
     db->prompts.Clear();
     Click(f->KWBOk);
-    EXPECT_EQ(db->prompts.Texts(),
-              QStringList{"库存成本在保存前已变动，单据已按保存时的成本价保存：\n面粉：单价 3.2 → 3.6\n金额：8.40 → 9.20"});
+    EXPECT_EQ(
+        db->prompts.Texts(),
+        QStringList{"库存成本在保存前已变动，单据已按保存时的成本价保存：\n面粉：单价 3.2 → 3.6\n金额：8.40 → 9.20"});
     EXPECT_EQ(Text("select string_agg(sGoodsID || '|' || sGoodsPrice || '|' || sGoodsSumM, ';' order by sGoodsID) "
                    "from StorageDetail"),
               "G1|2.0000|2.0000;G2|3.6000|7.2000");

@@ -43,20 +43,22 @@ TEST_F(StockForms, SuppliersThroughStockButtonOne)
     auto *list = OpenStock<TSuppliersForm>(1, QStringLiteral("F_YielderManage"));
     ASSERT_NE(list, nullptr);
     const auto add = [&](const QString &id, const QString &name, const QString &tel, const QString &owed) {
-        return WithDialog<TSupplierDialog>([&] { Click(list->KWPNGButton1); }, [&](TSupplierDialog &d) {
-            Type(d.KWEdit1, id);
-            Enter(d.KWEdit1);
-            Type(d.KWEdit2, name);
-            Enter(d.KWEdit2);
-            Type(d.KWEdit4, tel);
-            Type(d.KWFloatEdit1, owed);
-            Click(d.btnOK);
-        });
+        return WithDialog<TSupplierDialog>([&] { Click(list->KWPNGButton1); },
+                                           [&](TSupplierDialog &d) {
+                                               Type(d.KWEdit1, id);
+                                               Enter(d.KWEdit1);
+                                               Type(d.KWEdit2, name);
+                                               Enter(d.KWEdit2);
+                                               Type(d.KWEdit4, tel);
+                                               Type(d.KWFloatEdit1, owed);
+                                               Click(d.btnOK);
+                                           });
     };
     ASSERT_TRUE(add("Y01", " 粮油公司 ", "0571-8888", "120.5"));
     ASSERT_TRUE(add("Y02", "蔬菜批发", "139001", "30"));
-    EXPECT_EQ(Text("select yName || '|' || yNameJm || '|' || yTel || '|' || yArrearage from YielderInfo where yID = 'Y01'"),
-              "粮油公司|LYGS|0571-8888|120.5000");
+    EXPECT_EQ(
+        Text("select yName || '|' || yNameJm || '|' || yTel || '|' || yArrearage from YielderInfo where yID = 'Y01'"),
+        "粮油公司|LYGS|0571-8888|120.5000");
     EXPECT_EQ(list->cxGrid1->Proxy()->rowCount(), 2);
     EXPECT_EQ(list->cxGrid1->FooterText(5), "150.50");
     if (!Picture().isEmpty())
@@ -79,14 +81,15 @@ TEST_F(StockForms, SuppliersThroughStockButtonOne)
         EXPECT_EQ(list->Current("yID"), "Y01") << typed;
     }
     // Modify: the number stays; then delete.
-    ASSERT_TRUE(WithDialog<TSupplierDialog>([&] { Click(list->KWPNGButton2); }, [&](TSupplierDialog &d) {
-        EXPECT_FALSE(d.KWEdit1->isEnabled());
-        EXPECT_EQ(d.KWEdit2->Text(), "粮油公司");
-        if (!Picture().isEmpty())
-            KeepPicture(d, "stock-supplier-dialog.png");
-        Type(d.KWEdit2, "粮油总公司");
-        Click(d.btnOK);
-    }));
+    ASSERT_TRUE(WithDialog<TSupplierDialog>([&] { Click(list->KWPNGButton2); },
+                                            [&](TSupplierDialog &d) {
+                                                EXPECT_FALSE(d.KWEdit1->isEnabled());
+                                                EXPECT_EQ(d.KWEdit2->Text(), "粮油公司");
+                                                if (!Picture().isEmpty())
+                                                    KeepPicture(d, "stock-supplier-dialog.png");
+                                                Type(d.KWEdit2, "粮油总公司");
+                                                Click(d.btnOK);
+                                            }));
     EXPECT_EQ(Text("select yName || '|' || yNameJm from YielderInfo where yID = 'Y01'"), "粮油总公司|LYZGS");
     db->prompts.QueueResult(prOK);
     Click(list->KWPNGButton3);
@@ -112,21 +115,23 @@ TEST_F(StockForms, DepotsThroughStockButtonThree)
     db->Exec("delete from SetDepot");
     auto *list = OpenStock<TDepotsForm>(3, QStringLiteral("F_SetDepot"));
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(Text("select sName || '|' || sMemo || '|' || sIsDefault from SetDepot where sID = '000'"), "总仓库|系统默认仓库|1");
+    EXPECT_EQ(Text("select sName || '|' || sMemo || '|' || sIsDefault from SetDepot where sID = '000'"),
+              "总仓库|系统默认仓库|1");
     ASSERT_EQ(list->cxGrid1->Proxy()->rowCount(), 1);
 
     const auto add = [&](const QString &id, const QString &name, int keeper) {
-        return WithDialog<TDepotDialog>([&] { Click(list->KWPNGButton1); }, [&](TDepotDialog &d) {
-            Type(d.KWEdit1, id);
-            Enter(d.KWEdit1);
-            Type(d.KWEdit2, name);
-            Enter(d.KWEdit2);
-            if (keeper >= 0)
-                Choose(d.KWComboBox1, keeper);
-            if (!Picture().isEmpty())
-                KeepPicture(d, "stock-depot-dialog.png");
-            Click(d.btnOK);
-        });
+        return WithDialog<TDepotDialog>([&] { Click(list->KWPNGButton1); },
+                                        [&](TDepotDialog &d) {
+                                            Type(d.KWEdit1, id);
+                                            Enter(d.KWEdit1);
+                                            Type(d.KWEdit2, name);
+                                            Enter(d.KWEdit2);
+                                            if (keeper >= 0)
+                                                Choose(d.KWComboBox1, keeper);
+                                            if (!Picture().isEmpty())
+                                                KeepPicture(d, "stock-depot-dialog.png");
+                                            Click(d.btnOK);
+                                        });
     };
     db->prompts.Clear();
     ASSERT_TRUE(add("01", "厨房仓", -1));
@@ -135,8 +140,9 @@ TEST_F(StockForms, DepotsThroughStockButtonThree)
     db->Exec("insert into SetDepot values ('02', '他站仓', '0101', '', 0)");
     ASSERT_TRUE(add("02", "本站仓", 1));
     EXPECT_EQ(db->prompts.Texts(), QStringList({"仓管员不可为空! ", "该仓库编号已经存在, 请重新录入! ",
-                                                 "该仓库编号已经存在, 请重新录入! "}));
-    EXPECT_EQ(Text("select sName || '|' || sAdmin || '|' || sIsDefault from SetDepot where sID = '01'"), "厨房仓|0101|0");
+                                                "该仓库编号已经存在, 请重新录入! "}));
+    EXPECT_EQ(Text("select sName || '|' || sAdmin || '|' || sIsDefault from SetDepot where sID = '01'"),
+              "厨房仓|0101|0");
     EXPECT_EQ(list->Current("sID"), "01");
     if (!Picture().isEmpty())
         KeepPicture(*window, "stock-depots.png");
@@ -153,23 +159,27 @@ TEST_F(StockForms, DepotsThroughStockButtonThree)
         ids.sort();
         return ids;
     };
-    EXPECT_TRUE(WithDialog<TDepotDialog>([&] { Click(list->KWPNGButton1); }, [&](TDepotDialog &d) {
-        EXPECT_EQ(offered(d.KWComboBox1), QStringList({"0000", "0102"}));
-    }));
-    EXPECT_TRUE(WithDialog<TDepotDialog>([&] { Click(list->KWPNGButton2); }, [&](TDepotDialog &d) {
-        EXPECT_EQ(offered(d.KWComboBox1), QStringList({"0000", "0101", "0102"}));
-        EXPECT_EQ(d.KWComboBox1->Text(), "李四");
-        d.KWMemo1->setPlainText("冷库");
-        Click(d.btnOK);
-    }));
+    EXPECT_TRUE(WithDialog<TDepotDialog>([&] { Click(list->KWPNGButton1); },
+                                         [&](TDepotDialog &d) {
+                                             EXPECT_EQ(offered(d.KWComboBox1), QStringList({"0000", "0102"}));
+                                         }));
+    EXPECT_TRUE(WithDialog<TDepotDialog>([&] { Click(list->KWPNGButton2); },
+                                         [&](TDepotDialog &d) {
+                                             EXPECT_EQ(offered(d.KWComboBox1), QStringList({"0000", "0101", "0102"}));
+                                             EXPECT_EQ(d.KWComboBox1->Text(), "李四");
+                                             d.KWMemo1->setPlainText("冷库");
+                                             Click(d.btnOK);
+                                         }));
     EXPECT_EQ(Text("select sAdmin || '|' || sMemo from SetDepot where sID = '01'"), "0101|冷库");
-    EXPECT_TRUE(WithDialog<TDepotDialog>([&] { Click(list->KWPNGButton2); }, [&](TDepotDialog &d) {
-        Choose(d.KWComboBox1, d.KWComboBox1->findText("王五"));
-        Click(d.btnOK);
-    }));
-    EXPECT_TRUE(WithDialog<TDepotDialog>([&] { Click(list->KWPNGButton2); }, [&](TDepotDialog &d) {
-        EXPECT_EQ(offered(d.KWComboBox1), QStringList({"0000", "0102"}));
-    }));
+    EXPECT_TRUE(WithDialog<TDepotDialog>([&] { Click(list->KWPNGButton2); },
+                                         [&](TDepotDialog &d) {
+                                             Choose(d.KWComboBox1, d.KWComboBox1->findText("王五"));
+                                             Click(d.btnOK);
+                                         }));
+    EXPECT_TRUE(WithDialog<TDepotDialog>([&] { Click(list->KWPNGButton2); },
+                                         [&](TDepotDialog &d) {
+                                             EXPECT_EQ(offered(d.KWComboBox1), QStringList({"0000", "0102"}));
+                                         }));
     db->Exec("update SetDepot set sAdmin = '0101' where sID = '01'");
     list->Reload();
 
@@ -186,12 +196,13 @@ TEST_F(StockForms, DepotsThroughStockButtonThree)
     list->Reload();
     ASSERT_TRUE(list->Locate("sID", "01"));
     EXPECT_EQ(list->Current("sAdminName"), "0101");
-    EXPECT_TRUE(WithDialog<TDepotDialog>([&] { Click(list->KWPNGButton2); }, [&](TDepotDialog &d) {
-        EXPECT_EQ(d.KWComboBox1->ItemIndex(), -1);
-        db->prompts.Clear();
-        Click(d.btnOK);
-        EXPECT_EQ(db->prompts.Texts(), QStringList({"仓管员不可为空! "}));
-    }));
+    EXPECT_TRUE(WithDialog<TDepotDialog>([&] { Click(list->KWPNGButton2); },
+                                         [&](TDepotDialog &d) {
+                                             EXPECT_EQ(d.KWComboBox1->ItemIndex(), -1);
+                                             db->prompts.Clear();
+                                             Click(d.btnOK);
+                                             EXPECT_EQ(db->prompts.Texts(), QStringList({"仓管员不可为空! "}));
+                                         }));
     db->prompts.QueueResult(prOK);
     Click(list->KWPNGButton3);
     EXPECT_EQ(Text("select count(*) from SetDepot where sID = '01'"), "0");
@@ -221,7 +232,7 @@ TEST_F(StockFrame, LineDialogByKeys)
     QApplication::setActiveWindow(&d);
     d.OpenGoods();
     EXPECT_EQ(d.cxGrid1->Proxy()->rowCount(), 2); // goods kept in stock only
-    EXPECT_FALSE(d.PickedGoods().isEmpty());       // the first goods is picked at once
+    EXPECT_FALSE(d.PickedGoods().isEmpty());      // the first goods is picked at once
 
     EnterLine(d, "mf", "2", "3.5");
     ASSERT_EQ(lines.size(), 1);
@@ -286,12 +297,13 @@ TEST_F(StockFrame, FrameEntersAndSavesADocument)
     db->prompts.Clear();
     Click(frame.KWBOk);
     EXPECT_TRUE(db->prompts.Texts().isEmpty());
-    ASSERT_TRUE(WithDialog<TStockLineDialog>([&] { Click(frame.KWBAdd); }, [&](TStockLineDialog &d) {
-        EXPECT_EQ(d.windowTitle(), "采购入库商品__添加");
-        EXPECT_EQ(d.KWBOK->text(), "添加");
-        EnterLine(d, "mf", "10", "5");
-        EnterLine(d, "dm", "4", "2.5");
-    }));
+    ASSERT_TRUE(WithDialog<TStockLineDialog>([&] { Click(frame.KWBAdd); },
+                                             [&](TStockLineDialog &d) {
+                                                 EXPECT_EQ(d.windowTitle(), "采购入库商品__添加");
+                                                 EXPECT_EQ(d.KWBOK->text(), "添加");
+                                                 EnterLine(d, "mf", "10", "5");
+                                                 EnterLine(d, "dm", "4", "2.5");
+                                             }));
     ASSERT_EQ(frame.Lines.size(), 2);
     EXPECT_EQ(frame.cxGrid1->FooterText(0), "共有2条记录");
     EXPECT_EQ(frame.cxGrid1->FooterText(6), "60.00");
@@ -307,16 +319,16 @@ TEST_F(StockFrame, FrameEntersAndSavesADocument)
     Click(frame.KWBOk);
     EXPECT_EQ(Text("select DID || '|' || dSumMoney || '|' || dWareHM || '|' || dMemo from DepotInto"),
               frame.KWLID->text().left(10) + "001|60.0000|" + frame.KWCperson->ItemEx(1) + "|first");
-    EXPECT_EQ(Text("select sNum || '/' || sPrice from StockInfo where sID = '000' and sGoodsID = 'G2'"), "20.0000/4.1000");
+    EXPECT_EQ(Text("select sNum || '/' || sPrice from StockInfo where sID = '000' and sGoodsID = 'G2'"),
+              "20.0000/4.1000");
     EXPECT_TRUE(frame.Lines.isEmpty());
     EXPECT_TRUE(frame.KWMemo->Text().isEmpty());
     EXPECT_TRUE(frame.KWLID->text().endsWith("002"));
     EXPECT_EQ(frame.KWCDepot->Text(), "总仓库");
 
     // Closing with lines asks; 是 saves and closes.
-    ASSERT_TRUE(WithDialog<TStockLineDialog>([&] { Click(frame.KWBAdd); }, [&](TStockLineDialog &d) {
-        EnterLine(d, "", "1", "1");
-    }));
+    ASSERT_TRUE(WithDialog<TStockLineDialog>([&] { Click(frame.KWBAdd); },
+                                             [&](TStockLineDialog &d) { EnterLine(d, "", "1", "1"); }));
     ASSERT_EQ(frame.Lines.size(), 1);
     db->prompts.QueueResult(prCancel);
     frame.close();
@@ -344,7 +356,9 @@ TEST_F(StockFrame, QueryPageListsTheKindsDocuments)
     head.MachineNo = "01";
     head.Memo = "调拨一";
     TStockDocLine line{"G2", "面粉", "斤", "", M("3.2"), M("2"), M("6.4"), M("10")};
-    ASSERT_TRUE(SaveStockDocumentOn(TStockDocKind::Transfer, head, {line}, QSqlDatabase::database(kGlobalConnectionName)).Outcome.IsDone());
+    ASSERT_TRUE(
+        SaveStockDocumentOn(TStockDocKind::Transfer, head, {line}, QSqlDatabase::database(kGlobalConnectionName))
+            .Outcome.IsDone());
     frame.KWPageControl1->setCurrentIndex(1);
     TStockDocQuery *q = frame.QueryPage;
     Click(q->BitBtn1);
@@ -372,7 +386,8 @@ TEST_F(StockForms, DepotsWithStockOrDocumentsStayAndNumbersArePlain)
              "('03', '旧仓', '0101', '', 0)");
     db->Exec("insert into StockInfo (sID, sGoodsID, sNum, sPrice) values ('01', 'G1', 5, 2), ('02', 'G1', 0, 0), "
              "('03', 'G1', 0, 0)");
-    db->Exec("insert into StorageMove (sID, sDate, sOutDepot, sIntoDepot) values ('SM01261215001', '2026-12-15', '000', '02')");
+    db->Exec(
+        "insert into StorageMove (sID, sDate, sOutDepot, sIntoDepot) values ('SM01261215001', '2026-12-15', '000', '02')");
     auto *list = OpenStock<TDepotsForm>(3, QStringLiteral("F_SetDepot"));
     ASSERT_NE(list, nullptr);
     const struct {
@@ -389,19 +404,21 @@ TEST_F(StockForms, DepotsWithStockOrDocumentsStayAndNumbersArePlain)
         if (*c.said)
             said << QString::fromUtf8(c.said);
         EXPECT_EQ(db->prompts.Texts(), said);
-        EXPECT_EQ(Text(QStringLiteral("select count(*) from SetDepot where sID = '%1'").arg(c.depot)), *c.said ? "1" : "0");
+        EXPECT_EQ(Text(QStringLiteral("select count(*) from SetDepot where sID = '%1'").arg(c.depot)),
+                  *c.said ? "1" : "0");
     }
     EXPECT_FALSE(list->Locate("sID", "03"));
 
     for (const char *id : {"%", "0_1", "0 1"}) {
         db->prompts.Clear();
-        ASSERT_TRUE(WithDialog<TDepotDialog>([&] { Click(list->KWPNGButton1); }, [&](TDepotDialog &d) {
-            Type(d.KWEdit1, QString::fromLatin1(id));
-            Type(d.KWEdit2, "新仓");
-            Choose(d.KWComboBox1, 1);
-            Click(d.btnOK);
-            EXPECT_TRUE(d.isVisible());
-        }));
+        ASSERT_TRUE(WithDialog<TDepotDialog>([&] { Click(list->KWPNGButton1); },
+                                             [&](TDepotDialog &d) {
+                                                 Type(d.KWEdit1, QString::fromLatin1(id));
+                                                 Type(d.KWEdit2, "新仓");
+                                                 Choose(d.KWComboBox1, 1);
+                                                 Click(d.btnOK);
+                                                 EXPECT_TRUE(d.isVisible());
+                                             }));
         EXPECT_EQ(db->prompts.Texts(), QStringList{"仓库编号不能含有空格、“%”或“_”, 请重新录入! "}) << id;
     }
     EXPECT_EQ(Text("select count(*) from SetDepot where sName = '新仓'"), "0");

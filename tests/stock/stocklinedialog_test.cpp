@@ -41,7 +41,7 @@ TEST_F(LineDialogSearch, EachKeystrokeFindsAmongTheGoodsReadAndEnterReadsAgain)
         const char *typed;
         const char *listed;
     } cases[] = {{"", "G1 G10 G2"}, {"g1", "G1 G10"}, {"mf", "G10 G2"}, {"MFX", "G10"}, {"米", "G1 G10"},
-                 {"_", "G10"},      {"%", ""},          {"kl", ""},         {"  dm ", "G1"}};
+                 {"_", "G10"},      {"%", ""},        {"kl", ""},       {"  dm ", "G1"}};
     for (const auto &c : cases) {
         Type(d.KWEdit1, QString::fromUtf8(c.typed));
         EXPECT_EQ(Listed(d), c.listed) << c.typed;

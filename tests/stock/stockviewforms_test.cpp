@@ -68,8 +68,9 @@ void Save(TStockDocKind kind, const char *depot, QDate date, const QList<TLine> 
     h.MachineNo = QStringLiteral("01");
     QList<TStockDocLine> docLines;
     for (const TLine &l : lines)
-        docLines << TStockDocLine{QLatin1String(l.goods), QString(), QString(), QString(), N(l.price), N(l.num),
-                                  N(l.num) * N(l.price), Money::FromInt(1000)};
+        docLines << TStockDocLine{
+            QLatin1String(l.goods), QString(),           QString(), QString(), N(l.price), N(l.num),
+            N(l.num) * N(l.price),  Money::FromInt(1000)};
     const TStockDocResult r = SaveStockDocumentOn(kind, h, docLines, QSqlDatabase::database(kGlobalConnectionName));
     ASSERT_TRUE(r.Outcome.IsDone()) << r.Outcome.Text().toStdString();
 }
@@ -167,7 +168,8 @@ protected:
                  "('G3', 4, '可乐', 'KL', '瓶', 1, 0, 1), ('G4', 1, '筷子', 'KZ', '双', 0, 0, 1), "
                  "('C1', 1, '米饭', 'MFAN', '碗', 0, 0, 0)");
         db->Exec("insert into SetDosage (sGoodsid, sDosage, sNum) values ('C1', 'G1', 0.2)");
-        db->Exec("insert into YielderInfo (yID, yName, yAddr) values ('Y01', '粮油公司', '城东'), ('Y02', '饮料批发', '城西')");
+        db->Exec(
+            "insert into YielderInfo (yID, yName, yAddr) values ('Y01', '粮油公司', '城东'), ('Y02', '饮料批发', '城西')");
     }
     void TearDown() override
     {
@@ -217,8 +219,9 @@ TEST_F(StockViewForms, StockQueryAndTheLedgerOfEverySourceByButtonFive)
     db->Exec("insert into OverflowDepot (fID, fDate, fDepotID) values ('BY01', '2026-12-14', '01')");
     db->Exec("insert into OverflowDetail (dOverflowID, dGoodsID, dGoodsNum) values ('BY01', 'G1', 0.5)");
     // Two lines of one dish on one bill settled at 23:59 on the last day; a settlement undone.
-    db->Exec("insert into BillDetail (dBillID, dIsTemp, dGoodsID, dGoodsName, dGoodsPrice, dRateAgio, dGoodsNum) values "
-             "('B1', 0, 'C1', '米饭', 1, 1, 1), ('B1', 0, 'C1', '米饭', 1, 1, 1), ('B2', 0, 'C1', '米饭', 1, 1, 5)");
+    db->Exec(
+        "insert into BillDetail (dBillID, dIsTemp, dGoodsID, dGoodsName, dGoodsPrice, dRateAgio, dGoodsNum) values "
+        "('B1', 0, 'C1', '米饭', 1, 1, 1), ('B1', 0, 'C1', '米饭', 1, 1, 1), ('B2', 0, 'C1', '米饭', 1, 1, 5)");
     Consume("B1", "000", "2026-12-15 23:59");
     Consume("B2", "01", "2026-12-14 12:00");
     Consume("B2", "01", "", true);
@@ -272,44 +275,54 @@ TEST_F(StockViewForms, StockQueryAndTheLedgerOfEverySourceByButtonFive)
         const char *count, *in, *out;
     } views[] = {
         {"所有仓库",
-         {"前台销售|0|0.4", "前台销售|0|1", "反结账|1|0", "库存报损|0|1.5", "库存损溢|0.5|0", "库存盘点|0|0", "库存盘点|0|2",
-          "库存盘点|2|0", "库存调拨|0|3", "库存调拨|3|0", "采购入库|10|0", "采购退货|0|1", "领料出库|0|2", "领料退货|0.5|0"},
-         "共有14条记录", "17", "10.9"},
+         {"前台销售|0|0.4", "前台销售|0|1", "反结账|1|0", "库存报损|0|1.5", "库存损溢|0.5|0", "库存盘点|0|0",
+          "库存盘点|0|2", "库存盘点|2|0", "库存调拨|0|3", "库存调拨|3|0", "采购入库|10|0", "采购退货|0|1",
+          "领料出库|0|2", "领料退货|0.5|0"},
+         "共有14条记录",
+         "17",
+         "10.9"},
         {"总仓库",
          {"前台销售|0|0.4", "库存报损|0|1.5", "库存盘点|0|2", "库存盘点|2|0", "库存调拨|0|3", "采购入库|10|0",
           "采购退货|0|1", "领料出库|0|2", "领料退货|0.5|0"},
-         "共有9条记录", "12.5", "9.9"},
-        {"厨房仓", {"前台销售|0|1", "反结账|1|0", "库存损溢|0.5|0", "库存盘点|0|0", "库存调拨|3|0"}, "共有5条记录", "4.5", "1"},
+         "共有9条记录",
+         "12.5",
+         "9.9"},
+        {"厨房仓",
+         {"前台销售|0|1", "反结账|1|0", "库存损溢|0.5|0", "库存盘点|0|0", "库存调拨|3|0"},
+         "共有5条记录",
+         "4.5",
+         "1"},
     };
-    ASSERT_TRUE(WithDialog<TStockMovesQuery>([&] { ClickRow(f->cxGrid1, "sName", "总仓库", true); },
-                                               [&](TStockMovesQuery &l) {
-        EXPECT_EQ(l.lblGoodsId->text(), "G1");
-        EXPECT_EQ(l.KWCDepot->currentText(), "总仓库");
-        EXPECT_EQ(l.KWCDepot->count(), 3);
-        EXPECT_EQ(l.dtpBegin->Date().date(), kToday.addMonths(-1));
-        EXPECT_FALSE(l.cxGrid1->HasRows());
-        TypeDate(l.dtpBegin, kToday.addDays(-7));
-        for (const auto &v : views) {
-            SCOPED_TRACE(v.depot);
-            PickText(l.KWCDepot, QString::fromUtf8(v.depot));
-            EXPECT_EQ(Rows(l.cxGrid1, {"cNote", "cEnterHouse", "cOutHouse"}), Sorted(v.rows));
-            EXPECT_EQ(Footer(l.cxGrid1, "cDate"), v.count);
-            EXPECT_EQ(Footer(l.cxGrid1, "cEnterHouse"), v.in);
-            EXPECT_EQ(Footer(l.cxGrid1, "cOutHouse"), v.out);
-        }
-        PickText(l.KWCDepot, "所有仓库");
-        KeepPicture(l, "stock-F_StkChangeDetail.png");
-        // One source alone: the sales show the ingredient, settled at 23:59 on the last day, and
-        // the undo that gave it back.
-        Click(l.btnSource);
-        ClickMenu(l.SourceMenu, "前台销售单");
-        EXPECT_EQ(Rows(l.cxGrid1, {"cDate", "cBillId", "cGoodId", "cGoodName", "cEnterHouse", "cOutHouse"}),
-                  Sorted({"2026-12-15 23:59|B1|G1|大米|0|0.4", "2026-12-14 12:00|B2|G1|大米|0|1",
-                          "2026-12-15 10:00|B2|G1|大米|1|0"}));
-        Click(l.btnSource);
-        ClickMenu(l.SourceMenu, "库存调拨单");
-        EXPECT_EQ(Rows(l.cxGrid1, {"cNote", "cEnterHouse", "cOutHouse"}), Sorted({"库存调拨|0|3", "库存调拨|3|0"}));
-    }));
+    ASSERT_TRUE(WithDialog<TStockMovesQuery>(
+        [&] { ClickRow(f->cxGrid1, "sName", "总仓库", true); },
+        [&](TStockMovesQuery &l) {
+            EXPECT_EQ(l.lblGoodsId->text(), "G1");
+            EXPECT_EQ(l.KWCDepot->currentText(), "总仓库");
+            EXPECT_EQ(l.KWCDepot->count(), 3);
+            EXPECT_EQ(l.dtpBegin->Date().date(), kToday.addMonths(-1));
+            EXPECT_FALSE(l.cxGrid1->HasRows());
+            TypeDate(l.dtpBegin, kToday.addDays(-7));
+            for (const auto &v : views) {
+                SCOPED_TRACE(v.depot);
+                PickText(l.KWCDepot, QString::fromUtf8(v.depot));
+                EXPECT_EQ(Rows(l.cxGrid1, {"cNote", "cEnterHouse", "cOutHouse"}), Sorted(v.rows));
+                EXPECT_EQ(Footer(l.cxGrid1, "cDate"), v.count);
+                EXPECT_EQ(Footer(l.cxGrid1, "cEnterHouse"), v.in);
+                EXPECT_EQ(Footer(l.cxGrid1, "cOutHouse"), v.out);
+            }
+            PickText(l.KWCDepot, "所有仓库");
+            KeepPicture(l, "stock-F_StkChangeDetail.png");
+            // One source alone: the sales show the ingredient, settled at 23:59 on the last day, and
+            // the undo that gave it back.
+            Click(l.btnSource);
+            ClickMenu(l.SourceMenu, "前台销售单");
+            EXPECT_EQ(Rows(l.cxGrid1, {"cDate", "cBillId", "cGoodId", "cGoodName", "cEnterHouse", "cOutHouse"}),
+                      Sorted({"2026-12-15 23:59|B1|G1|大米|0|0.4", "2026-12-14 12:00|B2|G1|大米|0|1",
+                              "2026-12-15 10:00|B2|G1|大米|1|0"}));
+            Click(l.btnSource);
+            ClickMenu(l.SourceMenu, "库存调拨单");
+            EXPECT_EQ(Rows(l.cxGrid1, {"cNote", "cEnterHouse", "cOutHouse"}), Sorted({"库存调拨|0|3", "库存调拨|3|0"}));
+        }));
 
     // The list prints through its template, made at its first use: each row's cells on one line.
     QDir(db->folder.path()).mkpath("report");
@@ -333,10 +346,13 @@ TEST_F(StockViewForms, StockQueryAndTheLedgerOfEverySourceByButtonFive)
 TEST_F(StockViewForms, AlarmByButtonFourStocksUpWhatIsBelowTheLowerLimit)
 {
     const QString longName = QString(60, QChar(0x7c73)); // 60 × 米
-    db->Exec("insert into GoodsInfo (gID, gTypeID, gName, gJM, gUnit, gUseStock, gStockUpper, gStockLower, gStockM) values "
-             "('A1', 2, '无限', 'WX', '斤', 1, 0, 0, 1), ('A2', 2, '正好', 'ZH', '斤', 1, 0, 5, 1), "
-             "('A3', 2, '" + longName + "', 'CM', '斤', 1, 0, 10, 2.5), ('A4', 2, '太多', 'TD', '斤', 1, 20, 0, 1), "
-             "('A5', 2, '不足', 'BZ', '斤', 1, 100, 8, 3), ('A6', 2, '不管', 'BG', '斤', 0, 0, 8, 1)");
+    db->Exec(
+        "insert into GoodsInfo (gID, gTypeID, gName, gJM, gUnit, gUseStock, gStockUpper, gStockLower, gStockM) values "
+        "('A1', 2, '无限', 'WX', '斤', 1, 0, 0, 1), ('A2', 2, '正好', 'ZH', '斤', 1, 0, 5, 1), "
+        "('A3', 2, '"
+        + longName
+        + "', 'CM', '斤', 1, 0, 10, 2.5), ('A4', 2, '太多', 'TD', '斤', 1, 20, 0, 1), "
+          "('A5', 2, '不足', 'BZ', '斤', 1, 100, 8, 3), ('A6', 2, '不管', 'BG', '斤', 0, 0, 8, 1)");
     db->Exec("insert into StockInfo (sID, sGoodsID, sNum, sPrice) values ('000', 'A2', 3, 1), ('01', 'A2', 2, 1), "
              "('000', 'A4', 25, 1), ('000', 'A5', 6, 1)");
     auto *f = OpenStock<TStockAlarmForm>(4, "F_StockAlarm");
@@ -480,8 +496,9 @@ TEST_F(StockViewForms, SupplyQueryByButtonSevenSubtractsReturns)
     EXPECT_EQ(Footer(f->cxGridGat, "GoodsSumM"), "30.00");
     ClickRow(f->cxGridGat, "GoodsID", "G1");
     // Every line of that goods from that supplier, the one before the range too.
-    EXPECT_EQ(Rows(f->cxGridGatLines, {"DocNo", "GoodsNum", "GoodsSumM"}),
-              Sorted({"DI01" + d.addDays(-40).toString("yyMMdd") + "001|3|6.00", in + "|10|20.00", back + "|-1|-2.00"}));
+    EXPECT_EQ(
+        Rows(f->cxGridGatLines, {"DocNo", "GoodsNum", "GoodsSumM"}),
+        Sorted({"DI01" + d.addDays(-40).toString("yyMMdd") + "001|3|6.00", in + "|10|20.00", back + "|-1|-2.00"}));
 
     ClickTab(f->PageControl, 2);
     EXPECT_EQ(Rows(f->cxGridPar, {"DocNo", "GoodsID", "GoodsNum", "GoodsSumM"}),
@@ -513,8 +530,9 @@ TEST_F(StockViewForms, StockUpBuysNothingOfZeroQuantityOrPrice)
         db->prompts.Clear();
         db->prompts.QueueInput(QString::fromLatin1(typed));
         Click(f->btnModify);
-        EXPECT_EQ(db->prompts.Texts().value(1), QString::fromLatin1(typed) == "1e9" ? "备货数量必须是数字，请重新输入！"
-                                                                                   : "备货数量必须大于零，请重新输入！")
+        EXPECT_EQ(db->prompts.Texts().value(1), QString::fromLatin1(typed) == "1e9"
+                                                    ? "备货数量必须是数字，请重新输入！"
+                                                    : "备货数量必须大于零，请重新输入！")
             << typed;
     }
     EXPECT_EQ(Text(stored), "G2:3,G3:2");
@@ -534,7 +552,8 @@ TEST_F(StockViewForms, StockUpBuysNothingOfZeroQuantityOrPrice)
     Click(f->btnPurchase);
     EXPECT_EQ(Text("select count(*) from DepotInto"), "0");
     EXPECT_EQ(Text(stored), "G2:3,G3:2");
-    EXPECT_EQ(Text("select sNum || '/' || sPrice from StockInfo where sID = '000' and sGoodsID = 'G3'"), "4.0000/1.0000");
+    EXPECT_EQ(Text("select sNum || '/' || sPrice from StockInfo where sID = '000' and sGoodsID = 'G3'"),
+              "4.0000/1.0000");
 }
 
 // A depot numbered "%" shows its own stock and movements only: the depot is compared, not
@@ -563,11 +582,12 @@ TEST_F(StockViewForms, ADepotNumberedPercentShowsOnlyItsOwn)
         PickText(f->KWCDepot, QString::fromUtf8(c.depot));
         Click(f->BitBtn1);
         EXPECT_EQ(Rows(f->cxGrid1, fields), Sorted(c.rows));
-        ASSERT_TRUE(WithDialog<TStockMovesQuery>([&] { ClickRow(f->cxGrid1, "gID", "G1", true); },
-                                                   [&](TStockMovesQuery &l) {
-            Click(l.BitBtn1);
-            EXPECT_EQ(Rows(l.cxGrid1, {"cNote", "cEnterHouse"}), Sorted(c.ledger));
-        }));
+        ASSERT_TRUE(
+            WithDialog<TStockMovesQuery>([&] { ClickRow(f->cxGrid1, "gID", "G1", true); },
+                                         [&](TStockMovesQuery &l) {
+                                             Click(l.BitBtn1);
+                                             EXPECT_EQ(Rows(l.cxGrid1, {"cNote", "cEnterHouse"}), Sorted(c.ledger));
+                                         }));
     }
 }
 
@@ -596,10 +616,12 @@ TEST_F(StockViewForms, DocumentsStayListedWhateverBecameOfTheirNames)
         db->prompts.Clear();
         db->prompts.QueueResult(prOK);
         Click(staff.KWPNGButton3);
-        EXPECT_EQ(db->prompts.Texts(),
-                  QStringList({"员工[李四]仍被库存单据、仓库引用（采购入库1张、采购退货1张、领料出库1张、领料退货1张、库存调拨1张）。"
-                               "删除后该员工保留为停用（勾选“显示禁用员工”可见），编号0101不再给新员工使用。您确认要删除吗?",
-                               "员工[李四]已停用。"}));
+        EXPECT_EQ(
+            db->prompts.Texts(),
+            QStringList(
+                {"员工[李四]仍被库存单据、仓库引用（采购入库1张、采购退货1张、领料出库1张、领料退货1张、库存调拨1张）。"
+                 "删除后该员工保留为停用（勾选“显示禁用员工”可见），编号0101不再给新员工使用。您确认要删除吗?",
+                 "员工[李四]已停用。"}));
         EXPECT_EQ(Text("select pName || '|' || pState from PersonnelInfo where pID = '0101'"), "李四|0");
     };
     const auto deleteSupplier = [&] {
@@ -649,7 +671,8 @@ TEST_F(StockViewForms, DocumentsStayListedWhateverBecameOfTheirNames)
             if (k.purchase)
                 EXPECT_EQ(Rows(q->cxGridInv, {"BuyerName", "SupplierName"}),
                           QStringList{QString::fromUtf8(step.keeper) + "|" + step.supplier});
-            EXPECT_EQ(Rows(q->cxGridInvLines, {"GoodsID", "GoodsName"}), QStringList{QStringLiteral("G1|") + step.goods});
+            EXPECT_EQ(Rows(q->cxGridInvLines, {"GoodsID", "GoodsName"}),
+                      QStringList{QStringLiteral("G1|") + step.goods});
             ClickTab(q->KWPageControl2, 1);
             EXPECT_EQ(Rows(q->cxGridGat, {"GoodsID"}), QStringList{"G1"});
             ClickTab(q->KWPageControl2, 2);
@@ -676,8 +699,8 @@ TEST_F(StockViewForms, DocumentsStayListedWhateverBecameOfTheirNames)
     for (const TPdfWord &w : PdfWords(reports.pdf))
         printed << w.text;
     const QString all = printed.join(' ');
-    EXPECT_TRUE(all.contains("0101")) << all.toStdString();  // keeper and buyer
-    EXPECT_TRUE(all.contains("Y01")) << all.toStdString();   // the supplier
+    EXPECT_TRUE(all.contains("0101")) << all.toStdString(); // keeper and buyer
+    EXPECT_TRUE(all.contains("Y01")) << all.toStdString();  // the supplier
     EXPECT_FALSE(all.contains("李四")) << all.toStdString();
 }
 
@@ -728,8 +751,9 @@ TEST_F(StockViewForms, StockQueryFindsTheGoodsTextAsTypedAndAddsTheValuesShown)
 {
     db->Exec("insert into GoodsInfo (gID, gTypeID, gName, gJM, gUnit, gUseStock) values "
              "('G5', 3, '100%果汁', 'GZ', '瓶', 1), ('G6', 3, '米_粉', 'MF2', '斤', 1)");
-    db->Exec("insert into StockInfo (sID, sGoodsID, sNum, sPrice) values ('000', 'G1', 1, 0.3349), ('01', 'G1', 1, 0.3349), "
-             "('000', 'G2', 1, 0.3349), ('000', 'G5', 0, 1), ('000', 'G6', 0, 1)");
+    db->Exec(
+        "insert into StockInfo (sID, sGoodsID, sNum, sPrice) values ('000', 'G1', 1, 0.3349), ('01', 'G1', 1, 0.3349), "
+        "('000', 'G2', 1, 0.3349), ('000', 'G5', 0, 1), ('000', 'G6', 0, 1)");
     auto *f = OpenStock<TStockLevelsQuery>(5, "F_StockChange");
     ASSERT_NE(f, nullptr);
     const struct {
@@ -737,11 +761,8 @@ TEST_F(StockViewForms, StockQueryFindsTheGoodsTextAsTypedAndAddsTheValuesShown)
         QStringList goods;
         const char *value;
     } cases[] = {
-        {"", {"G1", "G1", "G2", "G5", "G6"}, "0.99"},
-        {"_", {"G6"}, "0.00"},
-        {"%", {"G5"}, "0.00"},
-        {"米", {"G1", "G1", "G6"}, "0.66"},
-        {"g1", {}, ""},
+        {"", {"G1", "G1", "G2", "G5", "G6"}, "0.99"}, {"_", {"G6"}, "0.00"}, {"%", {"G5"}, "0.00"},
+        {"米", {"G1", "G1", "G6"}, "0.66"},           {"g1", {}, ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);

@@ -8,10 +8,19 @@
 
 #include <ostream>
 
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QByteArray &b, std::ostream *os) { *os << '"' << b.toStdString() << '"'; }
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QByteArray &b, std::ostream *os)
+{
+    *os << '"' << b.toStdString() << '"';
+}
 inline void PrintTo(const QStringList &l, std::ostream *os)
 {
     *os << '{' << l.join(QStringLiteral(", ")).toStdString() << '}';
 }
-inline void PrintTo(const QVariant &v, std::ostream *os) { *os << v.toString().toStdString(); }
+inline void PrintTo(const QVariant &v, std::ostream *os)
+{
+    *os << v.toString().toStdString();
+}

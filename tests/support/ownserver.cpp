@@ -166,8 +166,8 @@ bool TOwnServer::Run(const QString &program, const QStringList &arguments) const
                       QStringList{"-u", kServerAccount, "--", kPostgresBinFolder + program} + arguments);
     else
         process.start(kPostgresBinFolder + program, arguments);
-    const bool done = process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit
-                      && process.exitCode() == 0;
+    const bool done =
+        process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     if (!done)
         ADD_FAILURE() << program.toStdString() << " failed: " << process.readAll().toStdString();
     return done;

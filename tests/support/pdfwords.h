@@ -35,8 +35,7 @@ inline TPdfText ReadPdfText(const QString &pdf)
         } else if (xml.name() == QLatin1String("word")) {
             const QPointF topLeft(a.value("xMin").toDouble(), a.value("yMin").toDouble());
             const QPointF bottomRight(a.value("xMax").toDouble(), a.value("yMax").toDouble());
-            result.words << TPdfWord{int(result.pages.size()) - 1, xml.readElementText(),
-                                     QRectF(topLeft, bottomRight)};
+            result.words << TPdfWord{int(result.pages.size()) - 1, xml.readElementText(), QRectF(topLeft, bottomRight)};
         }
     }
     return result;

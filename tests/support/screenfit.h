@@ -31,8 +31,8 @@ inline void ExpectFitsSmallScreen(QWidget *window, const QList<QWidget *> &shown
         window->layout()->setGeometry(screen);
     for (QWidget *w : shown) {
         const QRect at(w->mapTo(window, QPoint(0, 0)), w->size());
-        EXPECT_TRUE(screen.contains(at)) << w->objectName().toStdString() << " at " << at.x() << "," << at.y()
-                                         << " " << at.width() << "x" << at.height();
+        EXPECT_TRUE(screen.contains(at)) << w->objectName().toStdString() << " at " << at.x() << "," << at.y() << " "
+                                         << at.width() << "x" << at.height();
     }
     if (laidOut)
         laidOut();

@@ -13,8 +13,8 @@ SmtpSink::SmtpSink(const QString &user, const QString &password, Security securi
                   << server.certificate << server.key;
     }
     // The system's Python carries aiosmtpd, whatever else is first on the PATH.
-    const QString python = QFile::exists("/usr/bin/python3") ? QStringLiteral("/usr/bin/python3")
-                                                             : QStringLiteral("python3");
+    const QString python =
+        QFile::exists("/usr/bin/python3") ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3");
     m_server.start(python, arguments);
     if (!m_server.waitForReadyRead(30000))
         throw std::runtime_error("the SMTP server did not start: " + m_server.readAllStandardError().toStdString());

@@ -1,7 +1,6 @@
 #include "tests/support/stations.h"
 
-TStations::TStations(int count, std::function<QSqlDatabase(int)> open)
-    : m_open(std::move(open)), m_start(count)
+TStations::TStations(int count, std::function<QSqlDatabase(int)> open) : m_open(std::move(open)), m_start(count)
 {
     for (int i = 0; i < count; ++i)
         m_threads.emplace_back([this, i] { Station(i); });

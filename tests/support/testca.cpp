@@ -33,9 +33,9 @@ TestCa::Server TestCa::issue(const QString &name, const QString &altNames)
             + QStringList{QStringLiteral("-subj"), "/CN=" + name, QStringLiteral("-keyout"), server.key,
                           QStringLiteral("-out"), request});
     openssl({QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), request, QStringLiteral("-CA"),
-             certificateFile(), QStringLiteral("-CAkey"), m_folder.filePath("ca.key"), QStringLiteral("-CAcreateserial"),
-             QStringLiteral("-days"), QStringLiteral("30"), QStringLiteral("-extfile"), extensions,
-             QStringLiteral("-out"), server.certificate});
+             certificateFile(), QStringLiteral("-CAkey"), m_folder.filePath("ca.key"),
+             QStringLiteral("-CAcreateserial"), QStringLiteral("-days"), QStringLiteral("30"),
+             QStringLiteral("-extfile"), extensions, QStringLiteral("-out"), server.certificate});
     return server;
 }
 
@@ -45,6 +45,6 @@ void TestCa::openssl(const QStringList &arguments) const
     process.setWorkingDirectory(m_folder.path());
     process.start(QStringLiteral("openssl"), arguments);
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        throw std::runtime_error("openssl " + arguments.first().toStdString() + " failed: "
-                                 + process.readAllStandardError().toStdString());
+        throw std::runtime_error("openssl " + arguments.first().toStdString()
+                                 + " failed: " + process.readAllStandardError().toStdString());
 }

@@ -66,9 +66,9 @@ void ensureTemplate(const TestServer &server, QSqlDatabase &admin, const QString
 {
     execOrThrow(admin, QStringLiteral("select pg_advisory_lock(774201)"));
     try {
-        QSqlQuery q = execOrThrow(
-            admin, QStringLiteral("select shobj_description(oid, 'pg_database') from pg_database "
-                                  "where datname = '%1'").arg(name));
+        QSqlQuery q = execOrThrow(admin, QStringLiteral("select shobj_description(oid, 'pg_database') from pg_database "
+                                                        "where datname = '%1'")
+                                             .arg(name));
         const bool exists = q.next();
         if (!exists || q.value(0).toString() != digest) {
             execOrThrow(admin, QStringLiteral("drop database if exists %1").arg(name));
@@ -106,8 +106,8 @@ TestServer TestServer::fromEnvironment()
 
 QSqlDatabase TestServer::open(const QString &database, const QString &connectionName) const
 {
-    QSqlDatabase db = QSqlDatabase::addDatabase(
-        QStringLiteral("QPSQL"), connectionName.isEmpty() ? uniqueConnectionName() : connectionName);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"),
+                                                connectionName.isEmpty() ? uniqueConnectionName() : connectionName);
     db.setHostName(host);
     db.setPort(port);
     db.setUserName(user);
@@ -124,8 +124,8 @@ QSqlDatabase TestServer::open(const QString &database, const QString &connection
 
 QString TestDatabase::shippedDatabasePath()
 {
-    const QString dist = QProcessEnvironment::systemEnvironment().value(
-        QStringLiteral("HALL_DIST_DIR"), QStringLiteral(HALL_DIST_DIR));
+    const QString dist =
+        QProcessEnvironment::systemEnvironment().value(QStringLiteral("HALL_DIST_DIR"), QStringLiteral(HALL_DIST_DIR));
     return dist + QStringLiteral("/" HALL_DB_NAME);
 }
 
@@ -138,9 +138,8 @@ void TestDatabase::runScriptFile(const TestServer &server, const QString &databa
     settings.password = server.password;
     try {
         RunPgTool(QStringLiteral("psql"),
-                  {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"),
-                   QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-d"), database,
-                   QStringLiteral("-f"), path},
+                  {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+                   QStringLiteral("-d"), database, QStringLiteral("-f"), path},
                   settings);
     } catch (const EDatabaseError &e) {
         throw std::runtime_error("psql failed on " + path.toStdString() + ": " + e.what());

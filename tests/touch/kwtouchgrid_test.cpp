@@ -34,7 +34,8 @@ struct Grid {
         grid->Columns()[0]->SetWidth(100);
         grid->Columns()[1]->SetWidth(60);
         for (int i = 0; i < rows; ++i)
-            grid->Items().Add()->SetSubItems({QStringLiteral("菜%1").arg(i), QStringLiteral("1"), QStringLiteral("8.00")});
+            grid->Items().Add()->SetSubItems(
+                {QStringLiteral("菜%1").arg(i), QStringLiteral("1"), QStringLiteral("8.00")});
         QObject::connect(grid, &TKWTouchGrid::OnSelectItem,
                          [this](TKWTouchGrid *, TKWGridItem *row) { selected.push_back(row->Index()); });
         form.show();
@@ -87,8 +88,12 @@ TEST(TouchGridAreas, CellsRunFromTheColumnWidthsAndTheLastColumnToTheRightEdge)
         int row, column;
         QRect cell;
     };
-    const Case cases[] = {{0, 0, {0, top, 99, 20}},        {0, 1, {100, top, 59, 20}},
-                          {2, 2, {160, top + 40, 238, 20}}, {0, 3, {}}, {3, 0, {}}, {-1, 0, {}}};
+    const Case cases[] = {{0, 0, {0, top, 99, 20}},
+                          {0, 1, {100, top, 59, 20}},
+                          {2, 2, {160, top + 40, 238, 20}},
+                          {0, 3, {}},
+                          {3, 0, {}},
+                          {-1, 0, {}}};
     for (const Case &c : cases)
         EXPECT_EQ(g.grid->CellRect(c.row, c.column), c.cell) << c.row << "," << c.column;
     g.grid->SetBorderStyle(bsNone);
@@ -225,12 +230,13 @@ TEST(TouchGridPainting, GradientFillRectRunsFromColourToColour)
                           {QColor(255, 0, 40), QColor(0, 200, 41), false, {2, 2, 41, 3}},
                           {QColor(31, 135, 65), QColor(88, 159, 53), false, {0, 0, 9, 9}}};
     for (const Case &c : cases) {
-        const QImage image = Painted(QSize(60, 40), [&](QPainter &p) { GradientFillRect(p, c.rect, c.start, c.vertical, c.end); });
+        const QImage image =
+            Painted(QSize(60, 40), [&](QPainter &p) { GradientFillRect(p, c.rect, c.start, c.vertical, c.end); });
         const QRect r = c.rect;
         const QPoint first = r.topLeft();
         const QPoint last = c.vertical ? QPoint(r.left(), r.bottom()) : QPoint(r.right(), r.top());
-        const QPoint middle = c.vertical ? QPoint(r.right(), r.top() + r.height() / 2)
-                                         : QPoint(r.left() + r.width() / 2, r.bottom());
+        const QPoint middle =
+            c.vertical ? QPoint(r.right(), r.top() + r.height() / 2) : QPoint(r.left() + r.width() / 2, r.bottom());
         EXPECT_EQ(At(image, first.x(), first.y()), c.start.rgb() & 0xFFFFFF);
         EXPECT_EQ(At(image, last.x(), last.y()), c.end.rgb() & 0xFFFFFF);
         const QRgb mid = image.pixel(middle);
@@ -259,9 +265,9 @@ TEST(TouchGridPainting, BandedTitleInEachStyle)
         const QImage image = Shot(*grid);
         auto rgb = [](TColor v) { return KWColor(v).rgb() & 0xFFFFFF; };
         // Title (0, 0, 400, 25): frames at rows 0/24 and 1/23, upper half rows 2–11, lower 12–22.
-        const std::pair<int, TColor> rows[] = {{0, c.outer},       {1, c.inner},      {2, c.upperStart},
-                                               {11, c.upperEnd},   {12, c.lowerStart}, {22, c.lowerEnd},
-                                               {23, c.inner},      {24, c.outer}};
+        const std::pair<int, TColor> rows[] = {{0, c.outer},     {1, c.inner},       {2, c.upperStart},
+                                               {11, c.upperEnd}, {12, c.lowerStart}, {22, c.lowerEnd},
+                                               {23, c.inner},    {24, c.outer}};
         for (const auto &[row, colour] : rows)
             EXPECT_EQ(At(image, 200, row), rgb(colour)) << c.style << " row " << row;
         EXPECT_EQ(At(image, 0, 200), rgb(c.outer)) << "the border";

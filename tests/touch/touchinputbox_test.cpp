@@ -33,7 +33,10 @@ bool Ask(const QString &prompt, QString &value, int kind, const std::function<vo
     return ok;
 }
 
-void Tap(TKWTouchButton *button) { ClickAtPointer(button); }
+void Tap(TKWTouchButton *button)
+{
+    ClickAtPointer(button);
+}
 
 } // namespace
 
@@ -58,7 +61,7 @@ TEST(TouchBaseForm, ATypedCharacterClicksEveryButtonWithThatHotKeyAndGoesOn)
     TypeInto(edit, "1");
     EXPECT_EQ(clicks[0], 1);
     EXPECT_EQ(clicks[1], 1);
-    EXPECT_EQ(clicks[2], 0); // disabled
+    EXPECT_EQ(clicks[2], 0);      // disabled
     EXPECT_EQ(edit->text(), "1"); // the character is not consumed
     TypeInto(edit, "A");
     EXPECT_EQ(clicks[3], 1); // without regard to case

@@ -45,7 +45,10 @@ public:
     }
 };
 
-int ScreenWidth() { return QGuiApplication::primaryScreen()->geometry().width(); }
+int ScreenWidth()
+{
+    return QGuiApplication::primaryScreen()->geometry().width();
+}
 
 class TouchKeyboard_ : public ::testing::Test {
 protected:
@@ -226,19 +229,25 @@ TEST_F(TouchKeyboard_, ThePanelsSwitchKeepingTheRightEdgeOnTheScreen)
     const int screen = ScreenWidth();
     const struct {
         const char *what;
-        QPoint at;         // where the keyboard stands before the taps
+        QPoint at; // where the keyboard stands before the taps
         const char *taps;
         QRect expected;
     } cases[] = {
         {"opens with the main keys", {20, 100}, "", {20, 100, 502, 201}},
         {"KEX adds the extended keys", {20, 100}, "KEX", {20, 100, 774, 201}},
         {"KEX again takes them away", {20, 100}, "KEX|KEX", {20, 100, 502, 201}},
-        {"Num: the keypad's right edge where the full keyboard's was", {20, 100}, "KEX|Num",
+        {"Num: the keypad's right edge where the full keyboard's was",
+         {20, 100},
+         "KEX|Num",
          {20 + 774 - 197, 100, 197, 201}},
         {"Num on the keypad: the full keyboard, right edge kept", {20, 100}, "KEX|Num|Num", {20, 100, 774, 201}},
-        {"a keypad that would leave the screen stays at its right edge", {screen - 300, 100}, "KEX|Num",
+        {"a keypad that would leave the screen stays at its right edge",
+         {screen - 300, 100},
+         "KEX|Num",
          {screen - 197, 100, 197, 201}},
-        {"the full keyboard from a keypad at the left stays on the screen", {0, 100}, "KEX|Num|Num",
+        {"the full keyboard from a keypad at the left stays on the screen",
+         {0, 100},
+         "KEX|Num|Num",
          {0, 100, 774, 201}},
     };
     for (const auto &c : cases) {
@@ -334,24 +343,67 @@ TEST(TouchKeyboardPlace, TheEntryAndTheFormsButtonsStayFree)
         QList<QRect> buttons;
         QPoint preferred, keyboard, formAt;
     } cases[] = {
-        {"the input box: under the box, not over its keys", box, boxEdit, boxKeys, {322, 344}, {250, 548}, box.topLeft()},
-        {"HallQuick's point over the entry gives way too", box, boxEdit, boxKeys, {322, 103}, {250, 548}, box.topLeft()},
-        {"the lock form: at the screen's bottom left, clear of the keypad and the buttons", lock, lockEdit, lockKeys,
-         {329, 192}, {0, 567}, lock.topLeft()},
-        {"nowhere free: the form goes up, the keyboard under it", bars, barsEdit, barKeys, {100, 330}, {100, 567}, {0, 87}},
-        {"a full-screen form with its entry low: above the entry", full, {100, 600, 200, 30},
-         {{0, 0, 1024, 60}, {0, 700, 1024, 60}}, {100, 630}, {100, 399}, full.topLeft()},
-        {"a free place of the caller kept, its left edge kept from the screen's right edge", full, {900, 100, 100, 30},
-         {}, {900, 130}, {250, 130}, full.topLeft()},
-        {"HallQuick's sale screen: over the tiles, the row under the keyboard touched by a pixel", full,
-         {500, 630, 338, 38}, {{220, 628, 133, 40}, {846, 630, 84, 40}, {0, 680, 1024, 60}}, {250, 428}, {250, 428},
+        {"the input box: under the box, not over its keys",
+         box,
+         boxEdit,
+         boxKeys,
+         {322, 344},
+         {250, 548},
+         box.topLeft()},
+        {"HallQuick's point over the entry gives way too",
+         box,
+         boxEdit,
+         boxKeys,
+         {322, 103},
+         {250, 548},
+         box.topLeft()},
+        {"the lock form: at the screen's bottom left, clear of the keypad and the buttons",
+         lock,
+         lockEdit,
+         lockKeys,
+         {329, 192},
+         {0, 567},
+         lock.topLeft()},
+        {"nowhere free: the form goes up, the keyboard under it",
+         bars,
+         barsEdit,
+         barKeys,
+         {100, 330},
+         {100, 567},
+         {0, 87}},
+        {"a full-screen form with its entry low: above the entry",
+         full,
+         {100, 600, 200, 30},
+         {{0, 0, 1024, 60}, {0, 700, 1024, 60}},
+         {100, 630},
+         {100, 399},
          full.topLeft()},
-        {"every place covers a button: the first covering the fewest", full, {100, 300, 200, 30},
-         {{0, 0, 1024, 100}, {0, 200, 1024, 50}, {0, 500, 1024, 100}}, {100, 330}, {100, 330}, full.topLeft()},
+        {"a free place of the caller kept, its left edge kept from the screen's right edge",
+         full,
+         {900, 100, 100, 30},
+         {},
+         {900, 130},
+         {250, 130},
+         full.topLeft()},
+        {"HallQuick's sale screen: over the tiles, the row under the keyboard touched by a pixel",
+         full,
+         {500, 630, 338, 38},
+         {{220, 628, 133, 40}, {846, 630, 84, 40}, {0, 680, 1024, 60}},
+         {250, 428},
+         {250, 428},
+         full.topLeft()},
+        {"every place covers a button: the first covering the fewest",
+         full,
+         {100, 300, 200, 30},
+         {{0, 0, 1024, 100}, {0, 200, 1024, 50}, {0, 500, 1024, 100}},
+         {100, 330},
+         {100, 330},
+         full.topLeft()},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        const TKeyboardPlace place = PlaceTouchKeyboard(screen, c.form, c.edit, c.buttons, c.preferred, QSize(502, 201), 774);
+        const TKeyboardPlace place =
+            PlaceTouchKeyboard(screen, c.form, c.edit, c.buttons, c.preferred, QSize(502, 201), 774);
         EXPECT_EQ(place.Keyboard, c.keyboard);
         EXPECT_EQ(place.Form, c.formAt);
     }
@@ -484,7 +536,8 @@ TEST_F(TouchKeyboard_, AModalFormOpenedOverTheKeyboardTakesIt)
         const QRect place = keyboard->geometry();
         for (QWidget *w : box.findChildren<QWidget *>())
             if ((qobject_cast<TKWTouchButton *>(w) || w == box.ed_Input) && w->isVisible())
-                EXPECT_FALSE(place.intersects(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()))) << qPrintable(w->objectName());
+                EXPECT_FALSE(place.intersects(QRect(w->mapToGlobal(QPoint(0, 0)), w->size())))
+                    << qPrintable(w->objectName());
         TapAll("k|7");
         typed = box.ed_Input->text();
         ClickAtPointer(box.bt_OK);

@@ -168,8 +168,9 @@ TEST_F(TouchMessages, ALineIsNeverCutInsideAnAddressANumberOrAWord)
             const QStringList lines = Texts(LayoutTouchMessage(text, 344));
             ASSERT_GT(lines.size(), 1);
             EXPECT_EQ(lines.join(""), text);
-            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString &l) { return l.contains(QString::fromUtf8(c.whole)); }))
-                << qPrintable(lines.join('|'));
+            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString &l) {
+                return l.contains(QString::fromUtf8(c.whole));
+            })) << qPrintable(lines.join('|'));
         }
     }
 }
@@ -209,48 +210,52 @@ TEST_F(TouchMessages, TheCountdownAnswersForThePersonWhenTheOptionSaysSo)
     PosOptions().AutoCloseTime = 3;
     QStringList titles;
     // A question counts on "×" and answers Cancel.
-    EXPECT_EQ(Show("确认?", 3, [&](TTouchMessageBox &box) {
-                  EXPECT_TRUE(box.tm_AutoExit->isActive());
-                  EXPECT_EQ(box.tm_AutoExit->interval(), 1000);
-                  EXPECT_EQ(box.bt_OK->Title(), " ");
-                  for (int second = 0; second < 3 && box.isVisible(); ++second) {
-                      titles << box.bt_Cancel->Title();
-                      box.tm_AutoExitTimer();
-                  }
-                  EXPECT_FALSE(box.isVisible());
-              }),
+    EXPECT_EQ(Show("确认?", 3,
+                   [&](TTouchMessageBox &box) {
+                       EXPECT_TRUE(box.tm_AutoExit->isActive());
+                       EXPECT_EQ(box.tm_AutoExit->interval(), 1000);
+                       EXPECT_EQ(box.bt_OK->Title(), " ");
+                       for (int second = 0; second < 3 && box.isVisible(); ++second) {
+                           titles << box.bt_Cancel->Title();
+                           box.tm_AutoExitTimer();
+                       }
+                       EXPECT_FALSE(box.isVisible());
+                   }),
               prCancel);
     EXPECT_EQ(titles, QStringList({"3", "2", "1"}));
 
     // Information counts on "√" and answers OK.
     titles.clear();
-    EXPECT_EQ(Show("已保存", 0, [&](TTouchMessageBox &box) {
-                  for (int second = 0; second < 3 && box.isVisible(); ++second) {
-                      titles << box.bt_OK->Title();
-                      box.tm_AutoExitTimer();
-                  }
-              }),
+    EXPECT_EQ(Show("已保存", 0,
+                   [&](TTouchMessageBox &box) {
+                       for (int second = 0; second < 3 && box.isVisible(); ++second) {
+                           titles << box.bt_OK->Title();
+                           box.tm_AutoExitTimer();
+                       }
+                   }),
               prOK);
     EXPECT_EQ(titles, QStringList({"3", "2", "1"}));
 
     // From 0 the count goes below zero and the box waits for the person.
     PosOptions().AutoCloseTime = 0;
-    EXPECT_EQ(Show("等待", 2, [&](TTouchMessageBox &box) {
-                  for (int second = 0; second < 3; ++second)
-                      box.tm_AutoExitTimer();
-                  EXPECT_TRUE(box.isVisible());
-                  EXPECT_EQ(box.bt_OK->Title(), "-3");
-                  box.bt_Cancel->Click();
-              }),
+    EXPECT_EQ(Show("等待", 2,
+                   [&](TTouchMessageBox &box) {
+                       for (int second = 0; second < 3; ++second)
+                           box.tm_AutoExitTimer();
+                       EXPECT_TRUE(box.isVisible());
+                       EXPECT_EQ(box.bt_OK->Title(), "-3");
+                       box.bt_Cancel->Click();
+                   }),
               prCancel);
 
     // Switched off: no count at all.
     PosOptions().AutoCloseMsgBox = false;
-    EXPECT_EQ(Show("不计时", 0, [&](TTouchMessageBox &box) {
-                  EXPECT_FALSE(box.tm_AutoExit->isActive());
-                  EXPECT_EQ(box.bt_OK->Title(), "");
-                  box.bt_OK->Click();
-              }),
+    EXPECT_EQ(Show("不计时", 0,
+                   [&](TTouchMessageBox &box) {
+                       EXPECT_FALSE(box.tm_AutoExit->isActive());
+                       EXPECT_EQ(box.bt_OK->Title(), "");
+                       box.bt_OK->Click();
+                   }),
               prOK);
 }
 
@@ -261,7 +266,7 @@ TEST_F(TouchMessages, AQuestionThatRanOutOfTimeSaysSoAndKeepsTheLateTouch)
     PosOptions().AutoCloseMsgBox = true;
     PosOptions().AutoCloseTime = 4;
     const struct {
-        int ticks;      // countdown seconds gone before the touch
+        int ticks; // countdown seconds gone before the touch
         int answer;
         bool told;
     } cases[] = {{3, prOK, false}, {4, prCancel, true}, {9, prCancel, true}};
@@ -283,11 +288,12 @@ TEST_F(TouchMessages, AQuestionThatRanOutOfTimeSaysSoAndKeepsTheLateTouch)
         EXPECT_TRUE(ran);
     }
     // The box's next message is an ordinary one again: its countdown closes it.
-    EXPECT_EQ(Show("确认?", 3, [](TTouchMessageBox &box) {
-                  for (int second = 0; second < 4 && box.isVisible(); ++second)
-                      box.tm_AutoExitTimer();
-                  EXPECT_FALSE(box.isVisible());
-              }),
+    EXPECT_EQ(Show("确认?", 3,
+                   [](TTouchMessageBox &box) {
+                       for (int second = 0; second < 4 && box.isVisible(); ++second)
+                           box.tm_AutoExitTimer();
+                       EXPECT_FALSE(box.isVisible());
+                   }),
               prCancel);
 }
 
@@ -296,15 +302,16 @@ TEST_F(TouchMessages, ThePointOfSaleBoxAlwaysCountsFiveSeconds)
     PosOptions().AutoCloseMsgBox = false;
     SetTouchFace(TTouchFace::Quick);
     int ticks = 0;
-    EXPECT_EQ(Show("收款成功", 3, [&](TTouchMessageBox &box) {
-                  EXPECT_EQ(box.width(), 389);
-                  EXPECT_EQ(box.bt_Cancel->size(), QSize(87, 65));
-                  EXPECT_EQ(box.bt_Cancel->Title(), "5");
-                  while (box.isVisible() && ticks < 10) {
-                      box.tm_AutoExitTimer();
-                      ++ticks;
-                  }
-              }),
+    EXPECT_EQ(Show("收款成功", 3,
+                   [&](TTouchMessageBox &box) {
+                       EXPECT_EQ(box.width(), 389);
+                       EXPECT_EQ(box.bt_Cancel->size(), QSize(87, 65));
+                       EXPECT_EQ(box.bt_Cancel->Title(), "5");
+                       while (box.isVisible() && ticks < 10) {
+                           box.tm_AutoExitTimer();
+                           ++ticks;
+                       }
+                   }),
               prCancel);
     EXPECT_EQ(ticks, 5);
 }
@@ -341,8 +348,9 @@ TEST_F(TouchMessages, APrintFailureStaysUntilTouchedAndKeepsEachAddressWhole)
     PosOptions().AutoCloseMsgBox = true;
     PosOptions().AutoCloseTime = 3;
     const QStringList addresses{"socket://127.0.0.1:45678", "socket://192.168.100.200:9100"};
-    const QString text = "打印失败:打印机 " + addresses[0] + " 连接不上，没有送到：宫保鸡丁 1份、米饭 2碗\n打印失败:打印机 "
-                         + addresses[1] + " 收完后没有在限时内结束，没有送到：啤酒 6瓶";
+    const QString text = "打印失败:打印机 " + addresses[0]
+                         + " 连接不上，没有送到：宫保鸡丁 1份、米饭 2碗\n打印失败:打印机 " + addresses[1]
+                         + " 收完后没有在限时内结束，没有送到：啤酒 6瓶";
     for (const TTouchFace face : {TTouchFace::Order, TTouchFace::Quick}) {
         SCOPED_TRACE(int(face));
         InstallTouchPrompts(face);
@@ -353,8 +361,9 @@ TEST_F(TouchMessages, APrintFailureStaysUntilTouchedAndKeepsEachAddressWhole)
             EXPECT_EQ(box.bt_OK->Title(), "");
             const QStringList runs = Texts(box.Layout());
             for (const QString &address : addresses)
-                EXPECT_TRUE(std::any_of(runs.begin(), runs.end(), [&](const QString &run) { return run.contains(address); }))
-                    << qPrintable(runs.join('|'));
+                EXPECT_TRUE(std::any_of(runs.begin(), runs.end(), [&](const QString &run) {
+                    return run.contains(address);
+                })) << qPrintable(runs.join('|'));
             box.bt_OK->Click();
         });
         EXPECT_EQ(Prompts().Message(TPromptKind::ErrorBox, text, "沃岚餐饮管理系统"), prOK);

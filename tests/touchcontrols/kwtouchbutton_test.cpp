@@ -237,7 +237,9 @@ TEST(TouchButton, HotKeyDotSitsThreeRightAndEightUp)
         TPosition position;
         QPoint topLeft;
     };
-    const Corner corners[] = {{pLeftTop, {3, 3}}, {pRightTop, {100 - 3 - s, 3}}, {pLeftBottom, {3, 60 - 3 - s}},
+    const Corner corners[] = {{pLeftTop, {3, 3}},
+                              {pRightTop, {100 - 3 - s, 3}},
+                              {pLeftBottom, {3, 60 - 3 - s}},
                               {pRightBottom, {100 - 3 - s, 60 - 3 - s}}};
     for (const Corner &c : corners) {
         b.HotKey().SetPosition(c.position);

@@ -59,12 +59,12 @@ TEST(TouchGradient, ThirtyTwoBandsOfTruncatedStepsWithBand31TheEndColour)
 
     struct Case {
         int top, bottom;
-        int row;      // a row to read
-        int band;     // the band that paints it last
+        int row;  // a row to read
+        int band; // the band that paints it last
     };
     // H = 62: band i from top + 2i, 3 rows high (H div 31 + 1). H = 13: bands 1 row high at
     // top + i·13 div 31, later bands over earlier ones.
-    const Case cases[] = {{0, 62, 0, 0}, {0, 62, 1, 0}, {0, 62, 2, 1}, {0, 62, 61, 30},
+    const Case cases[] = {{0, 62, 0, 0}, {0, 62, 1, 0}, {0, 62, 2, 1},  {0, 62, 61, 30},
                           {5, 18, 5, 2}, {5, 18, 6, 4}, {5, 18, 17, 30}};
     const QColor start(255, 255, 255), end(0, 128, 192);
     for (const Case &c : cases) {
@@ -73,8 +73,8 @@ TEST(TouchGradient, ThirtyTwoBandsOfTruncatedStepsWithBand31TheEndColour)
             DrawTouchGradient(p, start, end, 2, c.top, 18, c.bottom);
         });
         const int i = c.band;
-        const QRgb expected = qRgb(int(255 + i * (0 - 255) / 31.0), int(255 + i * (128 - 255) / 31.0),
-                                   int(255 + i * (192 - 255) / 31.0));
+        const QRgb expected =
+            qRgb(int(255 + i * (0 - 255) / 31.0), int(255 + i * (128 - 255) / 31.0), int(255 + i * (192 - 255) / 31.0));
         EXPECT_EQ(At(image, 10, c.row), expected & 0xFFFFFF) << c.top << "-" << c.bottom << " row " << c.row;
         EXPECT_EQ(At(image, 2, c.row), expected & 0xFFFFFF) << "the full width from the left";
         EXPECT_EQ(At(image, 1, c.row), qRgb(1, 2, 3) & 0xFFFFFF) << "nothing left of the left edge";

@@ -100,33 +100,89 @@ TEST(TouchViewPages, CellsAndPagingItemsOfAPage)
     };
     const QRect none;
     const Case cases[] = {
-        {"two buttons, 6 items: no paging items", ubTwoButton, usUpDown, 6, 0,
+        {"two buttons, 6 items: no paging items",
+         ubTwoButton,
+         usUpDown,
+         6,
+         0,
          {{0, {3, 3, 100, 100}}, {5, {203, 103, 100, 100}}, {-2, none}, {-3, none}}},
-        {"two buttons, 7 items, first page: next in the last cell", ubTwoButton, usUpDown, 7, 0,
+        {"two buttons, 7 items, first page: next in the last cell",
+         ubTwoButton,
+         usUpDown,
+         7,
+         0,
          {{4, {103, 103, 100, 100}}, {-3, {203, 103, 100, 100}}, {-2, none}, {5, none}}},
-        {"two buttons, 7 items, second page: prior in the last row's first cell", ubTwoButton, usUpDown, 7, 1,
+        {"two buttons, 7 items, second page: prior in the last row's first cell",
+         ubTwoButton,
+         usUpDown,
+         7,
+         1,
          {{5, {3, 3, 100, 100}}, {6, {103, 3, 100, 100}}, {-2, {3, 103, 100, 100}}, {-3, none}, {4, none}}},
-        {"two buttons, 10 items, second page: the last row moves right", ubTwoButton, usUpDown, 10, 1,
+        {"two buttons, 10 items, second page: the last row moves right",
+         ubTwoButton,
+         usUpDown,
+         10,
+         1,
          {{7, {203, 3, 100, 100}}, {8, {103, 103, 100, 100}}, {9, {203, 103, 100, 100}}, {-2, {3, 103, 100, 100}}}},
-        {"two buttons, 11 items, middle page", ubTwoButton, usUpDown, 11, 1,
+        {"two buttons, 11 items, middle page",
+         ubTwoButton,
+         usUpDown,
+         11,
+         1,
          {{8, {103, 103, 100, 100}}, {-2, {3, 103, 100, 100}}, {-3, {203, 103, 100, 100}}, {9, none}}},
-        {"one button, 7 items, first page: next in the lower half", ubOneButton, usUpDown, 7, 0,
+        {"one button, 7 items, first page: next in the lower half",
+         ubOneButton,
+         usUpDown,
+         7,
+         0,
          {{4, {103, 103, 100, 100}}, {-3, {203, 154, 100, 49}}, {-2, none}}},
-        {"one button, 10 items, second page: prior in the upper half", ubOneButton, usUpDown, 10, 1,
+        {"one button, 10 items, second page: prior in the upper half",
+         ubOneButton,
+         usUpDown,
+         10,
+         1,
          {{5, {3, 3, 100, 100}}, {9, {103, 103, 100, 100}}, {-2, {203, 103, 100, 49}}, {-3, none}}},
-        {"one button, 11 items, middle page: both halves", ubOneButton, usUpDown, 11, 1,
+        {"one button, 11 items, middle page: both halves",
+         ubOneButton,
+         usUpDown,
+         11,
+         1,
          {{-2, {203, 103, 100, 49}}, {-3, {203, 154, 100, 49}}}},
-        {"one button left-right, 11 items, middle page", ubOneButton, usLeftRight, 11, 1,
+        {"one button left-right, 11 items, middle page",
+         ubOneButton,
+         usLeftRight,
+         11,
+         1,
          {{-2, {203, 103, 49, 100}}, {-3, {254, 103, 49, 100}}}},
-        {"bar, 6 items: no bar, full cells", ubBar, usUpDown, 6, 0,
+        {"bar, 6 items: no bar, full cells",
+         ubBar,
+         usUpDown,
+         6,
+         0,
          {{0, {3, 3, 100, 100}}, {5, {203, 103, 100, 100}}, {-2, none}, {-3, none}}},
-        {"bar, 7 items, first page: one bar below", ubBar, usUpDown, 7, 0,
+        {"bar, 7 items, first page: one bar below",
+         ubBar,
+         usUpDown,
+         7,
+         0,
          {{0, {3, 3, 100, 84}}, {3, {3, 87, 100, 84}}, {-3, {3, 171, 300, 32}}, {-2, none}}},
-        {"bar, 7 items, last page: one bar above, cells below it", ubBar, usUpDown, 7, 1,
+        {"bar, 7 items, last page: one bar above, cells below it",
+         ubBar,
+         usUpDown,
+         7,
+         1,
          {{6, {3, 35, 100, 84}}, {-2, {3, 3, 300, 32}}, {-3, none}}},
-        {"bar, 13 items, middle page: two bars", ubBar, usUpDown, 13, 1,
+        {"bar, 13 items, middle page: two bars",
+         ubBar,
+         usUpDown,
+         13,
+         1,
          {{6, {3, 35, 100, 68}}, {9, {3, 103, 100, 68}}, {-2, {3, 3, 300, 32}}, {-3, {3, 171, 300, 32}}}},
-        {"bar left-right, 13 items, middle page", ubBar, usLeftRight, 13, 1,
+        {"bar left-right, 13 items, middle page",
+         ubBar,
+         usLeftRight,
+         13,
+         1,
          {{6, {35, 3, 78, 100}}, {7, {113, 3, 78, 100}}, {-2, {3, 3, 32, 200}}, {-3, {271, 3, 32, 200}}}},
     };
     for (const Case &c : cases) {
@@ -174,8 +230,8 @@ TEST(TouchViewFitting, ColumnsAndRowsShrinkUntilACellReachesMinLengthOnWritesOnl
         int expectedColumns, expectedRows;
     };
     // Inside 300 × 200: 6 columns of 50, 4 rows of 50.
-    const Case cases[] = {{50, 10, 10, 6, 4}, {50, 6, 4, 6, 4}, {51, 6, 4, 5, 3},
-                          {500, 5, 5, 1, 1}, {0, 40, 3, 40, 3}, {50, 0, -3, 1, 1}};
+    const Case cases[] = {{50, 10, 10, 6, 4}, {50, 6, 4, 6, 4},  {51, 6, 4, 5, 3},
+                          {500, 5, 5, 1, 1},  {0, 40, 3, 40, 3}, {50, 0, -3, 1, 1}};
     for (const Case &c : cases) {
         TKWTouchView view;
         view.resize(306, 206);
@@ -287,20 +343,13 @@ TEST(TouchViewKeys, ArrowsSelectPagesTurnAndEnterClicksTheSelectedItem)
         int top;
     };
     const Step steps[] = {
-        {Qt::Key_Up, -1, 0},      // nothing selected, nothing above
-        {Qt::Key_Right, 0, 0},    // Right with nothing selected: the first
-        {Qt::Key_Right, 1, 0},
-        {Qt::Key_Down, 4, 0},     // a row down: index + ColCount
-        {Qt::Key_Left, 3, 0},
-        {Qt::Key_Up, 0, 0},
-        {Qt::Key_Left, 0, 0},     // nothing left of the first
-        {Qt::Key_Down, 3, 0},
-        {Qt::Key_Down, 6, 6},     // off the page: the item becomes the first shown
-        {Qt::Key_PageUp, 6, 0},
-        {Qt::Key_PageDown, 6, 6},
-        {Qt::Key_PageDown, 6, 12},
-        {Qt::Key_Right, 7, 7},
-        {Qt::Key_Tab, 7, 7},      // other keys do nothing, Tab included
+        {Qt::Key_Up, -1, 0},                          // nothing selected, nothing above
+        {Qt::Key_Right, 0, 0},                        // Right with nothing selected: the first
+        {Qt::Key_Right, 1, 0},  {Qt::Key_Down, 4, 0}, // a row down: index + ColCount
+        {Qt::Key_Left, 3, 0},   {Qt::Key_Up, 0, 0},       {Qt::Key_Left, 0, 0}, // nothing left of the first
+        {Qt::Key_Down, 3, 0},   {Qt::Key_Down, 6, 6}, // off the page: the item becomes the first shown
+        {Qt::Key_PageUp, 6, 0}, {Qt::Key_PageDown, 6, 6}, {Qt::Key_PageDown, 6, 12},
+        {Qt::Key_Right, 7, 7},  {Qt::Key_Tab, 7, 7}, // other keys do nothing, Tab included
     };
     for (const Step &s : steps) {
         QTest::keyClick(v.view, s.key);
@@ -365,15 +414,31 @@ TEST(TouchViewWrapping, LineBreaksNarrowAreasAndHeight)
         bool complete;
     };
     const Case cases[] = {
-        {"breaks start lines, empty lines give none", QStringLiteral("回锅肉\r\n\n¥28.00\r份"), wide, 1000,
-         {QStringLiteral("回锅肉"), QStringLiteral("¥28.00"), QStringLiteral("份")}, true},
-        {"no room for one character: an empty line, the rest dropped", QStringLiteral("回锅肉\nab"), 3, 1000,
-         {QString(), QString()}, true},
+        {"breaks start lines, empty lines give none",
+         QStringLiteral("回锅肉\r\n\n¥28.00\r份"),
+         wide,
+         1000,
+         {QStringLiteral("回锅肉"), QStringLiteral("¥28.00"), QStringLiteral("份")},
+         true},
+        {"no room for one character: an empty line, the rest dropped",
+         QStringLiteral("回锅肉\nab"),
+         3,
+         1000,
+         {QString(), QString()},
+         true},
         {"no width at all: no text", QStringLiteral("回锅肉"), 0, 1000, {}, true},
-        {"lines stop where the height ends", QStringLiteral("一\n二\n三"), wide, 2 * lineHeight + 1,
-         {QStringLiteral("一"), QStringLiteral("二")}, false},
-        {"exactly the height", QStringLiteral("一\n二"), wide, 2 * lineHeight,
-         {QStringLiteral("一"), QStringLiteral("二")}, true},
+        {"lines stop where the height ends",
+         QStringLiteral("一\n二\n三"),
+         wide,
+         2 * lineHeight + 1,
+         {QStringLiteral("一"), QStringLiteral("二")},
+         false},
+        {"exactly the height",
+         QStringLiteral("一\n二"),
+         wide,
+         2 * lineHeight,
+         {QStringLiteral("一"), QStringLiteral("二")},
+         true},
     };
     for (const Case &c : cases) {
         bool complete = !c.complete;

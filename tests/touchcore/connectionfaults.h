@@ -66,9 +66,10 @@ protected:
     QList<long long> Stored()
     {
         QSqlQuery q(check);
-        if (!q.exec("select (select count(*) from ReckonBF), (select count(*) from DepotInto), (select count(*) from SetMeal), "
-                    "(select sNum * 10000 from StockInfo where sGoodsID = 'G002'), "
-                    "(select cMoney * 100 from Custom where cId = 'M01')")
+        if (!q.exec(
+                "select (select count(*) from ReckonBF), (select count(*) from DepotInto), (select count(*) from SetMeal), "
+                "(select sNum * 10000 from StockInfo where sGoodsID = 'G002'), "
+                "(select cMoney * 100 from Custom where cId = 'M01')")
             || !q.next()) {
             ADD_FAILURE() << "stored figures";
             return {};
@@ -142,8 +143,14 @@ protected:
         h.SupplierId = QStringLiteral("Y01");
         h.SupplierText = QStringLiteral("粮油公司");
         h.MachineNo = QStringLiteral("01");
-        const TStockDocLine line{QStringLiteral("G002"), QStringLiteral("啤酒"), QStringLiteral("瓶"), QString(),
-                                 M("3"), M("10"), M("30"), M("100")};
+        const TStockDocLine line{QStringLiteral("G002"),
+                                 QStringLiteral("啤酒"),
+                                 QStringLiteral("瓶"),
+                                 QString(),
+                                 M("3"),
+                                 M("10"),
+                                 M("30"),
+                                 M("100")};
         BeforeCommit();
         const TStockDocResult r = SaveStockDocumentOn(TStockDocKind::PurchaseIn, h, {line}, Global());
         return r.Outcome.IsDone() ? QString() : r.Outcome.Text();
@@ -154,7 +161,8 @@ protected:
         BeforeCommit();
         try {
             InTransactionOn(Global(), [&id] {
-                ExecParams(QSqlDatabase(), QStringLiteral("insert into SetMeal (sMealID, sMealName) values (:id, '套餐')"),
+                ExecParams(QSqlDatabase(),
+                           QStringLiteral("insert into SetMeal (sMealID, sMealName) values (:id, '套餐')"),
                            {{QStringLiteral("id"), id}});
             });
             return QString();

@@ -30,7 +30,8 @@ TEST_F(ConnectionFaults, EachKindOfCommitWithItsAnswerLostIsReportedStoredOnce)
     const int dropped = proxy->Dropped();
     proxy->DropNextCommitAnswer();
     int read = 0;
-    EXPECT_NO_THROW(RunBillSnapshot(Global(), [&] { read = OpenSqlOn(QSqlDatabase(), "select 7").Fields(0).AsInteger(); }));
+    EXPECT_NO_THROW(
+        RunBillSnapshot(Global(), [&] { read = OpenSqlOn(QSqlDatabase(), "select 7").Fields(0).AsInteger(); }));
     EXPECT_EQ(read, 7);
     EXPECT_EQ(proxy->Dropped(), dropped + 1);
 }

@@ -36,8 +36,8 @@ TEST_F(OrderTest, CheckInRefusalsAndTableNames)
         EXPECT_EQ(ok, c.error.isEmpty());
         EXPECT_EQ(order->GetLastError(), c.error);
         if (ok) {
-            EXPECT_EQ(Text("select bTableName from BillInfo where bTableID = '" + QString(c.table) + "' and bSubTableID = "
-                           + QString::number(c.sub) + " and bInRoom = 1"),
+            EXPECT_EQ(Text("select bTableName from BillInfo where bTableID = '" + QString(c.table)
+                           + "' and bSubTableID = " + QString::number(c.sub) + " and bInRoom = 1"),
                       c.tableName);
             EXPECT_EQ(Int("select tState from TableInfo where tID = '" + QString(c.table) + "'"), 1);
         } else {
@@ -58,13 +58,15 @@ TEST_F(OrderTest, CheckInWritesTheBillAndTheRoomDefaults)
     const QString bill = Text("select bID from BillInfo where bTableID = 'B3' and bInRoom = 1");
     EXPECT_EQ(bill, "BI01261212001");
     EXPECT_EQ(Text("select concat_ws('|', bPosID, bRoomID, bRoomName, bTableName, bManNum, bUser, bWaiter, bDestID, "
-                   "bMemo, PreNo, SufNo, bUseUnite) from BillInfo where bID = '" + bill + "'"),
+                   "bMemo, PreNo, SufNo, bUseUnite) from BillInfo where bID = '"
+                   + bill + "'"),
               "01|002|包间|兰花厅|5|[0001]张三|[0002]李四|YD1|生日|01001|01001|*");
     EXPECT_EQ(Int("select tState from DestineTable where tBillID = 'YD1'"), 3);
     // G003 has GoodsQTY 0: one per guest; G002 three; both pending, automatic, dish 1 and 2.
     EXPECT_EQ(Lines(bill), "G003/米饭/5/2/0/1 G002/啤酒/3/8/0/2");
     EXPECT_EQ(Text("select string_agg(dIsTemp || '' || dAutoInsert || dAddMan, ',' order by dID) from BillDetail "
-                   "where dBillID = '" + bill + "'"),
+                   "where dBillID = '"
+                   + bill + "'"),
               "11[0001]张三,11[0001]张三");
     EXPECT_EQ(Text("select string_agg(trim_scale(SaleQty)::text, ',' order by GoodsID) from SaleOut"), "0,3,5");
     EXPECT_EQ(notified, QStringList{"'B3'"});
@@ -85,12 +87,14 @@ TEST_F(OrderTest, BillIdsAndSerialNumbers)
         {"first of the site", "", "01001"},
         {"after 01005", "update BillInfo set SufNo = '01005' where bID = 'BI01261214000'", "01006"},
         {"all marked by the day close", "update BillInfo set SufNo = '.'", "01001"},
-        {"another site's numbers", "update BillInfo set SufNo = '02007', bPosID = '02' where bID = 'BI01261214000'", "01001"},
+        {"another site's numbers", "update BillInfo set SufNo = '02007', bPosID = '02' where bID = 'BI01261214000'",
+         "01001"},
         {"past 999", "update BillInfo set SufNo = '01999' where bID = 'BI01261214000'", "011000"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        Exec("delete from BillDetail where dBillID in (select bID from BillInfo where bTableID = 'A1' and bInRoom = 1)");
+        Exec(
+            "delete from BillDetail where dBillID in (select bID from BillInfo where bTableID = 'A1' and bInRoom = 1)");
         Exec("delete from BillInfo where bTableID = 'A1' and bInRoom = 1");
         Exec("update TableInfo set tState = 0 where tID = 'A1'");
         Exec("update BillInfo set SufNo = '', bPosID = '01'");
@@ -100,7 +104,8 @@ TEST_F(OrderTest, BillIdsAndSerialNumbers)
         EXPECT_EQ(Text("select SufNo from BillInfo where bTableID = 'A1' and bInRoom = 1"), c.serial);
     }
     // Five check-ins drew five numbers of today's stem; a deleted one is not handed out again.
-    EXPECT_EQ(Text("select string_agg(bID, ',' order by bID) from BillInfo where bID like 'BI01261212%'"), "BI01261212005");
+    EXPECT_EQ(Text("select string_agg(bID, ',' order by bID) from BillInfo where bID like 'BI01261212%'"),
+              "BI01261212005");
     EXPECT_EQ(order->NewBillID("bID", "BillInfo", "BI"), "BI01261212006");
 }
 
@@ -111,7 +116,8 @@ TEST_F(OrderTest, GuestCountIsLoggedEvenWhenRefused)
     EXPECT_FALSE(order->EditGuestQty("BI01261214000", 2, 9)); // settled
     EXPECT_EQ(Int("select bManNum from BillInfo where bID = 'BI01261214000'"), 2);
     EXPECT_EQ(order->GetLastError(), "修改餐台人数失败!原因:<br>餐台 [一号桌] 已经结账！");
-    EXPECT_EQ(Logs(), "触摸屏|0001|一号机|修改餐台[A2]的人数由[3]改为[6] ; 触摸屏|0001|一号机|修改餐台[A1]的人数由[2]改为[9]");
+    EXPECT_EQ(Logs(),
+              "触摸屏|0001|一号机|修改餐台[A2]的人数由[3]改为[6] ; 触摸屏|0001|一号机|修改餐台[A1]的人数由[2]改为[9]");
 }
 
 TEST_F(OrderTest, OperatorChecks)
@@ -191,7 +197,8 @@ TEST_F(OrderTest, TheServiceFollowsTheOperator)
     op.ID = "0001";
     op.SetName("张三");
     TOrder &service = OrderService();
-    EXPECT_EQ(QStringList({service.LogType, service.SiteID, service.SiteName, service.OperatorID, service.OperatorName}).join('|'),
+    EXPECT_EQ(QStringList({service.LogType, service.SiteID, service.SiteName, service.OperatorID, service.OperatorName})
+                  .join('|'),
               "触摸屏|07|吧台|0001|张三");
     op.Logout();
     EXPECT_EQ(service.OperatorID, "");

@@ -52,14 +52,17 @@ protected:
     // goods/name/quantity/price after rate/promotion/dish index of the bill's lines, by id.
     QString Lines(const QString &bill) const
     {
-        return Text("select coalesce(string_agg(dGoodsID || '/' || dGoodsName || '/' || trim_scale(dGoodsNum) || '/' || "
-                    "trim_scale(dAgioPrice) || '/' || dIsSaleAgio || '/' || dDishIdx, ' ' order by dID), 'none') "
-                    "from BillDetail where dBillID = '" + bill + "'");
+        return Text(
+            "select coalesce(string_agg(dGoodsID || '/' || dGoodsName || '/' || trim_scale(dGoodsNum) || '/' || "
+            "trim_scale(dAgioPrice) || '/' || dIsSaleAgio || '/' || dDishIdx, ' ' order by dID), 'none') "
+            "from BillDetail where dBillID = '"
+            + bill + "'");
     }
     QString Logs() const
     {
-        return Text("select coalesce(string_agg(sType || '|' || sAdmin || '|' || sHost || '|' || sContent, ' ; ' order by id), "
-                    "'none') from SysLog");
+        return Text(
+            "select coalesce(string_agg(sType || '|' || sAdmin || '|' || sHost || '|' || sContent, ' ; ' order by id), "
+            "'none') from SysLog");
     }
 
     std::unique_ptr<TOrder> order;

@@ -37,7 +37,8 @@ protected:
 
     // Each round: station 0 resets, both prepare, both act at once behind a barrier, station 0
     // checks and says what was wrong ("" when nothing).
-    void Race(const TStep &reset, const TStep &prepare, const TStep &act, const std::function<QString(TStation &, int)> &check)
+    void Race(const TStep &reset, const TStep &prepare, const TStep &act,
+              const std::function<QString(TStation &, int)> &check)
     {
         std::barrier sync(2);
         std::mutex lock;
@@ -45,7 +46,8 @@ protected:
         RunOnThreads(2, [&](int i) {
             TOrder order(QStringLiteral("station%1").arg(i));
             // Both of site 01: their bill ids and serial numbers come from one stem.
-            order.SetSession(QStringLiteral("触摸屏"), QStringLiteral("01"), QStringLiteral("站%1").arg(i), "0001", "张三");
+            order.SetSession(QStringLiteral("触摸屏"), QStringLiteral("01"), QStringLiteral("站%1").arg(i), "0001",
+                             "张三");
             TStation station{i, &order, order.Connection()};
             for (int round = 0; round < kRounds; ++round) {
                 if (i == 0)
@@ -68,8 +70,10 @@ protected:
 
     static void FreeTable(const QSqlDatabase &db, const QString &table)
     {
-        ExecSqlOn(db, "delete from BillDetail where dBillID in (select bID from BillInfo where bTableID = :t and bInRoom = 1)",
-                    {{"t", table}});
+        ExecSqlOn(
+            db,
+            "delete from BillDetail where dBillID in (select bID from BillInfo where bTableID = :t and bInRoom = 1)",
+            {{"t", table}});
         ExecSqlOn(db, "delete from BillInfo where bTableID = :t and bInRoom = 1", {{"t", table}});
         ExecSqlOn(db, "update TableInfo set tState = 0 where tID = :t", {{"t", table}});
     }
@@ -114,12 +118,13 @@ TEST_F(OrderRace, TwoReturnsOfOneLine)
         [&](TStation &s, int) {
             ExecSqlOn(s.Db, "delete from BillCancel");
             ExecSqlOn(s.Db, "delete from BillDetail where dBillID = :b", {{"b", kA2}});
-            line = OpenSqlOn(s.Db,
-                               "insert into BillDetail (dBillID, dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, dRateAgio, "
-                               "dAgioPrice, dGoodsNum) values (:b, 'G001', '宫保鸡丁', '份', 38, 1, 38, 3) returning dID",
-                               {{"b", kA2}})
-                       .Fields(0)
-                       .AsInteger();
+            line =
+                OpenSqlOn(s.Db,
+                          "insert into BillDetail (dBillID, dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, dRateAgio, "
+                          "dAgioPrice, dGoodsNum) values (:b, 'G001', '宫保鸡丁', '份', 38, 1, 38, 3) returning dID",
+                          {{"b", kA2}})
+                    .Fields(0)
+                    .AsInteger();
         },
         [](TStation &, int) {},
         [&](TStation &s, int) {
@@ -127,9 +132,10 @@ TEST_F(OrderRace, TwoReturnsOfOneLine)
                 ++returned;
         },
         [&](TStation &s, int) -> QString {
-            const QString state = On(s.Db, "select (select count(*) from BillCancel) || '/' || (select coalesce(sum(cGoodsNum), 0) "
-                                           "from BillCancel)::int || '/' || (select count(*) from BillDetail where dBillID = '"
-                                               + kA2 + "')");
+            const QString state =
+                On(s.Db, "select (select count(*) from BillCancel) || '/' || (select coalesce(sum(cGoodsNum), 0) "
+                         "from BillCancel)::int || '/' || (select count(*) from BillDetail where dBillID = '"
+                             + kA2 + "')");
             return state == "1/3/0" ? QString() : state;
         });
     EXPECT_EQ(returned, kRounds);
@@ -151,10 +157,11 @@ TEST_F(OrderRace, TheLastPromotionalPortion)
                 << s.Order->GetLastError().toStdString();
         },
         [&](TStation &s, int) -> QString {
-            const QString state = On(s.Db, "select (select trim_scale(sum(dGoodsNum)) from BillDetail where dIsSaleAgio = 1) || '/' "
-                                           "|| (select trim_scale(sum(dGoodsNum)) from BillDetail where dBillID in "
-                                           "('BI01261214001', 'BI01261214002')) || '/' || (select trim_scale(GSaleNum) from "
-                                           "GoodsAgioTimeBillInfo)");
+            const QString state =
+                On(s.Db, "select (select trim_scale(sum(dGoodsNum)) from BillDetail where dIsSaleAgio = 1) || '/' "
+                         "|| (select trim_scale(sum(dGoodsNum)) from BillDetail where dBillID in "
+                         "('BI01261214001', 'BI01261214002')) || '/' || (select trim_scale(GSaleNum) from "
+                         "GoodsAgioTimeBillInfo)");
             return state == "1/6/10" ? QString() : state;
         });
 }
@@ -174,16 +181,19 @@ TEST_F(OrderRace, AReturnAgainstASettlement)
             FreeTable(s.Db, "A1");
             ExecSqlOn(s.Db, "update TableInfo set tState = 1 where tID = 'A1'");
             ExecSqlOn(s.Db, "update GoodsAgioTimeBillInfo set GSaleNum = 5");
-            ExecSqlOn(s.Db, "insert into BillInfo (bID, bRoomID, bTableID, bTableName, bInRoom, bUseUnite) "
-                              "values (:b, '001', 'A1', '一号桌', 1, '*')",
-                        {{"b", bill}});
-            line = OpenSqlOn(s.Db,
-                               "insert into BillDetail (dBillID, dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, dRateAgio, "
-                               "dAgioPrice, dGoodsNum, dIsSaleAgio, dSaleAgioBillID) values (:b, 'G001', '宫保鸡丁(促销)', '份', "
-                               "38, 0.5, 19, 2, 1, 'AG1') returning dID",
-                               {{"b", bill}})
-                       .Fields(0)
-                       .AsInteger();
+            ExecSqlOn(s.Db,
+                      "insert into BillInfo (bID, bRoomID, bTableID, bTableName, bInRoom, bUseUnite) "
+                      "values (:b, '001', 'A1', '一号桌', 1, '*')",
+                      {{"b", bill}});
+            line =
+                OpenSqlOn(
+                    s.Db,
+                    "insert into BillDetail (dBillID, dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, dRateAgio, "
+                    "dAgioPrice, dGoodsNum, dIsSaleAgio, dSaleAgioBillID) values (:b, 'G001', '宫保鸡丁(促销)', '份', "
+                    "38, 0.5, 19, 2, 1, 'AG1') returning dID",
+                    {{"b", bill}})
+                    .Fields(0)
+                    .AsInteger();
         },
         [&](TStation &s, int round) {
             if (s.Index == 1) {
@@ -206,10 +216,14 @@ TEST_F(OrderRace, AReturnAgainstASettlement)
         [&](TStation &s, int round) -> QString {
             const QString bill = QStringLiteral("R%1").arg(round, 3, 10, QLatin1Char('0'));
             // open/returned/settled/promotion count: what was settled and counted agrees with the return.
-            const QString state = On(
-                s.Db, "select concat_ws('/', (select bInRoom from BillInfo where bID = '" + bill + "'), (select count(*) from "
-                      "BillCancel where cDocNo = '" + bill + "'), coalesce((select trim_scale(sum(dGoodsNum))::text from ReckonDT "
-                      "where dBillID = '" + bill + "'), '-'), (select trim_scale(GSaleNum) from GoodsAgioTimeBillInfo))");
+            const QString state =
+                On(s.Db, "select concat_ws('/', (select bInRoom from BillInfo where bID = '" + bill
+                             + "'), (select count(*) from "
+                               "BillCancel where cDocNo = '"
+                             + bill
+                             + "'), coalesce((select trim_scale(sum(dGoodsNum))::text from ReckonDT "
+                               "where dBillID = '"
+                             + bill + "'), '-'), (select trim_scale(GSaleNum) from GoodsAgioTimeBillInfo))");
             return QStringList{"0/1/1/4", "1/1/-/4", "0/0/2/5"}.contains(state) ? QString() : state;
         });
 }

@@ -40,7 +40,8 @@ protected:
     {
         OrderTest::SetUp();
         Exec("update SystemSet set sUseIntegral = 1, sMIntegral = 1");
-        Exec("insert into Custom (cId, cName, cMoney, cPassWord) values ('M01', '王五', 500, ''), ('M02', '赵六', 100, '')");
+        Exec(
+            "insert into Custom (cId, cName, cMoney, cPassWord) values ('M01', '王五', 500, ''), ('M02', '赵六', 100, '')");
     }
 
     // A terminal bill on `table` with `beers` beers at 10.00 (and what else `more` adds).
@@ -50,7 +51,8 @@ protected:
         QString id;
         EXPECT_TRUE(o.GetOpenBillID(table, id, 0));
         if (beers > 0)
-            EXPECT_TRUE(o.AddDish(id, "G002", "", "", Money::FromInt(beers), Money::FromInt(-1), "[0001]张三", false, "", 0))
+            EXPECT_TRUE(
+                o.AddDish(id, "G002", "", "", Money::FromInt(beers), Money::FromInt(-1), "[0001]张三", false, "", 0))
                 << o.GetLastError().toStdString();
         return id;
     }
@@ -68,9 +70,9 @@ TEST_F(CashierTest, TenderCases)
 {
     struct Case {
         const char *what;
-        int beers;  // the amount due is 10.00 a beer
+        int beers; // the amount due is 10.00 a beer
         TTenderSet tenders;
-        const char *message;  // empty: settled
+        const char *message; // empty: settled
         // ReckonBF bCash/bIncomeM/bICCard/bFkfs; BillInfo PayMoney/BalanceMoney; Custom cMoney/cIntegral/cSum:
         // the takings and the points are the amount due, the tendered total and the change the bill's.
         const char *booked;
@@ -83,9 +85,12 @@ TEST_F(CashierTest, TenderCases)
     const Money m150 = Money::FromInt(150);
     const Case cases[] = {
         {"bank card exact", 15, set([&](TTenderSet &t) { t.BankCard = m150; }), "", "0/150/0/银行卡;150/0;500/0/0"},
-        {"cash 200 for 150", 15, set([](TTenderSet &t) { t.Cash = Money::FromInt(200); }), "", "150/150/0/现金;200/50;500/0/0"},
-        {"change of 100", 15, set([](TTenderSet &t) { t.Cash = Money::FromInt(250); }), "找零金额不能大于或等于100元！", ""},
-        {"bank card above", 15, set([](TTenderSet &t) { t.BankCard = Money::FromInt(160); }), "付款金额大于账单金额！", ""},
+        {"cash 200 for 150", 15, set([](TTenderSet &t) { t.Cash = Money::FromInt(200); }), "",
+         "150/150/0/现金;200/50;500/0/0"},
+        {"change of 100", 15, set([](TTenderSet &t) { t.Cash = Money::FromInt(250); }), "找零金额不能大于或等于100元！",
+         ""},
+        {"bank card above", 15, set([](TTenderSet &t) { t.BankCard = Money::FromInt(160); }), "付款金额大于账单金额！",
+         ""},
         {"too little", 15, set([](TTenderSet &t) { t.Cash = Money::FromInt(100); }), "付款金额小于账单金额！", ""},
         {"card 120 cash 10 for 100", 10, set([](TTenderSet &t) {
              t.Card = Money::FromInt(120);
@@ -113,14 +118,19 @@ TEST_F(CashierTest, TenderCases)
         EXPECT_EQ(r.Outcome.Text(), QString(c.message)) << c.what;
         EXPECT_EQ(r.Outcome.IsDone(), QString(c.message).isEmpty()) << c.what;
         if (r.Outcome.IsDone()) {
-            EXPECT_EQ(Text("select concat(trim_scale(bCash), '/', trim_scale(bIncomeM), '/', trim_scale(bICCard), '/', bFkfs, "
-                           "';', (select concat(trim_scale(PayMoney), '/', trim_scale(BalanceMoney)) from BillInfo where bID = '"
-                           + id + "'), ';', (select concat(trim_scale(cMoney), '/', cIntegral, '/', trim_scale(cSum)) from Custom "
-                                  "where cId = 'M01')) from ReckonBF where bDocNo = '" + r.DocNo + "'"),
-                      QString(c.booked))
+            EXPECT_EQ(
+                Text(
+                    "select concat(trim_scale(bCash), '/', trim_scale(bIncomeM), '/', trim_scale(bICCard), '/', bFkfs, "
+                    "';', (select concat(trim_scale(PayMoney), '/', trim_scale(BalanceMoney)) from BillInfo where bID = '"
+                    + id
+                    + "'), ';', (select concat(trim_scale(cMoney), '/', cIntegral, '/', trim_scale(cSum)) from Custom "
+                      "where cId = 'M01')) from ReckonBF where bDocNo = '"
+                    + r.DocNo + "'"),
+                QString(c.booked))
                 << c.what;
         } else {
-            EXPECT_EQ(Int("select count(*) from BillInfo where bID = '" + id + "' and bInRoom = 1 and bDocNo = '' and IsFootBill = 0"),
+            EXPECT_EQ(Int("select count(*) from BillInfo where bID = '" + id
+                          + "' and bInRoom = 1 and bDocNo = '' and IsFootBill = 0"),
                       1)
                 << c.what;
             EXPECT_EQ(Text("select trim_scale(cMoney) from Custom where cId = 'M02'"), "100") << c.what;
@@ -137,8 +147,9 @@ TEST_F(CashierTest, AccountAndSignedBill)
 {
     Exec("insert into CompanyInfo (cID, cName, cState, cTallyMone) values ('C1', '一号公司', 0, 1000), "
          "('C2', '二号公司', 0, 0), ('C3', '三号公司', 1, 0)");
-    Exec("insert into ReckonArrear (oDocNo, oClientID, oClientName, oDate, oMoney, oIsBack) values "
-         "('ZDX1', 'C1', '一号公司', '2026-12-01 12:00', 800, 0), ('ZDX2', 'C1', '一号公司', '2026-12-01 12:00', 500, 1)");
+    Exec(
+        "insert into ReckonArrear (oDocNo, oClientID, oClientName, oDate, oMoney, oIsBack) values "
+        "('ZDX1', 'C1', '一号公司', '2026-12-01 12:00', 800, 0), ('ZDX2', 'C1', '一号公司', '2026-12-01 12:00', 500, 1)");
     struct Case {
         const char *company;
         int beers;
@@ -163,9 +174,10 @@ TEST_F(CashierTest, AccountAndSignedBill)
         EXPECT_EQ(r.Outcome.Text(), QString(c.message)) << c.company << " " << c.beers;
         EXPECT_EQ(r.Outcome.IsRefused(), !r.Outcome.IsDone()) << c.company << " " << c.beers;
         if (r.Outcome.IsDone())
-            EXPECT_EQ(Text("select concat_ws('/', oClientID, trim_scale(oMoney), oIsBack) from ReckonArrear where oDocNo = '" + r.DocNo
-                           + "'"),
-                      QString("%1/%2/0").arg(c.company).arg(c.beers * 10));
+            EXPECT_EQ(
+                Text("select concat_ws('/', oClientID, trim_scale(oMoney), oIsBack) from ReckonArrear where oDocNo = '"
+                     + r.DocNo + "'"),
+                QString("%1/%2/0").arg(c.company).arg(c.beers * 10));
         else
             ASSERT_TRUE(CancelCashierBill(*order, Row(*order, id), "").Outcome.IsDone());
     }
@@ -178,12 +190,17 @@ TEST_F(CashierTest, AccountAndSignedBill)
     t.Cash = Money::FromInt(10);
     const TCashierResult r = SettleCashierBill(*order, Row(*order, id), t);
     ASSERT_TRUE(r.Outcome.IsDone()) << r.Outcome.Text().toStdString();
-    EXPECT_EQ(Text("select concat_ws('/', sUser, trim_scale(sBillMoney), trim_scale(sSignMoney), bFkfs) from ReckonSign, ReckonBF "
-                   "where sDocNo = '" + r.DocNo + "' and bDocNo = sDocNo"),
-              "[0001] 张三/10/30/现金 签单");
-    EXPECT_EQ(Text("select concat_ws('/', trim_scale(bConsumeM), trim_scale(bIncomeM), trim_scale(bSignDoc)) from ReckonBF "
-                   "where bDocNo = '" + r.DocNo + "'"),
-              "40/10/30");
+    EXPECT_EQ(
+        Text(
+            "select concat_ws('/', sUser, trim_scale(sBillMoney), trim_scale(sSignMoney), bFkfs) from ReckonSign, ReckonBF "
+            "where sDocNo = '"
+            + r.DocNo + "' and bDocNo = sDocNo"),
+        "[0001] 张三/10/30/现金 签单");
+    EXPECT_EQ(
+        Text("select concat_ws('/', trim_scale(bConsumeM), trim_scale(bIncomeM), trim_scale(bSignDoc)) from ReckonBF "
+             "where bDocNo = '"
+             + r.DocNo + "'"),
+        "40/10/30");
 }
 
 // What one settlement writes: the terminal's marks, the scheme's rate on the lines, the
@@ -213,25 +230,37 @@ TEST_F(CashierTest, SettlementRows)
     const TCashierResult r = SettleCashierBill(*order, row, t);
     ASSERT_TRUE(r.Outcome.IsDone()) << r.Outcome.Text().toStdString();
     EXPECT_TRUE(r.DocNo.startsWith("ZD01261212")) << r.DocNo.toStdString();
-    EXPECT_EQ(Text("select concat_ws('/', bZt, bPOSID, trim_scale(bConsumeM), trim_scale(bIncomeM), trim_scale(bTruncM), "
-                   "trim_scale(bDeductM), trim_scale(bOther), bFkfs, bUser) from ReckonBF where bDocNo = '" + r.DocNo + "'"),
-              "2/01/61.9/61.9/1.5/0/61.9/其他方式/0001"); // 1 + 70.5 cut to 70
-    EXPECT_EQ(Text("select string_agg(concat_ws('/', dGoodsID, dZt, trim_scale(dRateAgio), trim_scale(dAgioPrice)), ' ' "
-                   "order by dGoodsID) from ReckonDT where dDocNo = '" + r.DocNo + "'"),
-              "G001/2/0.8/30.4 G002/2/1/10 G003/2/1/2.5");
-    EXPECT_EQ(Text("select string_agg(concat_ws('/', mGoodsID, mWaiter, trim_scale(mDeductSum), trim_scale(mGoodsSum), mTableID), "
-                   "' ' order by mGoodsID) from ReckonDM where mDocNo = '" + r.DocNo + "'"),
-              "G001/0001/2/30.4/A1 G002/0001/1.5/30/A1");
-    EXPECT_EQ(Text("select concat_ws('/', bInRoom, bUseUnite, bMDocNo = bID, IsFootBill, trim_scale(PayMoney), PayType, Cashier) "
-                   "from BillInfo where bID = '" + id + "'"),
-              "0/M/t/1/61.9/其他方式/[0001] 张三");
+    EXPECT_EQ(
+        Text("select concat_ws('/', bZt, bPOSID, trim_scale(bConsumeM), trim_scale(bIncomeM), trim_scale(bTruncM), "
+             "trim_scale(bDeductM), trim_scale(bOther), bFkfs, bUser) from ReckonBF where bDocNo = '"
+             + r.DocNo + "'"),
+        "2/01/61.9/61.9/1.5/0/61.9/其他方式/0001"); // 1 + 70.5 cut to 70
+    EXPECT_EQ(
+        Text("select string_agg(concat_ws('/', dGoodsID, dZt, trim_scale(dRateAgio), trim_scale(dAgioPrice)), ' ' "
+             "order by dGoodsID) from ReckonDT where dDocNo = '"
+             + r.DocNo + "'"),
+        "G001/2/0.8/30.4 G002/2/1/10 G003/2/1/2.5");
+    EXPECT_EQ(
+        Text(
+            "select string_agg(concat_ws('/', mGoodsID, mWaiter, trim_scale(mDeductSum), trim_scale(mGoodsSum), mTableID), "
+            "' ' order by mGoodsID) from ReckonDM where mDocNo = '"
+            + r.DocNo + "'"),
+        "G001/0001/2/30.4/A1 G002/0001/1.5/30/A1");
+    EXPECT_EQ(
+        Text(
+            "select concat_ws('/', bInRoom, bUseUnite, bMDocNo = bID, IsFootBill, trim_scale(PayMoney), PayType, Cashier) "
+            "from BillInfo where bID = '"
+            + id + "'"),
+        "0/M/t/1/61.9/其他方式/[0001] 张三");
     EXPECT_EQ(Int("select tState from TableInfo where tID = 'A1'"), 0);
     EXPECT_EQ(Int("select count(*) from BillDetail where dBillID = '" + id + "'"), 0);
     EXPECT_EQ(Int("select (select count(*) from ReckonDTDosage) + (select count(*) from ReckonTicket)"), 0);
     // The goods kept in stock leave the station's depot as at the front desk: the dish, the
     // room's three beers and the rice.
-    EXPECT_EQ(Text("select string_agg(sID || '/' || sGoodsID || '=' || trim_scale(sNum), ' ' order by sGoodsID) from StockInfo"),
-              QString("%1/G001=-1 %1/G002=-3 %1/G003=-1").arg(gDepotId));
+    EXPECT_EQ(
+        Text(
+            "select string_agg(sID || '/' || sGoodsID || '=' || trim_scale(sNum), ' ' order by sGoodsID) from StockInfo"),
+        QString("%1/G001=-1 %1/G002=-3 %1/G003=-1").arg(gDepotId));
     EXPECT_EQ(Text(kDeskBills), desk);
     EXPECT_TRUE(Logs().contains("餐台[A1]结账，账单号[" + id + "]")) << Logs().toStdString();
     // Listed as settled until the day close; a second settlement of it is refused.
@@ -262,8 +291,10 @@ TEST_F(CashierTest, ListAndLinkedGroup)
     t.Cash = Money::FromInt(80);
     const TCashierResult r = SettleCashierBill(*order, *Find(all, b), t);
     ASSERT_TRUE(r.Outcome.IsDone()) << r.Outcome.Text().toStdString();
-    EXPECT_EQ(Text("select string_agg(concat_ws('/', bTableID, bInRoom, bDocNo = '" + r.DocNo + "', IsFootBill, "
-                   "trim_scale(PayMoney)), ' ' order by bTableID) from BillInfo where bID in ('" + a + "', '" + b + "')"),
+    EXPECT_EQ(Text("select string_agg(concat_ws('/', bTableID, bInRoom, bDocNo = '" + r.DocNo
+                   + "', IsFootBill, "
+                     "trim_scale(PayMoney)), ' ' order by bTableID) from BillInfo where bID in ('"
+                   + a + "', '" + b + "')"),
               "A1/0/t/1/0 A10/0/t/1/80");
     EXPECT_EQ(Text("select trim_scale(bConsumeM) from ReckonBF where bDocNo = '" + r.DocNo + "'"), "80");
     EXPECT_EQ(Int("select count(*) from ReckonDT where dDocNo = '" + r.DocNo + "'"), 2);
@@ -331,14 +362,19 @@ TEST_F(CashierTest, Cancel)
     const QString a = Bill(*order, "A1", 2);
     const TCashierResult r = CancelCashierBill(*order, Row(*order, a), "客人走了");
     ASSERT_TRUE(r.Outcome.IsDone()) << r.Outcome.Text().toStdString();
-    EXPECT_EQ(Text("select concat_ws('/', wWhys, (select count(*) from WithdrawTableDetail where wBillID = '" + a + "'), "
-                   "(select count(*) from BillInfo where bID = '" + a + "'), (select tState from TableInfo where tID = 'A1')) "
-                   "from WithdrawTableMain where wID = '" + a + "'"),
+    EXPECT_EQ(Text("select concat_ws('/', wWhys, (select count(*) from WithdrawTableDetail where wBillID = '" + a
+                   + "'), "
+                     "(select count(*) from BillInfo where bID = '"
+                   + a
+                   + "'), (select tState from TableInfo where tID = 'A1')) "
+                     "from WithdrawTableMain where wID = '"
+                   + a + "'"),
               "客人走了/1/0/0");
     EXPECT_TRUE(Logs().contains("餐台[A1]退台，账单号[" + a + "]"));
     const QString b = Bill(*order, "A10", 1);
     const TCashierBill listed = Row(*order, b); // read before the desk or the server spoils it
-    Exec("create function fail_withdraw() returns trigger language plpgsql as $$ begin raise exception 'disk full'; end $$");
+    Exec(
+        "create function fail_withdraw() returns trigger language plpgsql as $$ begin raise exception 'disk full'; end $$");
     const struct {
         const char *what, *spoil, *mend;
         TOutcomeKind kind;
@@ -401,7 +437,8 @@ protected:
         ExecSqlOn(o.Connection(), "delete from ReckonDT where dDocNo <> 'ZD01261214000'");
         ExecSqlOn(o.Connection(), "delete from ReckonIC");
         ExecSqlOn(o.Connection(), "delete from ReckonBF where bDocNo <> 'ZD01261214000'");
-        ExecSqlOn(o.Connection(), "delete from BillDetail where dBillID in (select bID from BillInfo where bTableID in ('A1', 'A10'))");
+        ExecSqlOn(o.Connection(),
+                  "delete from BillDetail where dBillID in (select bID from BillInfo where bTableID in ('A1', 'A10'))");
         ExecSqlOn(o.Connection(), "delete from BillInfo where bTableID in ('A1', 'A10')");
         ExecSqlOn(o.Connection(), "update TableInfo set tState = 0 where tID in ('A1', 'A10')");
         return Bill(o, "A1", 1);
@@ -434,9 +471,12 @@ TEST_F(CashierRace, OneSettlementOfOneBill)
              },
              [&](TOrder &o, int) {
                  // One settlement in all, the bill's, with its one line.
-                 const QString s = On(o, "select concat_ws('/', count(*), count(*) filter (where bDocNo = (select bDocNo from "
-                                         "BillInfo where bID = '" + billId + "' and bInRoom = 0)), (select count(*) from ReckonDT "
-                                         "where dDocNo <> 'ZD01261214000')) from ReckonBF where bDocNo <> 'ZD01261214000'");
+                 const QString s =
+                     On(o, "select concat_ws('/', count(*), count(*) filter (where bDocNo = (select bDocNo from "
+                           "BillInfo where bID = '"
+                               + billId
+                               + "' and bInRoom = 0)), (select count(*) from ReckonDT "
+                                 "where dDocNo <> 'ZD01261214000')) from ReckonBF where bDocNo <> 'ZD01261214000'");
                  return s == "1/1/1" ? QString() : s;
              });
     }
@@ -446,26 +486,29 @@ TEST_F(CashierRace, OneSettlementOfOneBill)
 TEST_F(CashierRace, OneCardBeyondItsBalance)
 {
     QString other;
-    Race([&](TOrder &o, int) {
-             billId = Fresh(o);
-             other = Bill(o, "A10", 1);
-             ExecSqlOn(o.Connection(), "update Custom set cMoney = 15 where cId = 'M02'", {});
-         },
-         [&](int i, TOrder &o, int) {
-             const std::vector<TCashierBill> list = ReadCashierBills(o, true);
-             const TCashierBill *row = Find(list, i == 0 ? billId : other);
-             TTenderSet t;
-             t.Card = row->Due;
-             t.CardNo = "M02";
-             SettleCashierBill(o, *row, t);
-         },
-         [&](TOrder &o, int) {
-             const QString s = On(o, "select concat_ws('/', trim_scale(cMoney), (select count(*) from BillInfo where bID in ('" + billId
-                                     + "', '" + other + "') and bInRoom = 0), (select count(*) from ReckonIC where iCardNo = 'M02' "
-                                     "and iDocNo in (select bDocNo from BillInfo where bID in ('" + billId + "', '" + other
-                                     + "')))) from Custom where cId = 'M02'");
-             return s == "5/1/1" ? QString() : s;
-         });
+    Race(
+        [&](TOrder &o, int) {
+            billId = Fresh(o);
+            other = Bill(o, "A10", 1);
+            ExecSqlOn(o.Connection(), "update Custom set cMoney = 15 where cId = 'M02'", {});
+        },
+        [&](int i, TOrder &o, int) {
+            const std::vector<TCashierBill> list = ReadCashierBills(o, true);
+            const TCashierBill *row = Find(list, i == 0 ? billId : other);
+            TTenderSet t;
+            t.Card = row->Due;
+            t.CardNo = "M02";
+            SettleCashierBill(o, *row, t);
+        },
+        [&](TOrder &o, int) {
+            const QString s =
+                On(o, "select concat_ws('/', trim_scale(cMoney), (select count(*) from BillInfo where bID in ('"
+                          + billId + "', '" + other
+                          + "') and bInRoom = 0), (select count(*) from ReckonIC where iCardNo = 'M02' "
+                            "and iDocNo in (select bDocNo from BillInfo where bID in ('"
+                          + billId + "', '" + other + "')))) from Custom where cId = 'M02'");
+            return s == "5/1/1" ? QString() : s;
+        });
 }
 
 // The server process dies at each step of the settlement: nothing of it is left.
@@ -487,11 +530,17 @@ TEST_F(CashierTest, BackendKilledAtEachStep)
         const TCashierResult r = SettleCashierBill(station, Row(*order, id), t);
         hook.Reset();
         EXPECT_FALSE(r.Outcome.IsDone()) << int(step);
-        EXPECT_EQ(Text("select concat_ws('/', (select count(*) from ReckonBF), (select count(*) from ReckonDT where dZt = 2), "
-                       "(select count(*) from BillDetail where dBillID = '" + id + "'), (select bInRoom || bDocNo || IsFootBill "
-                       "from BillInfo where bID = '" + id + "'), (select trim_scale(cMoney) from Custom where cId = 'M01'), "
-                       "(select tState from TableInfo where tID = 'A1'))"),
-                  "1/0/1/10/500/1")
+        EXPECT_EQ(
+            Text(
+                "select concat_ws('/', (select count(*) from ReckonBF), (select count(*) from ReckonDT where dZt = 2), "
+                "(select count(*) from BillDetail where dBillID = '"
+                + id
+                + "'), (select bInRoom || bDocNo || IsFootBill "
+                  "from BillInfo where bID = '"
+                + id
+                + "'), (select trim_scale(cMoney) from Custom where cId = 'M01'), "
+                  "(select tState from TableInfo where tID = 'A1'))"),
+            "1/0/1/10/500/1")
             << int(step);
     }
 }

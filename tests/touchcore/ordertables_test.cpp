@@ -21,10 +21,9 @@ TEST_F(OrderTest, RoundOffModes)
         const char *roundOff;
     };
     const Case cases[] = {
-        {1, "123.40", "0.4"},  {2, "123.40", "3.4"},  {3, "123.40", "-0.6"}, {4, "123.40", "-6.6"},
-        {5, "123.40", "0.4"},  {5, "122.50", "0.5"},  {5, "123.50", "-0.5"}, {0, "123.40", "0"},
-        {1, "120.00", "0"},    {2, "120.00", "0"},    {3, "120.00", "0"},    {4, "120.00", "0"},
-        {5, "120.00", "0"},
+        {1, "123.40", "0.4"}, {2, "123.40", "3.4"},  {3, "123.40", "-0.6"}, {4, "123.40", "-6.6"}, {5, "123.40", "0.4"},
+        {5, "122.50", "0.5"}, {5, "123.50", "-0.5"}, {0, "123.40", "0"},    {1, "120.00", "0"},    {2, "120.00", "0"},
+        {3, "120.00", "0"},   {4, "120.00", "0"},    {5, "120.00", "0"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(order->CalcRoundOff(c.mode, Money::FromString(c.amount)), Money::FromString(c.roundOff))
@@ -52,7 +51,8 @@ TEST_F(OrderTest, BillSums)
     Exec("insert into SetAgio (sID, sName) values ('S8', '八折')");
     Exec("insert into SetAgioDetail (dID, dTypeID, dAgio, exclude) values ('S8', 2, 0.8, ''), ('S8', 3, 0.5, 'G002')");
     Exec("insert into BillDetail (dBillID, dGoodsID, dGoodsName, dGoodsPrice, dRateAgio, dAgioPrice, dGoodsNum) "
-         "values ('" + kA2 + "', 'GX', '旧菜', 4, 1, 4, 1)");
+         "values ('"
+         + kA2 + "', 'GX', '旧菜', 4, 1, 4, 1)");
     struct Case {
         const char *what;
         QString scheme;
@@ -70,9 +70,11 @@ TEST_F(OrderTest, BillSums)
     };
     for (const Case &c : cases) {
         TBillSums s;
-        ASSERT_TRUE(order->CalcBill(kA2, c.scheme, Money::FromString(c.d0), Money::FromString(c.rate), c.mode, s)) << c.what;
+        ASSERT_TRUE(order->CalcBill(kA2, c.scheme, Money::FromString(c.d0), Money::FromString(c.rate), c.mode, s))
+            << c.what;
         const auto t = [](Money m) { return PlainNumberText(m); };
-        EXPECT_EQ(QStringList({t(s.Total), t(s.GoodsSum), t(s.AgioSum), t(s.RoundOff), t(s.ServiceFee)}).join('/'), c.sums)
+        EXPECT_EQ(QStringList({t(s.Total), t(s.GoodsSum), t(s.AgioSum), t(s.RoundOff), t(s.ServiceFee)}).join('/'),
+                  c.sums)
             << c.what;
     }
     EXPECT_EQ(order->GetAgioSum(kA2, "S8"), Money::FromString("84.8"));
@@ -102,7 +104,8 @@ TEST_F(OrderTest, SettledBillSums)
 TEST_F(OrderTest, MergeAndReservationBack)
 {
     Exec("insert into DestineInfo (dID, dArriveTime) values ('YD1', '2026-12-12 18:00'), ('YD2', '2026-12-13 18:00')");
-    Exec("insert into DestineTable (tID, tBillID, tTabelID, tState) values ('D1', 'YD1', 'A2', 0), ('D2', 'YD2', 'B2', 0)");
+    Exec(
+        "insert into DestineTable (tID, tBillID, tTabelID, tState) values ('D1', 'YD1', 'A2', 0), ('D2', 'YD2', 'B2', 0)");
     EXPECT_FALSE(order->MergeTo(kA2, "BI01261214000"));
     EXPECT_EQ(order->GetLastError(), "合并餐台失败!原因:<br>餐台 [一号桌] 已经结账！");
     EXPECT_EQ(Int("select count(*) from BillDetail where dBillID = '" + kA2 + "'"), 2);
@@ -126,7 +129,8 @@ TEST_F(OrderTest, PaymentRequestAndDiscountSettings)
     Exec("insert into SetAgio (sID, sName) values ('S8', '八折')");
     ASSERT_TRUE(order->RequestPay(kA2, "", Money(), Money(), 0, false));
     EXPECT_EQ(Text("select concat_ws('|', trim_scale(SumMoney), bRequestPay, bRequester, bRequestPayTime is not null) "
-                   "from BillInfo where bID = '" + kA2 + "'"),
+                   "from BillInfo where bID = '"
+                   + kA2 + "'"),
               "96|0|0001|t");
     EXPECT_EQ(Int("select tState from TableInfo where tID = 'A2'"), 6);
     EXPECT_FALSE(order->RequestPay("BI01261214000", "", Money(), Money(), 0, true)); // settled
@@ -139,8 +143,9 @@ TEST_F(OrderTest, PaymentRequestAndDiscountSettings)
     Money amount;
     bool fee = false;
     ASSERT_TRUE(order->GetBillAgio(kA2, scheme, name, schemeUser, amount, moneyUser, fee, feeUser));
-    EXPECT_EQ(QStringList({scheme, name, schemeUser, PlainNumberText(amount), moneyUser, fee ? "1" : "0", feeUser}).join('|'),
-              "S8|八折|0001|5.5|0001|1|0001");
+    EXPECT_EQ(
+        QStringList({scheme, name, schemeUser, PlainNumberText(amount), moneyUser, fee ? "1" : "0", feeUser}).join('|'),
+        "S8|八折|0001|5.5|0001|1|0001");
     EXPECT_FALSE(order->EditAgioMoney("BI01261214000", Money::FromInt(1)));
     EXPECT_EQ(order->GetLastError(), "设置折扣价失败:<BR>餐台 [一号桌] 已经结账！");
     Exec("delete from SetAgio");
@@ -150,6 +155,7 @@ TEST_F(OrderTest, PaymentRequestAndDiscountSettings)
     EXPECT_FALSE(order->GetBillAgio("BI404", scheme, name, schemeUser, amount, moneyUser, fee, feeUser));
     EXPECT_EQ(order->GetLastError(), "账单未找到!");
     EXPECT_EQ(Text("select string_agg(sContent, ' ; ' order by id) from SysLog"),
-              "账单[" + kA2 + "]埋单 ; 账单[BI01261214000]埋单 ; 设置账单[" + kA2 + "]的折扣率为[八折] ; 设置账单[" + kA2
-                  + "]的折扣价为[5.50] ; 设置账单[" + kA2 + "]收取服务费 ; 设置账单[BI01261214000]的折扣价为[1.00]");
+              "账单[" + kA2 + "]埋单 ; 账单[BI01261214000]埋单 ; 设置账单[" + kA2 + "]的折扣率为[八折] ; 设置账单["
+                  + kA2 + "]的折扣价为[5.50] ; 设置账单[" + kA2
+                  + "]收取服务费 ; 设置账单[BI01261214000]的折扣价为[1.00]");
 }

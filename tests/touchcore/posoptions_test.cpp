@@ -116,7 +116,8 @@ TEST_F(PosOptionsTest, TheOrderServiceConnectsAsTheDatabaseLinkSays)
     EXPECT_EQ(options.GetConnectionString(), "Provider=SQLOLEDB.1;Password=;Persist Security Info=True;"
                                              "User ID=sa;Initial Catalog=Tavrin_Cy;Data Source=(LOCAL)");
     Write("system.ini", ("[DBLINK]\r\nsevIP=10.1.1.1,7799\r\nsevPort=7799\r\nsevName=hall\r\nsevPwd="
-                         + ProtectSetting("p;w") + "\r\n").toUtf8());
+                         + ProtectSetting("p;w") + "\r\n")
+                            .toUtf8());
     EXPECT_EQ(options.GetConnectionString(), "Provider=SQLOLEDB.1;Password=\"p;w\";Persist Security Info=True;"
                                              "User ID=hall;Initial Catalog=Tavrin_Cy;Data Source=10.1.1.1,7799");
 }

@@ -80,15 +80,17 @@ protected:
     }
     QString Stock(const char *goods) const
     {
-        return Text(QStringLiteral("select coalesce((select trim_scale(sNum) || '/' || trim_scale(sPrice) from StockInfo "
-                                   "where sID = '000' and sGoodsID = '%1'), 'none')")
-                        .arg(QLatin1String(goods)));
+        return Text(
+            QStringLiteral("select coalesce((select trim_scale(sNum) || '/' || trim_scale(sPrice) from StockInfo "
+                           "where sID = '000' and sGoodsID = '%1'), 'none')")
+                .arg(QLatin1String(goods)));
     }
     QString Everything() const
     {
-        return Text("select concat_ws('|', (select count(*) from ReckonBF), (select count(*) from ReckonDT), "
-                    "(select count(*) from ReckonIC), (select string_agg(sGoodsID || sNum, ',' order by ID) from StockInfo), "
-                    "(select cMoney || '/' || cCount || '/' || cIntegral || '/' || cSum from Custom where cId = 'C9'))");
+        return Text(
+            "select concat_ws('|', (select count(*) from ReckonBF), (select count(*) from ReckonDT), "
+            "(select count(*) from ReckonIC), (select string_agg(sGoodsID || sNum, ',' order by ID) from StockInfo), "
+            "(select cMoney || '/' || cCount || '/' || cIntegral || '/' || cSum from Custom where cId = 'C9'))");
     }
 };
 
@@ -101,11 +103,12 @@ TEST_F(QuickSale, CheckoutCasesFiguresRefusalsAndHead)
         int decimals;
         TTenderSet tenders;
         const char *receivable;
-        const char *stillChange;  // "still/change" as shown
-        const char *refusal;      // "" when accepted
-        const char *head;         // bConsumeM/bIncomeM/bDeductM/bCash/bTicket/bBankCard/bChange/bFkfs
+        const char *stillChange; // "still/change" as shown
+        const char *refusal;     // "" when accepted
+        const char *head;        // bConsumeM/bIncomeM/bDeductM/bCash/bTicket/bBankCard/bChange/bFkfs
     };
-    const auto tender = [](const char *cash, const char *card = "0", const char *bank = "0", const char *voucher = "0") {
+    const auto tender = [](const char *cash, const char *card = "0", const char *bank = "0",
+                           const char *voucher = "0") {
         TTenderSet t;
         t.Cash = M(cash);
         t.Card = M(card);
@@ -115,26 +118,88 @@ TEST_F(QuickSale, CheckoutCasesFiguresRefusalsAndHead)
         return t;
     };
     const TCase cases[] = {
-        {"12.35 rounds down to whole yuan", {Line("G003", "12.35", "1")}, 0, tender("20"), "12", "0.00/8.00", "",
+        {"12.35 rounds down to whole yuan",
+         {Line("G003", "12.35", "1")},
+         0,
+         tender("20"),
+         "12",
+         "0.00/8.00",
+         "",
          "12.35/12/0.35/12/0/0/8/现金"},
-        {"12.50 rounds away from zero", {Line("G003", "6.25", "2")}, 0, tender("13"), "13", "0.00/0.00", "",
+        {"12.50 rounds away from zero",
+         {Line("G003", "6.25", "2")},
+         0,
+         tender("13"),
+         "13",
+         "0.00/0.00",
+         "",
          "12.5/13/-0.5/13/0/0/0/现金"},
-        {"one decimal", {Line("G003", "12.35", "1")}, 1, tender("12.4"), "12.4", "0.00/0.00", "", "12.35/12.4/-0.05/12.4/0/0/0/现金"},
-        {"card 15 and cash 5 of 10: change beyond the cash", {Line("G003", "10", "1")}, 0, tender("5", "15"), "10",
-         "0.00/10.00", "找零金额[10.00]大于现金付款[5]！", ""},
-        {"bank card 12 of 10 without cash", {Line("G003", "10", "1")}, 0, tender("0", "0", "12"), "10", "0.00/0.00",
-         "付款金额[12]大于应收金额[10]！", ""},
-        {"cash short", {Line("G003", "10.5", "1")}, 2, tender("5"), "10.5", "5.50/0.00", "付款金额[5]小于应收金额[10.5]！", ""},
-        {"voucher 10 and cash 50 of 30", {Line("G002", "15", "2")}, 0, tender("50", "0", "0", "10"), "30", "0.00/30.00", "",
+        {"one decimal",
+         {Line("G003", "12.35", "1")},
+         1,
+         tender("12.4"),
+         "12.4",
+         "0.00/0.00",
+         "",
+         "12.35/12.4/-0.05/12.4/0/0/0/现金"},
+        {"card 15 and cash 5 of 10: change beyond the cash",
+         {Line("G003", "10", "1")},
+         0,
+         tender("5", "15"),
+         "10",
+         "0.00/10.00",
+         "找零金额[10.00]大于现金付款[5]！",
+         ""},
+        {"bank card 12 of 10 without cash",
+         {Line("G003", "10", "1")},
+         0,
+         tender("0", "0", "12"),
+         "10",
+         "0.00/0.00",
+         "付款金额[12]大于应收金额[10]！",
+         ""},
+        {"cash short",
+         {Line("G003", "10.5", "1")},
+         2,
+         tender("5"),
+         "10.5",
+         "5.50/0.00",
+         "付款金额[5]小于应收金额[10.5]！",
+         ""},
+        {"voucher 10 and cash 50 of 30",
+         {Line("G002", "15", "2")},
+         0,
+         tender("50", "0", "0", "10"),
+         "30",
+         "0.00/30.00",
+         "",
          "30/30/0/20/10/0/30/现金,代金券"},
         // A return pays its cash out: the tender is named.
-        {"all returns, no tender", {Line("G003", "4", "-1"), Line("G002", "6", "-1")}, 0, tender("0"), "-10", "0.00/10.00",
-         "", "-10/-10/0/-10/0/0/10/现金"},
+        {"all returns, no tender",
+         {Line("G003", "4", "-1"), Line("G002", "6", "-1")},
+         0,
+         tender("0"),
+         "-10",
+         "0.00/10.00",
+         "",
+         "-10/-10/0/-10/0/0/10/现金"},
         {"nothing due, nothing paid", {Line("G003", "0", "1")}, 0, tender("0"), "0", "0.00/0.00", "", "0/0/0/0/0/0/0/"},
         // The receivable rounds the total as shown, to two decimals (half to even) first.
-        {"a total of 0.125 shows and receives 0.12", {Line("G003", "0.125", "1")}, 2, tender("0.12"), "0.12", "0.00/0.00", "",
+        {"a total of 0.125 shows and receives 0.12",
+         {Line("G003", "0.125", "1")},
+         2,
+         tender("0.12"),
+         "0.12",
+         "0.00/0.00",
+         "",
          "0.12/0.12/0/0.12/0/0/0/现金"},
-        {"-0.5 rounds away from zero", {Line("G003", "0.5", "-1")}, 0, tender("0"), "-1", "0.00/1.00", "",
+        {"-0.5 rounds away from zero",
+         {Line("G003", "0.5", "-1")},
+         0,
+         tender("0"),
+         "-1",
+         "0.00/1.00",
+         "",
          "-0.5/-1/0.5/-1/0/0/1/现金"},
     };
     for (const TCase &c : cases) {
@@ -150,11 +215,13 @@ TEST_F(QuickSale, CheckoutCasesFiguresRefusalsAndHead)
             continue;
         const TQuickCommit done = Commit(sale.Sale());
         ASSERT_TRUE(done.Outcome.IsDone()) << done.Outcome.Text().toStdString();
-        EXPECT_EQ(Text("select concat_ws('/', trim_scale(bConsumeM), trim_scale(bIncomeM), trim_scale(bDeductM), "
-                       "trim_scale(bCash), trim_scale(bTicket), trim_scale(bBankCard), trim_scale(bChange), bFkfs) from ReckonBF "
-                       "where bDocNo = '"
-                       + done.DocNo + "'"),
-                  QString::fromUtf8(c.head));
+        EXPECT_EQ(
+            Text(
+                "select concat_ws('/', trim_scale(bConsumeM), trim_scale(bIncomeM), trim_scale(bDeductM), "
+                "trim_scale(bCash), trim_scale(bTicket), trim_scale(bBankCard), trim_scale(bChange), bFkfs) from ReckonBF "
+                "where bDocNo = '"
+                + done.DocNo + "'"),
+            QString::fromUtf8(c.head));
     }
 }
 
@@ -170,17 +237,20 @@ TEST_F(QuickSale, WritesTheHeadAndLinesAsTheHandOverAndReportsReadThem)
     const TQuickCommit done = Commit(sale);
     ASSERT_TRUE(done.Outcome.IsDone()) << done.Outcome.Text().toStdString();
     EXPECT_EQ(done.DocNo, "ZD01261215001");
-    EXPECT_EQ(Text("select concat_ws('|', bDocNo, bDate, bUser, bMemo, bMebID, bPOSID, trim_scale(bZfb), trim_scale(bWx), "
-                   "bZfID, bFkfs, bZt) from ReckonBF where bZt = 3"),
-              // bPOSID: the counter's station number, as the takings per cash point list it.
-              "ZD01261215001|2026-12-15 10:30|0001|前台POS销售||01|30|6.5|ZFB1 WX1|微信,支付宝|3");
-    EXPECT_EQ(Text("select string_agg(concat_ws('/', dDocNo, dBillID, dBeginTime, dEndTime, dGoodsID, dGoodsName, dGoodsUnit, "
-                   "dGoodsJM, dGspec, trim_scale(dRateAgio), trim_scale(dGoodsNum), trim_scale(dGoodsPrice), "
-                   "trim_scale(dAgioPrice), dUser, dAddMan, dMemo, trim_scale(dCostPrice), dZt), ' ; ' order by dID) "
-                   "from ReckonDT where dZt = 3"),
-              "ZD01261215001//2026-12-15 10:30/2026-12-15 10:30/G002/G002名/份/JM/大/1/2/15/15/[0001]张三/[0001]张三/POS端消费/3/3"
-              " ; ZD01261215001//2026-12-15 10:30/2026-12-15 10:30/G003/G003名/份/JM/大/1/1/6.5/6.5/[0001]张三/[0001]张三/"
-              "POS端消费/0/3");
+    EXPECT_EQ(
+        Text("select concat_ws('|', bDocNo, bDate, bUser, bMemo, bMebID, bPOSID, trim_scale(bZfb), trim_scale(bWx), "
+             "bZfID, bFkfs, bZt) from ReckonBF where bZt = 3"),
+        // bPOSID: the counter's station number, as the takings per cash point list it.
+        "ZD01261215001|2026-12-15 10:30|0001|前台POS销售||01|30|6.5|ZFB1 WX1|微信,支付宝|3");
+    EXPECT_EQ(
+        Text(
+            "select string_agg(concat_ws('/', dDocNo, dBillID, dBeginTime, dEndTime, dGoodsID, dGoodsName, dGoodsUnit, "
+            "dGoodsJM, dGspec, trim_scale(dRateAgio), trim_scale(dGoodsNum), trim_scale(dGoodsPrice), "
+            "trim_scale(dAgioPrice), dUser, dAddMan, dMemo, trim_scale(dCostPrice), dZt), ' ; ' order by dID) "
+            "from ReckonDT where dZt = 3"),
+        "ZD01261215001//2026-12-15 10:30/2026-12-15 10:30/G002/G002名/份/JM/大/1/2/15/15/[0001]张三/[0001]张三/POS端消费/3/3"
+        " ; ZD01261215001//2026-12-15 10:30/2026-12-15 10:30/G003/G003名/份/JM/大/1/1/6.5/6.5/[0001]张三/[0001]张三/"
+        "POS端消费/0/3");
 }
 
 // A dish made from a recipe costs what its ingredients cost in the depot, as the front desk's
@@ -191,7 +261,8 @@ TEST_F(QuickSale, ARecipeDishCostsItsIngredients)
     const TQuickCommit done = Commit(Sale({Line("G001", "38", "2"), Line("G002", "10", "1")}, 0, TTenderSet()));
     ASSERT_TRUE(done.Outcome.IsDone()) << done.Outcome.Text().toStdString();
     EXPECT_EQ(Text("select string_agg(dGoodsID || '/' || trim_scale(dCostPrice), ' ' order by dGoodsID) from ReckonDT "
-                   "where dDocNo = '" + done.DocNo + "'"),
+                   "where dDocNo = '"
+                   + done.DocNo + "'"),
               "G001/4.9998 G002/3");
 }
 
@@ -206,7 +277,11 @@ TEST_F(QuickSale, StockOfKeptGoodsAndRecipes)
     };
     const TCase cases[] = {
         {"the dish with a recipe", {Line("G001", "38", "3")}, "none", "97/3", "none", "-0.9999/0"},
-        {"kept goods, and goods kept by nobody", {Line("G002", "10", "2"), Line("G003", "2", "5")}, "none", "95/3", "none",
+        {"kept goods, and goods kept by nobody",
+         {Line("G002", "10", "2"), Line("G003", "2", "5")},
+         "none",
+         "95/3",
+         "none",
          "-0.9999/0"},
         {"returns add back", {Line("G001", "38", "-3"), Line("G002", "10", "-2")}, "none", "100/3", "none", "0/0"},
     };
@@ -229,20 +304,20 @@ TEST_F(QuickSale, MemberCardVisitPointsAndDebit)
         const char *name;
         int rule;
         const char *perPoint;
-        const char *balance;  // set just before the commit
+        const char *balance; // set just before the commit
         const char *cardNo;
         const char *card;
         const char *cash;
-        const char *message;  // "" when committed
-        const char *member;   // cMoney/cCount/cIntegral/cSum after, "" when unchanged
+        const char *message; // "" when committed
+        const char *member;  // cMoney/cCount/cIntegral/cSum after, "" when unchanged
         int icRows;
     };
     const TCase cases[] = {
         {"points by whole yuan, card pays all", 1, "10", "200", "C9", "99.8", "0", "", "100.2000/5/9/99.8000", 1},
         {"below one yuan a point earns nothing", 1, "0.5", "200", "C9", "99.8", "0", "", "100.2000/5/0/99.8000", 1},
         {"points per visit, paid in cash", 2, "1", "200", "C9", "0", "99.8", "", "200.0000/5/0/99.8000", 0},
-        {"balance spent at another station", 1, "10", "50", "C9", "99.8", "0",
-         "卡内余额不足，请选择其它付款方式！", "", 0},
+        {"balance spent at another station", 1, "10", "50", "C9", "99.8", "0", "卡内余额不足，请选择其它付款方式！", "",
+         0},
         {"card removed meanwhile", 1, "10", "200", "C8", "99.8", "0", "储值卡号[C8]不存在！", "", 0},
     };
     for (const TCase &c : cases) {
@@ -265,12 +340,16 @@ TEST_F(QuickSale, MemberCardVisitPointsAndDebit)
             EXPECT_EQ(Everything(), before);
             continue;
         }
-        EXPECT_EQ(Text("select concat_ws('/', cMoney, cCount, cIntegral, cSum) || ' ' || cDateLast from Custom where cId = 'C9'"),
-                  QString::fromLatin1(c.member) + " 2026-12-15 10:30");
+        EXPECT_EQ(
+            Text(
+                "select concat_ws('/', cMoney, cCount, cIntegral, cSum) || ' ' || cDateLast from Custom where cId = 'C9'"),
+            QString::fromLatin1(c.member) + " 2026-12-15 10:30");
         EXPECT_EQ(Int("select count(*) from ReckonIC"), c.icRows);
         if (c.icRows)
-            EXPECT_EQ(Text("select concat_ws('/', iDocNo, iDate, iCardNo, trim_scale(iAMT), trim_scale(iBAMT), iUser) from ReckonIC"),
-                      done.DocNo + "/2026-12-15 10:30/C9/99.8/0/[0001]张三");
+            EXPECT_EQ(
+                Text(
+                    "select concat_ws('/', iDocNo, iDate, iCardNo, trim_scale(iAMT), trim_scale(iBAMT), iUser) from ReckonIC"),
+                done.DocNo + "/2026-12-15 10:30/C9/99.8/0/[0001]张三");
     }
 }
 
@@ -287,7 +366,8 @@ TEST_F(QuickSale, TwoStationsOnOneStemGetTwoNumbers)
                 ++failed;
         });
     EXPECT_EQ(failed, 0);
-    EXPECT_EQ(Int("select count(distinct bDocNo) from ReckonBF where bZt = 3 and bDocNo like 'ZD01261215%'"), 2 * kRounds);
+    EXPECT_EQ(Int("select count(distinct bDocNo) from ReckonBF where bZt = 3 and bDocNo like 'ZD01261215%'"),
+              2 * kRounds);
     EXPECT_EQ(Stock("G002"), QString::number(100 - 2 * kRounds) + "/3");
 }
 

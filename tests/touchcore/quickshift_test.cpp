@@ -12,11 +12,11 @@
 namespace {
 
 struct TShiftSale {
-    const char *op;     // operator id; its text is "[id]name"
-    const char *time;   // "HH:NN" on 2026-12-15
-    const char *price;  // one line of quantity `qty`
+    const char *op;    // operator id; its text is "[id]name"
+    const char *time;  // "HH:NN" on 2026-12-15
+    const char *price; // one line of quantity `qty`
     const char *qty;
-    const char *card;   // of the receivable; the rest in cash
+    const char *card; // of the receivable; the rest in cash
 };
 
 } // namespace
@@ -58,12 +58,12 @@ protected:
 TEST_F(QuickShift, SumsTheOperatorsOwnQuickSalesOfTheWindow)
 {
     const TShiftSale sales[] = {
-        {"0001", "09:59", "100", "1", "0"},  // before the window
-        {"0001", "10:00", "30", "1", "0"},   // at its start
-        {"0001", "11:30", "40", "2", "50"},  // card 50, cash 30
-        {"0001", "12:00", "10", "-1", "0"},  // a return, at its end
-        {"0002", "11:00", "70", "1", "0"},   // another operator
-        {"0001", "12:01", "100", "1", "0"},  // after the window
+        {"0001", "09:59", "100", "1", "0"}, // before the window
+        {"0001", "10:00", "30", "1", "0"},  // at its start
+        {"0001", "11:30", "40", "2", "50"}, // card 50, cash 30
+        {"0001", "12:00", "10", "-1", "0"}, // a return, at its end
+        {"0002", "11:00", "70", "1", "0"},  // another operator
+        {"0001", "12:01", "100", "1", "0"}, // after the window
     };
     for (const TShiftSale &s : sales)
         Sell(s);
@@ -89,8 +89,8 @@ TEST_F(QuickShift, SumsTheOperatorsOwnQuickSalesOfTheWindow)
         SCOPED_TRACE(c.name);
         const QString id = QString::fromLatin1(c.op);
         const TQuickShiftSums s = ReadQuickShiftSums(id, QString::fromLatin1(c.begin), QString::fromLatin1(c.end));
-        EXPECT_EQ(QStringList({QString::number(s.Sales), PlainNumberText(s.Quantity), MoneyText(s.Consume), MoneyText(s.Income),
-                               MoneyText(s.Cash), MoneyText(s.ICCard), MoneyText(s.Turnover())})
+        EXPECT_EQ(QStringList({QString::number(s.Sales), PlainNumberText(s.Quantity), MoneyText(s.Consume),
+                               MoneyText(s.Income), MoneyText(s.Cash), MoneyText(s.ICCard), MoneyText(s.Turnover())})
                       .join('/'),
                   QString::fromLatin1(c.figures));
     }

@@ -14,7 +14,8 @@ protected:
         EXPECT_TRUE(order->CheckIn(table, 2, "[0001]张三", "", "", 0)) << order->GetLastError().toStdString();
         QString id;
         EXPECT_TRUE(order->GetOpenBillID(table, id, 0));
-        EXPECT_TRUE(order->AddDish(id, "G003", "", "", Money::FromInt(1), Money::FromInt(-1), "[0001]张三", false, "", 0));
+        EXPECT_TRUE(
+            order->AddDish(id, "G003", "", "", Money::FromInt(1), Money::FromInt(-1), "[0001]张三", false, "", 0));
         return id;
     }
 };
@@ -32,7 +33,8 @@ TEST_F(TerminalRefusals, AChangeToABillSettledElsewhereSaysItIsSettled)
         ASSERT_TRUE(SettleCashierBill(*cashier, b, t).Outcome.IsDone());
     }
     const std::vector<std::pair<const char *, std::function<bool()>>> changes{
-        {"send", [&] { return order->AddDish(id, "G003", "", "", Money::FromInt(1), Money::FromInt(-1), "", false, "", 0); }},
+        {"send",
+         [&] { return order->AddDish(id, "G003", "", "", Money::FromInt(1), Money::FromInt(-1), "", false, "", 0); }},
         {"guests", [&] { return order->EditGuestQty(id, 2, 3); }},
     };
     for (const auto &[what, change] : changes) {

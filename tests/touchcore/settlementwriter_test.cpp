@@ -73,7 +73,8 @@ protected:
             t.Card = M("20");
             t.CardNo = "M01";
             const std::vector<TCashierBill> bills = ReadCashierBills(*order, true);
-            const auto row = std::find_if(bills.begin(), bills.end(), [&](const TCashierBill &b) { return b.BillID == bill; });
+            const auto row =
+                std::find_if(bills.begin(), bills.end(), [&](const TCashierBill &b) { return b.BillID == bill; });
             EXPECT_NE(row, bills.end());
             const TCashierResult r = SettleCashierBill(*order, *row, t);
             EXPECT_TRUE(r.Outcome.IsDone()) << r.Outcome.Text().toStdString();
@@ -144,28 +145,37 @@ TEST_F(SettlementWriter, TheSameSaleBooksTheSameWhoeverSettles)
         ASSERT_FALSE(doc.isEmpty());
         const QString where = " where bDocNo = '" + doc + "'";
         // The takings are what was owed; the cash kept is the cash less the change.
-        EXPECT_EQ(Text("select concat_ws('/', bZt, trim_scale(bIncomeM), trim_scale(bCash), trim_scale(bICCard), bMebID) "
-                       "from ReckonBF" + where),
-                  QString("%1/70/50/20/M01").arg(c.zt));
-        EXPECT_EQ(Text("select string_agg(trim_scale(iAMT)::text, ',') from ReckonIC where iDocNo = '" + doc + "'"), "20");
+        EXPECT_EQ(
+            Text("select concat_ws('/', bZt, trim_scale(bIncomeM), trim_scale(bCash), trim_scale(bICCard), bMebID) "
+                 "from ReckonBF"
+                 + where),
+            QString("%1/70/50/20/M01").arg(c.zt));
+        EXPECT_EQ(Text("select string_agg(trim_scale(iAMT)::text, ',') from ReckonIC where iDocNo = '" + doc + "'"),
+                  "20");
         EXPECT_EQ(Text("select concat_ws('/', trim_scale(cMoney), cIntegral, trim_scale(cSum), cCount) from Custom "
                        "where cId = 'M01'"),
                   "480/70/70/1");
         // The soup costs its ingredients (3 × 0.50), the beer its cost.
-        EXPECT_EQ(Text("select string_agg(concat_ws('/', dGoodsID, trim_scale(dGoodsNum), trim_scale(dCostPrice), dZt), ' ' "
-                       "order by dGoodsID) from ReckonDT where dDocNo = '" + doc + "'"),
-                  QString("G002/3/4/%1 R01/2/1.5/%1").arg(c.zt));
+        EXPECT_EQ(
+            Text("select string_agg(concat_ws('/', dGoodsID, trim_scale(dGoodsNum), trim_scale(dCostPrice), dZt), ' ' "
+                 "order by dGoodsID) from ReckonDT where dDocNo = '"
+                 + doc + "'"),
+            QString("G002/3/4/%1 R01/2/1.5/%1").arg(c.zt));
         EXPECT_EQ(Text("select concat_ws('/', (select trim_scale(sNum - 100) from StockInfo where sGoodsID = 'G002'), "
                        "(select trim_scale(sNum - 100) from StockInfo where sGoodsID = 'I01'))"),
                   c.stock);
         EXPECT_EQ(Text("select concat_ws('/', count(*), coalesce(trim_scale(sum(mDeductSum)), 0)) from ReckonDM "
-                       "where mDocNo = '" + doc + "'"),
+                       "where mDocNo = '"
+                       + doc + "'"),
                   c.commissions);
         if (c.source != TSource::Quick)
             // Footed for the terminal's cashier list: tendered, change, tender, cashier.
-            EXPECT_EQ(Text("select concat_ws('/', IsFootBill, trim_scale(PayMoney), trim_scale(BalanceMoney), PayType, Cashier) "
-                           "from BillInfo" + where),
-                      c.source == TSource::Desk ? "1/120/50/联合结账/[0000] 张三" : "1/120/50/现金 储值卡/[0001] 张三");
+            EXPECT_EQ(
+                Text(
+                    "select concat_ws('/', IsFootBill, trim_scale(PayMoney), trim_scale(BalanceMoney), PayType, Cashier) "
+                    "from BillInfo"
+                    + where),
+                c.source == TSource::Desk ? "1/120/50/联合结账/[0000] 张三" : "1/120/50/现金 储值卡/[0001] 张三");
     }
     // The terminal's list shows both bills settled, neither still to pay: what the settlement
     // took (120 tendered less 50 change) and the change.
@@ -205,18 +215,23 @@ TEST_F(SettlementWriter, ALinesCostIsOneRuleWhoeverSells)
             Exec("delete from StockInfo");
             if (*c.rows)
                 Exec(QString("insert into StockInfo (sID, sGoodsID, sNum, sPrice) select '01', g, 100, p "
-                             "from (values %1) v(g, p)").arg(c.rows));
+                             "from (values %1) v(g, p)")
+                         .arg(c.rows));
             Exec(QString("update GoodsInfo set gUseStock = %1 where gID = 'G002'").arg(c.beerKept));
             Exec("update Custom set cMoney = 500 where cId = 'M01'");
             const QString doc = Settle(source);
             ASSERT_FALSE(doc.isEmpty());
             EXPECT_EQ(Text("select string_agg(concat_ws('/', dGoodsID, trim_scale(dCostPrice)), ' ' order by dGoodsID) "
-                           "from ReckonDT where dDocNo = '" + doc + "'"),
+                           "from ReckonDT where dDocNo = '"
+                           + doc + "'"),
                       QString("G002/%1 R01/%2").arg(c.beer, c.soup));
             if (source == TSource::Desk)
-                EXPECT_EQ(Text("select trim_scale(sum(r.BDosMoney) / 2) from ReckonDTDosage r join BillInfo b on b.bID = r.BBillID "
-                               "where b.bDocNo = '" + doc + "'"),
-                          c.soup);
+                EXPECT_EQ(
+                    Text(
+                        "select trim_scale(sum(r.BDosMoney) / 2) from ReckonDTDosage r join BillInfo b on b.bID = r.BBillID "
+                        "where b.bDocNo = '"
+                        + doc + "'"),
+                    c.soup);
         }
     }
 }
@@ -235,14 +250,17 @@ TEST_F(SettlementWriter, TheTerminalsSaleLeavesTheStockAndItsUndoPutsItBack)
     };
     const auto ledger = [&] {
         return Text("select string_agg(concat_ws('/', lKind, lDepotID, lGoodsID, trim_scale(lNum)), ' ' "
-                    "order by lKind, lGoodsID) from StockLedger where lBillID = '" + doc + "'");
+                    "order by lKind, lGoodsID) from StockLedger where lBillID = '"
+                    + doc + "'");
     };
     // 3 beers of 47; 2 soups of 3 portions each of 100.
     EXPECT_EQ(onHand(), "G002=44 I01=94");
     EXPECT_EQ(ledger(), "9/01/G002/-3 9/01/I01/-6");
-    EXPECT_EQ(Text("select string_agg(concat_ws('/', BGoodsID, BDosageID, trim_scale(BDosNum)), ' ') from ReckonDTDosage "
-                   "where BBillID = '" + bill + "'"),
-              "R01/I01/6");
+    EXPECT_EQ(
+        Text("select string_agg(concat_ws('/', BGoodsID, BDosageID, trim_scale(BDosNum)), ' ') from ReckonDTDosage "
+             "where BBillID = '"
+             + bill + "'"),
+        "R01/I01/6");
 
     const TUndoResult undone = UndoReckonBillOn(doc, {bill}, {"A10"});
     ASSERT_TRUE(undone.Outcome.IsDone()) << undone.Outcome.Text().toStdString();
@@ -259,8 +277,8 @@ TEST_F(SettlementWriter, TheCompanysCreditIsOneRuleAtEveryTill)
 {
     const struct {
         const char *what;
-        const char *company; // the CompanyInfo row, or nullptr: deleted
-        int unpaid;          // of K1's earlier accounts
+        const char *company;         // the CompanyInfo row, or nullptr: deleted
+        int unpaid;                  // of K1's earlier accounts
         const char *desk, *terminal; // the refusals, "" settled
     } cases[] = {
         {"deleted", nullptr, 0, "挂账单位 [华联公司] 已不存在!", "挂账单位 [K1] 不存在！"},
@@ -289,8 +307,9 @@ TEST_F(SettlementWriter, TheCompanysCreditIsOneRuleAtEveryTill)
             if (c.company)
                 Exec(QString("insert into CompanyInfo (cID, cName, cState, cTallyMone) values %1").arg(c.company));
             if (c.unpaid)
-                Exec(QString("insert into ReckonArrear (oDocNo, oClientID, oMoney, oIsBack) values ('OLD', 'K1', %1, 0)")
-                         .arg(c.unpaid));
+                Exec(
+                    QString("insert into ReckonArrear (oDocNo, oClientID, oMoney, oIsBack) values ('OLD', 'K1', %1, 0)")
+                        .arg(c.unpaid));
             QString refusal, doc;
             if (desk) {
                 TCheckoutModel model;
@@ -314,7 +333,8 @@ TEST_F(SettlementWriter, TheCompanysCreditIsOneRuleAtEveryTill)
                 t.CompanyID = "K1";
                 t.CompanyName = "华联公司";
                 const std::vector<TCashierBill> bills = ReadCashierBills(*order, true);
-                const auto row = std::find_if(bills.begin(), bills.end(), [&](const TCashierBill &b) { return b.BillID == bill; });
+                const auto row =
+                    std::find_if(bills.begin(), bills.end(), [&](const TCashierBill &b) { return b.BillID == bill; });
                 ASSERT_NE(row, bills.end());
                 const TCashierResult r = SettleCashierBill(*order, *row, t);
                 refusal = r.Outcome.IsDone() ? QString() : r.Outcome.Text();
@@ -324,10 +344,12 @@ TEST_F(SettlementWriter, TheCompanysCreditIsOneRuleAtEveryTill)
             if (!*c.desk) {
                 ASSERT_FALSE(doc.isEmpty());
                 EXPECT_EQ(Text("select concat_ws('/', trim_scale(bArrear), bComID, trim_scale(bCash)) from ReckonBF "
-                               "where bDocNo = '" + doc + "'"),
+                               "where bDocNo = '"
+                               + doc + "'"),
                           "30/K1/40");
                 EXPECT_EQ(Text("select concat_ws('/', oClientID, oClientName, trim_scale(oMoney)) from ReckonArrear "
-                               "where oDocNo = '" + doc + "'"),
+                               "where oDocNo = '"
+                               + doc + "'"),
                           "K1/华联公司/30");
                 bill.clear();
             } else {

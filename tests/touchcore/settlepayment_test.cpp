@@ -30,8 +30,7 @@ class TLatePay : public TSimTnPay {
 public:
     TLatePay(std::shared_ptr<std::promise<void>> asked, std::shared_future<void> answer)
         : m_asked(std::move(asked)), m_answer(std::move(answer))
-    {
-    }
+    {}
     int Wx_Pay(const QByteArray &payCode, const QByteArray &orderNo, const QByteArray &operatorName, double amount,
                qint32 *slot) override
     {
@@ -58,7 +57,8 @@ protected:
         Exec("insert into GoodsInfo (gID, gTypeID, gName, gUnit) values ('M01', 2, '鸡肉', '克')");
         Exec("update GoodsInfo set gUseStock = 1 where gID = 'G001'");
         Exec("insert into SetDosage (sGoodsid, sDosage, sNum) values ('G001', 'M01', 200)");
-        Exec("insert into StockInfo (sID, sGoodsID, sNum, sPrice) values ('01', 'G001', 50, 20), ('01', 'M01', 10000, 0.02)");
+        Exec(
+            "insert into StockInfo (sID, sGoodsID, sNum, sPrice) values ('01', 'G001', 50, 20), ('01', 'M01', 10000, 0.02)");
         Exec("insert into YielderInfo (yID, yName) values ('Y01', '粮油公司')");
         // WeChat Pay on line, its merchant settings in the library's scramble.
         TIniFile ini(SysSetupIniPath());
@@ -125,7 +125,8 @@ TEST_F(SettlePayment, ASlowProviderKeepsNoOtherStationWaiting)
         TCheckoutModel cash = Load(kA2, con);
         PayCash(cash);
         const TSettleResult other = SettleBillsOn(cash, con);
-        event(other.Outcome.IsDone() ? "other station settled" : "other station refused: " + other.Outcome.Texts.join('|'));
+        event(other.Outcome.IsDone() ? "other station settled"
+                                     : "other station refused: " + other.Outcome.Texts.join('|'));
         TStockDocHead head;
         head.Date = CurrentDateTime().date();
         head.DepotId = "01";
@@ -140,15 +141,17 @@ TEST_F(SettlePayment, ASlowProviderKeepsNoOtherStationWaiting)
         in.Price = Money::FromInt(20);
         in.Num = Money::FromInt(10);
         in.Amount = Money::FromInt(200);
-        event(SaveStockDocumentOn(TStockDocKind::PurchaseIn, head, {in}, con).Outcome.IsDone() ? "document saved" : "document refused");
+        event(SaveStockDocumentOn(TStockDocKind::PurchaseIn, head, {in}, con).Outcome.IsDone() ? "document saved"
+                                                                                               : "document refused");
         event("payment answered");
         answer.set_value();
     });
     EXPECT_EQ(events, (QStringList{"payment asked", "other station settled", "document saved", "payment answered",
                                    "online settled"}));
     ASSERT_TRUE(online.Outcome.IsDone()) << online.Outcome.Texts.join('|').toStdString();
-    EXPECT_EQ(Text("select concat_ws('/', trim_scale(bWx), btrim(bZfID)) from ReckonBF where bDocNo = '" + onlineDoc + "'"),
-              "50/" + onlineOrder);
+    EXPECT_EQ(
+        Text("select concat_ws('/', trim_scale(bWx), btrim(bZfID)) from ReckonBF where bDocNo = '" + onlineDoc + "'"),
+        "50/" + onlineOrder);
     EXPECT_EQ(Text("select concat_ws('/', pBillID, pKind, trim_scale(pMoney), pDocNo) from BillPayment"),
               kS1 + "/微信/50/" + onlineDoc);
     // Both settlements and the document on G001: 50 − 2 − 1 + 10.
@@ -164,13 +167,15 @@ TEST_F(SettlePayment, APaymentTakenForASettlementThatFailsIsNotTakenAgain)
     // A dish ordered elsewhere after the checkout was loaded: the settlement is refused after
     // the guest has paid.
     Exec("insert into BillDetail (dBillID, dGoodsID, dGoodsName, dGoodsPrice, dAgioPrice, dRateAgio, dGoodsNum) "
-         "values ('" + kS1 + "', 'G003', '米饭', 2, 2, 1, 1)");
+         "values ('"
+         + kS1 + "', 'G003', '米饭', 2, 2, 1, 1)");
     const TSettleResult refused = SettleBillsOn(model);
     EXPECT_FALSE(refused.Outcome.IsDone());
     EXPECT_TRUE(refused.Outcome.Reload);
     const QString orderNo = model.Tenders.WxOrderNo;
-    EXPECT_EQ(refused.Outcome.Texts, (QStringList{"账单已被其他操作员修改，请重新结账",
-                                             "微信已收款[50.00]（订单号 " + orderNo + "），已记在本账单上，再次结账不会重复收款。"}));
+    EXPECT_EQ(refused.Outcome.Texts,
+              (QStringList{"账单已被其他操作员修改，请重新结账",
+                           "微信已收款[50.00]（订单号 " + orderNo + "），已记在本账单上，再次结账不会重复收款。"}));
     EXPECT_EQ(TnPaySimPayments().size(), payments + 1);
     EXPECT_EQ(Text("select concat_ws('/', pOrderNo, trim_scale(pMoney), pDocNo) from BillPayment"), orderNo + "/50/");
 

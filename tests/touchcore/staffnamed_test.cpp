@@ -17,7 +17,8 @@ TEST_F(StaffNamedAtTheTerminal, IsKeptStoppedAndItsNumberRefused)
     QString bill;
     ASSERT_TRUE(order->GetOpenBillID("A1", bill, 0));
     QList<int> lines;
-    ASSERT_TRUE(order->AddDish(bill, "G002", "", "", Money::FromInt(2), Money::FromInt(-1), "0007", false, "", 0, &lines));
+    ASSERT_TRUE(
+        order->AddDish(bill, "G002", "", "", Money::FromInt(2), Money::FromInt(-1), "0007", false, "", 0, &lines));
     ASSERT_EQ(lines.size(), 1);
     // 孙八, logged in at the second terminal, makes the beer 8.00; 张三 takes 16.00 at the first.
     const std::unique_ptr<TOrder> second = NewStation(QStringLiteral("act_Second"));
@@ -34,7 +35,8 @@ TEST_F(StaffNamedAtTheTerminal, IsKeptStoppedAndItsNumberRefused)
     ASSERT_TRUE(SettleCashierBill(*order, row, tenders).Outcome.IsDone());
     // The forms the terminal wrote them in (the settlement took the bill's lines into its own).
     EXPECT_EQ(Text("select concat_ws('|', b.bWaiter, r.dWaiter, r.dUser) from BillInfo b"
-                   " join ReckonDT r on r.dBillID = b.bID where b.bID = '" + bill + "'"),
+                   " join ReckonDT r on r.dBillID = b.bID where b.bID = '"
+                   + bill + "'"),
               "0007|0007|0008");
     EXPECT_EQ(Text("select string_agg(distinct sAdmin, ',') from SysLog where sAdmin in ('0007', '0008')"), "0008");
 

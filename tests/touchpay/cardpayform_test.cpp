@@ -23,13 +23,19 @@ protected:
     {
         const QString card = CardPasswordHash("123");
         GlobalExec("insert into Custom (cId, cName, cPassWord, cMoney) values "
-                   "('C80', '赵一', '" + card + "', 80), ('C100', '钱二', '" + card + "', 100), "
-                   "('C0', '孙三', '" + CardPasswordHash("") + "', 12.5)");
+                   "('C80', '赵一', '"
+                   + card + "', 80), ('C100', '钱二', '" + card
+                   + "', 100), "
+                     "('C0', '孙三', '"
+                   + CardPasswordHash("") + "', 12.5)");
         GlobalExec("insert into SetPowerGroup (sID, sName, sMaxArrearage) values ('G1', '经理', 200)");
         const QString hash = OperatorPasswordHash("888");
         GlobalExec("insert into PersonnelInfo (pID, pName, pPassWord, pPowerGroupID, pState) values "
-                   "('0002', '李四', '" + hash + "', 'G1', 1), ('0003', '王五', '" + hash + "', 'G1', 0), "
-                   "('0004', '周六', '777', 'G1', 1), ('0005', '吴七', '" + hash + "', 'NONE', 1)");
+                   "('0002', '李四', '"
+                   + hash + "', 'G1', 1), ('0003', '王五', '" + hash
+                   + "', 'G1', 0), "
+                     "('0004', '周六', '777', 'G1', 1), ('0005', '吴七', '"
+                   + hash + "', 'NONE', 1)");
     }
 
     // Types the holder and password on the keyboard and the amount on the keypad, then "√";
@@ -68,10 +74,34 @@ TEST_F(CardPay, MemberCardChecksNumberPasswordAndBalance)
         const char *stayed; // the edit focused when the dialog stayed
     } cases[] = {
         {TTouchFace::Order, "C100", "123", "30", prOK, {"i:支付前卡上余额:100,支付后当前余额:70。"}, true, "30", ""},
-        {TTouchFace::Order, " C100 ", " 123 ", "100", prOK, {"i:支付前卡上余额:100,支付后当前余额:0。"}, true, "100", ""},
+        {TTouchFace::Order,
+         " C100 ",
+         " 123 ",
+         "100",
+         prOK,
+         {"i:支付前卡上余额:100,支付后当前余额:0。"},
+         true,
+         "100",
+         ""},
         // Above the balance: agreeing pays the whole balance, declining keeps the dialog.
-        {TTouchFace::Order, "C80", "123", "100", prOK, {"q:当前卡上余额80,小于当前支付金额100,<br>您确定继续吗？"}, true, "80", ""},
-        {TTouchFace::Order, "C80", "123", "100", prCancel, {"q:当前卡上余额80,小于当前支付金额100,<br>您确定继续吗？"}, false, "-1", "Edit1"},
+        {TTouchFace::Order,
+         "C80",
+         "123",
+         "100",
+         prOK,
+         {"q:当前卡上余额80,小于当前支付金额100,<br>您确定继续吗？"},
+         true,
+         "80",
+         ""},
+        {TTouchFace::Order,
+         "C80",
+         "123",
+         "100",
+         prCancel,
+         {"q:当前卡上余额80,小于当前支付金额100,<br>您确定继续吗？"},
+         false,
+         "-1",
+         "Edit1"},
         {TTouchFace::Order, "C999", "123", "30", prOK, {"i:储值卡号[C999]不存在！"}, false, "-1", "Edit3"},
         {TTouchFace::Order, "C100", "124", "30", prOK, {"i:储值卡密码错误！"}, false, "-1", "Edit2"},
         // A card without a password: the empty password.
@@ -79,7 +109,15 @@ TEST_F(CardPay, MemberCardChecksNumberPasswordAndBalance)
         {TTouchFace::Order, "C100", "123", "1.2.3", prOK, {"e:'1.2.3'不是有效的数字"}, false, "-1", "Edit1"},
         // HallQuick's own texts.
         {TTouchFace::Quick, "C100", "123", "30", prOK, {"i:支付前卡上余额:[100],支付后当前余额:[70]"}, true, "30", ""},
-        {TTouchFace::Quick, "C80", "123", "100.5", prOK, {"q:当前卡上余额[80],小于当前支付金额[100.5],您确定继续吗？"}, true, "80", ""},
+        {TTouchFace::Quick,
+         "C80",
+         "123",
+         "100.5",
+         prOK,
+         {"q:当前卡上余额[80],小于当前支付金额[100.5],您确定继续吗？"},
+         true,
+         "80",
+         ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.card) + " " + c.amount);
@@ -109,7 +147,7 @@ TEST_F(CardPay, SignedBillChecksTheSignerAndCutsToTheGroupsLimit)
     } cases[] = {
         {"0002", "888", "500", {}, true, "200", "[0002] 李四", ""}, // cut without a message
         {"0002", "888", "150", {}, true, "150", "[0002] 李四", ""},
-        {"0004", "777", "10", {}, true, "10", "[0004] 周六", ""},   // a password stored before hashing
+        {"0004", "777", "10", {}, true, "10", "[0004] 周六", ""}, // a password stored before hashing
         {"0009", "888", "10", {"e:用户编号[0009]不存在！"}, false, "0", "", "Edit3"},
         {"0005", "888", "10", {"e:用户编号[0005]不存在！"}, false, "0", "", "Edit3"}, // no rights group
         {"0003", "888", "10", {"e:用户[0003]王五的帐号已被停用！"}, false, "0", "", "Edit3"},
@@ -192,8 +230,9 @@ TEST_F(CardPay, WithACardReaderTheFirstKeyReadsTheCard)
     card.WriteString("Reader", "Port", "COM1");
     card.WriteBool("Card", "Inserted", true);
     card.WriteString("Card", "Code", "3a9c5e");
-    card.WriteString("Card", "Memory",
-                     QString::fromLatin1((QByteArray(32, '\xFF') + QByteArray("C100").leftJustified(20, '\0')).toHex()));
+    card.WriteString(
+        "Card", "Memory",
+        QString::fromLatin1((QByteArray(32, '\xFF') + QByteArray("C100").leftJustified(20, '\0')).toHex()));
     gUseMemberCard = true;
     TTenderSet tenders;
     EXPECT_TRUE(Work<TCardPayForm>([&] { return ShowCardPay(TCardPayMode::MemberCard, Money::FromInt(30), tenders); },

@@ -34,8 +34,8 @@ QLabel *Heading(const QString &text, int x, int y, QWidget *parent)
     return label;
 }
 
-void AddView(QWidget *form, int x, int y, const QString &heading, TUpDownButtonStyle style,
-             TUpDownStyle arrows, int items, int page)
+void AddView(QWidget *form, int x, int y, const QString &heading, TUpDownButtonStyle style, TUpDownStyle arrows,
+             int items, int page)
 {
     Heading(heading, x, y, form);
     auto *view = new TKWTouchView(form);
@@ -47,11 +47,12 @@ void AddView(QWidget *form, int x, int y, const QString &heading, TUpDownButtonS
     view->SetRowCount(2);
     view->SetHorizonButtonSpace(2);
     view->SetVerticalButtonSpace(2);
-    const char *dishes[] = {"宫保鸡丁", "鱼香肉丝", "麻婆豆腐", "水煮牛肉", "回锅肉", "清炒时蔬",
+    const char *dishes[] = {"宫保鸡丁",   "鱼香肉丝", "麻婆豆腐",   "水煮牛肉",   "回锅肉",    "清炒时蔬",
                             "酸辣土豆丝", "糖醋里脊", "蒜蓉西兰花", "干煸四季豆", "红烧狮子头"};
     view->BeginUpdate();
     for (int i = 0; i < items; ++i) {
-        TTouchItem *item = view->Items().Add(QString::fromUtf8(dishes[i % 11]) + QStringLiteral("\n¥%1.00").arg(18 + i * 3));
+        TTouchItem *item =
+            view->Items().Add(QString::fromUtf8(dishes[i % 11]) + QStringLiteral("\n¥%1.00").arg(18 + i * 3));
         if (i % 4 == 1)
             item->SetColor(QColor(255, 236, 200));
     }
@@ -73,7 +74,9 @@ void AddGrid(QWidget *form, int x, int y, TTitleStyle style, TFocusStyle focus)
         const char *caption;
         int width;
         TAlignment alignment;
-    } columns[] = {{"菜品", 130, taLeftJustify}, {"数量", 60, taRightJustify}, {"金额", 80, taRightJustify},
+    } columns[] = {{"菜品", 130, taLeftJustify},
+                   {"数量", 60, taRightJustify},
+                   {"金额", 80, taRightJustify},
                    {"状态", 0, taCenter}};
     for (const auto &c : columns) {
         TKWListColumn *column = grid->Columns().Add();
@@ -81,8 +84,8 @@ void AddGrid(QWidget *form, int x, int y, TTitleStyle style, TFocusStyle focus)
         column->SetWidth(c.width);
         column->SetAlignment(c.alignment);
     }
-    const char *names[] = {"宫保鸡丁", "鱼香肉丝", "麻婆豆腐", "水煮牛肉", "回锅肉", "清炒时蔬", "酸辣土豆丝",
-                           "糖醋里脊", "蒜蓉西兰花", "干煸四季豆"};
+    const char *names[] = {"宫保鸡丁", "鱼香肉丝",   "麻婆豆腐", "水煮牛肉",   "回锅肉",
+                           "清炒时蔬", "酸辣土豆丝", "糖醋里脊", "蒜蓉西兰花", "干煸四季豆"};
     grid->Items().BeginUpdate();
     for (int i = 0; i < 10; ++i) {
         TKWGridItem *row = grid->Items().Add();

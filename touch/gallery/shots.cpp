@@ -28,8 +28,8 @@ void Shoot(const QString &name, QWidget *shown)
     QTest::qWait(500);
     QScreen *screen = QGuiApplication::primaryScreen();
     const QSize size = screen->geometry().size();
-    const QString file = QDir(gFolder).filePath(
-        QStringLiteral("touch-%1-%2x%3.png").arg(name).arg(size.width()).arg(size.height()));
+    const QString file =
+        QDir(gFolder).filePath(QStringLiteral("touch-%1-%2x%3.png").arg(name).arg(size.width()).arg(size.height()));
     screen->grabWindow(0).save(file);
 }
 

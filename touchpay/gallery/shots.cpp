@@ -79,8 +79,8 @@ int main(int argc, char **argv)
     Shoot(QStringLiteral("signed-bill"), signer);
 
     TOnAccountForm account({Company("K01", "华联商厦", 5000, 1200), Company("K02", "市第一医院", 0, 0),
-                              Company("K03", "长江物流有限公司", 1000, 800), Company("K04", "星光影城", 2000, 0, 1),
-                              Company("K05", "东方酒店管理", 0, 356)});
+                            Company("K03", "长江物流有限公司", 1000, 800), Company("K04", "星光影城", 2000, 0, 1),
+                            Company("K05", "东方酒店管理", 0, 356)});
     account.Edit1->setText(QStringLiteral("128.50"));
     account.TVItemClick(2);
     account.TV->SetItemIndex(2);

@@ -99,8 +99,7 @@ TEST_F(Fillers, GoodsTypeTreeHangsTypesUnderTheirParents)
     QStringList names;
     for (QTreeWidgetItem *node : tree.FlatNodes())
         names << QStringLiteral("%1:%2").arg(node->text(0)).arg(NodeStateIndex(node));
-    EXPECT_EQ(names, QStringList({"所有类别:0", "热菜:1", "川菜:5", "水煮:10", "凉菜:2", "湘菜:3",
-                                  "汤:4", "小吃:6"}));
+    EXPECT_EQ(names, QStringList({"所有类别:0", "热菜:1", "川菜:5", "水煮:10", "凉菜:2", "湘菜:3", "汤:4", "小吃:6"}));
     EXPECT_TRUE(tree.FlatNodes()[2]->isExpanded());
     EXPECT_EQ(NodeSelectedIndex(tree.FlatNodes()[3]), 1);
     EXPECT_EQ(query.RecNo(), 0);

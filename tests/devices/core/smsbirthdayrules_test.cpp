@@ -30,10 +30,10 @@ TEST(SmsBirthdayTest, DueMembersInSolarLunarAndYearEndWindows)
     AddMember(f, "S3", "13800000003", "2001-01-01", 1);
     AddMember(f, "S4", "13800000004", "2001-01-03", 1);
     AddMember(f, "S5", "13800000005", "1990-12-29", 1);
-    AddMember(f, "S6", "13800000006", "1990-12-30", 1, "2026");     // greeted this year
-    AddMember(f, "S7", "13800000007", "1990-12-30", 1, "2025");     // greeted last year
+    AddMember(f, "S6", "13800000006", "1990-12-30", 1, "2026");       // greeted this year
+    AddMember(f, "S7", "13800000007", "1990-12-30", 1, "2025");       // greeted last year
     AddMember(f, "S8", "13800000008", "1990-12-30", 1, QString(), 1); // card not normal
-    AddMember(f, "S9", "13800000009", "1990-12-30", 0);              // no kind of birthday
+    AddMember(f, "S9", "13800000009", "1990-12-30", 0);               // no kind of birthday
     // Lunar: 2026-02-15 is the 28th of the twelfth month, 2026-02-17 the new year.
     AddMember(f, "L1", "13900000001", "1970-12-28", 2);
     AddMember(f, "L2", "13900000002", "1970-01-02", 2);
@@ -50,7 +50,8 @@ TEST(SmsBirthdayTest, DueMembersInSolarLunarAndYearEndWindows)
         {QDate(2026, 2, 15), 3, {"L1 农历12-28", "L2 农历01-02"}},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(Ids(SelectDueBirthdays(f.dm.con_Global(), c.today, c.days)), c.due) << c.today.toString().toStdString();
+        EXPECT_EQ(Ids(SelectDueBirthdays(f.dm.con_Global(), c.today, c.days)), c.due)
+            << c.today.toString().toStdString();
 }
 
 TEST(SmsBirthdayTest, TwoStationsStartingTogetherGreetEachMemberOnce)
@@ -67,11 +68,14 @@ TEST(SmsBirthdayTest, TwoStationsStartingTogetherGreetEachMemberOnce)
         QSqlDatabase db = f.database.open();
         const QList<Thyxx_SMS> due = SelectDueBirthdays(db, QDate(2026, 5, 20), 1);
         bothSelected.arrive_and_wait(); // both stations saw every member due
-        GreetDueBirthdays(db, due, "2026", [&](const Thyxx_SMS &r) {
-            QMutexLocker locker(&lock);
-            greeted << r.CardNo;
-            Q_UNUSED(station);
-        }, 0);
+        GreetDueBirthdays(
+            db, due, "2026",
+            [&](const Thyxx_SMS &r) {
+                QMutexLocker locker(&lock);
+                greeted << r.CardNo;
+                Q_UNUSED(station);
+            },
+            0);
     });
     greeted.sort();
     EXPECT_EQ(greeted, QStringList({"M1", "M2", "M3", "M4", "M5", "M6"}));

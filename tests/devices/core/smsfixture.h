@@ -35,7 +35,7 @@ inline const TestCa::Server &SmsGatewayCertificate()
 
 struct SmsSimulatorOptions {
     QString accounts = QStringLiteral("hall\tsecret1\t125\n"); // "user\tpassword\tbalance" lines
-    bool tls = true; // false: plain HTTP
+    bool tls = true;                                           // false: plain HTTP
     QString host = QStringLiteral("127.0.0.1");
 };
 
@@ -44,8 +44,13 @@ public:
     explicit SmsSimulator(const SmsSimulatorOptions &options = {})
     {
         WriteFile(QStringLiteral("accounts.txt"), options.accounts);
-        QStringList arguments{QStringLiteral(SMS_GATEWAY_SCRIPT), QStringLiteral("--folder"), folder.path(),
-                              QStringLiteral("--host"), options.host, QStringLiteral("--port"), QStringLiteral("0")};
+        QStringList arguments{QStringLiteral(SMS_GATEWAY_SCRIPT),
+                              QStringLiteral("--folder"),
+                              folder.path(),
+                              QStringLiteral("--host"),
+                              options.host,
+                              QStringLiteral("--port"),
+                              QStringLiteral("0")};
         if (options.tls)
             arguments << QStringLiteral("--cert") << SmsGatewayCertificate().certificate << QStringLiteral("--key")
                       << SmsGatewayCertificate().key;

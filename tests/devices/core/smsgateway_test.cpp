@@ -35,8 +35,13 @@ TEST(SmsGatewayTest, SessionCallsAndSendMessages)
     struct Code {
         int code;
         const char *text;
-    } codes[] = {{0, "发送完成！"}, {7001, "数据校验错误！"}, {7020, "余额不足！"}, {7035, "短信内容无效！"},
-                 {-3, "发送格式不正确！"}, {-2, "号码为空或发送内容为空！"}, {-1, "网络错误，或调用组件错误！"}};
+    } codes[] = {{0, "发送完成！"},
+                 {7001, "数据校验错误！"},
+                 {7020, "余额不足！"},
+                 {7035, "短信内容无效！"},
+                 {-3, "发送格式不正确！"},
+                 {-2, "号码为空或发送内容为空！"},
+                 {-1, "网络错误，或调用组件错误！"}};
     for (const Code &c : codes) {
         f.gateway.WriteFile("forced_codes.txt", QStringLiteral("SkMultiSend=%1\n").arg(c.code));
         message = "before";

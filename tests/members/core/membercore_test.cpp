@@ -46,8 +46,7 @@ TEST_F(MemberCore, ImportGoesOnAfterARefusedRowAndStopsAtTheFirstEmptyNumber)
     EXPECT_EQ(db.Rows("select cId, cName, cjm, cLevel, cMoney, cIntegral, cLastInteg, cSex, cBirthday, cBirthday_Zt"
                       " from Custom order by cId"),
               (QStringList{"M01|张三|ZS|001|100.0000|7|7|||0", "M02|李四|LS|002|20.0000|0|0|||0",
-                           "M10|王五|WW|002|100.5000|30|30|男|1990-05-06|1",
-                           "M11|赵六|ZL|002|0.0000|0|0|||0"}));
+                           "M10|王五|WW|002|100.5000|30|30|男|1990-05-06|1", "M11|赵六|ZL|002|0.0000|0|0|||0"}));
     EXPECT_EQ(db.Value("select sContent from SysLog where sType = '添加'"), "导入会员；导入成功2个，导入失败1个");
 }
 

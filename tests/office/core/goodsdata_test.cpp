@@ -134,7 +134,8 @@ TEST(GoodsRows, DeleteGuardsAndWhatADeleteTakes)
 TEST(GoodsRows, GoodsInStockOrOnDocumentsStays)
 {
     OfficeRulesDatabase db;
-    for (const TGoodsRecord &g : {Goods("301", "干辣椒"), Goods("302", "花椒"), Goods("303", "八角"), Goods("304", "桂皮")})
+    for (const TGoodsRecord &g :
+         {Goods("301", "干辣椒"), Goods("302", "花椒"), Goods("303", "八角"), Goods("304", "桂皮")})
         SaveGoods(g, true, QByteArray(), nullptr);
     db.Exec("insert into SetDepot (sID, sName, sAdmin, sMemo, sIsDefault) values ('000', '总仓库', '', '', 1), "
             "('01', '厨房仓', '', '', 0) on conflict do nothing");
@@ -181,12 +182,8 @@ TEST(GoodsRows, SearchOverAllTypesWithTheSellableFilter)
         TGoodsFilter filter;
         QStringList ids;
     } cases[] = {
-        {{}, {"301", "302", "99999"}},
-        {{{}, "鱼", -1}, {"301", "302"}},
-        {{{}, "", 0}, {"302", "99999"}},
-        {{{}, "鱼", 1}, {"301"}},
-        {{{fish}, "", -1}, {"301"}},
-        {{{}, "%", -1}, {}},
+        {{}, {"301", "302", "99999"}}, {{{}, "鱼", -1}, {"301", "302"}}, {{{}, "", 0}, {"302", "99999"}},
+        {{{}, "鱼", 1}, {"301"}},      {{{fish}, "", -1}, {"301"}},      {{{}, "%", -1}, {}},
     };
     for (const auto &c : cases) {
         TQuery q;
@@ -215,9 +212,11 @@ QString WriteGoodsSheet(const QTemporaryDir &dir, const char *file, const QList<
         for (int c = 0; c < rows[r].size(); ++c) {
             const QString v = rows[r][c];
             if (v.startsWith('='))
-                worksheet_write_number(sheet, static_cast<lxw_row_t>(r + 1), static_cast<lxw_col_t>(c), v.mid(1).toDouble(), nullptr);
+                worksheet_write_number(sheet, static_cast<lxw_row_t>(r + 1), static_cast<lxw_col_t>(c),
+                                       v.mid(1).toDouble(), nullptr);
             else if (!v.isEmpty())
-                worksheet_write_string(sheet, static_cast<lxw_row_t>(r + 1), static_cast<lxw_col_t>(c), v.toUtf8().constData(), nullptr);
+                worksheet_write_string(sheet, static_cast<lxw_row_t>(r + 1), static_cast<lxw_col_t>(c),
+                                       v.toUtf8().constData(), nullptr);
         }
     workbook_close(book);
     return path;
@@ -239,13 +238,15 @@ TEST(GoodsImport, NewTypesOnceShortCodesExistingSkippedBadNumberRollsBackAll)
     OfficeRulesDatabase db;
     QTemporaryDir dir;
     db.Exec("insert into GoodsInfo (gID, gTypeID, gName) values ('12345', 1, '长编号'), ('007', 1, '旧菜')");
-    const QString good = WriteGoodsSheet(dir, "good.xlsx", {
-        {"", "酸菜鱼", "热菜", "SCY", "份", "大份", "=100", "=5", "=20", "本店", "=18.5", "=48", "招牌"},
-        {"007", "新名字", "热菜", "", "", "", "", "", "", "", "", "=1", ""},
-        {"", "凉拌菜", "凉菜", "LBC", "盘", "", "", "", "", "", "", " 12 ", ""},
-        {"=500", "果汁", "热菜", "GZ", "杯", "", "", "", "", "", "", "=6", ""},
-        {"", "米饭", "其他", "MF", "碗", "", "", "", "", "", "", "=2", ""},
-    });
+    const QString good = WriteGoodsSheet(
+        dir, "good.xlsx",
+        {
+            {"", "酸菜鱼", "热菜", "SCY", "份", "大份", "=100", "=5", "=20", "本店", "=18.5", "=48", "招牌"},
+            {"007", "新名字", "热菜", "", "", "", "", "", "", "", "", "=1", ""},
+            {"", "凉拌菜", "凉菜", "LBC", "盘", "", "", "", "", "", "", " 12 ", ""},
+            {"=500", "果汁", "热菜", "GZ", "杯", "", "", "", "", "", "", "=6", ""},
+            {"", "米饭", "其他", "MF", "碗", "", "", "", "", "", "", "=2", ""},
+        });
     const TSheetCells rows = ReadWorkbookFirstSheet(good);
     const QList<TSheetColumn> columns = SheetColumns(rows);
     ASSERT_EQ(columns.size(), 13);
@@ -262,10 +263,11 @@ TEST(GoodsImport, NewTypesOnceShortCodesExistingSkippedBadNumberRollsBackAll)
     EXPECT_EQ(Scalar("select count(*) from GType where tName = '热菜'"), "1");
 
     // A price that is no number in row 3 rolls back the rows before it too.
-    const QString bad = WriteGoodsSheet(dir, "bad.xlsx", {
-        {"601", "可乐", "饮料", "KL", "瓶", "", "", "", "", "", "", "=3", ""},
-        {"602", "雪碧", "饮料", "XB", "瓶", "", "", "", "", "", "", "三元", ""},
-    });
+    const QString bad = WriteGoodsSheet(dir, "bad.xlsx",
+                                        {
+                                            {"601", "可乐", "饮料", "KL", "瓶", "", "", "", "", "", "", "=3", ""},
+                                            {"602", "雪碧", "饮料", "XB", "瓶", "", "", "", "", "", "", "三元", ""},
+                                        });
     const TSheetCells badRows = ReadWorkbookFirstSheet(bad);
     try {
         ImportGoods(badRows, Paired(SheetColumns(badRows)));
@@ -313,8 +315,10 @@ TEST(SetMeals, PricesFollowTheTotal)
         QStringList amounts, prices;
     } cases[] = {
         {{item("a", 1, "30"), item("b", 2, "5")}, Money::FromInt(100), {"75.0000", "25.0000"}, {"75.0000", "12.5000"}},
-        {{item("a", 1, "1"), item("b", 1, "1"), item("c", 1, "1")}, Money::FromInt(100),
-         {"33.3333", "33.3333", "33.3334"}, {"33.3333", "33.3333", "33.3334"}},
+        {{item("a", 1, "1"), item("b", 1, "1"), item("c", 1, "1")},
+         Money::FromInt(100),
+         {"33.3333", "33.3333", "33.3334"},
+         {"33.3333", "33.3333", "33.3334"}},
         {{item("a", 3, "10")}, Money::FromInt(10), {"10.0000"}, {"3.3333"}},
         {{item("a", 1, "30")}, Money(), {"30.0000"}, {"30.0000"}},
         {{item("a", 1, "0")}, Money::FromInt(50), {"0.0000"}, {"0.0000"}},
@@ -348,7 +352,8 @@ TEST(SetMeals, SaveReplacesItemsAndPictureDeleteTakesAll)
     meal.Id = "02";
     EXPECT_EQ(CheckSetMeal(meal, "2", items, true).Message, "该套餐名称已存在，请重新输入!");
     EXPECT_EQ(Scalar("select string_agg(dGoodsID || ':' || dPrice::float8 || ':' || MChooseID || ':' || MGroupID, ' ' "
-                     "order by DID) from SetMealDetail"), "101:75:1:01 102:12.5:1:01");
+                     "order by DID) from SetMealDetail"),
+              "101:75:1:01 102:12.5:1:01");
     EXPECT_EQ(Scalar("select sMealName || ':' || sMealNameJm || ':' || sLimitedMeal from SetMeal"), "双人餐:SRC:1");
 
     meal.Id = "01";
@@ -359,7 +364,8 @@ TEST(SetMeals, SaveReplacesItemsAndPictureDeleteTakesAll)
     SaveSetMeal(meal, items, QByteArray("\xff\xd8", 2), false);
     DeleteSetMeal("01");
     EXPECT_EQ(Scalar("select (select count(*) from SetMeal) + (select count(*) from SetMealDetail) + "
-                     "(select count(*) from MealImage)"), "0");
+                     "(select count(*) from MealImage)"),
+              "0");
 
     const struct {
         TSetMeal meal;

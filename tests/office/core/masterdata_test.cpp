@@ -47,8 +47,8 @@ TEST(StaffData, PasswordKeptUnlessBothFieldsTakeANewOne)
     TStaff edited = Waiter(QStringLiteral("0001"), kUnchangedPassword);
     edited.Name = QStringLiteral("李四");
     ASSERT_TRUE(UpdateStaff(edited));
-    EXPECT_TRUE(OperatorPasswordMatches(QStringLiteral("old"),
-                                        Text(QStringLiteral("select pPassWord from PersonnelInfo where pID = '0001'"))));
+    EXPECT_TRUE(OperatorPasswordMatches(
+        QStringLiteral("old"), Text(QStringLiteral("select pPassWord from PersonnelInfo where pID = '0001'"))));
     EXPECT_EQ(Text(QStringLiteral("select pJM from PersonnelInfo where pID = '0001'")), QStringLiteral("LS"));
 
     edited.Password = QStringLiteral("new");
@@ -68,10 +68,11 @@ TEST(StaffData, RenameAndDeleteFollowTheTables)
     OfficeRulesDatabase db;
     ASSERT_TRUE(AddStaff(Waiter(QStringLiteral("0012"), QStringLiteral("1"))));
     // A3 to A5 name numbers that contain 0012 or are contained in it: other staff.
-    db.Exec(QStringLiteral("insert into TableInfo (tID, tName, tWaiter, tPersonnelID, tPersonnelName) values"
-                           " ('A1', 'A1', '0012', '0012', '张三'), ('A2', 'A2', '0011,0012,0013', '', ''),"
-                           " ('A3', 'A3', '0013', '0013', '王五'), ('A4', 'A4', '00123,10012', '', ''),"
-                           " ('A5', 'A5', '001', '', ''), ('A6', 'A6', '[0012]张三', '', ''), ('A7', 'A7', '0011 0012', '', '')"));
+    db.Exec(QStringLiteral(
+        "insert into TableInfo (tID, tName, tWaiter, tPersonnelID, tPersonnelName) values"
+        " ('A1', 'A1', '0012', '0012', '张三'), ('A2', 'A2', '0011,0012,0013', '', ''),"
+        " ('A3', 'A3', '0013', '0013', '王五'), ('A4', 'A4', '00123,10012', '', ''),"
+        " ('A5', 'A5', '001', '', ''), ('A6', 'A6', '[0012]张三', '', ''), ('A7', 'A7', '0011 0012', '', '')"));
     TStaff renamed = Waiter(QStringLiteral("0012"), kUnchangedPassword);
     renamed.Name = QStringLiteral("赵六");
     ASSERT_TRUE(UpdateStaff(renamed));
@@ -130,7 +131,10 @@ TEST(FloorData, TableTakenByTheFrontDeskBetweenGuardAndDeleteIsKept)
 TEST(FloorData, RoomWithATableTakenMeanwhileIsKept)
 {
     OfficeRulesDatabase db;
-    TRoom room{QStringLiteral("001"), QStringLiteral("大厅"), Money::FromInt(100), 1,
+    TRoom room{QStringLiteral("001"),
+               QStringLiteral("大厅"),
+               Money::FromInt(100),
+               1,
                {{QStringLiteral("G1"), QStringLiteral("茶位"), QStringLiteral("其他"), Money::FromInt(2), Money()}}};
     ASSERT_EQ(AddRoom(room), TRoomSave::Saved);
     EXPECT_EQ(AddRoom(room), TRoomSave::NumberUsed);
@@ -170,10 +174,12 @@ TEST(FloorData, BatchSkipsNumbersUsedInAnyCase)
     };
     for (const Case &c : cases) {
         OfficeRulesDatabase db;
-        db.Exec(QStringLiteral("insert into TableInfo (tID, tName) values ('A02', 'A02'), ('a03', 'a03'), ('B10', 'x')"));
+        db.Exec(
+            QStringLiteral("insert into TableInfo (tID, tName) values ('A02', 'A02'), ('a03', 'a03'), ('B10', 'x')"));
         QStringList expected = c.expected;
         expected.removeAll(QStringLiteral("B10"));
-        EXPECT_EQ(AddTableBatch(QStringLiteral("001"), c.prefix, c.first, c.last, 6, true), expected) << c.prefix.toStdString();
+        EXPECT_EQ(AddTableBatch(QStringLiteral("001"), c.prefix, c.first, c.last, 6, true), expected)
+            << c.prefix.toStdString();
         EXPECT_EQ(Count(QStringLiteral("select count(*) from TableInfo")), 3 + expected.size());
     }
     OfficeRulesDatabase db;
@@ -195,8 +201,8 @@ TEST(FloorData, StationsNumberFrom01)
 TEST(SmallLists, CancelReasonCountsCodePageBytes)
 {
     const QList<std::pair<QString, bool>> cases{
-        {QStringLiteral("客人离开"), true},  {QStringLiteral("客人要离开"), false}, {QStringLiteral("12345678"), true},
-        {QStringLiteral("123456789"), false}, {QStringLiteral("点错a"), true},      {QString(), true},
+        {QStringLiteral("客人离开"), true},   {QStringLiteral("客人要离开"), false}, {QStringLiteral("12345678"), true},
+        {QStringLiteral("123456789"), false}, {QStringLiteral("点错a"), true},       {QString(), true},
     };
     for (const auto &[text, fits] : cases)
         EXPECT_EQ(CancelReasonFits(text), fits) << text.toStdString();
@@ -207,7 +213,8 @@ TEST(SmallLists, FoodMemoNumbersPerKind)
     OfficeRulesDatabase db;
     EXPECT_EQ(NextFoodMemoId(2), QStringLiteral("01"));
     for (int i = 1; i <= 9; ++i)
-        AddFoodMemo(2, QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("原因%1").arg(i), QStringLiteral("YY"));
+        AddFoodMemo(2, QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("原因%1").arg(i),
+                    QStringLiteral("YY"));
     EXPECT_EQ(NextFoodMemoId(2), QStringLiteral("10"));
     EXPECT_EQ(NextFoodMemoId(3), QStringLiteral("01"));
     AddFoodMemo(3, QStringLiteral("01"), QStringLiteral("原因1"), QStringLiteral("YY"));

@@ -135,11 +135,12 @@ TEST_F(DaySummaries, AgreeWithTheRowsAfterEveryChange)
     ExpectAgreement("the day after the undo");
 
     // The range clean-up of old data.
-    db.Exec("begin;"
-            " delete from ReckonDT where dDocNo in (select bDocNo from ReckonBF where bDate between '2024-05-10 00:00' and '2024-05-10 23:59');"
-            " delete from BillInfo where bDocNo in (select bDocNo from ReckonBF where bDate between '2024-05-10 00:00' and '2024-05-10 23:59');"
-            " delete from ReckonBF where bDate between '2024-05-10 00:00' and '2024-05-10 23:59';"
-            " commit");
+    db.Exec(
+        "begin;"
+        " delete from ReckonDT where dDocNo in (select bDocNo from ReckonBF where bDate between '2024-05-10 00:00' and '2024-05-10 23:59');"
+        " delete from BillInfo where bDocNo in (select bDocNo from ReckonBF where bDate between '2024-05-10 00:00' and '2024-05-10 23:59');"
+        " delete from ReckonBF where bDate between '2024-05-10 00:00' and '2024-05-10 23:59';"
+        " commit");
     TSettlementRow keep = Row("ZD06", "2024-05-14 10:00:00");
     keep.Lines = {Line("G04", "1", "12")};
     db.Settle(keep);
@@ -170,7 +171,8 @@ TEST_F(DaySummaries, ManyDaysAreSummedInRoundsThatEachShowTheirProgress)
 
     // Stopped after a round: the days not summed stay marked for the next rebuild.
     db.Exec("insert into ReportDayMark (mDay) select distinct left(bDate, 10) from ReckonBF");
-    const QStringList first = RefreshDaySummaries(Station(), CurrentDateTime().date(), [](int done, int) { return done == 0; });
+    const QStringList first =
+        RefreshDaySummaries(Station(), CurrentDateTime().date(), [](int done, int) { return done == 0; });
     EXPECT_EQ(first.size(), 7);
     EXPECT_EQ(RefreshDaySummaries(Station(), CurrentDateTime().date()).size(), 8);
     ExpectAgreement("stopped and summed again");
@@ -190,12 +192,14 @@ TEST_F(DaySummaries, TwoStationsSettlingAcrossARebuildNeitherWaitNorGetLost)
     QSqlQuery qb(b);
     ASSERT_TRUE(qa.exec("begin"));
     ASSERT_TRUE(qb.exec("begin"));
-    ASSERT_TRUE(qa.exec("insert into ReckonBF (bDocNo, bDate, bIncomeM, bConsumeM) values ('ZD02', '2024-05-16 23:59:40', 30, 30);"
-                        "insert into ReckonDT (dDocNo, dBillID, dGoodsID, dGoodsNum, dAgioPrice, dGoodsPrice)"
-                        " values ('ZD02', 'K2', 'G02', 3, 10, 10)"));
-    ASSERT_TRUE(qb.exec("insert into ReckonBF (bDocNo, bDate, bIncomeM, bConsumeM) values ('ZD03', '2024-05-16 23:59:50', 8, 8);"
-                        "insert into ReckonDT (dDocNo, dBillID, dGoodsID, dGoodsNum, dAgioPrice, dGoodsPrice)"
-                        " values ('ZD03', 'K3', 'G03', 1, 8, 8)"));
+    ASSERT_TRUE(qa.exec(
+        "insert into ReckonBF (bDocNo, bDate, bIncomeM, bConsumeM) values ('ZD02', '2024-05-16 23:59:40', 30, 30);"
+        "insert into ReckonDT (dDocNo, dBillID, dGoodsID, dGoodsNum, dAgioPrice, dGoodsPrice)"
+        " values ('ZD02', 'K2', 'G02', 3, 10, 10)"));
+    ASSERT_TRUE(qb.exec(
+        "insert into ReckonBF (bDocNo, bDate, bIncomeM, bConsumeM) values ('ZD03', '2024-05-16 23:59:50', 8, 8);"
+        "insert into ReckonDT (dDocNo, dBillID, dGoodsID, dGoodsNum, dAgioPrice, dGoodsPrice)"
+        " values ('ZD03', 'K3', 'G03', 1, 8, 8)"));
     EXPECT_EQ(RefreshDaySummaries(Station(), CurrentDateTime().date()), QStringList{"2024-05-16"});
     ASSERT_TRUE(qa.exec("commit"));
     ASSERT_TRUE(qb.exec("commit"));
@@ -259,8 +263,9 @@ TEST(DaySummaryUpgrade, TheCashPointAndOperatorSummariesAreFilledForEveryDayAlre
     UpgradeSchema();
     RefreshDaySummaries(db.database.open(), today);
     QSqlQuery q(db.database.open());
-    ASSERT_TRUE(q.exec("select sDay || ' ' || sPosID || ' ' || sIncomeM::numeric(10,2) from SumDayPos"
-                       " union all select sDay || ' ' || sUser || ' ' || sIncome::numeric(10,2) from SumDayUser order by 1"));
+    ASSERT_TRUE(
+        q.exec("select sDay || ' ' || sPosID || ' ' || sIncomeM::numeric(10,2) from SumDayPos"
+               " union all select sDay || ' ' || sUser || ' ' || sIncome::numeric(10,2) from SumDayUser order by 1"));
     QStringList rows;
     while (q.next())
         rows << q.value(0).toString();
@@ -296,8 +301,9 @@ TEST(DaySummaryUpgrade, ALinkedGroupsMoneyIsSummedOnceAgain)
     QStringList rows;
     while (q.next())
         rows << q.value(0).toString();
-    EXPECT_EQ(rows, (QStringList{"2024-05-01 0001 2 100.00", "2024-05-01 A1 1 0.00 0.00", "2024-05-01 B1 1 100.00 100.00",
-                                 "2024-05-02 0001 1 10.00", "2024-05-02 A1 1 7.00 10.00"}));
+    EXPECT_EQ(rows,
+              (QStringList{"2024-05-01 0001 2 100.00", "2024-05-01 A1 1 0.00 0.00", "2024-05-01 B1 1 100.00 100.00",
+                           "2024-05-02 0001 1 10.00", "2024-05-02 A1 1 7.00 10.00"}));
 }
 
 } // namespace

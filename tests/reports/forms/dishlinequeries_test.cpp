@@ -19,7 +19,8 @@ namespace {
 class BillQueries : public ::testing::Test {
 protected:
     // An open bill at `table` with its lines: goods, quantity, state, time ordered.
-    void OpenBill(const QString &id, const QString &table, const QList<std::tuple<QString, QString, int, QString>> &lines)
+    void OpenBill(const QString &id, const QString &table,
+                  const QList<std::tuple<QString, QString, int, QString>> &lines)
     {
         db.Exec(QStringLiteral("insert into BillInfo (bID, bRoomID, bRoomName, bTableID, bTableName, bInTime, bInRoom)"
                                " select '%1', rID, rName, tID, tName, '2024-05-15 10:00:00', 1"
@@ -47,8 +48,10 @@ protected:
 TEST_F(BillQueries, OpenAndSettledBillsWithTheirOwnLines)
 {
     // Two equal lines on the open bill, one other.
-    OpenBill("K9", "A2", {{"G01", "1", 0, "2024-05-15 10:01:00"}, {"G01", "1", 0, "2024-05-15 10:01:00"},
-                          {"G02", "2", 0, "2024-05-15 10:02:00"}});
+    OpenBill("K9", "A2",
+             {{"G01", "1", 0, "2024-05-15 10:01:00"},
+              {"G01", "1", 0, "2024-05-15 10:01:00"},
+              {"G02", "2", 0, "2024-05-15 10:02:00"}});
     TSettlementRow settled = Row("ZD01", "2024-05-14 13:00:00");
     settled.Lines = {Line("G03", "3", "8")};
     db.Settle(settled);
@@ -85,7 +88,8 @@ TEST_F(BillQueries, OpenAndSettledBillsWithTheirOwnLines)
 
 TEST_F(BillQueries, AGoodsSoldByALinkedGroupIsListedOnceUnderItsOwnBill)
 {
-    db.Exec("insert into GoodsInfo (gID, gName, gJM, gSellM) values ('G01', '宫保鸡丁', 'gbjd', 10), ('G02', '鱼', 'y', 20)");
+    db.Exec(
+        "insert into GoodsInfo (gID, gName, gJM, gSellM) values ('G01', '宫保鸡丁', 'gbjd', 10), ('G02', '鱼', 'y', 20)");
     // G01 ordered on the master M1 at B1, G02 on D1 at A1.
     TSettlementRow group = Row("ZD01", "2024-05-10 11:00:00");
     group.Bills = {Bill("M1", "02", "B1", "M1"), Bill("D1", "01", "A1", "M1")};
@@ -161,8 +165,8 @@ TEST_F(BillQueries, ATypedRoomOrTableMatchesItsNumberOrNameExactly)
         const char *table;
         QStringList tables;
     } cases[] = {
-        {"", "A1台", {"A1台"}}, {"", "B1", {"B1台"}}, {"", "B1台x", {}}, {"包间", "", {"B1台"}},
-        {"01", "", {"A1台"}},   {"包", "", {}},
+        {"", "A1台", {"A1台"}}, {"", "B1", {"B1台"}}, {"", "B1台x", {}},
+        {"包间", "", {"B1台"}}, {"01", "", {"A1台"}}, {"包", "", {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.table);

@@ -34,7 +34,8 @@ TEST_F(UsageSummaries, ReturnsCountBothSourcesPerGroupingAndGiftsBySettlement)
     };
     TReturnSummary returns;
     TGiftSummary gifts;
-    for (TGroupedUsageSummary *form : {static_cast<TGroupedUsageSummary *>(&returns), static_cast<TGroupedUsageSummary *>(&gifts)}) {
+    for (TGroupedUsageSummary *form :
+         {static_cast<TGroupedUsageSummary *>(&returns), static_cast<TGroupedUsageSummary *>(&gifts)}) {
         form->show();
         Click(form->BitBtn1);
     }
@@ -43,7 +44,8 @@ TEST_F(UsageSummaries, ReturnsCountBothSourcesPerGroupingAndGiftsBySettlement)
         PickEntry(gifts.cmbGroupStyle, c.grouping);
         auto fields = [&](TGroupedUsageSummary &form) {
             QStringList names;
-            for (const TGridColumn &col : static_cast<TReportGrid *>(form.Groupings->currentWidget())->Declaration().Columns)
+            for (const TGridColumn &col :
+                 static_cast<TReportGrid *>(form.Groupings->currentWidget())->Declaration().Columns)
                 names << col.FieldName;
             return names;
         };
@@ -63,8 +65,8 @@ TEST_F(UsageSummaries, DiscountsLeaveOutGiftsAndSubTypes)
     Click(form.BitBtn1);
     TReportGrid *grid = form.findChild<TReportGrid *>();
     const QStringList fields{"dGoodsID", "dTypeName", "dGoodsPrice", "dGoodsAgioPrice", "dGoodsNum", "dAgioMoney"};
-    EXPECT_EQ(GridRows(grid, fields), (QStringList{"G01|热菜|10.00|8.00|2|4.00", "G02|凉菜|6.00|6.00|1|0.00",
-                                                   "G03|川菜|50.00|50.00|1|0.00"}));
+    EXPECT_EQ(GridRows(grid, fields),
+              (QStringList{"G01|热菜|10.00|8.00|2|4.00", "G02|凉菜|6.00|6.00|1|0.00", "G03|川菜|50.00|50.00|1|0.00"}));
     PickEntry(form.Combo("cmbGoodType"), "热菜"); // runs the query; 川菜 is a sub-type of it
     EXPECT_EQ(GridRows(grid, {"dGoodsID"}), QStringList{"G01"});
     // A typed text is a type's number or its whole name; the combo completes a name's beginning.
@@ -108,7 +110,7 @@ TEST_F(UsageSummaries, ConsumptionCountsAGiftByItsLineTime)
     EXPECT_FALSE(form.Combo("cmbGoodType")->isVisible());
     Click(form.BitBtn1);
     auto grid = [&](int tab) { return static_cast<TReportGrid *>(form.PageControl1->widget(tab)); };
-    const QStringList fields{"AddBillTimeSum", "AddFoodNumSum", "CancelGoodNumSum", "PresentGoodNumSum",
+    const QStringList fields{"AddBillTimeSum",    "AddFoodNumSum",   "CancelGoodNumSum", "PresentGoodNumSum",
                              "ConsumeGoodNumSum", "ConsumeMoneySum", "DeductMoneySum"};
     // 张三's second gift was ordered on the 15th and settled on the 16th: it counts.
     EXPECT_EQ(GridRows(grid(0), QStringList{"dWaiter"} + fields),

@@ -23,9 +23,9 @@ namespace {
 void ExpectShownWhole(QWidget *window, QWidget *w)
 {
     const QRect at(w->mapTo(window, QPoint(0, 0)), w->size());
-    EXPECT_TRUE(window->rect().contains(at)) << w->objectName().toStdString() << " at " << at.x() << "," << at.y()
-                                             << " " << at.width() << "x" << at.height() << " in "
-                                             << window->width() << "x" << window->height();
+    EXPECT_TRUE(window->rect().contains(at))
+        << w->objectName().toStdString() << " at " << at.x() << "," << at.y() << " " << at.width() << "x" << at.height()
+        << " in " << window->width() << "x" << window->height();
     EXPECT_EQ(w->visibleRegion().boundingRect(), w->rect()) << w->objectName().toStdString();
 }
 
@@ -40,7 +40,8 @@ const QList<Host> &Hosts()
 {
     static const QList<Host> hosts{
         // HallDesk's report centre opens at its own size, which the small screen holds.
-        {"desk", [](const QString &className) -> std::pair<std::shared_ptr<QWidget>, TFormTabs *> {
+        {"desk",
+         [](const QString &className) -> std::pair<std::shared_ptr<QWidget>, TFormTabs *> {
              auto centre = std::make_shared<TReportCentre>();
              centre->show();
              QApplication::processEvents();
@@ -48,7 +49,8 @@ const QList<Host> &Hosts()
              return {centre, centre->Tabs};
          }},
         // HallOffice's main window opens maximised: the whole screen but its chrome.
-        {"office", [](const QString &className) -> std::pair<std::shared_ptr<QWidget>, TFormTabs *> {
+        {"office",
+         [](const QString &className) -> std::pair<std::shared_ptr<QWidget>, TFormTabs *> {
              auto window = std::make_shared<TOfficeMainWindow>();
              window->resize(kSmallScreenWidth, kSmallScreenHeight - kSmallScreenChrome);
              window->show();

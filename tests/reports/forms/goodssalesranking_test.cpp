@@ -113,8 +113,9 @@ TEST_F(GoodsRanking, OneGoodsTypeTrendAndMembers)
 
     // Members over every settlement, whatever the range, the most sold first; M9 is no member.
     ClickTab(form.PageControl1, 4);
-    EXPECT_EQ(GridRowsInOrder(form.ClientGrid, {"bMebID", "cName", "dGoodsID", "SNum", "SMoney", "Sprofit", "SIntRate"}),
-              (QStringList{"M1|王五|G01|4|26.00|10.00|38.46", "M2|赵六|G01|2|20.00|12.00|60"}));
+    EXPECT_EQ(
+        GridRowsInOrder(form.ClientGrid, {"bMebID", "cName", "dGoodsID", "SNum", "SMoney", "Sprofit", "SIntRate"}),
+        (QStringList{"M1|王五|G01|4|26.00|10.00|38.46", "M2|赵六|G01|2|20.00|12.00|60"}));
     ClickTab(form.PageControl1, 5);
     Choose(form.ClientChart.Content, 2); // 销售利润
     EXPECT_EQ(Labels(form.ClientChart.Chart), (QStringList{"王五=10", "赵六=12"}));

@@ -36,8 +36,8 @@ TEST_F(GoodsSales, GoodsAndTypeSumsWithProfitOverCostAndMargins)
     ClickTab(form.KWPageControl1, 2); // a change of tab runs the summary
     const QStringList fields{"dGoodsID", "dSunNum", "dSumMoney", "dSumProfit", "dInterestRate"};
     // G01: 2 sold and 1 given at 10, cost 4; the free G05 has a margin of 0.
-    EXPECT_EQ(GridRows(form.GoodsGrid, fields),
-              (QStringList{"G01|3|30.00|18.00|60", "G02|1|6.00|4.00|66.67", "G03|1|50.00|30.00|60", "G05|1|0.00|0.00|0"}));
+    EXPECT_EQ(GridRows(form.GoodsGrid, fields), (QStringList{"G01|3|30.00|18.00|60", "G02|1|6.00|4.00|66.67",
+                                                             "G03|1|50.00|30.00|60", "G05|1|0.00|0.00|0"}));
 
     ClickTab(form.KWPageControl1, 4);
     // A sub-type's goods stay under the sub-type; G05 is no goods item any more and drops out.
@@ -51,7 +51,8 @@ TEST_F(GoodsSales, ALineMarginIsItsProfitOverItsAmountWhateverTheQuantity)
     ClickTab(form.KWPageControl1, 1);
     Click(form.BitBtn1);
     // Price 10, cost 4: 60 per cent on a line of one as on a line of two.
-    for (const QString &row : GridRows(form.LinesGrid, {"dGoodsID", "dGoodsNum", "dSumMoney", "dProfit", "dInterestRate"}))
+    for (const QString &row :
+         GridRows(form.LinesGrid, {"dGoodsID", "dGoodsNum", "dSumMoney", "dProfit", "dInterestRate"}))
         if (row.startsWith("G01|"))
             EXPECT_TRUE(row.endsWith("|60")) << row.toStdString();
     EXPECT_TRUE(GridRows(form.LinesGrid, {"dGoodsID", "dGoodsNum"}).contains("G01|2"));
@@ -65,15 +66,12 @@ TEST_F(GoodsSales, TabZeroMatchesPartsTheOthersWholeValues)
         int rows;
     };
     const Case cases[] = {
-        {0, "A1", 1},      // the table name A1台
-        {0, "0514", 1},    // part of a bill number
-        {0, "", 2},
-        {1, "0514", 0},    // only a whole bill number
-        {1, "K240514", 2}, // its two lines
-        {1, "gbjd", 2},    // the short code
-        {2, "宫保", 0},
-        {2, "宫保鸡丁", 1},
-        {2, "G03", 1},
+        {0, "A1", 1},                      // the table name A1台
+        {0, "0514", 1},                    // part of a bill number
+        {0, "", 2},        {1, "0514", 0}, // only a whole bill number
+        {1, "K240514", 2},                 // its two lines
+        {1, "gbjd", 2},                    // the short code
+        {2, "宫保", 0},    {2, "宫保鸡丁", 1}, {2, "G03", 1},
     };
     for (const Case &c : cases) {
         ClickTab(form.KWPageControl1, c.tab);
@@ -134,8 +132,7 @@ TEST_F(GoodsSales, PiesPlotTheSelectedFieldWithSmallSlicesAsOther)
 {
     ClickTab(form.KWPageControl1, 3);
     // "销售数量" plots the quantity.
-    EXPECT_EQ(Sorted(form.DBChart1),
-              (TChartPoints{{"宫保鸡丁", 3}, {"拍黄瓜", 1}, {"水煮鱼", 1}, {"茶位", 1}}));
+    EXPECT_EQ(Sorted(form.DBChart1), (TChartPoints{{"宫保鸡丁", 3}, {"拍黄瓜", 1}, {"水煮鱼", 1}, {"茶位", 1}}));
     PickEntry(form.KWCmbAnalyseGoods, "销售金额");
     // G05's money is 0: gathered into "Other".
     EXPECT_EQ(Sorted(form.DBChart1), (TChartPoints{{"Other", 0}, {"宫保鸡丁", 30}, {"拍黄瓜", 6}, {"水煮鱼", 50}}));

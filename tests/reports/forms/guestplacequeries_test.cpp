@@ -112,8 +112,9 @@ TEST_F(PlaceQueries, TableAndRoomBusinessCountAGroupsMoneyOnceOnItsMasterBill)
     QStringList rows;
     for (int r = 0; r < tables.cxGrid1->Proxy()->rowCount(); ++r)
         rows << GridValues(tables.cxGrid1, "TableName")[r] + " " + GridValues(tables.cxGrid1, "OpenBillNum")[r] + " "
-                    + GridValues(tables.cxGrid1, "ManNumSum")[r] + " " + GridValues(tables.cxGrid1, "ConsumeMoneySum")[r]
-                    + " " + GridValues(tables.cxGrid1, "DeductMoneySum")[r];
+                    + GridValues(tables.cxGrid1, "ManNumSum")[r] + " "
+                    + GridValues(tables.cxGrid1, "ConsumeMoneySum")[r] + " "
+                    + GridValues(tables.cxGrid1, "DeductMoneySum")[r];
     rows.sort();
     // Each bill and its guests at its table, the group's money at the master's B1 only.
     EXPECT_EQ(rows, (QStringList{"A1台 1 1 0.00 0.00", "A2台 1 0 10.00 0.00", "B1台 1 3 100.00 10.00"}));
@@ -170,7 +171,8 @@ TEST_F(PlaceQueries, CustomerConsumptionListsBillsWithAndWithoutMember)
     member.Income = "80";
     db.Settle(member);
     db.Settle(Row("ZD02", "2024-05-11 11:00:00"));
-    db.Exec("update BillInfo set bMebID = 'M01' where bDocNo = 'ZD01'; update ReckonBF set bMebID = 'M01', bDeductM = 5 where bDocNo = 'ZD01'");
+    db.Exec(
+        "update BillInfo set bMebID = 'M01' where bDocNo = 'ZD01'; update ReckonBF set bMebID = 'M01', bDeductM = 5 where bDocNo = 'ZD01'");
     TCustomerSpendQuery form;
     form.show();
     Click(form.BitBtn1);

@@ -261,7 +261,8 @@ protected:
         EXPECT_TRUE(order.CheckIn(QStringLiteral("A10"), 2, QStringLiteral("[0000]admin"), "", "", 0));
         QString id;
         EXPECT_TRUE(order.GetOpenBillID(QStringLiteral("A10"), id, 0));
-        EXPECT_TRUE(order.AddDish(id, goods, "", "", Money::FromInt(quantity), Money::FromInt(-1), "[0000]admin", false, "", 0));
+        EXPECT_TRUE(order.AddDish(id, goods, "", "", Money::FromInt(quantity), Money::FromInt(-1), "[0000]admin", false,
+                                  "", 0));
         for (const TCashierBill &b : ReadCashierBills(order, true))
             if (b.BillID == id)
                 return b;
@@ -710,8 +711,9 @@ TEST_F(OneSetOfBooks, EachProgramsHandOverChainsOnItsOwn)
                       + Money::FromString(f.lb_TopUp->text()),
                   Money::FromInt(1238)); // the drawer
     });
-    EXPECT_EQ(Text("select concat_ws('/', bZt, bPOSID, bDate, trim_scale(bIncomeM), trim_scale(bConsumeM)) from HandOver"),
-              "0/01/" + t2 + "/738/738");
+    EXPECT_EQ(
+        Text("select concat_ws('/', bZt, bPOSID, bDate, trim_scale(bIncomeM), trim_scale(bConsumeM)) from HandOver"),
+        "0/01/" + t2 + "/738/738");
 
     // Later the front desk settles S1's first bill: 38.00 + 6 × 2.00, 10.00 over in cash.
     At(3);
@@ -749,12 +751,14 @@ TEST_F(OneSetOfBooks, EachProgramsHandOverChainsOnItsOwn)
     five.Total = five.Receivable = five.Tenders.Cash = Money::FromInt(5);
     const TQuickCommit boundary = CommitQuickSale(five, TQuickStation::Current());
     ASSERT_TRUE(boundary.Outcome.IsDone()) << boundary.Outcome.Text().toStdString();
-    EXPECT_EQ(Text("select bPOSID from ReckonBF where bDocNo = '" + boundary.DocNo + "'"), "01"); // the counter's station
+    EXPECT_EQ(Text("select bPOSID from ReckonBF where bDocNo = '" + boundary.DocNo + "'"),
+              "01"); // the counter's station
     gQuickReLogin = [] { return true; };
     const auto counterFigures = [](const TQuickHandOverForm &form) {
         QStringList shown;
         for (const auto &[caption, value] : form.Figures())
-            if (caption == "销售单数：" || caption == "销售数量：" || caption == "实收金额：" || caption == "现金合计：")
+            if (caption == "销售单数：" || caption == "销售数量：" || caption == "实收金额："
+                || caption == "现金合计：")
                 shown << caption + value;
         return shown;
     };
@@ -763,7 +767,8 @@ TEST_F(OneSetOfBooks, EachProgramsHandOverChainsOnItsOwn)
         form.show();
         // Both sales of the shift: 20.00 (50.00 less 30.00 back) and the 5.00 one.
         EXPECT_EQ(form.StartPicker->dateTime().toString("yyyy-MM-dd HH:mm"), t1);
-        EXPECT_EQ(counterFigures(form), QStringList({"销售单数：2", "销售数量：3", "实收金额：25.00", "现金合计：25.00"}));
+        EXPECT_EQ(counterFigures(form),
+                  QStringList({"销售单数：2", "销售数量：3", "实收金额：25.00", "现金合计：25.00"}));
         Click(form.findChild<TKWTouchButton *>(QStringLiteral("开始交班")));
         EXPECT_FALSE(form.isVisible());
     }
@@ -771,7 +776,8 @@ TEST_F(OneSetOfBooks, EachProgramsHandOverChainsOnItsOwn)
     {
         TQuickHandOverForm form;
         EXPECT_EQ(form.StartPicker->dateTime().toString("yyyy-MM-dd HH:mm"), t5);
-        EXPECT_EQ(counterFigures(form), QStringList({"销售单数：0", "销售数量：0", "实收金额：0.00", "现金合计：0.00"}));
+        EXPECT_EQ(counterFigures(form),
+                  QStringList({"销售单数：0", "销售数量：0", "实收金额：0.00", "现金合计：0.00"}));
     }
 
     // The front desk's next hand-over starts at its own previous one, not at the terminal's or
@@ -816,10 +822,12 @@ TEST_F(OneSetOfBooks, ABillTheDeskReopenedIsPaidAgainAtTheTerminal)
     ASSERT_EQ(terminalDue, Money::FromInt(30));
     const QString undone = Text("select bDocNo from BillInfo where bID = '" + billId + "'");
     UndoAtDesk(undone);
-    EXPECT_EQ(db->prompts.Texts(), QStringList({"确认要对结账单[" + undone + "]（餐台[大厅--十号桌]）进行反结账吗？", "反结账成功！"}));
+    EXPECT_EQ(db->prompts.Texts(),
+              QStringList({"确认要对结账单[" + undone + "]（餐台[大厅--十号桌]）进行反结账吗？", "反结账成功！"}));
     db->prompts.Clear();
     EXPECT_EQ(Text("select concat_ws('/', bDocNo, trim_scale(PayMoney), trim_scale(BalanceMoney), PayType, Cashier, "
-                   "IsFootBill, bInRoom) from BillInfo where bID = '" + billId + "'"),
+                   "IsFootBill, bInRoom) from BillInfo where bID = '"
+                   + billId + "'"),
               "/0/0///0/1");
     TPrinterListener printer;
     TerminalCashier(printer);
@@ -831,7 +839,8 @@ TEST_F(OneSetOfBooks, ABillTheDeskReopenedIsPaidAgainAtTheTerminal)
     EXPECT_EQ(db->prompts.Texts(), QStringList{"餐台 [A10] 结账成功！"});
     EXPECT_EQ(CashierRow(f, billId), "30.00|30.00|20.00|已结账|现金|[0000] admin");
     EXPECT_EQ(Column("select concat_ws('/', trim_scale(r.bIncomeM), trim_scale(r.bCash), trim_scale(r.bChange)) "
-                     "from ReckonBF r where r.bDocNo in (select dDocNo from ReckonDT where dBillID = '" + billId + "')"),
+                     "from ReckonBF r where r.bDocNo in (select dDocNo from ReckonDT where dBillID = '"
+                     + billId + "')"),
               QStringList{"30/30/20"});
 
     // The terminal's hand-over counts the bill once, as paid again: the settlement taken back
@@ -871,7 +880,8 @@ TEST_F(OneSetOfBooks, AnUndoneMemberLeavesTheBillAndTheListingsNameWhoPaid)
     ASSERT_EQ(Text("select bMebID from BillInfo where bID = '" + s1 + "'"), "M01");
     UndoAtDesk(card.DocNo);
     EXPECT_EQ(Text("select concat_ws('/', b.bMebID, trim_scale(c.cMoney)) from BillInfo b, Custom c "
-                   "where b.bID = '" + s1 + "' and c.cId = 'M01'"),
+                   "where b.bID = '"
+                   + s1 + "' and c.cId = 'M01'"),
               "/200");
     ASSERT_EQ(SettleAtDesk(s1, Money()).Due, Money::FromInt(50));
 
@@ -1035,8 +1045,7 @@ TEST_F(OneSetOfBooks, MoneyTakenInTheMinuteOfAHandOverIsOnTheNext)
     EXPECT_EQ(Column("select concat_ws('/', bZt, bPOSID, bDate, trim_scale(bIncomeM), trim_scale(bCash), "
                      "trim_scale(bForegift), trim_scale(bTopUp)) from HandOver order by bID"),
               QStringList({"0/01/" + t1 + "/42/42/100/0", "2/07/" + t1 + "/0/0/0/0", "3/01/" + t1 + "/0/0/0/0",
-                           "0/01/" + t1 + "/696/596/0/500", "2/07/" + t1 + "/30/30/0/0",
-                           "3/01/" + t1 + "/20/20/0/0"}));
+                           "0/01/" + t1 + "/696/596/0/500", "2/07/" + t1 + "/30/30/0/0", "3/01/" + t1 + "/20/20/0/0"}));
     // Nothing on none.
     EXPECT_EQ(Text("select (select count(*) from ReckonBF where bHandOver is null) + "
                    "(select count(*) from Foregift where FHandOver is null) + "
@@ -1053,8 +1062,7 @@ TEST_F(OneSetOfBooks, MoneyTakenInTheMinuteOfAHandOverIsOnTheNext)
         TReportGrid *grid = form.findChild<TReportGrid *>();
         ASSERT_TRUE(grid);
         EXPECT_EQ(grid->Proxy()->rowCount(), 6);
-        EXPECT_EQ(Values(grid, "bProgram"),
-                  (QStringList{"前台", "前台", "快餐", "快餐", "触摸屏点菜", "触摸屏点菜"}));
+        EXPECT_EQ(Values(grid, "bProgram"), (QStringList{"前台", "前台", "快餐", "快餐", "触摸屏点菜", "触摸屏点菜"}));
         EXPECT_EQ(Values(grid, "bPOSID"), (QStringList{"01", "01", "01", "01", "07", "07"}));
         EXPECT_EQ(grid->FooterText(Field(grid, "bIncomeM")), "788.00");
         EXPECT_EQ(grid->FooterText(Field(grid, "bCash")), "688.00");
@@ -1176,7 +1184,8 @@ TEST_F(OneSetOfBooks, AWaiterOnlyTheTerminalNamesIsKeptAndFoundByTheWaiterReport
     TOrder order(QStringLiteral("act_Order"));
     order.SetSession(QStringLiteral("触摸屏"), QStringLiteral("01"), QStringLiteral("一号机"), QStringLiteral("0000"),
                      QStringLiteral("admin"));
-    ASSERT_TRUE(order.CheckIn(QStringLiteral("A10"), 2, QStringLiteral("0007"), "", "", 0)) << order.GetLastError().toStdString();
+    ASSERT_TRUE(order.CheckIn(QStringLiteral("A10"), 2, QStringLiteral("0007"), "", "", 0))
+        << order.GetLastError().toStdString();
     QString bill;
     ASSERT_TRUE(order.GetOpenBillID(QStringLiteral("A10"), bill, 0));
     ASSERT_TRUE(order.AddDish(bill, "G002", "", "", Money::FromInt(2), Money::FromInt(-1), "0007", false, "", 0));
@@ -1197,7 +1206,8 @@ TEST_F(OneSetOfBooks, AWaiterOnlyTheTerminalNamesIsKeptAndFoundByTheWaiterReport
         Click(form.BitBtn1);
         PickEntry(form.Combo("cmbWaiter"), "钱七");
         auto *grid = static_cast<TReportGrid *>(form.PageControl1->widget(0));
-        EXPECT_EQ(GridRows(grid, {"dWaiter", "ConsumeGoodNumSum", "ConsumeMoneySum"}), QStringList{"[0007]钱七|2|20.00"});
+        EXPECT_EQ(GridRows(grid, {"dWaiter", "ConsumeGoodNumSum", "ConsumeMoneySum"}),
+                  QStringList{"[0007]钱七|2|20.00"});
     }
     // 销售商品查询, 服务员 钱七 as the condition: his bill, his name on it.
     {
@@ -1205,7 +1215,8 @@ TEST_F(OneSetOfBooks, AWaiterOnlyTheTerminalNamesIsKeptAndFoundByTheWaiterReport
         form.show();
         TypeAndEnter(form.TextFilter("KWEdtBillId"), "钱七");
         Click(form.BitBtn1);
-        EXPECT_EQ(GridRows(form.BillMainGrid, {"bID", "bWaiter", "bConsumeM"}), QStringList{bill + "|[0007]钱七|20.00"});
+        EXPECT_EQ(GridRows(form.BillMainGrid, {"bID", "bWaiter", "bConsumeM"}),
+                  QStringList{bill + "|[0007]钱七|20.00"});
     }
     // The staff list: deleted, he stays stopped; 0007 is refused to a newcomer.
     TStaffForm staff;
@@ -1251,10 +1262,11 @@ TEST_F(OneSetOfBooks, AStockDocumentHasOneTotalEverywhere)
     Choose(entry.KWCperson, entry.KWCperson->findText("admin"));
     Type(entry.KWProvide, QStringLiteral("粮油公司"));
     Choose(entry.KWCPurchase, entry.KWCPurchase->findText("admin"));
-    ASSERT_TRUE(WithDialog<TStockLineDialog>([&] { Click(entry.KWBAdd); }, [](TStockLineDialog &d) {
-        EnterLine(d, "pj", "3", "3.3749");
-        EnterLine(d, "gbjd", "3", "6.7083");
-    }));
+    ASSERT_TRUE(WithDialog<TStockLineDialog>([&] { Click(entry.KWBAdd); },
+                                             [](TStockLineDialog &d) {
+                                                 EnterLine(d, "pj", "3", "3.3749");
+                                                 EnterLine(d, "gbjd", "3", "6.7083");
+                                             }));
     ASSERT_EQ(entry.Lines.size(), 2);
     EXPECT_EQ(footer(entry.cxGrid1, "ggoodssumM"), "30.24");
     db->prompts.Clear();
@@ -1318,8 +1330,8 @@ TEST_F(OneSetOfBooks, AnUndoAfterAStoredHandOverIsReversedWhereItIsUndone)
     ASSERT_EQ(SettleAtDesk(QStringLiteral("BI01261214004"), Money::FromInt(10)).Due, Money::FromInt(600));
     UndoAtDesk(terminalDoc);
     ASSERT_EQ(db->prompts.Texts().size(), 2) << db->prompts.Texts().join("|").toStdString();
-    EXPECT_TRUE(db->prompts.Texts()[0].endsWith("\n该结账单已计入[触摸屏点菜]收银员[admin]于[" + t1 + "]的交班"
-                                                + reversedHere))
+    EXPECT_TRUE(
+        db->prompts.Texts()[0].endsWith("\n该结账单已计入[触摸屏点菜]收银员[admin]于[" + t1 + "]的交班" + reversedHere))
         << db->prompts.Texts()[0].toStdString();
     db->prompts.Clear();
 
@@ -1357,7 +1369,8 @@ TEST_F(OneSetOfBooks, AnUndoAfterAStoredHandOverIsReversedWhereItIsUndone)
     EXPECT_EQ(Column("select concat_ws('/', bZt, trim_scale(bIncomeM), trim_scale(bCash), trim_scale(bUndoM)) "
                      "from HandOver order by bID"),
               QStringList({"0/738/638/0", "2/30/30/0", "3/20/20/0", "0/-30/-30/-630", "2/30/30/0"}));
-    EXPECT_EQ(Text("select concat_ws('/', trim_scale(sum(bIncomeM)), trim_scale(sum(bCash))) from ReckonBF"), "788/688");
+    EXPECT_EQ(Text("select concat_ws('/', trim_scale(sum(bIncomeM)), trim_scale(sum(bCash))) from ReckonBF"),
+              "788/688");
     // 交班查询: the five hand-overs add up to the money that stands, the reversals in their column.
     {
         THandOverQuery form;
@@ -1461,7 +1474,8 @@ TEST_F(OneSetOfBooks, TheCounterHandsOverTheOpenShiftItShowsAfterTheWindowMoved)
                 return value;
         return QStringLiteral("?");
     };
-    const QString stored = "select string_agg(trim_scale(bIncomeM)::text, ',' order by bID) from HandOver where bZt = 3";
+    const QString stored =
+        "select string_agg(trim_scale(bIncomeM)::text, ',' order by bID) from HandOver where bZt = 3";
     TQuickHandOverForm form;
     form.show();
     ASSERT_EQ(income(form), "2.00");
@@ -1504,7 +1518,8 @@ TEST_F(OneSetOfBooks, TheOrderScreenGivesOnlyTheLineChosen)
     Exec("update BillDetail set dIsTemp = 0 where dBillID = '" + a10 + "'");
     Exec("insert into FoodMemo (mID, mType, mMemo) values ('01', 4, '上错菜')"); // a return takes a reason
     const QString lines = "select string_agg(dGoodsID || '/' || dState, ' ' order by dGoodsID) from BillDetail "
-                          "where dBillID = '" + a10 + "'";
+                          "where dBillID = '"
+                          + a10 + "'";
     TTouchBillForm form;
     form.LoadBill(a10);
     form.show();
@@ -1615,8 +1630,8 @@ TEST_F(OneSetOfBooks, TheListingsAndTheDesksSlipsAgree)
         TReportGrid *bills = form.BillMainGrid;
         EXPECT_EQ(bills->Proxy()->index(RowOf(bills, "bID", a10), Field(bills, "bPosID")).data().toString(), "01");
     }
-    const QStringList tenders{"bDepositSum", "bCashSum", "bICCardSum", "bSignDocSum", "bArrearSum",
-                              "bBankCardSum", "bOtherSum", "bZfb", "bWx"};
+    const QStringList tenders{"bDepositSum",  "bCashSum",  "bICCardSum", "bSignDocSum", "bArrearSum",
+                              "bBankCardSum", "bOtherSum", "bZfb",       "bWx"};
     const auto adds = [&](TReportGrid *grid) {
         ASSERT_EQ(grid->Proxy()->rowCount(), 1);
         EXPECT_EQ(RowSum(grid, 0, {"bIncomeMSum"}), Money::FromInt(788));

@@ -27,7 +27,8 @@ namespace {
 
 // Runs `step` on the modal dialog of type T once it shows. A query's statements run while the
 // window's events go on, so the dialog may come a few events after the click.
-template <typename T> void OnDialog(const std::function<void(T &)> &step)
+template <typename T>
+void OnDialog(const std::function<void(T &)> &step)
 {
     auto tries = std::make_shared<int>(0);
     auto poke = std::make_shared<std::function<void()>>();
@@ -68,7 +69,8 @@ TEST(Periods, StoredTextIsReadByCharactersAndTimesAreNormalised)
     EXPECT_EQ(periods[1].To, "02:00");
     EXPECT_EQ(PeriodsText(periods), "[午市|从11:00到14:00][夜宵|从22:00到02:00]");
     EXPECT_TRUE(ParsePeriods("").isEmpty());
-    const QPair<QString, QString> times[] = {{"9:30", "09:30"}, {" 9:30", "09:30"}, {"11:00", "11:00"}, {"0:5", "00:05"}};
+    const QPair<QString, QString> times[] = {
+        {"9:30", "09:30"}, {" 9:30", "09:30"}, {"11:00", "11:00"}, {"0:5", "00:05"}};
     for (const auto &[typed, stored] : times)
         EXPECT_EQ(NormalisedTime(typed), stored) << typed.toStdString();
 }
@@ -135,8 +137,11 @@ TEST_F(PeriodsAndTrends, PeriodBoundsHoldOnSummedDaysAsOnToday)
     const struct {
         const char *doc;
         const char *at;
-    } settled[] = {{"ZD20", "2024-05-10 11:00:00"}, {"ZD21", "2024-05-10 14:00:00"}, {"ZD22", "2024-05-11 14:00"},
-                   {"ZD23", "2024-05-15 11:00:00"}, {"ZD24", "2024-05-15 14:00:00"}};
+    } settled[] = {{"ZD20", "2024-05-10 11:00:00"},
+                   {"ZD21", "2024-05-10 14:00:00"},
+                   {"ZD22", "2024-05-11 14:00"},
+                   {"ZD23", "2024-05-15 11:00:00"},
+                   {"ZD24", "2024-05-15 14:00:00"}};
     for (const auto &s : settled) {
         db.Settlement(s.doc, QString("K") + s.doc, s.at, s.at, "01", "A1", "[0001]张三");
         db.Line(s.doc, "G02", "拍黄瓜", "phg", 1, 6, 5, 2, 0, s.at, "[0001]张三", "");
@@ -209,21 +214,15 @@ protected:
     int metric(PaintDeviceMetric metric) const override
     {
         switch (metric) {
-        case PdmWidth:
-            return m_size.width();
-        case PdmHeight:
-            return m_size.height();
-        case PdmDepth:
-            return 32;
+        case PdmWidth: return m_size.width();
+        case PdmHeight: return m_size.height();
+        case PdmDepth: return 32;
         case PdmDpiX:
         case PdmDpiY:
         case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY:
-            return 96;
-        case PdmDevicePixelRatioScaled:
-            return int(devicePixelRatioFScale());
-        default:
-            return 1;
+        case PdmPhysicalDpiY: return 96;
+        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+        default: return 1;
         }
     }
 

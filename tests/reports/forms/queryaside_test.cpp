@@ -30,10 +30,11 @@ protected:
     QueryAside()
     {
         // Enough lines for several batches of rows.
-        db.Exec("insert into ReckonDT (dDocNo, dBillID, dGoodsID, dGoodsName, dGoodsNum, dGoodsPrice, dAgioPrice,"
-                " dCostPrice, dState, dBeginTime, dWaiter)"
-                " select 'ZD01', 'K240513', case when k % 3 = 0 then 'G02' else 'G01' end, '菜' || k, 1 + k % 4, 10, 9, 4, 0,"
-                " '2024-05-13 11:05:00', '[0001]张三' from generate_series(1, 1200) k");
+        db.Exec(
+            "insert into ReckonDT (dDocNo, dBillID, dGoodsID, dGoodsName, dGoodsNum, dGoodsPrice, dAgioPrice,"
+            " dCostPrice, dState, dBeginTime, dWaiter)"
+            " select 'ZD01', 'K240513', case when k % 3 = 0 then 'G02' else 'G01' end, '菜' || k, 1 + k % 4, 10, 9, 4, 0,"
+            " '2024-05-13 11:05:00', '[0001]张三' from generate_series(1, 1200) k");
         db.Exec(QStringLiteral("alter database %1 set lock_timeout = '60s'").arg(db.database.name()));
     }
 
@@ -51,7 +52,6 @@ protected:
             if (a->text() == text)
                 a->trigger();
     }
-
 
     // Runs `step` from the window's events once a statement waits for the lock (one that
     // `matches`, when given); `ran` tells whether it ran while the query was still under way.
@@ -114,16 +114,19 @@ TEST_F(QueryAside, TheWindowTakesInputWhileAListingWaitsAndItsRowsAreTheStatemen
     held.Hold();
     bool ran = false;
     QString typed;
-    WhenWaiting(form, [&] {
-        // The person types into the filter while the listing waits, and takes it back.
-        TKWEdit *edit = form.TextFilter("KWEdtBillId");
-        edit->setFocus();
-        QTest::keyClicks(edit, "K24");
-        typed = edit->text();
-        for (int k = 0; k < 3; ++k)
-            QTest::keyClick(edit, Qt::Key_Backspace);
-        held.Release();
-    }, ran);
+    WhenWaiting(
+        form,
+        [&] {
+            // The person types into the filter while the listing waits, and takes it back.
+            TKWEdit *edit = form.TextFilter("KWEdtBillId");
+            edit->setFocus();
+            QTest::keyClicks(edit, "K24");
+            typed = edit->text();
+            for (int k = 0; k < 3; ++k)
+                QTest::keyClick(edit, Qt::Key_Backspace);
+            held.Release();
+        },
+        ran);
     QuickRange(form, "所有");
 
     EXPECT_TRUE(ran);
@@ -145,19 +148,25 @@ TEST_F(QueryAside, ANewQueryStopsTheOneUnderWayAndShowsItsOwnRows)
     bool ran = false;
     bool secondWaits = false;
     const auto filtered = [](const QString &waiting) { return waiting.contains("dBillID = $", Qt::CaseInsensitive); };
-    WhenWaiting(form, [&] {
-        // Another bill number typed and "查询" clicked while the whole range still waits.
-        TKWEdit *edit = form.TextFilter("KWEdtBillId");
-        edit->setFocus();
-        QTest::keyClicks(edit, "K240514");
-        Click(form.BitBtn1);
-        // The first statement is stopped on the server, the lock still held, and the filtered
-        // one waits for it in its place.
-        WhenWaiting(form, [&] {
-            secondWaits = held.Waiting().size() == 1;
-            held.Release();
-        }, ran, filtered);
-    }, ran, [&](const QString &waiting) { return !filtered(waiting); });
+    WhenWaiting(
+        form,
+        [&] {
+            // Another bill number typed and "查询" clicked while the whole range still waits.
+            TKWEdit *edit = form.TextFilter("KWEdtBillId");
+            edit->setFocus();
+            QTest::keyClicks(edit, "K240514");
+            Click(form.BitBtn1);
+            // The first statement is stopped on the server, the lock still held, and the filtered
+            // one waits for it in its place.
+            WhenWaiting(
+                form,
+                [&] {
+                    secondWaits = held.Waiting().size() == 1;
+                    held.Release();
+                },
+                ran, filtered);
+        },
+        ran, [&](const QString &waiting) { return !filtered(waiting); });
     QuickRange(form, "所有");
 
     EXPECT_TRUE(ran);
@@ -183,12 +192,15 @@ TEST_F(QueryAside, AFormClosedWhileItsListingWaitsGoesWithoutWaitingForTheServer
 
     held.Hold();
     bool ran = false;
-    WhenWaiting(*form, [&] {
-        // The tab's close button, clicked while the listing waits.
-        QWidget *close = pages.tabBar()->tabButton(1, QTabBar::RightSide);
-        ASSERT_NE(close, nullptr);
-        Click(close);
-    }, ran);
+    WhenWaiting(
+        *form,
+        [&] {
+            // The tab's close button, clicked while the listing waits.
+            QWidget *close = pages.tabBar()->tabButton(1, QTabBar::RightSide);
+            ASSERT_NE(close, nullptr);
+            Click(close);
+        },
+        ran);
     QuickRange(*form, "所有");
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -216,12 +228,15 @@ TEST_F(QueryAside, ATrendChartReadsWhileTheWindowTakesInputAndDrawsTheSameFigure
 
     held.Hold(QStringLiteral("ReckonBF"));
     bool ran = false;
-    WhenWaiting(form, [&] {
-        // The person looks at the guests' tab while the takings wait, and comes back.
-        ClickTab(form.PageControl1, 0);
-        ClickTab(form.PageControl1, 2);
-        held.Release();
-    }, ran, [](const QString &waiting) { return waiting.contains("TurnOverSum", Qt::CaseInsensitive); });
+    WhenWaiting(
+        form,
+        [&] {
+            // The person looks at the guests' tab while the takings wait, and comes back.
+            ClickTab(form.PageControl1, 0);
+            ClickTab(form.PageControl1, 2);
+            held.Release();
+        },
+        ran, [](const QString &waiting) { return waiting.contains("TurnOverSum", Qt::CaseInsensitive); });
     Click(form.BitBtn1);
 
     EXPECT_TRUE(ran);

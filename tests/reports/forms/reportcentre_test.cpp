@@ -52,8 +52,8 @@ TEST_F(ReportCentre, EachButtonTestsItsReportRight)
         QString operatorName;
         QString rights; // the report rights as the login leaves them
         QString button;
-        QString tab;    // the tab that opens; empty: none
-        QString tip;    // the tip shown; empty: none
+        QString tab; // the tab that opens; empty: none
+        QString tip; // the tip shown; empty: none
     };
     const QString refused = kRightsRefusedText;
     const QList<Case> cases{

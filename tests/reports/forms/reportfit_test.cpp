@@ -15,15 +15,23 @@ TEST(ReportForms, EachFitsTheSmallestScreen)
     InstallKWFontSubstitutions(); // the house font as the programs draw it
     SettlementDatabase db;
     const char *forms[] = {
-        "TF_OpenTableBillQuery", "TF_ItemReverse", "TF_AddDishStati", "TF_CancelFormStati",
-        "TF_WithDrawTableQuery", "TF_GatherCashStati", "TF_SignFormStati", "TF_GatherCashBillStati",
-        "TF_GatherCashDateStati", "TF_GoodsSellSort", "TF_GoodsSellStati", "TF_InvoiceQuery",
-        "TF_AddTicketStati", "TF_NextShiftStati", "TF_PeriodStati", "TF_DestineReport",
-        "TF_AverageConsumeStati", "TF_ClientSellStati", "TF_RollbackTableDegree", "TF_TableBusinessAnalysis",
-        "TF_RoomBusinessAnalysis", "TF_ReckonBillQuery", "TF_RunningDataTimeLook", "TF_WaiterOnDuty",
-        "TF_CashierAssess", "TF_SellerWorkStati", "TF_EmployeeDeductList", "TF_ClientFluxStati",
-        "TF_SellGoodsTrendChart", "TF_CancelStati", "TF_PresentGoodsStati", "TF_MemAgioStati",
-        "TF_CompanyArrearStati", "TF_ConsumeDetailStatiAccordToWaiter",
+        "TF_OpenTableBillQuery",   "TF_ItemReverse",
+        "TF_AddDishStati",         "TF_CancelFormStati",
+        "TF_WithDrawTableQuery",   "TF_GatherCashStati",
+        "TF_SignFormStati",        "TF_GatherCashBillStati",
+        "TF_GatherCashDateStati",  "TF_GoodsSellSort",
+        "TF_GoodsSellStati",       "TF_InvoiceQuery",
+        "TF_AddTicketStati",       "TF_NextShiftStati",
+        "TF_PeriodStati",          "TF_DestineReport",
+        "TF_AverageConsumeStati",  "TF_ClientSellStati",
+        "TF_RollbackTableDegree",  "TF_TableBusinessAnalysis",
+        "TF_RoomBusinessAnalysis", "TF_ReckonBillQuery",
+        "TF_RunningDataTimeLook",  "TF_WaiterOnDuty",
+        "TF_CashierAssess",        "TF_SellerWorkStati",
+        "TF_EmployeeDeductList",   "TF_ClientFluxStati",
+        "TF_SellGoodsTrendChart",  "TF_CancelStati",
+        "TF_PresentGoodsStati",    "TF_MemAgioStati",
+        "TF_CompanyArrearStati",   "TF_ConsumeDetailStatiAccordToWaiter",
     };
     for (const char *name : forms) {
         SCOPED_TRACE(name);

@@ -145,7 +145,8 @@ void EndSessions(SettlementDatabase &db)
     QSqlDatabase admin = db.database.server().open("postgres");
     QSqlQuery q(admin);
     ASSERT_TRUE(q.exec(QString("select count(pg_terminate_backend(pid, 5000)) from pg_stat_activity"
-                               " where datname = '%1'").arg(db.database.name())));
+                               " where datname = '%1'")
+                           .arg(db.database.name())));
 }
 
 // Settlements ZD0001 .. ZD0250 of 1.00 .. 250.00 on one day, a bill each.
@@ -172,7 +173,7 @@ TEST_F(ReportFrame, RowsComeAsTheGridScrollsWithFootersOfAllRows)
     EXPECT_EQ(grid->Model()->rowCount(), TReportModel::kFirstRows);
     EXPECT_EQ(grid->Model()->TotalCount(), 250);
     EXPECT_EQ(Column(grid, "bDocNo").mid(0, 3), (QStringList{"ZD0001", "ZD0002", "ZD0003"})); // number order
-    EXPECT_EQ(grid->FooterText(5), "31375.00"); // 1 + ... + 250
+    EXPECT_EQ(grid->FooterText(5), "31375.00");                                               // 1 + ... + 250
     // Scrolling to the end reads the rest.
     for (int i = 0; i < 5 && grid->Model()->rowCount() < 250; ++i) {
         grid->View()->scrollToBottom();
@@ -315,7 +316,8 @@ TEST_F(ReportFrame, AConnectionTheServerClosedIsOpenedAgainBeforeTheNextQuery)
     execOrFail(admin, QString("alter database %1 allow_connections false").arg(db.database.name()));
     EndSessions(db);
     Click(form->BitBtn1);
-    EXPECT_EQ(db.prompts.Texts(), QStringList{ConnectionLostText(ServerAddressText(DM->GlobalSettings().host, DM->GlobalSettings().port))});
+    EXPECT_EQ(db.prompts.Texts(),
+              QStringList{ConnectionLostText(ServerAddressText(DM->GlobalSettings().host, DM->GlobalSettings().port))});
     EXPECT_EQ(form->cxGrid1->Model()->TotalCount(), 0);
     execOrFail(admin, QString("alter database %1 allow_connections true").arg(db.database.name()));
     db.prompts.Clear();
@@ -333,8 +335,9 @@ namespace {
 TEST(ReportFormTemplates, AMissingTemplateIsWrittenFromTheFormsDeclaration)
 {
     SettlementDatabase db;
-    const QStringList names{"FrReckonBillQueryPrint", "FrGatherCash", "FrGatherCashPosStati", "FrGatherCashReceiStati",
-                            "FrSignBill", "FrGatherCashBillStati", "FrGatherCashBillStatiPrint", "FrGatherCashDateStati"};
+    const QStringList names{"FrReckonBillQueryPrint",     "FrGatherCash",         "FrGatherCashPosStati",
+                            "FrGatherCashReceiStati",     "FrSignBill",           "FrGatherCashBillStati",
+                            "FrGatherCashBillStatiPrint", "FrGatherCashDateStati"};
     for (const QString &name : names) {
         SCOPED_TRACE(name.toStdString());
         ASSERT_FALSE(QFile::exists(ReportTemplatePath(name)));

@@ -68,7 +68,8 @@ TEST_F(RunningAside, TheWindowTakesInputWhileARefreshWaitsAndShowsItsStatementsF
 
     // Another settlement arrives while the lines are held: the refresh waits for them.
     held.Hold();
-    execOrFail(held.Admin(), "insert into ReckonBF (bDocNo, bDate, bUser) values ('ZD02', '2024-05-15 11:00:00', '0001')");
+    execOrFail(held.Admin(),
+               "insert into ReckonBF (bDocNo, bDate, bUser) values ('ZD02', '2024-05-15 11:00:00', '0001')");
     Click(form.BtnRefresh);
     AwaitWaiting();
     EXPECT_TRUE(form.Refreshing());

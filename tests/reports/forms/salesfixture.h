@@ -71,10 +71,11 @@ public:
     void Line(const QString &doc, const QString &goods, const QString &name, const QString &code, int quantity,
               int price, int soldAt, int cost, int state, const QString &at, const QString &waiter, const QString &why)
     {
-        Exec(QStringLiteral("insert into ReckonDT (dDocNo, dBillID, dGoodsID, dGoodsName, dGoodsJM, dGoodsNum, dGoodsPrice,"
-                            " dAgioPrice, dCostPrice, dState, dBeginTime, dWaiter, dWhys)"
-                            " select '%1', bID, '%2', '%3', '%4', %5, %6, %7, %8, %9, '%10', '%11', '%12'"
-                            " from BillInfo where bDocNo = '%1'")
+        Exec(QStringLiteral(
+                 "insert into ReckonDT (dDocNo, dBillID, dGoodsID, dGoodsName, dGoodsJM, dGoodsNum, dGoodsPrice,"
+                 " dAgioPrice, dCostPrice, dState, dBeginTime, dWaiter, dWhys)"
+                 " select '%1', bID, '%2', '%3', '%4', %5, %6, %7, %8, %9, '%10', '%11', '%12'"
+                 " from BillInfo where bDocNo = '%1'")
                  .arg(doc, goods, name, code)
                  .arg(quantity)
                  .arg(price)

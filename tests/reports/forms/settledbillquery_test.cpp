@@ -81,8 +81,9 @@ TEST_F(ReckonBillQuery, ThePrintListsTheLinesOfBillsOpenedInTheRange)
 // bill) under the master's: the room filter takes a bill's own lines, all rooms every line once.
 TEST_F(ReckonBillQuery, ThePrintPutsEachLineUnderItsOwnBill)
 {
-    db.Exec("insert into ReckonDT (dDocNo, dBillID, dGoodsID, dGoodsName, dGoodsNum, dGoodsPrice, dAgioPrice, dBeginTime)"
-            " values ('ZD01', '', 'Z01', '最低消费补差', 1, 12, 12, '2024-05-15 11:00:00')");
+    db.Exec(
+        "insert into ReckonDT (dDocNo, dBillID, dGoodsID, dGoodsName, dGoodsNum, dGoodsPrice, dAgioPrice, dBeginTime)"
+        " values ('ZD01', '', 'Z01', '最低消费补差', 1, 12, 12, '2024-05-15 11:00:00')");
     const struct {
         const char *room;
         QStringList lines; // table and amount
@@ -99,7 +100,8 @@ TEST_F(ReckonBillQuery, ThePrintPutsEachLineUnderItsOwnBill)
         QStringList lines;
         Money total;
         for (rows.First(); !rows.Eof(); rows.Next()) {
-            lines << rows.FieldByName("bTableName").AsString() + " " + MoneyText(rows.FieldByName("dGoodsMoney").AsMoney());
+            lines << rows.FieldByName("bTableName").AsString() + " "
+                         + MoneyText(rows.FieldByName("dGoodsMoney").AsMoney());
             total += rows.FieldByName("dGoodsMoney").AsMoney();
         }
         lines.sort();
@@ -126,17 +128,39 @@ TEST_F(ReckonBillQuery, UndoTestsTheRightTheDayAndEveryTableFirst)
         int undoCalls;
     };
     const QList<Case> cases{
-        {"no right", [] { gOperatorName = "clerk"; gRightsFront = QString(22, '1') + "0"; }, true,
-         {kRightsRefusedText}, 0},
-        {"another day", [] { SetCurrentDateTimeForTests(QDateTime(QDate(2024, 5, 16), QTime(0, 1))); }, true,
-         {"反结账只能操作当天的账单！"}, 0},
-        {"a table of the group reopened", [this] { db.Exec("update TableInfo set tState = 1 where tID = 'A1'"); }, true,
-         {"餐台[大厅--A1台]当前处于非空闲状态，不能反结账！"}, 0},
-        {"both tables busy", [this] { db.Exec("update TableInfo set tState = 3"); }, true,
-         {"餐台[包间--B1台,大厅--A1台]当前处于非空闲状态，不能反结账！"}, 0},
+        {"no right",
+         [] {
+             gOperatorName = "clerk";
+             gRightsFront = QString(22, '1') + "0";
+         },
+         true,
+         {kRightsRefusedText},
+         0},
+        {"another day",
+         [] { SetCurrentDateTimeForTests(QDateTime(QDate(2024, 5, 16), QTime(0, 1))); },
+         true,
+         {"反结账只能操作当天的账单！"},
+         0},
+        {"a table of the group reopened",
+         [this] { db.Exec("update TableInfo set tState = 1 where tID = 'A1'"); },
+         true,
+         {"餐台[大厅--A1台]当前处于非空闲状态，不能反结账！"},
+         0},
+        {"both tables busy",
+         [this] { db.Exec("update TableInfo set tState = 3"); },
+         true,
+         {"餐台[包间--B1台,大厅--A1台]当前处于非空闲状态，不能反结账！"},
+         0},
         {"no undo in this program", [] {}, false, {NotAvailableText("反结账")}, 0},
         {"asked, and not wanted", [this] { db.prompts.QueueResult(prCancel); }, true, {kQuestion}, 0},
-        {"undone", [] { gOperatorName = "clerk"; gRightsFront = QString(23, '1'); }, true, {kQuestion}, 1},
+        {"undone",
+         [] {
+             gOperatorName = "clerk";
+             gRightsFront = QString(23, '1');
+         },
+         true,
+         {kQuestion},
+         1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name.toStdString());
@@ -147,7 +171,8 @@ TEST_F(ReckonBillQuery, UndoTestsTheRightTheDayAndEveryTableFirst)
         calls.clear();
         ReportServices().UndoReckonBill = nullptr;
         if (c.hook)
-            ReportServices().UndoReckonBill = [&](const QString &docNo, const QStringList &bills, const QStringList &tables) {
+            ReportServices().UndoReckonBill = [&](const QString &docNo, const QStringList &bills,
+                                                  const QStringList &tables) {
                 calls << Call{docNo, bills, tables};
                 return 0; // refused by the undo itself: nothing to re-read
             };
@@ -168,13 +193,16 @@ TEST_F(ReckonBillQuery, UndoTestsTheRightTheDayAndEveryTableFirst)
 // A fast-food sale settles no bill: refused with the reason before any question.
 TEST_F(ReckonBillQuery, AFastFoodSaleIsRefusedBeforeTheQuestion)
 {
-    db.Exec("insert into ReckonBF (bDocNo, bDate, bUser, bConsumeM, bIncomeM) values ('ZD02', '2024-05-15 12:00', '0001', 12, 12)");
+    db.Exec(
+        "insert into ReckonBF (bDocNo, bDate, bUser, bConsumeM, bIncomeM) values ('ZD02', '2024-05-15 12:00', '0001', 12, 12)");
     db.Exec("insert into ReckonDT (dDocNo, dBillID, dGoodsID, dGoodsName, dGoodsNum, dGoodsPrice, dAgioPrice) "
             "values ('ZD02', '', 'G01', '米饭', 6, 2, 2)");
     Click(form->BitBtn1);
     ClickRow(form->cxGrid1, "bDocNo", "ZD02");
     int calls = 0;
-    ReportServices().UndoReckonBill = [&](const QString &, const QStringList &, const QStringList &) { return ++calls; };
+    ReportServices().UndoReckonBill = [&](const QString &, const QStringList &, const QStringList &) {
+        return ++calls;
+    };
     gOperatorName = "admin";
     SetCurrentDateTimeForTests(QDateTime(QDate(2024, 5, 15), QTime(23, 0)));
     db.prompts.Clear();
@@ -197,8 +225,8 @@ TEST_F(ReckonBillQuery, AnUndoneSettlementLeavesTheList)
     // Both bills of the group open again on their tables with their lines.
     TQuery rows;
     TSqlHelper().OpenQuery(rows, "select string_agg(concat_ws('/', b.bID, b.bInRoom, t.tState, "
-                                  "(select count(*) from BillDetail d where d.dBillID = b.bID)), ',' order by b.bID) "
-                                  "from BillInfo b join TableInfo t on t.tID = b.bTableID");
+                                 "(select count(*) from BillDetail d where d.dBillID = b.bID)), ',' order by b.bID) "
+                                 "from BillInfo b join TableInfo t on t.tID = b.bTableID");
     EXPECT_EQ(rows.Fields(0).AsString(), "D1/1/1/1,M1/1/1/2");
     // With nothing listed the undo says so.
     db.prompts.Clear();

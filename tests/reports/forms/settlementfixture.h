@@ -67,7 +67,8 @@ inline TSettlementRow Row(const QString &docNo, const QString &date)
     return s;
 }
 
-inline TSettledBill Bill(const QString &id, const QString &room, const QString &table, const QString &master = QString())
+inline TSettledBill Bill(const QString &id, const QString &room, const QString &table,
+                         const QString &master = QString())
 {
     TSettledBill b;
     b.Id = id;
@@ -121,8 +122,9 @@ public:
     {
         if (s.Bills.isEmpty())
             s.Bills << Bill(QStringLiteral("K") + s.DocNo, QStringLiteral("01"), QStringLiteral("A1"));
-        Exec(QStringLiteral("insert into ReckonBF (bDocNo, bDate, bUser, bConsumeM, bIncomeM, bCash, bTruncM, bMemo, bPOSID)"
-                            " values ('%1', '%2', '%3', %4, %5, %6, %7, '%8', '%9')")
+        Exec(QStringLiteral(
+                 "insert into ReckonBF (bDocNo, bDate, bUser, bConsumeM, bIncomeM, bCash, bTruncM, bMemo, bPOSID)"
+                 " values ('%1', '%2', '%3', %4, %5, %6, %7, '%8', '%9')")
                  .arg(s.DocNo, s.Date, s.User, s.Consume, s.Income, s.Cash, s.Trunc, QString(s.Memo).replace("'", "''"),
                       s.PosID));
         for (const TSettledBill &b : s.Bills)
@@ -133,11 +135,12 @@ public:
                      .arg(b.Id, s.PosID, b.InTime.isEmpty() ? s.Date : b.InTime, s.Date, s.User, b.Master, s.DocNo,
                           b.Room, b.Table));
         for (const TSettledLine &l : s.Lines)
-            Exec(QStringLiteral("insert into ReckonDT (dDocNo, dBillID, dGoodsID, dGoodsName, dGoodsNum, dGoodsPrice,"
-                                " dAgioPrice, dState, dBeginTime) values ('%1', '%2', '%3', '%4', %5, %6, %6, %7, '%8')")
-                     .arg(s.DocNo, l.Bill.isEmpty() ? s.Bills.first().Id : l.Bill, l.Goods, l.Name, l.Quantity, l.Price)
-                     .arg(l.State)
-                     .arg(s.Date));
+            Exec(
+                QStringLiteral("insert into ReckonDT (dDocNo, dBillID, dGoodsID, dGoodsName, dGoodsNum, dGoodsPrice,"
+                               " dAgioPrice, dState, dBeginTime) values ('%1', '%2', '%3', '%4', %5, %6, %6, %7, '%8')")
+                    .arg(s.DocNo, l.Bill.isEmpty() ? s.Bills.first().Id : l.Bill, l.Goods, l.Name, l.Quantity, l.Price)
+                    .arg(l.State)
+                    .arg(s.Date));
     }
 
     QTemporaryDir folder;

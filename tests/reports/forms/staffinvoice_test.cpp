@@ -110,13 +110,13 @@ TEST_F(StaffAndInvoices, CashierAssessmentSumsEachThirdOfTheMonth)
     struct Settled {
         const char *docNo, *date, *user, *income;
     };
-    for (const Settled &s : {Settled{"D1", "2024-12-01 00:00:00", "0001", "10"},
-                             Settled{"D2", "2024-12-10 23:59:59", "0001", "20"},
-                             Settled{"D3", "2024-12-31 23:59:59", "0001", "40"}, // the last third to the 31st
-                             Settled{"D4", "2025-01-01 00:00:00", "0001", "80"}, // next year
-                             Settled{"D5", "2024-12-15 12:00:00", "0002", "5"},  // only the middle third
-                             Settled{"F1", "2024-02-29 20:00:00", "0001", "7"},  // leap day
-                             Settled{"F2", "2024-03-01 00:00:00", "0001", "9"}}) {
+    for (const Settled &s :
+         {Settled{"D1", "2024-12-01 00:00:00", "0001", "10"}, Settled{"D2", "2024-12-10 23:59:59", "0001", "20"},
+          Settled{"D3", "2024-12-31 23:59:59", "0001", "40"}, // the last third to the 31st
+          Settled{"D4", "2025-01-01 00:00:00", "0001", "80"}, // next year
+          Settled{"D5", "2024-12-15 12:00:00", "0002", "5"},  // only the middle third
+          Settled{"F1", "2024-02-29 20:00:00", "0001", "7"},  // leap day
+          Settled{"F2", "2024-03-01 00:00:00", "0001", "9"}}) {
         TSettlementRow row = Row(s.docNo, s.date);
         row.User = s.user;
         row.Income = s.income;
@@ -215,10 +215,10 @@ TEST(RunningFigures, CountTodayByTheProgramsClock)
     QStringList shown;
     for (int row = 0; row < form.LstVwRunningData->topLevelItemCount(); ++row)
         shown << form.LstVwRunningData->topLevelItem(row)->text(1);
-    const QStringList expected{"4(个)",       "33.33%",    "2(个)",      "1(个)",       "21.00(元)",
-                               "30.00(元)",   "51.00(元)", "12.75(元)",  "2(份)",       "12.00(元)",
+    const QStringList expected{"4(个)", "33.33%", "2(个)", "1(个)", "21.00(元)", "30.00(元)", "51.00(元)", "12.75(元)",
+                               "2(份)", "12.00(元)",
                                // the complimentary line of the open bill and the equal one settled: both
-                               "2(份)",       "40.00(元)", "100.00(元)"};
+                               "2(份)", "40.00(元)", "100.00(元)"};
     QStringList padded;
     for (const QString &e : expected)
         padded << QString(8, ' ') + e;

@@ -57,9 +57,9 @@ TEST(StaffCombos, ATypedTypeIdOrNameFiltersTheCommissionsPerType)
         const char *typed;
         QStringList rows;
     } cases[] = {
-        {"凉菜", {"凉菜|1|6.00|1.00"}},   // an entry's text: that type
-        {"103", {"川菜|1|50.00|5.00"}},   // a sub-type by its id
-        {"川菜", {"川菜|1|50.00|5.00"}},  // or by its name
+        {"凉菜", {"凉菜|1|6.00|1.00"}},  // an entry's text: that type
+        {"103", {"川菜|1|50.00|5.00"}},  // a sub-type by its id
+        {"川菜", {"川菜|1|50.00|5.00"}}, // or by its name
         {"湘菜", {}},
         {"全部", {"凉菜|1|6.00|1.00", "川菜|1|50.00|5.00", "热菜|2|20.00|2.00"}},
     };

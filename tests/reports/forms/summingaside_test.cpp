@@ -16,8 +16,9 @@ TEST(SummingAside, TheWindowTakesInputWhileTheDaysAreSummedAndTheReportReadsThei
     SalesDatabase db;
     // A week of days left unsummed besides the fixture's: more than a report sums at once.
     for (int d = 1; d <= 7; ++d)
-        db.Settlement(QStringLiteral("ZX%1").arg(d), QStringLiteral("KX%1").arg(d), QStringLiteral("2024-03-0%1 12:00:00").arg(d),
-                      QStringLiteral("2024-03-0%1 11:00:00").arg(d), "01", "A1", "[0001]张三");
+        db.Settlement(QStringLiteral("ZX%1").arg(d), QStringLiteral("KX%1").arg(d),
+                      QStringLiteral("2024-03-0%1 12:00:00").arg(d), QStringLiteral("2024-03-0%1 11:00:00").arg(d),
+                      "01", "A1", "[0001]张三");
     TGoodsSoldQuery form;
     form.show();
     QApplication::processEvents();
@@ -56,8 +57,8 @@ TEST(SummingAside, TheWindowTakesInputWhileTheDaysAreSummedAndTheReportReadsThei
     EXPECT_EQ(MarkedSummaryDays(db.database.open(), CurrentDateTime().date()), 0);
     const QStringList fields{"dGoodsID", "dSunNum", "dSumMoney", "dSumProfit", "dInterestRate"};
     const QStringList summed = GridRows(form.GoodsGrid, fields);
-    EXPECT_EQ(summed,
-              (QStringList{"G01|3|30.00|18.00|60", "G02|1|6.00|4.00|66.67", "G03|1|50.00|30.00|60", "G05|1|0.00|0.00|0"}));
+    EXPECT_EQ(summed, (QStringList{"G01|3|30.00|18.00|60", "G02|1|6.00|4.00|66.67", "G03|1|50.00|30.00|60",
+                                   "G05|1|0.00|0.00|0"}));
 
     // Every summary emptied and summed again from the rows in one go: the same report.
     db.Exec("delete from SumDayGoods; delete from SumDayWaiter; delete from SumDayTable; delete from SumDayMinute;"

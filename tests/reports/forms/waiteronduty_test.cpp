@@ -20,7 +20,9 @@ TEST(WaiterOnDuty, ListsTheActiveWaitersOfTheRangeByTheirBillText)
         QStringList waiters;
     } cases[] = {
         {"the range", "", {"0001", "0002", "0003"}},
-        {"a renamed waiter's bills drop out", "update PersonnelInfo set pName = '李小四' where pID = '0002'", {"0001", "0003"}},
+        {"a renamed waiter's bills drop out",
+         "update PersonnelInfo set pName = '李小四' where pID = '0002'",
+         {"0001", "0003"}},
         {"a waiter who left", "update PersonnelInfo set pState = 0 where pID = '0001'", {"0003"}},
         {"a bill at a table no longer there", "delete from TableInfo where tID = 'B1'", {}},
     };

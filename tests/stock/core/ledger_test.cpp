@@ -46,10 +46,13 @@ protected:
         Exec("insert into SetDosage (sGoodsid, sDosage, sNum) values ('G001', 'M01', 0.2)");
         // B1: two dishes; B2: six beers and one spoiled.
         Exec("delete from BillDetail where dBillID in ('" + kB1 + "', '" + kB2 + "')");
-        Exec("insert into BillDetail (dBillID, dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, dRateAgio, dGoodsNum, dState) "
-             "values ('" + kB1 + "', 'G001', '宫保鸡丁', '份', 38, 1, 2, 0), ('" + kB2 + "', 'G002', '啤酒', '瓶', 10, 1, 6, 0)");
+        Exec(
+            "insert into BillDetail (dBillID, dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, dRateAgio, dGoodsNum, dState) "
+            "values ('"
+            + kB1 + "', 'G001', '宫保鸡丁', '份', 38, 1, 2, 0), ('" + kB2 + "', 'G002', '啤酒', '瓶', 10, 1, 6, 0)");
         Exec("insert into BillCancel (cDocNo, cTableID, cGoodsID, cGoodsName, cGoodsNum, cLoss) values "
-             "('" + kB2 + "', 'B2', 'G002', '啤酒', 1, 1)");
+             "('"
+             + kB2 + "', 'B2', 'G002', '啤酒', 1, 1)");
         Exec("update RoomInfo set rLowConsume = 0");
     }
 
@@ -117,19 +120,19 @@ protected:
         while (rows.next()) {
             const QString depot = rows.value(0).toString();
             const QString goods = rows.value(1).toString();
-            const TQuery sum = OpenSqlOn(
-                Global(),
-                QStringLiteral("select coalesce(sum(cEnterHouse - cOutHouse), 0) from (") + StockLedgerSql(TLedgerSource::All)
-                    + QStringLiteral(") l"),
-                {{QStringLiteral("goods"), goods},
-                 {QStringLiteral("b"), QStringLiteral("1900-01-01")},
-                 {QStringLiteral("e"), QStringLiteral("9999-12-31")},
-                 {QStringLiteral("all"), 0},
-                 {QStringLiteral("depot"), depot}});
+            const TQuery sum = OpenSqlOn(Global(),
+                                         QStringLiteral("select coalesce(sum(cEnterHouse - cOutHouse), 0) from (")
+                                             + StockLedgerSql(TLedgerSource::All) + QStringLiteral(") l"),
+                                         {{QStringLiteral("goods"), goods},
+                                          {QStringLiteral("b"), QStringLiteral("1900-01-01")},
+                                          {QStringLiteral("e"), QStringLiteral("9999-12-31")},
+                                          {QStringLiteral("all"), 0},
+                                          {QStringLiteral("depot"), depot}});
             const Money held = Money::FromVariant(rows.value(2));
             const Money ledger = Money::FromVariant(sum.Value(0, 0));
             if (held != ledger)
-                wrong << QStringLiteral("%1/%2: held %3, ledger %4").arg(depot, goods, held.ToString(), ledger.ToString());
+                wrong << QStringLiteral("%1/%2: held %3, ledger %4")
+                             .arg(depot, goods, held.ToString(), ledger.ToString());
         }
         return wrong;
     }
@@ -153,7 +156,7 @@ protected:
         Save(TStockDocKind::RequisitionReturn, "01", {Line("M01", "0.5", "0")});
         const QString doc = SettleGroup(); // from 01: 7 beers, 0.4 of chicken
         SettleAndUndo(doc);
-        SettleGroup();                                              // settled again after the undo
+        SettleGroup();                                             // settled again after the undo
         QuickSale({{"G002", "4"}, {"G001", "3"}, {"G002", "-1"}}); // from 000, a can brought back
     }
     void SettleAndUndo(const QString &doc)
@@ -178,8 +181,9 @@ protected:
     // Every stock row as "depot/goods=quantity@cost".
     QString Stock()
     {
-        return Text("select string_agg(sID || '/' || sGoodsID || '=' || sNum || '@' || sPrice, ',' order by sID, sGoodsID) "
-                    "from StockInfo");
+        return Text(
+            "select string_agg(sID || '/' || sGoodsID || '=' || sNum || '@' || sPrice, ',' order by sID, sGoodsID) "
+            "from StockInfo");
     }
     // Every ledger row as "depot/goods kind:quantity", per depot and goods in the order written.
     QString Ledger()
@@ -254,8 +258,9 @@ TEST_F(StockLedger, TheGoodsCleanUpTakesADeletedGoodsStockAndMovements)
     Save(TStockDocKind::PurchaseIn, "000", {Line("G002", "48", "4.5"), Line("M01", "10", "18")});
     Save(TStockDocKind::Transfer, "000", {Line("G002", "24", "4.5"), Line("M01", "5", "18")});
     SettleGroup();
-    const QString beer = Text("select string_agg(concat_ws('/', lDepotID, lKind, lNum), ',' order by ID) from StockLedger "
-                              "where lGoodsID = 'G002'");
+    const QString beer =
+        Text("select string_agg(concat_ws('/', lDepotID, lKind, lNum), ',' order by ID) from StockLedger "
+             "where lGoodsID = 'G002'");
     TCleanupChoice choice;
     choice.Goods = true;
     choice.LogText = QStringLiteral("删除所有商品信息");
@@ -274,13 +279,13 @@ TEST_F(StockLedger, TheGoodsCleanUpTakesADeletedGoodsStockAndMovements)
          "('M01', 2, '鸡胸肉', '斤', 1, 1, 19)");
     Save(TStockDocKind::PurchaseIn, "01", {Line("M01", "2", "19")});
     const TQuery rows = OpenSqlOn(Global(),
-                                    QStringLiteral("select cNote, cEnterHouse, cOutHouse from (")
-                                        + StockLedgerSql(TLedgerSource::All) + QStringLiteral(") l"),
-                                    {{QStringLiteral("goods"), QStringLiteral("M01")},
-                                     {QStringLiteral("b"), QStringLiteral("1900-01-01")},
-                                     {QStringLiteral("e"), QStringLiteral("9999-12-31")},
-                                     {QStringLiteral("all"), 1},
-                                     {QStringLiteral("depot"), QString()}});
+                                  QStringLiteral("select cNote, cEnterHouse, cOutHouse from (")
+                                      + StockLedgerSql(TLedgerSource::All) + QStringLiteral(") l"),
+                                  {{QStringLiteral("goods"), QStringLiteral("M01")},
+                                   {QStringLiteral("b"), QStringLiteral("1900-01-01")},
+                                   {QStringLiteral("e"), QStringLiteral("9999-12-31")},
+                                   {QStringLiteral("all"), 1},
+                                   {QStringLiteral("depot"), QString()}});
     ASSERT_EQ(rows.RecordCount(), 1);
     EXPECT_EQ(Money::FromVariant(rows.Value(0, 1)), M("2"));
     EXPECT_EQ(Stock(), "000/G002=24.0000@4.5000,01/G002=17.0000@4.5000,01/M01=2.0000@19.0000");

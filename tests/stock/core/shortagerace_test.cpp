@@ -127,5 +127,7 @@ TEST(StockShortageStation, SavesTenOfTwelve)
         });
     const TStockDocResult r = SaveStockDocumentOn(kind, head, {line}, global);
     hook.Reset();
-    std::cout << "STATION " << (r.Outcome.IsDone() ? QByteArray("SAVED") : "REFUSED " + r.Outcome.Text().toUtf8()).constData() << std::endl;
+    std::cout << "STATION "
+              << (r.Outcome.IsDone() ? QByteArray("SAVED") : "REFUSED " + r.Outcome.Text().toUtf8()).constData()
+              << std::endl;
 }

@@ -56,10 +56,11 @@ TEST_F(StockSave, EveryKindMovesStockByItsRule)
          nullptr, "1.2500/12.5000"},
         {"requisition return at the held cost, not the picked price", K::RequisitionReturn, "2/1.5", "", "1", "4.1",
          "3.0000/1.5000", "", nullptr, "1.5000/1.5000"},
-        {"requisition return keeps a positive cost", K::RequisitionReturn, "2/1.5", "", "3", "1.5", "5.0000/1.5000", ""},
+        {"requisition return keeps a positive cost", K::RequisitionReturn, "2/1.5", "", "3", "1.5", "5.0000/1.5000",
+         ""},
         {"first purchase-in at its price", K::PurchaseIn, "", "", "8", "2.5", "8.0000/2.5000", ""},
-        {"first requisition return at the goods' cost", K::RequisitionReturn, "", "", "3", "2", "3.0000/1.2500", "", nullptr,
-         "1.2500/3.7500"},
+        {"first requisition return at the goods' cost", K::RequisitionReturn, "", "", "3", "2", "3.0000/1.2500", "",
+         nullptr, "1.2500/3.7500"},
         // Nothing is taken out of a depot below 0, whatever the line was picked with.
         {"first requisition out", K::RequisitionOut, "", "", "2", "1", "short", ""},
         {"first purchase return", K::PurchaseReturn, "", "", "2", "3", "short", ""},
@@ -104,8 +105,9 @@ TEST_F(StockSave, EveryKindMovesStockByItsRule)
         const TStockDocLine picked = Line(goods, M(c.quantity), M(c.price));
         if (c.boughtMeanwhile) {
             const auto [q, p] = Split(c.boughtMeanwhile);
-            ASSERT_TRUE(SaveStockDocumentOn(K::PurchaseIn, Head(), {Line(goods, M(q.constData()), M(p.constData()))},
-                                            Global()).Outcome.IsDone());
+            ASSERT_TRUE(
+                SaveStockDocumentOn(K::PurchaseIn, Head(), {Line(goods, M(q.constData()), M(p.constData()))}, Global())
+                    .Outcome.IsDone());
         }
         const QString before = Stock("000", goods);
         const TStockDocResult r = SaveStockDocumentOn(c.kind, Head(), {picked}, Global());
@@ -120,9 +122,10 @@ TEST_F(StockSave, EveryKindMovesStockByItsRule)
         EXPECT_EQ(Stock("000", goods), QString::fromUtf8(c.after));
         const TStockDocKindInfo &kind = StockDocKind(c.kind);
         if (c.stored)
-            EXPECT_EQ(Text(QStringLiteral("select %1GoodsPrice::text || '/' || %1GoodsSumM::text from %2 where %3 = '%4'")
-                               .arg(kind.LinePrefix, kind.LineTable, kind.LineKey, r.DocNo)),
-                      QString::fromLatin1(c.stored));
+            EXPECT_EQ(
+                Text(QStringLiteral("select %1GoodsPrice::text || '/' || %1GoodsSumM::text from %2 where %3 = '%4'")
+                         .arg(kind.LinePrefix, kind.LineTable, kind.LineKey, r.DocNo)),
+                QString::fromLatin1(c.stored));
         EXPECT_EQ(Stock("01", goods), *c.afterIn ? QString::fromUtf8(c.afterIn) : QStringLiteral("none"));
     }
 }
@@ -136,11 +139,9 @@ TEST_F(StockSave, WritesHeadLinesNumberAndLogOfEachKind)
         const char *lines; // the lines' columns as stored, in goods order
         const char *log;
     } const cases[] = {
-        {K::PurchaseIn, "DI01261215001",
-         "DI01261215001|2026-12-15|21.0000|000|0001|0001|0001|Y01|备注",
+        {K::PurchaseIn, "DI01261215001", "DI01261215001|2026-12-15|21.0000|000|0001|0001|0001|Y01|备注",
          "A1|2.5000|2.0000|5.0000|;B2|4.0000|4.0000|16.0000|", "添加|采购入库单: DI01261215001"},
-        {K::PurchaseReturn, "IC01261215001",
-         "IC01261215001|2026-12-15|21.0000|000|0001|0001|0001|Y01|备注",
+        {K::PurchaseReturn, "IC01261215001", "IC01261215001|2026-12-15|21.0000|000|0001|0001|0001|Y01|备注",
          "A1|2.5000|2.0000|5.0000|;B2|4.0000|4.0000|16.0000|", "添加|采购退货单"},
         {K::RequisitionOut, "DO01261215001", "DO01261215001|2026-12-15|21.0000|000|0001||0001|0001|备注",
          "A1|2.5000|2.0000|5.0000|;B2|4.0000|4.0000|16.0000|", "501|领料出库单：DO01261215001"},
@@ -157,23 +158,26 @@ TEST_F(StockSave, WritesHeadLinesNumberAndLogOfEachKind)
     for (const auto &c : cases) {
         const TStockDocKindInfo &kind = StockDocKind(c.kind);
         SCOPED_TRACE(kind.Caption.toStdString());
-        const TStockDocResult r = SaveStockDocumentOn(
-            c.kind, Head(), {Line("B2", M("4"), M("4")), Line("A1", M("2"), M("2.5"))}, Global());
+        const TStockDocResult r =
+            SaveStockDocumentOn(c.kind, Head(), {Line("B2", M("4"), M("4")), Line("A1", M("2"), M("2.5"))}, Global());
         ASSERT_TRUE(r.Outcome.IsDone()) << r.Outcome.Text().toStdString();
         EXPECT_FALSE(r.LogFailed);
         EXPECT_EQ(r.DocNo, QString::fromLatin1(c.number));
-        EXPECT_EQ(Text("select concat_ws('|', " + [&] {
-                      QStringList columns;
-                      for (const THeadColumn &col : kind.HeadColumns)
-                          columns << col.Column;
-                      return columns.join(", ");
-                  }() + ") from " + kind.HeadTable),
+        EXPECT_EQ(Text("select concat_ws('|', " +
+                       [&] {
+                           QStringList columns;
+                           for (const THeadColumn &col : kind.HeadColumns)
+                               columns << col.Column;
+                           return columns.join(", ");
+                       }()
+                       + ") from " + kind.HeadTable),
                   QString::fromUtf8(c.head));
         const QString p = kind.LinePrefix;
-        EXPECT_EQ(Text(QStringLiteral("select string_agg(concat_ws('|', %1GoodsID, %1GoodsPrice, %1GoodsNum, %1GoodsSumM, "
-                                      "%1ClientShop), ';' order by %1GoodsID) from %2 where %3 = '%4'")
-                           .arg(p, kind.LineTable, kind.LineKey, r.DocNo)),
-                  QString::fromUtf8(c.lines));
+        EXPECT_EQ(
+            Text(QStringLiteral("select string_agg(concat_ws('|', %1GoodsID, %1GoodsPrice, %1GoodsNum, %1GoodsSumM, "
+                                "%1ClientShop), ';' order by %1GoodsID) from %2 where %3 = '%4'")
+                     .arg(p, kind.LineTable, kind.LineKey, r.DocNo)),
+            QString::fromUtf8(c.lines));
         EXPECT_EQ(Text("select concat_ws('|', sType, sContent) from SysLog order by id desc limit 1"),
                   QString::fromUtf8(c.log));
         EXPECT_EQ(Text("select sAdmin || '|' || sHost from SysLog order by id desc limit 1"), "[0001]张三|01");
@@ -225,9 +229,10 @@ TEST_F(StockSave, TheHeadsSumIsTheSumOfItsLinesAsShown)
             c.kind, Head(), {Line("A1", M("3"), M("3.3749")), Line("B2", M(c.b2Num), M(c.b2Price))}, Global());
         ASSERT_TRUE(r.Outcome.IsDone()) << r.Outcome.Text().toStdString();
         const QString p = kind.LinePrefix;
-        EXPECT_EQ(Text(QStringLiteral("select string_agg(%1GoodsSumM::text, ';' order by %1GoodsID) from %2 where %3 = '%4'")
-                           .arg(p, kind.LineTable, kind.LineKey, r.DocNo)),
-                  QString::fromLatin1(c.lines));
+        EXPECT_EQ(
+            Text(QStringLiteral("select string_agg(%1GoodsSumM::text, ';' order by %1GoodsID) from %2 where %3 = '%4'")
+                     .arg(p, kind.LineTable, kind.LineKey, r.DocNo)),
+            QString::fromLatin1(c.lines));
         EXPECT_EQ(Text(QStringLiteral("select dSumMoney::text from %1 where DID = '%2'").arg(kind.HeadTable, r.DocNo)),
                   QString::fromLatin1(c.head));
         // The lines handed back to the form add up to the same.
@@ -251,8 +256,8 @@ TEST_F(StockSave, ChecksRefuseBeforeAnythingIsWritten)
         F focus;
         const char *quantity = "2"; // the first line's
     } const cases[] = {
-        {"no depot", K::PurchaseIn, [](TStockDocHead &h) { h.DepotId.clear(); }, Money::FromInt(9), "请选择仓库！", true,
-         F::Depot},
+        {"no depot", K::PurchaseIn, [](TStockDocHead &h) { h.DepotId.clear(); }, Money::FromInt(9), "请选择仓库！",
+         true, F::Depot},
         {"no supplier", K::PurchaseReturn, [](TStockDocHead &h) { h.SupplierText = " "; }, Money::FromInt(9),
          "请选择供货商！", true, F::Supplier},
         {"unknown supplier", K::PurchaseReturn, [](TStockDocHead &h) { h.SupplierText = "别家"; }, Money::FromInt(9),
@@ -286,34 +291,36 @@ TEST_F(StockSave, ChecksRefuseBeforeAnythingIsWritten)
          "商品[B2名]数量必须大于零，请重新录入！", true, F::None, "-5"},
         {"transfer of less than 0", K::Transfer, [](TStockDocHead &) {}, Money::FromInt(9),
          "商品[B2名]数量必须大于零，请重新录入！", true, F::None, "-5"},
-        {"a line of 0", K::Transfer, [](TStockDocHead &) {}, Money::FromInt(9), "商品[B2名]数量不能为零，请重新录入！", true,
-         F::None, "0"},
+        {"a line of 0", K::Transfer, [](TStockDocHead &) {}, Money::FromInt(9), "商品[B2名]数量不能为零，请重新录入！",
+         true, F::None, "0"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         TStockDocHead head = Head();
         c.change(head);
-        const TStockDocResult r =
-            SaveStockDocumentOn(c.kind, head, {Line("B2", M(c.quantity), M("1"), c.stock), Line("A1", M("2"), M("1"), Money())},
-                                Global());
+        const TStockDocResult r = SaveStockDocumentOn(
+            c.kind, head, {Line("B2", M(c.quantity), M("1"), c.stock), Line("A1", M("2"), M("1"), Money())}, Global());
         EXPECT_FALSE(r.Outcome.IsDone());
         EXPECT_EQ(r.Outcome.Text(), QString::fromUtf8(c.message));
         EXPECT_EQ(!r.Outcome.IsRefused(), c.error);
         EXPECT_EQ(r.Focus, c.focus);
     }
-    EXPECT_EQ(Int("select (select count(*) from DepotInto) + (select count(*) from DeIntoCancel) + "
-                  "(select count(*) from DepotOut) + (select count(*) from DeOutCancel) + (select count(*) from StorageMove) + "
-                  "(select count(*) from StockInfo) + (select count(*) from SysLog) + (select count(*) from DocNumberSeq)"),
-              0);
+    EXPECT_EQ(
+        Int("select (select count(*) from DepotInto) + (select count(*) from DeIntoCancel) + "
+            "(select count(*) from DepotOut) + (select count(*) from DeOutCancel) + (select count(*) from StorageMove) + "
+            "(select count(*) from StockInfo) + (select count(*) from SysLog) + (select count(*) from DocNumberSeq)"),
+        0);
     // The shortage check compares the stock the save has locked, not the figure the line
     // carries from its picking: 1.5 held refuses 2 shown as covered, 2 held takes 2 shown as
     // short, to 0.
     SetStock("000", "B2", "1.5", "3");
-    EXPECT_EQ(SaveStockDocumentOn(K::RequisitionOut, Head(), {Line("B2", M("2"), M("1"), M("12"))}, Global()).Outcome.Text(),
-              "总仓库中，B2名数量不足,领料出库失败！");
+    EXPECT_EQ(
+        SaveStockDocumentOn(K::RequisitionOut, Head(), {Line("B2", M("2"), M("1"), M("12"))}, Global()).Outcome.Text(),
+        "总仓库中，B2名数量不足,领料出库失败！");
     EXPECT_EQ(Stock("000", "B2"), "1.5000/3.0000");
     Exec("update StockInfo set sNum = 2");
-    EXPECT_TRUE(SaveStockDocumentOn(K::RequisitionOut, Head(), {Line("B2", M("2"), M("1"), Money())}, Global()).Outcome.IsDone());
+    EXPECT_TRUE(SaveStockDocumentOn(K::RequisitionOut, Head(), {Line("B2", M("2"), M("1"), Money())}, Global())
+                    .Outcome.IsDone());
     EXPECT_EQ(Stock("000", "B2"), "0.0000/0.0000");
 }
 

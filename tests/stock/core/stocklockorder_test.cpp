@@ -46,7 +46,8 @@ protected:
                 QSqlDatabase con = db->database.open("writer");
                 try {
                     BeginTransaction(con);
-                    MoveStock(con, {TStockSource::PurchaseIn, QStringLiteral("DI1"), QStringLiteral("2026-12-15")}, moves);
+                    MoveStock(con, {TStockSource::PurchaseIn, QStringLiteral("DI1"), QStringLiteral("2026-12-15")},
+                              moves);
                     CommitTransaction(con);
                     committed = true;
                 } catch (const EHallError &e) {

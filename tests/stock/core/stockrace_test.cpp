@@ -36,8 +36,9 @@ protected:
              "('G1', 1, '大米', '斤', 1), ('G2', 1, '面粉', '斤', 1)");
         SetStock("000", "G1", "100", "2");
         SetStock("000", "G2", "100", "2");
-        Exec("insert into BillDetail (dBillID, dIsTemp, dGoodsID, dGoodsName, dGoodsPrice, dRateAgio, dGoodsNum) values "
-             "('B1', 0, 'G1', '大米', 1, 1, 1), ('B1', 0, 'G2', '面粉', 1, 1, 1)");
+        Exec(
+            "insert into BillDetail (dBillID, dIsTemp, dGoodsID, dGoodsName, dGoodsPrice, dRateAgio, dGoodsNum) values "
+            "('B1', 0, 'G1', '大米', 1, 1, 1), ('B1', 0, 'G2', '面粉', 1, 1, 1)");
     }
 
     TFigures Figures(QSqlDatabase &con)
@@ -46,7 +47,8 @@ protected:
         QSqlQuery q(con);
         EXPECT_TRUE(q.exec("select sID || '/' || sGoodsID, sNum::text, sPrice::text from StockInfo"));
         while (q.next())
-            f[q.value(0).toString()] = {Money::FromString(q.value(1).toString()), Money::FromString(q.value(2).toString())};
+            f[q.value(0).toString()] = {Money::FromString(q.value(1).toString()),
+                                        Money::FromString(q.value(2).toString())};
         return f;
     }
 

@@ -35,7 +35,8 @@ TEST_F(StockUpList, TwoStationsStockingUpOneGoodsAtOnceKeepOneRow)
             for (int round = 0; round < kRounds; ++round) {
                 start.arrive_and_wait();
                 try {
-                    StockUpGoods({QStringLiteral("G1")}, [&](const QString &) { return ++asked, true; }, con);
+                    StockUpGoods(
+                        {QStringLiteral("G1")}, [&](const QString &) { return ++asked, true; }, con);
                 } catch (const EHallError &e) {
                     ADD_FAILURE() << e.Text().toStdString();
                 }
@@ -73,14 +74,16 @@ TEST_F(StockUpList, TheUpgradeMergesRowsOfOneGoods)
 {
     // An older database: no unique goods, two rows of 大米.
     Exec("drop index stockup_goods; drop index reckondtdosage_dosage_date; delete from Data_Ver where Ver > 14");
-    Exec("insert into StockUP (sGoodsID, sGoodsName, sNum) values ('G1', '大米', 5), ('G2', '面粉', 1), ('G1', '大米', 7)");
+    Exec(
+        "insert into StockUP (sGoodsID, sGoodsName, sNum) values ('G1', '大米', 5), ('G2', '面粉', 1), ('G1', '大米', 7)");
     const QString first = Text("select min(sID) from StockUP where sGoodsID = 'G1'");
     UpgradeSchema();
     EXPECT_EQ(Text("select string_agg(sGoodsID || ':' || sNum::float8, ',' order by sID) from StockUP"), "G1:12,G2:1");
     EXPECT_EQ(Text("select sID from StockUP where sGoodsID = 'G1'"), first);
     EXPECT_EQ(Text("select max(Ver) from Data_Ver"), QString::number(kSchemaVersion));
-    EXPECT_EQ(Text("select count(*) from pg_indexes where indexname in ('stockup_goods', 'reckondtdosage_dosage_date')"),
-              "2");
+    EXPECT_EQ(
+        Text("select count(*) from pg_indexes where indexname in ('stockup_goods', 'reckondtdosage_dosage_date')"),
+        "2");
     // A second row of 大米 is refused from now on.
     QSqlQuery q(Global());
     EXPECT_FALSE(q.exec("insert into StockUP (sGoodsID, sNum) values ('G1', 1)"));

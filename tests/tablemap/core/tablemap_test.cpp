@@ -84,7 +84,7 @@ TEST(TableMapLayout, PlainViewTilesCarryTheirBills)
     EXPECT_EQ(s1.LinkedSubBillCount, 0);
     EXPECT_EQ(s1.Guests, 0);
     EXPECT_EQ(MoneyText(s1.Amount), "80.00"); // 38 + 12 + the pending 30
-    EXPECT_TRUE(s1.Unsent);                    // that of one of its bills
+    EXPECT_TRUE(s1.Unsent);                   // that of one of its bills
 
     const TTableInfo &b2 = TileOf(tiles, "B2");
     EXPECT_EQ(b2.LinkMark, "D");

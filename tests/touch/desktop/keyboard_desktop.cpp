@@ -32,7 +32,10 @@ constexpr int kScreenWidth = kDesktopWidth;
 constexpr int kScreenHeight = kDesktopHeight;
 bool gDesktop = false;
 
-QStringList MoveTo(QPoint at) { return {"mousemove", QString::number(at.x()), QString::number(at.y())}; }
+QStringList MoveTo(QPoint at)
+{
+    return {"mousemove", QString::number(at.x()), QString::number(at.y())};
+}
 
 // A tap of the X server's pointer at the middle of `key`.
 void Tap(QWidget *key)
@@ -197,12 +200,11 @@ TEST_F(KeyboardDesktop, TheExtendedKeysAndTheKeypadTypeIntoTheEdit)
     const QRect opened = keyboard->geometry();
     const auto extended = [&](const char *caption) { return keyboard->Key(caption, TKeyPanel::Extended); };
     const auto keypad = [&](const char *caption) { return keyboard->Key(caption, TKeyPanel::Keypad); };
-    const auto reads = [&](const char *text) {
-        return QTest::qWaitFor([&] { return edit->text() == text; }, 3000);
-    };
+    const auto reads = [&](const char *text) { return QTest::qWaitFor([&] { return edit->text() == text; }, 3000); };
 
     Tap(keyboard->Key("KEX"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return keyboard->geometry() == QRect(opened.topLeft(), QSize(774, 201)); }, 3000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return keyboard->geometry() == QRect(opened.topLeft(), QSize(774, 201)); }, 3000));
     Tap(extended("-"));
     Tap(keyboard->Key("Shift"));
     Tap(extended("="));
@@ -235,7 +237,8 @@ TEST_F(KeyboardDesktop, TheExtendedKeysAndTheKeypadTypeIntoTheEdit)
     Tap(keypad("-"));
     EXPECT_TRUE(reads("x+7.-")) << edit->text().toStdString();
     Tap(keypad("Num"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return keyboard->geometry() == QRect(opened.topLeft(), QSize(774, 201)); }, 3000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return keyboard->geometry() == QRect(opened.topLeft(), QSize(774, 201)); }, 3000));
 
     Tap(extended("Ctrl"));
     Tap(keyboard->Key("a")); // select all
@@ -254,9 +257,7 @@ TEST_F(KeyboardDesktop, DraggingAHandleMovesTheKeyboardWhichKeepsItsPlaceOnClosi
     TTouchKeyboardForm *keyboard = Open(edit->mapToGlobal(QPoint(0, edit->height())));
     ASSERT_NE(keyboard, nullptr);
     const QPoint opened = keyboard->pos();
-    const auto movedTo = [&](QPoint at) {
-        return QTest::qWaitFor([&] { return keyboard->pos() == at; }, 3000);
-    };
+    const auto movedTo = [&](QPoint at) { return QTest::qWaitFor([&] { return keyboard->pos() == at; }, 3000); };
 
     // "KEX" dragged moves the keyboard and is no tap; tapped, it shows the extended keys.
     Drag(keyboard->Key("KEX"), QPoint(-60, 150));
@@ -323,7 +324,8 @@ void ExpectClear(const QRect &place, QWidget *form, QWidget *edit)
     EXPECT_FALSE(place.intersects(QRect(edit->mapToGlobal(QPoint(0, 0)), edit->size())));
     for (TKWTouchButton *key : form->findChildren<TKWTouchButton *>())
         if (key->isVisible() && key->window() == form)
-            EXPECT_FALSE(place.intersects(QRect(key->mapToGlobal(QPoint(0, 0)), key->size()))) << qPrintable(key->Caption());
+            EXPECT_FALSE(place.intersects(QRect(key->mapToGlobal(QPoint(0, 0)), key->size())))
+                << qPrintable(key->Caption());
     EXPECT_TRUE(QRect(0, 0, kScreenWidth, kScreenHeight).contains(place));
 }
 
