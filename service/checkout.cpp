@@ -164,8 +164,9 @@ QString LinesKeySql(const QString &from)
            + from;
 }
 
-// The lines of the loaded bills (those of the checkout of `billId`), and the key of their stored
-// lines read in the same statement (with the first line only: it is one text of every line).
+// The lines of the loaded bills (those of the checkout of `billId`), the columns the checkout
+// uses, and the key of their stored lines read in the same statement (with the first line only:
+// it is one text of every line).
 void LoadLines(TCheckoutModel &model, const QSqlDatabase &db, const QString &billId, const QDateTime &now)
 {
     // The time rules only where a timed line needs them.
@@ -173,7 +174,12 @@ void LoadLines(TCheckoutModel &model, const QSqlDatabase &db, const QString &bil
     // Lines of deleted goods are loaded too: the settlement closes every line of the bills.
     TQuery q = OpenSqlOn(db,
                          QStringLiteral("with ") + LoadedBillsSql()
-                             + QStringLiteral(" select d.*, b.bTableID, b.bTableName, coalesce(g.gTypeID, 0) as gTypeID, "
+                             + QStringLiteral(" select d.dID, d.dBillID, d.dGoodsID, d.dGoodsName, d.dGoodsUnit, d.dGoodsJM, "
+                                              "d.dGspec, d.dGoodsPrice, d.dGoodsNum, d.dCostPrice, d.dRateAgio, d.dState, "
+                                              "d.dMoveTable, d.dUser, d.dMemo, d.dAddMan, d.dBeginTime, d.dEndTime, d.dWaiter, "
+                                              "d.dWhys, d.dIsAttributeMeal, d.dIsSaleAgio, d.dAutoInsert, d.dIsTimeGood, d.dMealId, "
+                                              "d.dMealName, d.dSaleAgioBillID, d.dMealAutoID, d.dBellLength, "
+                                              "b.bTableID, b.bTableName, coalesce(g.gTypeID, 0) as gTypeID, "
                                               "coalesce(t.tName, '') as tName, case when row_number() over (order by "
                                               "b.bTableID, d.dID) = 1 then (")
                              + LinesKeySql(QStringLiteral("BillDetail where dBillID in (select bID from loaded)"))
