@@ -133,9 +133,9 @@ struct TKeptPlans {
     const PGconn *conn = nullptr;
     int backendPid = 0;
     QHash<QByteArray, QByteArray> names;
-    // The texts found last, with their names, known by their very bytes in memory (SameBytes): a
-    // statement run again hands over the text its parse kept, found here without hashing it (the
-    // service's are kilobytes long).
+    // The texts found last, with their names, known by their very bytes in memory (as
+    // SameCharacters knows a statement's text): a statement run again hands over the text its
+    // parse kept, found here without hashing it (the service's are kilobytes long).
     std::array<std::pair<QByteArray, QByteArray>, 4> recent;
     size_t nextRecent = 0;
 
