@@ -16,6 +16,7 @@
 #include <QSqlRecord>
 #include <QTimeZone>
 
+#include <array>
 #include <cstdlib>
 #include <limits>
 #include <memory>
@@ -132,6 +133,29 @@ struct TKeptPlans {
     const PGconn *conn = nullptr;
     int backendPid = 0;
     QHash<QByteArray, QByteArray> names;
+    // The texts found last, with their names, known by their very bytes in memory (as
+    // SameCharacters knows a statement's text): a statement run again hands over the text its
+    // parse kept, found here without hashing it (the service's are kilobytes long).
+    std::array<std::pair<QByteArray, QByteArray>, 4> recent;
+    size_t nextRecent = 0;
+
+    const QByteArray *Recent(const QByteArray &sql) const
+    {
+        for (const auto &[text, name] : recent)
+            if (text.constData() == sql.constData() && text.size() == sql.size() && !text.isNull())
+                return &name;
+        return nullptr;
+    }
+    void NoteRecent(const QByteArray &sql, const QByteArray &name)
+    {
+        recent[nextRecent] = {sql, name};
+        nextRecent = (nextRecent + 1) % recent.size();
+    }
+    void Forget()
+    {
+        names.clear();
+        recent = {};
+    }
 };
 // By connection name, under gTransactionsLock.
 QHash<QString, TKeptPlans> gKeptPlans;
@@ -153,10 +177,14 @@ TPlanName KeptPlanFor(const QSqlDatabase &db, const PGconn *conn, const QByteArr
     TKeptPlans &kept = gKeptPlans[db.connectionName()];
     const int pid = PQbackendPID(conn);
     if (kept.conn != conn || kept.backendPid != pid)
-        kept = TKeptPlans{conn, pid, {}}; // a new session: nothing is prepared on it
+        kept = TKeptPlans{conn, pid, {}, {}, 0}; // a new session: nothing is prepared on it
+    if (const QByteArray *name = kept.Recent(sql))
+        return {*name, false};
     const auto found = kept.names.constFind(sql);
-    if (found != kept.names.cend())
+    if (found != kept.names.cend()) {
+        kept.NoteRecent(sql, *found);
         return {*found, false};
+    }
     if (kept.names.size() >= kMaxKeptPlans)
         return {};
     return {QByteArray("hall_plan_") + QByteArray::number(++gLastPlanName), true};
@@ -169,7 +197,7 @@ void ForgetKeptPlans(const QSqlDatabase &db)
     QMutexLocker lock(&gTransactionsLock);
     const auto kept = gKeptPlans.find(db.connectionName());
     if (kept != gKeptPlans.end())
-        kept->names.clear();
+        kept->Forget();
 }
 
 void NotePlanKept(const QSqlDatabase &db, const PGconn *conn, const QByteArray &sql, const QByteArray &name)
@@ -186,8 +214,12 @@ void ForgetKeptPlan(const QSqlDatabase &db, const QByteArray &sql)
 {
     QMutexLocker lock(&gTransactionsLock);
     const auto kept = gKeptPlans.find(db.connectionName());
-    if (kept != gKeptPlans.end())
+    if (kept != gKeptPlans.end()) {
         kept->names.remove(sql);
+        for (auto &[text, name] : kept->recent)
+            if (text == sql)
+                text = QByteArray();
+    }
 }
 
 // The transaction has begun on the server: its id (0 for a read-only one) is kept.
@@ -506,6 +538,11 @@ TParam &TParams::ParamByName(const QString &name)
 
 TParam *TParams::FindParam(const QString &name)
 {
+    // The name as the statement writes it first (nearly every caller's): no two parameters differ
+    // in case alone, and a comparison without regard to case costs several times as much.
+    for (TParam &p : m_items)
+        if (p.Name == name)
+            return &p;
     for (TParam &p : m_items)
         if (p.Name.size() == name.size() && p.Name.compare(name, Qt::CaseInsensitive) == 0)
             return &p;
@@ -572,6 +609,24 @@ QSqlDatabase ConnectionOrGlobal(const QSqlDatabase &db)
     return db.isValid() ? db : GlobalConnection();
 }
 
+namespace {
+
+// The values of `maps` set on the parameters of their names; a name that is not a parameter of
+// the statement fails before it runs.
+void SetParameters(TParams &params, const TParameterMaps &maps)
+{
+    for (const TParameterMap &map : maps) {
+        TParam &p = params.ParamByName(map.key);
+        p.Value = map.value;
+        if (map.size != -1) {
+            p.DataType = map.dataType;
+            p.Size = map.size;
+        }
+    }
+}
+
+} // namespace
+
 int ExecSqlOn(const QSqlDatabase &db, const QString &sql, const TParameterMaps &params)
 {
     TQuery q(ConnectionOrGlobal(db));
@@ -583,8 +638,11 @@ int ExecSqlOn(const QSqlDatabase &db, const QString &sql, const TParameterMaps &
 
 TQuery OpenSqlOn(const QSqlDatabase &db, const QString &sql, const TParameterMaps &params)
 {
-    TQuery q;
-    TSqlHelper(ConnectionOrGlobal(db)).OpenQueryParams(q, sql, params);
+    // As TSqlHelper::OpenQueryParams, without a copy of the values.
+    TQuery q(ConnectionOrGlobal(db));
+    q.SQL = QStringList{sql};
+    SetParameters(q.Parameters(), params);
+    q.Open();
     return q;
 }
 
@@ -637,12 +695,13 @@ TParams &TQuery::Parameters()
         m_parsed = ParsedSql(text);
         m_parsedFrom = text;
         QList<TParam> items;
+        items.reserve(m_parsed.names.size());
         for (const QString &name : m_parsed.names) {
             TParam p;
             if (const TParam *old = m_params.FindParam(name))
                 p = *old;
             p.Name = name;
-            items << p;
+            items << std::move(p);
         }
         m_params.m_items = items;
     }
@@ -1430,14 +1489,6 @@ void TSqlHelper::OpenQueryParams(TQuery &query, const QString &sql, TParameterMa
     query.SetConnection(m_query.Connection());
     query.Close();
     query.SQL = QStringList{sql};
-    TParams &params = query.Parameters();
-    for (const TParameterMap &map : maps) {
-        TParam &p = params.ParamByName(map.key);
-        p.Value = map.value;
-        if (map.size != -1) {
-            p.DataType = map.dataType;
-            p.Size = map.size;
-        }
-    }
+    SetParameters(query.Parameters(), maps);
     query.Open();
 }

@@ -7,6 +7,8 @@
 #include "core/inifile.h"
 #include "core/textutil.h"
 
+#include <QHash>
+
 #include <optional>
 
 namespace {
@@ -19,17 +21,42 @@ Money Shown(Money amount)
     return amount.Rounded(2);
 }
 
-QString Text(const TQuery &q, const char *field)
+// The current row's fields of a query by name, each name looked up once: the load of a linked
+// group reads thirty columns of each of hundreds of lines, and a lookup compares the name with
+// every column's.
+class TColumns {
+public:
+    explicit TColumns(const TQuery &q) : m_q(q) {}
+    TField operator[](const char *name)
+    {
+        auto found = m_indexes.constFind(name);
+        if (found == m_indexes.cend()) {
+            const QString text = QString::fromLatin1(name);
+            const int index = m_q.FieldIndex(text);
+            if (index < 0)
+                return m_q.FieldByName(text); // throws, naming the field
+            found = m_indexes.insert(name, index);
+        }
+        return m_q.Fields(*found);
+    }
+    const TQuery &Query() const { return m_q; }
+
+private:
+    const TQuery &m_q;
+    QHash<const char *, int> m_indexes;
+};
+
+QString Text(TColumns &q, const char *field)
 {
-    return q.FieldByName(QString::fromLatin1(field)).AsString();
+    return q[field].AsString();
 }
-Money Amount(const TQuery &q, const char *field)
+Money Amount(TColumns &q, const char *field)
 {
-    return q.FieldByName(QString::fromLatin1(field)).AsMoney();
+    return q[field].AsMoney();
 }
-int Int(const TQuery &q, const char *field)
+int Int(TColumns &q, const char *field)
 {
-    return q.FieldByName(QString::fromLatin1(field)).AsInteger();
+    return q[field].AsInteger();
 }
 
 QStringList LoadedBillIds(const TCheckoutModel &model)
@@ -40,56 +67,67 @@ QStringList LoadedBillIds(const TCheckoutModel &model)
     return ids;
 }
 
+// The CTEs `b0` and `loaded` of a statement: the bills a checkout of bill :id loads, the bill
+// itself or, when it is linked, the open bills of its whole group (their rooms then taken through
+// the tables), each with its room's id as hallRoomID. One text for the bills' read and the
+// lines': the same for any bill, so the server keeps one plan for each.
+QString LoadedBillsSql()
+{
+    const QString columns =
+        QStringLiteral("b.bID, b.bInRoom, b.bUseUnite, b.bMDocNo, b.bDestID, b.bTableID, b.bTableName, "
+                       "b.bForegift, ");
+    return QStringLiteral(
+               "b0 as (select bID, bMDocNo, upper(bUseUnite) in ('M', 'D') as linked from BillInfo where bID = :id), "
+               "loaded as (select ")
+           + columns
+           + QStringLiteral("b.bRoomID as hallRoomID from b0 join BillInfo b on b.bID = b0.bID where not b0.linked "
+                            "union all select ")
+           + columns
+           + QStringLiteral("t.tRoomID from b0 join BillInfo b on b.bMDocNo = b0.bMDocNo and b.bInRoom = 1 "
+                            "left join TableInfo t on t.tID = b.bTableID where b0.linked)");
+}
+
 // The bills, and the settlement number to show (a guess: the settlement draws it again under
-// its lock) read with the first of them.
+// its lock), in one statement.
 void LoadBills(TCheckoutModel &model, const QSqlDatabase &db, const QString &billId, const QDate &day)
 {
-    // A linked bill brings its whole group, the rooms then taken through the tables.
-    const QString columns = QStringLiteral(
-        "select b.bID, b.bUseUnite, b.bMDocNo, b.bDestID, b.bTableID, b.bTableName, b.bForegift, "
-        "coalesce(r.rID, '') as rID, coalesce(r.rName, '') as rName, coalesce(r.rLowConsume, 0) as rLowConsume, "
-        "coalesce(r.rType, 0) as rType, "
-        "coalesce((select sum(d.dGoodsPrice * d.dGoodsNum) from BillDetail d where d.dBillID = b.bID), 0) as bConsume "
-        "from BillInfo b ");
     TParameterMaps params{{QStringLiteral("id"), billId}};
     const QString docNo = PeekDocumentNumberSql(QStringLiteral("bDocNo"), QStringLiteral("ReckonBF"),
                                                 QStringLiteral("ZD"), gMachineNo, day, params);
-    TQuery q = OpenSqlOn(db,
-                         QStringLiteral("select (") + docNo + QStringLiteral(") as hallDocNo, ") + columns.mid(7)
-                             + QStringLiteral("left join RoomInfo r on r.rID = b.bRoomID where b.bID = :id"),
-                         params);
+    TQuery q = OpenSqlOn(
+        db,
+        QStringLiteral("with ") + LoadedBillsSql() + QStringLiteral(" select (") + docNo
+            + QStringLiteral(
+                ") as hallDocNo, b.bID, b.bUseUnite, b.bMDocNo, b.bDestID, b.bTableID, b.bTableName, b.bForegift, "
+                "coalesce(r.rID, '') as rID, coalesce(r.rName, '') as rName, "
+                "coalesce(r.rLowConsume, 0) as rLowConsume, coalesce(r.rType, 0) as rType, "
+                "coalesce((select sum(d.dGoodsPrice * d.dGoodsNum) from BillDetail d where d.dBillID = b.bID), 0) "
+                "as bConsume from loaded b left join RoomInfo r on r.rID = b.hallRoomID order by b.bID"),
+        params);
     if (q.IsEmpty()) {
         model.DocNo = PeekDocumentNumberOn(db, QStringLiteral("bDocNo"), QStringLiteral("ReckonBF"),
                                            QStringLiteral("ZD"), gMachineNo, day);
         return;
     }
-    model.DocNo = StemDocumentNumber(QStringLiteral("ZD"), gMachineNo, day,
-                                     q.FieldByName(QStringLiteral("hallDocNo")).AsLargeInt());
-    const QString unite = Text(q, "bUseUnite").toUpper();
-    if (unite == QLatin1String("M") || unite == QLatin1String("D"))
-        q = OpenSqlOn(db,
-                      columns
-                          + QStringLiteral("left join TableInfo t on t.tID = b.bTableID "
-                                           "left join RoomInfo r on r.rID = t.tRoomID "
-                                           "where b.bInRoom = 1 and b.bMDocNo = :group order by b.bID"),
-                      {{QStringLiteral("group"), Text(q, "bMDocNo")}});
+    TColumns c(q);
+    model.DocNo = StemDocumentNumber(QStringLiteral("ZD"), gMachineNo, day, c["hallDocNo"].AsLargeInt());
     QStringList names;
     for (q.First(); !q.Eof(); q.Next()) {
         TOutTable bill;
-        bill.bID = Text(q, "bID");
-        bill.RoomID = Text(q, "rID").toUpper();
-        bill.RoomName = Text(q, "rName").toUpper();
-        bill.TableID = Text(q, "bTableID").toUpper();
-        bill.TableName = Text(q, "bTableName").toUpper();
-        bill.LowConsume = Amount(q, "rLowConsume");
-        bill.LowBase = std::max(bill.LowConsume, Amount(q, "bConsume"));
-        bill.Foregift = Amount(q, "bForegift");
-        bill.RoundMode = Int(q, "rType");
+        bill.bID = Text(c, "bID");
+        bill.RoomID = Text(c, "rID").toUpper();
+        bill.RoomName = Text(c, "rName").toUpper();
+        bill.TableID = Text(c, "bTableID").toUpper();
+        bill.TableName = Text(c, "bTableName").toUpper();
+        bill.LowConsume = Amount(c, "rLowConsume");
+        bill.LowBase = std::max(bill.LowConsume, Amount(c, "bConsume"));
+        bill.Foregift = Amount(c, "bForegift");
+        bill.RoundMode = Int(c, "rType");
         bill.RoundOff = RoundOffAmount(bill.RoundMode, bill.LowBase);
-        bill.UseUnite = Text(q, "bUseUnite");
-        bill.GroupNo = Text(q, "bMDocNo");
+        bill.UseUnite = Text(c, "bUseUnite");
+        bill.GroupNo = Text(c, "bMDocNo");
         bill.Master = bill.UseUnite.toUpper() == QLatin1String("M");
-        bill.DestID = Text(q, "bDestID");
+        bill.DestID = Text(c, "bDestID");
         model.DepositTotal += bill.Foregift;
         names << bill.TableName;
         model.Bills.push_back(bill);
@@ -118,8 +156,9 @@ bool LoadLowMoney(TCheckoutModel &model, const QSqlDatabase &db, QString &error)
                 + QStringLiteral("] 的商品!");
         return false;
     }
-    model.LowMoney = {Int(q, "gTypeID"), Text(q, "tName"), Text(q, "gID"),
-                      Text(q, "gName"),  Text(q, "gJM"),   Text(q, "gUnit")};
+    TColumns c(q);
+    model.LowMoney = {Int(c, "gTypeID"), Text(c, "tName"), Text(c, "gID"),
+                      Text(c, "gName"),  Text(c, "gJM"),   Text(c, "gUnit")};
     return true;
 }
 
@@ -132,59 +171,67 @@ QString LinesKeySql(const QString &from)
            + from;
 }
 
-// The lines of the loaded bills, and the key of their stored lines read in the same statement.
-void LoadLines(TCheckoutModel &model, const QSqlDatabase &db, const QDateTime &now)
+// The lines of the loaded bills (those of the checkout of `billId`), the columns the checkout
+// uses, and the key of their stored lines read in the same statement (with the first line only:
+// it is one text of every line).
+void LoadLines(TCheckoutModel &model, const QSqlDatabase &db, const QString &billId, const QDateTime &now)
 {
     // The time rules only where a timed line needs them.
     std::optional<TTimedRules> rules;
     // Lines of deleted goods are loaded too: the settlement closes every line of the bills.
     TQuery q = OpenSqlOn(
         db,
-        QStringLiteral("select d.*, b.bTableID, b.bTableName, coalesce(g.gTypeID, 0) as gTypeID, "
-                       "coalesce(t.tName, '') as tName, (")
-            + LinesKeySql(QStringLiteral("BillDetail where dBillID = any(cast(:ids as varchar[]))"))
-            + QStringLiteral(") as hallLinesKey "
-                             "from BillDetail d join BillInfo b on b.bID = d.dBillID "
+        QStringLiteral("with ") + LoadedBillsSql()
+            + QStringLiteral(" select d.dID, d.dBillID, d.dGoodsID, d.dGoodsName, d.dGoodsUnit, d.dGoodsJM, "
+                             "d.dGspec, d.dGoodsPrice, d.dGoodsNum, d.dCostPrice, d.dRateAgio, d.dState, "
+                             "d.dMoveTable, d.dUser, d.dMemo, d.dAddMan, d.dBeginTime, d.dEndTime, d.dWaiter, "
+                             "d.dWhys, d.dIsAttributeMeal, d.dIsSaleAgio, d.dAutoInsert, d.dIsTimeGood, d.dMealId, "
+                             "d.dMealName, d.dSaleAgioBillID, d.dMealAutoID, d.dBellLength, "
+                             "b.bTableID, b.bTableName, coalesce(g.gTypeID, 0) as gTypeID, "
+                             "coalesce(t.tName, '') as tName, case when row_number() over (order by "
+                             "b.bTableID, d.dID) = 1 then (")
+            + LinesKeySql(QStringLiteral("BillDetail where dBillID in (select bID from loaded)"))
+            + QStringLiteral(") end as hallLinesKey from loaded b join BillDetail d on d.dBillID = b.bID "
                              "left join GoodsInfo g on g.gID = d.dGoodsID left join GType t on t.tID = g.gTypeID "
-                             "where b.bInRoom = 1 and d.dBillID = any(cast(:ids as varchar[])) "
-                             "order by b.bTableID, d.dID"),
-        {{QStringLiteral("ids"), TextArrayParam(LoadedBillIds(model))}});
-    model.LoadedLinesKey = q.IsEmpty() ? StoredLinesKey(db, LoadedBillIds(model)) : Text(q, "hallLinesKey");
+                             "where b.bInRoom = 1 order by b.bTableID, d.dID"),
+        {{QStringLiteral("id"), billId}});
+    TColumns c(q);
+    model.LoadedLinesKey = q.IsEmpty() ? StoredLinesKey(db, LoadedBillIds(model)) : Text(c, "hallLinesKey");
     for (q.First(); !q.Eof(); q.Next()) {
         TCheckoutLine l;
-        l.dID = Int(q, "dID");
-        l.dGoodsID = Text(q, "dGoodsID");
-        l.dGoodsName = Text(q, "dGoodsName");
-        l.dGoodsUnit = Text(q, "dGoodsUnit");
-        l.dGoodsJM = Text(q, "dGoodsJM");
-        l.dGspec = Text(q, "dGspec");
-        l.dGoodsPrice = Amount(q, "dGoodsPrice");
-        l.dGoodsNum = Amount(q, "dGoodsNum");
-        l.dCostPrice = Amount(q, "dCostPrice");
-        l.dState = Int(q, "dState");
-        l.bTableID = Text(q, "bTableID");
-        l.bTableName = Text(q, "bTableName");
-        l.dBillID = Text(q, "dBillID");
-        l.dMoveTable = Text(q, "dMoveTable");
-        l.dUser = Text(q, "dUser");
-        l.dMemo = Text(q, "dMemo");
-        l.dAddMan = Text(q, "dAddMan");
-        l.dBeginTime = Text(q, "dBeginTime");
-        l.dEndTime = Text(q, "dEndTime");
-        l.dWaiter = Text(q, "dWaiter");
-        l.dWhys = Text(q, "dWhys");
-        l.gTypeID = Int(q, "gTypeID");
-        l.tName = Text(q, "tName");
-        l.dIsAttributeMeal = Int(q, "dIsAttributeMeal") != 0;
-        l.dIsSaleAgio = Int(q, "dIsSaleAgio") != 0;
-        l.dAutoInsert = Int(q, "dAutoInsert") != 0;
-        l.dIsTimeGood = Int(q, "dIsTimeGood") != 0;
-        l.dMealId = Text(q, "dMealId");
-        l.dMealName = Text(q, "dMealName");
-        l.dSaleAgioBillID = Text(q, "dSaleAgioBillID");
-        l.dMealAutoID = Int(q, "dMealAutoID");
-        l.dBellLength = Int(q, "dBellLength");
-        const Money rate = Amount(q, "dRateAgio");
+        l.dID = Int(c, "dID");
+        l.dGoodsID = Text(c, "dGoodsID");
+        l.dGoodsName = Text(c, "dGoodsName");
+        l.dGoodsUnit = Text(c, "dGoodsUnit");
+        l.dGoodsJM = Text(c, "dGoodsJM");
+        l.dGspec = Text(c, "dGspec");
+        l.dGoodsPrice = Amount(c, "dGoodsPrice");
+        l.dGoodsNum = Amount(c, "dGoodsNum");
+        l.dCostPrice = Amount(c, "dCostPrice");
+        l.dState = Int(c, "dState");
+        l.bTableID = Text(c, "bTableID");
+        l.bTableName = Text(c, "bTableName");
+        l.dBillID = Text(c, "dBillID");
+        l.dMoveTable = Text(c, "dMoveTable");
+        l.dUser = Text(c, "dUser");
+        l.dMemo = Text(c, "dMemo");
+        l.dAddMan = Text(c, "dAddMan");
+        l.dBeginTime = Text(c, "dBeginTime");
+        l.dEndTime = Text(c, "dEndTime");
+        l.dWaiter = Text(c, "dWaiter");
+        l.dWhys = Text(c, "dWhys");
+        l.gTypeID = Int(c, "gTypeID");
+        l.tName = Text(c, "tName");
+        l.dIsAttributeMeal = Int(c, "dIsAttributeMeal") != 0;
+        l.dIsSaleAgio = Int(c, "dIsSaleAgio") != 0;
+        l.dAutoInsert = Int(c, "dAutoInsert") != 0;
+        l.dIsTimeGood = Int(c, "dIsTimeGood") != 0;
+        l.dMealId = Text(c, "dMealId");
+        l.dMealName = Text(c, "dMealName");
+        l.dSaleAgioBillID = Text(c, "dSaleAgioBillID");
+        l.dMealAutoID = Int(c, "dMealAutoID");
+        l.dBellLength = Int(c, "dBellLength");
+        const Money rate = Amount(c, "dRateAgio");
         Money timed;
         if (l.dIsTimeGood) {
             l.dAddTimeGoodNum = l.dGoodsNum;
@@ -206,9 +253,9 @@ void LoadLines(TCheckoutModel &model, const QSqlDatabase &db, const QDateTime &n
     }
 }
 
-bool Flag(const TQuery &q, const char *field)
+bool Flag(TColumns &q, const char *field)
 {
-    return !q.IsEmpty() && Int(q, field) != 0;
+    return !q.Query().IsEmpty() && Int(q, field) != 0;
 }
 
 } // namespace
@@ -251,7 +298,7 @@ bool LoadCheckoutBill(TCheckoutModel &model, const QString &billId, QString &err
         found = !model.Bills.empty();
         if (!found || !(goods = LoadLowMoney(model, con, error)))
             return;
-        LoadLines(model, con, moment);
+        LoadLines(model, con, billId, moment);
     });
     if (!found)
         error = QStringLiteral("账单不存在！");
@@ -267,15 +314,16 @@ bool LoadCheckoutBill(TCheckoutModel &model, const QString &billId, QString &err
 TTimedRules LoadTimedRules(const QSqlDatabase &db)
 {
     const TQuery q = OpenSqlOn(db, QStringLiteral("select * from SystemSet limit 1"));
+    TColumns c(q);
     TTimedRules r;
-    r.HalfHourUp = Flag(q, "sHalfHourUp");
-    r.HalfHourDown = Flag(q, "sHalfHourDown");
-    r.WholeHour = Flag(q, "sWholeHour");
-    r.HourExact = Flag(q, "sHourAccurateMinute");
-    r.HalfBellUp = Flag(q, "sHalfBellUp");
-    r.HalfBellDown = Flag(q, "sHalfBellDown");
-    r.WholeBell = Flag(q, "sWholeBell");
-    r.BellExact = Flag(q, "sBellAccurateMinute");
+    r.HalfHourUp = Flag(c, "sHalfHourUp");
+    r.HalfHourDown = Flag(c, "sHalfHourDown");
+    r.WholeHour = Flag(c, "sWholeHour");
+    r.HourExact = Flag(c, "sHourAccurateMinute");
+    r.HalfBellUp = Flag(c, "sHalfBellUp");
+    r.HalfBellDown = Flag(c, "sHalfBellDown");
+    r.WholeBell = Flag(c, "sWholeBell");
+    r.BellExact = Flag(c, "sBellAccurateMinute");
     return r;
 }
 

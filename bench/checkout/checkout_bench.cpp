@@ -6,8 +6,9 @@
 // ledger, the bill closed and its table freed; the undo the same back) through a plain libpq
 // connection whose statements are prepared once, as the program keeps its plans, in 6 round
 // trips each (the settlement's rows compared with the program's every round); loading the
-// bill against its bare reads, loading a linked group of five bills of fifty lines each, and
-// the checkout window shown (loaded, laid out and painted) on that group. HALL_BENCH_STOCK_ROWS
+// bill, and a linked group of five bills of fifty lines each, beside the bare reads of what the
+// window shows (3 round trips; their rows compared with the program's every round); and the
+// checkout window shown (loaded, laid out and painted) on that group. HALL_BENCH_STOCK_ROWS
 // grows the stock table to that many rows (ingredients of dishes no bill here orders, one
 // recipe line each: the recipes grow with them) to show that no settlement or undo reads it
 // whole. Runs against the server named by PGHOST/PGPORT/PGUSER/PGPASSWORD (the year is built
@@ -29,6 +30,9 @@
 #include <QApplication>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -118,11 +122,33 @@ public:
         // Each statement planned once, for any values, as the program's settlement and undo run
         // theirs.
         m_session.Exec("set plan_cache_mode = force_generic_plan");
-        m_session.Prepare("loadBill",
-                          "select b.*, r.* from BillInfo b left join RoomInfo r on r.rID = b.bRoomID where b.bID = $1");
-        m_session.Prepare("loadLines",
-                          "select d.*, g.gTypeID from BillDetail d left join GoodsInfo g on g.gID = d.dGoodsID"
-                          " where d.dBillID = $1 order by d.dID");
+        // What the checkout window shows of the bill, or of the open bills of its linked group (a
+        // group's rooms through their tables): its table and room, the room's minimum charge and
+        // round-off, the deposit, what the lines cost at list price; and the settlement's number
+        // to show, the next of the station's stem ($2, up to $3) above its counter and the
+        // highest stored.
+        m_session.Prepare(
+            "loadBills",
+            "with b0 as (select bID, bMDocNo, upper(bUseUnite) in ('M', 'D') as linked from BillInfo where bID = $1),"
+            " bills as (select b.*, b.bRoomID as room from b0 join BillInfo b on b.bID = b0.bID where not b0.linked"
+            " union all select b.*, t.tRoomID from b0 join BillInfo b on b.bMDocNo = b0.bMDocNo and b.bInRoom = 1"
+            " left join TableInfo t on t.tID = b.bTableID where b0.linked)"
+            " select (select greatest((select coalesce(max(cast(substr(bDocNo, length($2) + 1) as bigint)), 0) from ReckonBF"
+            " where bDocNo >= $2 and bDocNo < $3 and substr(bDocNo, length($2) + 1) ~ '^[0-9]{1,15}$'),"
+            " coalesce((select sLast from DocNumberSeq where sTable = 'reckonbf' and sStem = $2), 0)) + 1),"
+            " b.bID, b.bUseUnite, b.bMDocNo, b.bDestID, b.bTableID, b.bTableName, b.bForegift, r.rID, r.rName,"
+            " r.rLowConsume, r.rType, (select sum(dGoodsPrice * dGoodsNum) from BillDetail where dBillID = b.bID)"
+            " from bills b left join RoomInfo r on r.rID = b.room order by b.bID");
+        // The open bills' lines as the window lists them, with their goods' types.
+        m_session.Prepare(
+            "loadLines",
+            "select d.dID, d.dGoodsID, d.dGoodsName, d.dGoodsUnit, d.dGoodsJM, d.dGspec, d.dGoodsPrice, d.dGoodsNum,"
+            " d.dCostPrice, d.dState, b.bTableID, b.bTableName, d.dBillID, d.dMoveTable, d.dUser, d.dMemo, d.dAddMan,"
+            " d.dBeginTime, d.dEndTime, d.dWaiter, d.dWhys, g.gTypeID, t.tName, d.dIsAttributeMeal, d.dIsSaleAgio,"
+            " d.dAutoInsert, d.dIsTimeGood, d.dMealId, d.dMealName, d.dSaleAgioBillID, d.dMealAutoID, d.dBellLength,"
+            " d.dRateAgio from BillDetail d join BillInfo b on b.bID = d.dBillID and b.bInRoom = 1"
+            " left join GoodsInfo g on g.gID = d.dGoodsID left join GType t on t.tID = g.gTypeID"
+            " where d.dBillID = any($1::varchar[]) order by b.bTableID, d.dID");
         // The table and the bill locked, the bill's lines locked and the settlement's number
         // drawn from the station's counter, above the highest stored (the program's draw: its
         // counter row written, the numbers of its stem read from the settlements' key).
@@ -217,12 +243,17 @@ public:
             " $3, 'P01', '01')) delete from ReckonBF where bDocNo = $1");
     }
 
-    // The bill with its table and room, its lines with their goods, in one snapshot.
-    void Load(const QByteArray &bill)
+    // The bills with their tables and rooms and the lines, in one snapshot: 3 round trips (the
+    // begin rides with the bills' read); the rows kept in `bills` and `lines`.
+    void Load(const QByteArray &bill, const QByteArray &stem, const QByteArray &above, TBareRows &bills,
+              TBareRows &lines)
     {
-        m_session.Exec("begin isolation level repeatable read, read only");
-        m_session.Run("loadBill", {bill});
-        m_session.Run("loadLines", {bill});
+        m_session.RunAfterBegin("loadBills", {bill, stem, above}, &bills,
+                                "begin isolation level repeatable read, read only");
+        QByteArray ids = "{";
+        for (int row = 0; row < PQntuples(bills.get()); ++row)
+            ids.append(row > 0 ? "," : "").append(PQgetvalue(bills.get(), row, 1));
+        m_session.Run("loadLines", {ids + '}'}, &lines);
         m_session.Exec("commit");
     }
 
@@ -356,24 +387,177 @@ void UndoThirtyLines(benchmark::State &state)
     meter.Report(state);
 }
 
-// The checkout's load of the bill beside its bare reads (the bill with its table and room, its
-// lines with their goods).
-void LoadLines(benchmark::State &state)
+// One value of a bare row as the window holds it: an amount in its exact form, a text as read.
+QString BareText(const TBareRows &rows, int row, int column)
 {
-    const int lines = static_cast<int>(state.range(0));
-    StoreBills(1, lines);
+    return QString::fromUtf8(PQgetvalue(rows.get(), row, column));
+}
+QString BareAmount(const TBareRows &rows, int row, int column)
+{
+    return Money::FromString(BareText(rows, row, column)).ToString();
+}
+QString Flag(bool on)
+{
+    return on ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+// Prints where the program's values and the bare side's differ (by name): false when they do.
+bool SameValues(const QString &what, const QStringList &names, const QStringList &program, const QStringList &bare)
+{
+    bool same = true;
+    for (qsizetype k = 0; k < names.size(); ++k)
+        if (program[k] != bare[k]) {
+            std::fprintf(stderr, "%s %s: program '%s', bare '%s'\n", qPrintable(what), qPrintable(names[k]),
+                         qPrintable(program[k]), qPrintable(bare[k]));
+            same = false;
+        }
+    return same;
+}
+
+// The program's loaded checkout beside the bare reads' rows, column by column: the settlement's
+// number shown, each bill (table, room, minimum charge, round-off, deposit, the base of the
+// minimum charge) and each stored line with its goods' type. The benchmark fails when any differs.
+bool SameLoad(benchmark::State &state, const TCheckoutModel &model, const TBareRows &bills, const TBareRows &lines,
+              const QString &stem)
+{
+    bool same = model.DocNo == stem + BareText(bills, 0, 0).rightJustified(3, QLatin1Char('0'))
+                && model.Bills.size() == static_cast<size_t>(PQntuples(bills.get()));
+    static const QStringList billNames{"bID",       "bUseUnite", "bMDocNo", "bDestID",     "bTableID", "bTableName",
+                                       "bForegift", "rID",       "rName",   "rLowConsume", "rType",    "low base"};
+    for (int row = 0; same && row < PQntuples(bills.get()); ++row) {
+        const TOutTable &b = model.Bills[static_cast<size_t>(row)];
+        const auto text = [&](int column) { return BareText(bills, row, column); };
+        same = SameValues(
+            QStringLiteral("bill"), billNames,
+            {b.bID, b.UseUnite, b.GroupNo, b.DestID, b.TableID, b.TableName, b.Foregift.ToString(), b.RoomID,
+             b.RoomName, b.LowConsume.ToString(), QString::number(b.RoundMode), b.LowBase.ToString()},
+            {text(1), text(2), text(3), text(4), text(5).toUpper(), text(6).toUpper(), BareAmount(bills, row, 7),
+             text(8).toUpper(), text(9).toUpper(), BareAmount(bills, row, 10), QString::number(text(11).toInt()),
+             std::max(Money::FromString(text(10)), Money::FromString(text(12))).ToString()});
+    }
+    const auto stored =
+        std::count_if(model.Lines.begin(), model.Lines.end(), [](const TCheckoutLine &l) { return l.dID != 0; });
+    same = same && stored == PQntuples(lines.get());
+    static const QStringList lineNames{
+        "dID",       "dGoodsID",        "dGoodsName",       "dGoodsUnit",  "dGoodsJM",    "dGspec",      "dGoodsPrice",
+        "dGoodsNum", "dCostPrice",      "dState",           "bTableID",    "bTableName",  "dBillID",     "dMoveTable",
+        "dUser",     "dMemo",           "dAddMan",          "dBeginTime",  "dEndTime",    "dWaiter",     "dWhys",
+        "gTypeID",   "tName",           "dIsAttributeMeal", "dIsSaleAgio", "dAutoInsert", "dIsTimeGood", "dMealId",
+        "dMealName", "dSaleAgioBillID", "dMealAutoID",      "dBellLength", "dRateAgio"};
+    for (int row = 0; same && row < PQntuples(lines.get()); ++row) {
+        const TCheckoutLine &l = model.Lines[static_cast<size_t>(row)];
+        const auto text = [&](int column) { return BareText(lines, row, column); };
+        const auto amount = [&](int column) { return BareAmount(lines, row, column); };
+        const auto number = [&](int column) { return QString::number(text(column).toInt()); };
+        same = SameValues(QStringLiteral("line"), lineNames,
+                          {QString::number(l.dID),
+                           l.dGoodsID,
+                           l.dGoodsName,
+                           l.dGoodsUnit,
+                           l.dGoodsJM,
+                           l.dGspec,
+                           l.dGoodsPrice.ToString(),
+                           l.dGoodsNum.ToString(),
+                           l.dCostPrice.ToString(),
+                           QString::number(l.dState),
+                           l.bTableID,
+                           l.bTableName,
+                           l.dBillID,
+                           l.dMoveTable,
+                           l.dUser,
+                           l.dMemo,
+                           l.dAddMan,
+                           l.dBeginTime,
+                           l.dEndTime,
+                           l.dWaiter,
+                           l.dWhys,
+                           QString::number(l.gTypeID),
+                           l.tName,
+                           Flag(l.dIsAttributeMeal),
+                           Flag(l.dIsSaleAgio),
+                           Flag(l.dAutoInsert),
+                           Flag(l.dIsTimeGood),
+                           l.dMealId,
+                           l.dMealName,
+                           l.dSaleAgioBillID,
+                           QString::number(l.dMealAutoID),
+                           QString::number(l.dBellLength),
+                           l.dRateAgio.ToString()},
+                          {number(0),
+                           text(1),
+                           text(2),
+                           text(3),
+                           text(4),
+                           text(5),
+                           amount(6),
+                           amount(7),
+                           amount(8),
+                           number(9),
+                           text(10),
+                           text(11),
+                           text(12),
+                           text(13),
+                           text(14),
+                           text(15),
+                           text(16),
+                           text(17),
+                           text(18),
+                           text(19),
+                           text(20),
+                           number(21),
+                           text(22),
+                           Flag(text(23).toInt() != 0),
+                           Flag(text(24).toInt() != 0),
+                           Flag(text(25).toInt() != 0),
+                           Flag(text(26).toInt() != 0),
+                           text(27),
+                           text(28),
+                           text(29),
+                           number(30),
+                           number(31),
+                           amount(32)});
+    }
+    if (!same)
+        state.SkipWithError("the bare side's rows differ from the program's");
+    return same;
+}
+
+// The checkout's load of bill `bill` beside its bare reads, `lines` stored lines loaded; both
+// sides' rows compared every round.
+void MeterLoad(benchmark::State &state, const QString &bill, size_t lines)
+{
+    const QDate day = CurrentDateTime().date();
+    const QString stem = QStringLiteral("ZD") + gMachineNo + day.toString(QStringLiteral("yyMMdd"));
+    QString above = stem;
+    above.back() = QChar(above.back().unicode() + 1);
     TActionMeter meter(state);
     for (auto _ : state) {
-        meter.Pair([&] { Bare()->Load("B1"); },
+        TBareRows bareBills, bareLines;
+        TCheckoutModel model;
+        meter.Pair([&] { Bare()->Load(bill.toUtf8(), stem.toUtf8(), above.toUtf8(), bareBills, bareLines); },
                    [&] {
-                       TCheckoutModel model;
                        QString error;
-                       if (!LoadCheckoutBill(model, QStringLiteral("B1"), error)
-                           || model.Lines.size() != static_cast<size_t>(lines))
+                       if (!LoadCheckoutBill(model, bill, error))
                            state.SkipWithError("not loaded");
                    });
+        state.PauseTiming();
+        if (model.Lines.size() != lines) {
+            state.SkipWithError("not loaded");
+            break;
+        }
+        const bool same = SameLoad(state, model, bareBills, bareLines, stem);
+        state.ResumeTiming();
+        if (!same)
+            break;
     }
     meter.Report(state);
+}
+
+// The checkout's load of a bill of the argument's lines beside its bare reads.
+void LoadLines(benchmark::State &state)
+{
+    StoreBills(1, static_cast<int>(state.range(0)));
+    MeterLoad(state, QStringLiteral("B1"), static_cast<size_t>(state.range(0)));
 }
 
 // "账单查询" over a year of 500,000 settlements of ten cashiers: the query and the grid filled
@@ -401,15 +585,12 @@ void SettledBillsOverAYear(benchmark::State &state)
     Exec("delete from ReckonBF");
 }
 
+// The load of a linked group of five bills of fifty lines, from one of them, beside its bare
+// reads.
 void LoadFiveBillsOfFifty(benchmark::State &state)
 {
     StoreBills(5, 50);
-    for (auto _ : state) {
-        TCheckoutModel model;
-        QString error;
-        if (!LoadCheckoutBill(model, QStringLiteral("B3"), error) || model.Lines.size() != 250)
-            state.SkipWithError("not loaded");
-    }
+    MeterLoad(state, QStringLiteral("B3"), 250);
 }
 
 void ShowFormOnFiveBillsOfFifty(benchmark::State &state)
@@ -434,7 +615,7 @@ BENCHMARK(LoadLines)->Arg(13)->Arg(30)->Unit(benchmark::kMillisecond)->UseRealTi
 // thousands of rounds, each with its paused set-up.
 BENCHMARK(UndoThirtyLines)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(SettledBillsOverAYear)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(LoadFiveBillsOfFifty)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadFiveBillsOfFifty)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ShowFormOnFiveBillsOfFifty)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)

@@ -14,7 +14,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
+#include <memory>
 #include <vector>
+
+// A statement's rows a bare side keeps (to set beside the program's after the timed run).
+using TBareRows = std::shared_ptr<PGresult>;
 
 class TBareSession {
 public:
@@ -33,14 +37,16 @@ public:
 
     // Prepares `sql` under `name` (parameters $1, $2, ... typed by the server).
     void Prepare(const char *name, const char *sql) { Check(name, PQprepare(m_conn, name, sql, 0, nullptr)); }
-    // Runs the prepared statement with the values as text; the rows it returned.
-    int Run(const char *name, std::initializer_list<QByteArray> values)
+    // Runs the prepared statement with the values as text; the rows it returned (kept in
+    // `kept` when given).
+    int Run(const char *name, std::initializer_list<QByteArray> values, TBareRows *kept = nullptr)
     {
         std::vector<const char *> texts;
         for (const QByteArray &v : values)
             texts.push_back(v.constData());
         return Check(name,
-                     PQexecPrepared(m_conn, name, static_cast<int>(texts.size()), texts.data(), nullptr, nullptr, 0));
+                     PQexecPrepared(m_conn, name, static_cast<int>(texts.size()), texts.data(), nullptr, nullptr, 0),
+                     kept);
     }
     // A statement without parameters (begin, commit).
     void Exec(const char *sql) { Check(sql, PQexec(m_conn, sql)); }
@@ -65,15 +71,17 @@ public:
         PQclear(result);
         return value;
     }
-    // BEGIN and the prepared statement in one round trip (libpq's pipeline), as the program
-    // sends a transaction's begin with its first statement; the statement's rows.
-    int RunAfterBegin(const char *name, std::initializer_list<QByteArray> values)
+    // BEGIN (`begin`) and the prepared statement in one round trip (libpq's pipeline), as the
+    // program sends a transaction's begin with its first statement; the statement's rows (kept
+    // in `kept` when given).
+    int RunAfterBegin(const char *name, std::initializer_list<QByteArray> values, TBareRows *kept = nullptr,
+                      const char *begin = "begin")
     {
         std::vector<const char *> texts;
         for (const QByteArray &v : values)
             texts.push_back(v.constData());
         if (PQenterPipelineMode(m_conn) != 1
-            || PQsendQueryParams(m_conn, "begin", 0, nullptr, nullptr, nullptr, nullptr, 0) != 1
+            || PQsendQueryParams(m_conn, begin, 0, nullptr, nullptr, nullptr, nullptr, 0) != 1
             || PQsendQueryPrepared(m_conn, name, static_cast<int>(texts.size()), texts.data(), nullptr, nullptr, 0) != 1
             || PQpipelineSync(m_conn) != 1)
             Fail(name, PQerrorMessage(m_conn));
@@ -82,7 +90,7 @@ public:
             PGresult *first = PQgetResult(m_conn);
             while (PGresult *more = PQgetResult(m_conn))
                 PQclear(more);
-            rows = Check(name, first);
+            rows = Check(name, first, k == 1 ? kept : nullptr);
         }
         PQclear(PQgetResult(m_conn)); // the sync point
         if (PQexitPipelineMode(m_conn) != 1)
@@ -96,7 +104,7 @@ private:
         std::fprintf(stderr, "bare %s: %s\n", what, message);
         std::exit(1);
     }
-    int Check(const char *what, PGresult *result)
+    int Check(const char *what, PGresult *result, TBareRows *kept = nullptr)
     {
         const ExecStatusType status = PQresultStatus(result);
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
@@ -105,7 +113,10 @@ private:
             Fail(what, message.constData());
         }
         const int rows = PQntuples(result);
-        PQclear(result);
+        if (kept)
+            *kept = TBareRows(result, PQclear);
+        else
+            PQclear(result);
         return rows;
     }
 
