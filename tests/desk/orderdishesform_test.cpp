@@ -19,6 +19,7 @@
 #include "tests/devices/printerlistener.h"
 #include "tests/devices/ticketdishes.h"
 #include "tests/support/firstlines.h"
+#include "bench/support/windowstall.h"
 #include "tests/support/heldtable.h"
 #include "tests/support/keys.h"
 #include "tests/support/modal.h"
@@ -173,28 +174,18 @@ TEST_F(OrderingForm, ASlowSearchHoldsNoKeyAndItsOlderAnswerIsNeverShown)
         QObject::connect(f.grd_Goods->Model(), &QAbstractItemModel::modelReset, &f, [&] { shown << GoodsIds(f); });
         QObject::connect(f.grd_Goods->Model(), &QAbstractItemModel::rowsInserted, &f, [&] { shown << GoodsIds(f); });
         // The window's longest stretch without running its events, from here on.
-        QElapsedTimer clock;
-        clock.start();
-        qint64 last = 0, longest = 0;
-        QTimer tick;
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            longest = std::max(longest, clock.elapsed() - last);
-            last = clock.elapsed();
-        });
-        tick.start(5);
+        TWindowStall stall(5);
         // "G00" waits on the server; "G002" is typed 100 ms later, while it still does.
         QTimer::singleShot(100, &f, [&] {
             f.ed_Find->end(false);
             TypeAhead(f.ed_Find, "2");
         });
         TypeAhead(f.ed_Find, "0");
-        longest = std::max(longest, clock.elapsed() - last);
         AwaitAnswers();
-        tick.stop();
         EXPECT_EQ(shown, QList<QStringList>({{"G002"}}));
         EXPECT_EQ(GoodsIds(f), QStringList({"G002"}));
         EXPECT_EQ(f.ed_Find->text(), "G002");
-        EXPECT_LT(longest, 300) << "the window was held while the server worked";
+        EXPECT_LT(stall.WorstMs(), 300) << "the window was held while the server worked";
     });
 }
 

@@ -19,12 +19,12 @@
 #include "foundation/housegrid.h"
 #include "foundation/formtabs.h"
 #include "tests/office/officefixture.h"
+#include "bench/support/windowstall.h"
 #include "tests/support/heldtable.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QRadioButton>
 #include <QInputMethodEvent>
@@ -341,25 +341,15 @@ TEST_F(GoodsForms, TheManagersSlowListHoldsNoKeyAndAnOlderTypesListIsNeverShown)
         // 热菜 (川菜's two below it) waits on the server (1 s); 100 ms later the text finds 其他.
         THeldTable held(QStringLiteral("GoodsInfo"), 1000);
         // The window's longest stretch without running its events, from here on.
-        QElapsedTimer clock;
-        clock.start();
-        qint64 last = 0, longest = 0;
-        QTimer tick;
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            longest = std::max(longest, clock.elapsed() - last);
-            last = clock.elapsed();
-        });
-        tick.start(5);
+        TWindowStall stall(5);
         m.edtTypeSearch->setFocus();
         QTimer::singleShot(100, &m, [&] {
             m.edtTypeSearch->clear();
             TypeAhead(m.edtTypeSearch, "其");
         });
         TypeAhead(m.edtTypeSearch, "热");
-        longest = std::max(longest, clock.elapsed() - last);
         AwaitAnswers();
-        tick.stop();
-        EXPECT_LT(longest, 500) << "the window was held while the server worked";
+        EXPECT_LT(stall.WorstMs(), 500) << "the window was held while the server worked";
     }
     EXPECT_EQ(m.tvType->currentItem()->text(0), "其他");
     EXPECT_EQ(shown, QList<int>{1});

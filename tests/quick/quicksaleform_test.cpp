@@ -10,12 +10,12 @@
 #include "touchcontrols/kwtouchview.h"
 #include "tests/devices/printerlistener.h"
 #include "tests/quick/posstation.h"
+#include "bench/support/windowstall.h"
 #include "tests/support/heldtable.h"
 #include "tests/support/keys.h"
 #include "tests/support/modal.h"
 #include "touch/touchkeyboardform.h"
 
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -152,26 +152,16 @@ TEST_F(SaleScreen, ASlowSearchHoldsNoKeyAndItsOlderAnswerIsNeverShown)
     Search("69012345678");
     ASSERT_EQ(TileIds(), (QStringList{"6901234567892", "6901234567893"}));
     {
-        // The box emptied reads every goods again, and waits on the server (1 s); 100 ms later "100" is
-        // typed, which finds among the goods read for the search at once.
+        // The box emptied reads every goods again, and waits on the server (1 s); 100 ms later "100"
+        // is typed, whose own read comes after it.
         THeldTable held(QStringLiteral("GoodsInfo"), 1000);
         // The window's longest stretch without running its events, from here on.
-        QElapsedTimer clock;
-        clock.start();
-        qint64 last = 0, longest = 0;
-        QTimer tick;
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            longest = std::max(longest, clock.elapsed() - last);
-            last = clock.elapsed();
-        });
-        tick.start(5);
+        TWindowStall stall(5);
         form.edt_Search->selectAll();
         QTimer::singleShot(100, &form, [&] { TypeAhead(form.edt_Search, "100"); });
         PressKeyAhead(form.edt_Search, Qt::Key_Backspace);
-        longest = std::max(longest, clock.elapsed() - last);
         AwaitAnswers();
-        tick.stop();
-        EXPECT_LT(longest, 500) << "the window was held while the server worked";
+        EXPECT_LT(stall.WorstMs(), 500) << "the window was held while the server worked";
     }
     EXPECT_EQ(form.edt_Search->text(), "100");
     EXPECT_EQ(TileIds(), (QStringList{"1001", "1002"}));
