@@ -2,23 +2,17 @@
 #include "core/samesettings.h"
 
 #include <QAtomicInt>
-#include <QEventLoop>
 #include <QMetaObject>
 
-#include <condition_variable>
 #include <exception>
-#include <mutex>
+#include <utility>
 
-// One read asked: the reader marks it done and ends the caller's wait.
+// One read asked; its failure is kept for its answer.
 struct TLatestRead::TJob {
     long Number = 0;
     TConnectionSettings Settings;
     std::function<void(const QSqlDatabase &)> Read;
-    std::mutex Lock;
-    std::condition_variable Ended;
-    bool Done = false;
     std::exception_ptr Failure;
-    QEventLoop *Loop = nullptr; // the caller's, while it waits
 };
 
 namespace {
@@ -29,9 +23,24 @@ QString ReaderName()
     return QStringLiteral("TLatestRead_%1").arg(serial.fetchAndAddRelaxed(1));
 }
 
+std::atomic<int> gAwaited{0};
+
+// Counts an answer from its asking until it is shown or dropped (its last holder let go).
+struct TAwaited {
+    TAwaited() { ++gAwaited; }
+    ~TAwaited() { --gAwaited; }
+    TAwaited(const TAwaited &) = delete;
+    TAwaited &operator=(const TAwaited &) = delete;
+};
+
 } // namespace
 
-TLatestRead::TLatestRead() : m_name(ReaderName())
+int TLatestRead::Awaited()
+{
+    return gAwaited.load();
+}
+
+TLatestRead::TLatestRead(TGuard guard) : m_guard(std::move(guard)), m_name(ReaderName())
 {
     m_thread.setObjectName(QStringLiteral("latest read"));
     m_context = new QObject;
@@ -42,6 +51,9 @@ TLatestRead::TLatestRead() : m_name(ReaderName())
 
 TLatestRead::~TLatestRead()
 {
+    // The reads still queued are not run; once the one running ended, nothing more is posted to
+    // m_answers, whose end drops what was.
+    ++m_asked;
     QMetaObject::invokeMethod(
         m_context,
         [this] {
@@ -78,40 +90,65 @@ void TLatestRead::Run(TJob &job)
     }
 }
 
-bool TLatestRead::Ask(const TConnectionSettings &settings, const std::function<void(const QSqlDatabase &)> &read,
-                      bool events)
+void TLatestRead::Supersede()
 {
+    ++m_asked;
+    m_awaiting = false;
+    m_then = nullptr;
+}
+
+void TLatestRead::AfterAnswer(std::function<void()> step)
+{
+    if (m_awaiting)
+        m_then = std::move(step);
+    else
+        step();
+}
+
+// On the asking thread.
+void TLatestRead::Answer(const TJob &job, const std::function<void()> &show)
+{
+    if (job.Number != m_asked.load())
+        return;
+    m_awaiting = false;
+    const std::function<void()> then = std::exchange(m_then, nullptr);
+    const auto shown = [&] {
+        if (job.Failure)
+            std::rethrow_exception(job.Failure);
+        show();
+        if (then)
+            then();
+    };
+    if (m_guard)
+        m_guard(shown);
+    else
+        shown();
+}
+
+void TLatestRead::Ask(const TConnectionSettings &settings, std::function<void(const QSqlDatabase &)> read,
+                      std::function<void()> show, bool now)
+{
+    Supersede();
     auto job = std::make_shared<TJob>();
-    job->Number = ++m_asked;
+    job->Number = m_asked.load();
     job->Settings = settings;
-    job->Read = read;
+    job->Read = std::move(read);
+    if (now) {
+        QMetaObject::invokeMethod(
+            m_context, [this, job] { Run(*job); }, Qt::BlockingQueuedConnection);
+        Answer(*job, show);
+        return;
+    }
+    m_awaiting = true;
+    auto awaited = std::make_shared<TAwaited>();
     QMetaObject::invokeMethod(
         m_context,
-        [this, job] {
+        [this, job, show = std::move(show), awaited = std::move(awaited)]() mutable {
             Run(*job);
-            std::lock_guard<std::mutex> hold(job->Lock);
-            job->Done = true;
-            job->Ended.notify_all();
-            if (job->Loop)
-                QMetaObject::invokeMethod(job->Loop, &QEventLoop::quit, Qt::QueuedConnection);
+            // What the window's answer holds is let go on the window's thread.
+            QMetaObject::invokeMethod(
+                &m_answers, [this, job, show = std::move(show), awaited = std::move(awaited)] { Answer(*job, show); },
+                Qt::QueuedConnection);
         },
         Qt::QueuedConnection);
-    {
-        QEventLoop loop;
-        std::unique_lock<std::mutex> hold(job->Lock);
-        if (!job->Done && events) {
-            job->Loop = &loop;
-            hold.unlock();
-            loop.exec();
-            hold.lock();
-            job->Loop = nullptr;
-        }
-        // Without events, or when the loop ended as the program quits: awaited without events.
-        job->Ended.wait(hold, [&] { return job->Done; });
-    }
-    if (job->Number != m_asked.load())
-        return false;
-    if (job->Failure)
-        std::rethrow_exception(job->Failure);
-    return true;
 }

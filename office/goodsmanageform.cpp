@@ -194,6 +194,8 @@ TGoodsManageForm::TGoodsManageForm(QWidget *parent) : TBaseForm(parent)
     connect(btnDelete, &QPushButton::clicked, this, &TGoodsManageForm::DeleteGoods);
     connect(btnDosage, &QPushButton::clicked, this, &TGoodsManageForm::EditDosage);
     connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
+    // A form closed is shown no list still to come.
+    connect(this, &QDialog::finished, this, [this] { m_list.Supersede(); });
     connect(btnQuery, &QPushButton::clicked, this, &TGoodsManageForm::Search);
     connect(edtSearch, &QLineEdit::returnPressed, this, &TGoodsManageForm::Search);
     connect(chkNotSell, &QCheckBox::clicked, this, [this](bool on) {
@@ -239,27 +241,29 @@ int TGoodsManageForm::SelectedTypeId() const
 
 void TGoodsManageForm::ShowGoods(const TGoodsFilter &filter, const QString &positionOn)
 {
-    TWaitCursor wait;
     m_filter = filter;
-    // Read aside: a type found as its name is typed lists its goods while the window takes the
-    // next key, and the next key's list drops this one's.
-    TQuery query;
-    if (!m_list.Ask(
-            DM->GlobalSettings(),
-            [&](const QSqlDatabase &db) {
-                OpenGoodsList(query, filter, db);
-                query.SetConnection(QSqlDatabase()); // the rows stay; the reader's connection does not
-            },
-            isVisible()))
-        return;
-    // Moved, not copied: 100,000 goods are some 3 million values.
-    grdGoods->SetData(std::move(query));
-    if (positionOn.isEmpty())
-        return;
-    const TDataSetModel *model = grdGoods->Model();
-    for (int r = 0; r < model->rowCount(); ++r)
-        if (model->RawValue(r, 0).toString().trimmed() == positionOn)
-            grdGoods->View()->setCurrentIndex(grdGoods->Proxy()->mapFromSource(model->index(r, 0)));
+    // Read aside: a type found as its name is typed lists its goods when they come while the
+    // window takes the next key, and the next key's list drops this one's. The form being made,
+    // not shown yet, waits for its first list.
+    auto found = std::make_shared<TQuery>();
+    m_list.Ask(
+        DM->GlobalSettings(),
+        [found, filter](const QSqlDatabase &db) {
+            OpenGoodsList(*found, filter, db);
+            found->SetConnection(QSqlDatabase()); // the rows stay; the reader's connection does not
+        },
+        [this, found, positionOn] {
+            TWaitCursor wait;
+            // Moved, not copied: 100,000 goods are some 3 million values.
+            grdGoods->SetData(std::move(*found));
+            if (positionOn.isEmpty())
+                return;
+            const TDataSetModel *model = grdGoods->Model();
+            for (int r = 0; r < model->rowCount(); ++r)
+                if (model->RawValue(r, 0).toString().trimmed() == positionOn)
+                    grdGoods->View()->setCurrentIndex(grdGoods->Proxy()->mapFromSource(model->index(r, 0)));
+        },
+        !isVisible());
 }
 
 void TGoodsManageForm::ListByTree()

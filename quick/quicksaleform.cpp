@@ -123,6 +123,7 @@ void TQuickSaleForm::buildViews()
         view->SetVerticalButtonSpace(3);
     }
     connect(tv_Type, &TKWTouchView::OnItemClick, this, [this] {
+        m_search.Supersede(); // a search's goods still read are not shown over the type's
         m_searchGoods.reset();
         m_tiles = LoadGoodsTiles(*tv_Goods, tv_Type->GetSelectedItem()->ID, QString());
     });
@@ -158,7 +159,8 @@ void TQuickSaleForm::buildSearch()
     edt_Search->setObjectName(QStringLiteral("edt_Search"));
     edt_Search->setFont(PixelFont(22));
     connect(edt_Search, &QLineEdit::textChanged, this, &TQuickSaleForm::reloadTiles);
-    connect(edt_Search, &QLineEdit::returnPressed, this, &TQuickSaleForm::searchEntered);
+    // A scanner's Enter follows its code at once: it acts on the goods the code finds, once found.
+    connect(edt_Search, &QLineEdit::returnPressed, this, [this] { m_search.AfterAnswer([this] { searchEntered(); }); });
     // A scanner types into it; "键盘" opens the keyboard.
     MarkOwnKeypad(edt_Search);
     btn_SearchClear = new TKWTouchButton(this);
@@ -392,32 +394,39 @@ void TQuickSaleForm::reloadTiles()
     const TTouchItem *type = tv_Type->GetSelectedItem();
     const QString typeId = type ? type->ID : QString();
     const QString search = edt_Search->text().trimmed();
-    // The goods are read aside: the window takes the next key meanwhile, and the next key's read
-    // drops this one's answer; a key that reads nothing drops it too.
+    // The goods are read aside: the window takes the next key meanwhile and shows the tiles when
+    // the goods come, unless the next key asked again; a key that reads nothing drops them too.
     m_search.Supersede();
-    const auto readAside = [this, &typeId](QList<TSaleGoods> &goods) {
-        return m_search.Ask(
-            DM->GlobalSettings(), [&](const QSqlDatabase &db) { goods = ReadSaleGoods(typeId, db); }, isVisible());
+    const auto readAside = [this, typeId](const std::function<void(QList<TSaleGoods> &)> &show) {
+        auto goods = std::make_shared<QList<TSaleGoods>>();
+        m_search.Ask(
+            DM->GlobalSettings(), [goods, typeId](const QSqlDatabase &db) { *goods = ReadSaleGoods(typeId, db); },
+            [goods, show] { show(*goods); }, !isVisible());
     };
     if (search.isEmpty()) {
-        QList<TSaleGoods> goods;
-        if (!readAside(goods))
-            return;
-        m_searchGoods.reset();
-        m_tiles = ShowGoodsTiles(*tv_Goods, goods, MatchSaleGoods(goods, nullptr, QString()));
+        m_searchGoods.reset(); // the next search reads the goods again
+        readAside([this](QList<TSaleGoods> &goods) {
+            m_tiles = ShowGoodsTiles(*tv_Goods, goods, MatchSaleGoods(goods, nullptr, QString()));
+        });
         return;
     }
     // A search reads the goods at its first key and narrows them in memory at the next ones (a
     // keystroke costs no round trip); the next search reads them again, with the prices and
     // goods stored meanwhile.
     if (!m_searchGoods || m_searchType != typeId) {
-        QList<TSaleGoods> goods;
-        if (!readAside(goods))
-            return;
-        m_searchGoods = std::move(goods);
-        m_searchType = typeId;
-        m_searched.clear();
+        readAside([this, typeId, search](QList<TSaleGoods> &goods) {
+            m_searchGoods = std::move(goods);
+            m_searchType = typeId;
+            m_searched.clear();
+            narrowTiles(search);
+        });
+        return;
     }
+    narrowTiles(search);
+}
+
+void TQuickSaleForm::narrowTiles(const QString &search)
+{
     // A longer text finds among what the shorter one found; the same goods keep their tiles.
     const bool narrows = !m_searched.isEmpty() && search.contains(m_searched, Qt::CaseInsensitive);
     const QList<int> found = MatchSaleGoods(*m_searchGoods, narrows ? &m_searchFound : nullptr, search);

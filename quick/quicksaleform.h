@@ -76,6 +76,8 @@ private:
     // The sale's total in Label4, in a font that fits it whole between "合计：" and "整单删除".
     void showTotal();
     void reloadTiles();
+    // The tiles of the goods read for a search that `search` matches.
+    void narrowTiles(const QString &search);
     void searchEntered();
     void tileClicked(TTouchItem *tile);
     void lineClicked(int index);

@@ -64,7 +64,9 @@ void SearchKeystroke(benchmark::State &state)
     state.counters["rows"] = form.grd_Goods->Model()->rowCount();
 }
 
-// The keystrokes of SearchKeystroke, each under a meter of the window's events (a 1 ms timer).
+// The keystrokes of SearchKeystroke, each under a meter of the window's events (a 1 ms timer)
+// from the key to its rows shown: the form is shown, so the read runs aside and its answer comes
+// back as an event.
 void SearchKeystrokeBlock(benchmark::State &state)
 {
     StoreGoods(static_cast<int>(state.range(0)));
@@ -77,6 +79,8 @@ void SearchKeystrokeBlock(benchmark::State &state)
     for (auto _ : state) {
         TWindowStall stall;
         form.ed_Find->setText(QStringLiteral("%1%2").arg(n % 9 + 1).arg(n / 9 % 10));
+        while (TLatestRead::Awaited() > 0)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         blocks.push_back(stall.WorstMs());
         ++n;
     }

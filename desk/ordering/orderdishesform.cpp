@@ -163,7 +163,8 @@ void Guarded(F &&action)
 
 } // namespace
 
-TOrderDishesForm::TOrderDishesForm(QWidget *parent) : TBaseForm(parent)
+TOrderDishesForm::TOrderDishesForm(QWidget *parent)
+    : TBaseForm(parent), m_search([](const std::function<void()> &show) { Guarded(show); })
 {
     setObjectName(QStringLiteral("F_AddFood"));
     setWindowTitle(QStringLiteral("加单"));
@@ -332,6 +333,8 @@ void TOrderDishesForm::BuildCommandBar(QVBoxLayout *layout)
 
 void TOrderDishesForm::ConnectControls()
 {
+    // A form left is shown no answer still to come.
+    connect(this, &QDialog::finished, this, [this] { m_search.Supersede(); });
     connect(ed_Find, &QLineEdit::textChanged, this, &TOrderDishesForm::SearchGoodsList);
     connect(ed_Find, &QLineEdit::returnPressed, this, &TOrderDishesForm::FindReturnPressed);
     connect(ed_Count, &QLineEdit::returnPressed, this, &TOrderDishesForm::AddCurrentGoods);
@@ -475,51 +478,57 @@ void TOrderDishesForm::SearchGoodsList()
     const QString key = ed_Find->text().trimmed();
     if (key.size() == 1)
         return;
-    // The search runs aside: the window takes the next key meanwhile, and the next key's
-    // search drops this one's answer. The form being prepared, not shown yet, waits for it.
-    const auto readAside = [this](TQuery &into, const std::function<void(TQuery &, const QSqlDatabase &)> &search) {
-        return m_search.Ask(
+    // The search runs aside: the window takes the next key meanwhile and shows the rows when they
+    // come, unless the next key asked again. The form being prepared, not shown yet, waits for them.
+    const auto readAside = [this](const std::function<void(TQuery &, const QSqlDatabase &)> &search,
+                                  const std::function<void(TQuery &)> &show) {
+        auto found = std::make_shared<TQuery>();
+        m_search.Ask(
             DM->GlobalSettings(),
-            [&](const QSqlDatabase &db) {
-                search(into, db);
-                into.SetConnection(QSqlDatabase()); // the rows stay; the reader's connection does not
+            [found, search](const QSqlDatabase &db) {
+                search(*found, db);
+                found->SetConnection(QSqlDatabase()); // the rows stay; the reader's connection does not
             },
-            isVisible());
+            [found, show] { show(*found); }, !isVisible());
     };
-    Guarded([&] {
-        if (pc_Goods->currentIndex() == 1) {
-            TQuery meals;
-            if (!readAside(meals, [&](TQuery &q, const QSqlDatabase &db) { SearchSetMeals(q, key, db); }))
-                return;
-            m_meals = std::move(meals);
-            grd_Meal->SetData(m_meals);
-            return;
-        }
-        // The list without a key was read once for the type: cleared after an add, the key shows
-        // it again with the added goods' rows read again, not 100,000 goods read anew.
-        if (key.isEmpty() && m_hasWholeList && m_wholeListType == m_typeId) {
-            m_goods = m_wholeList;
-            static_cast<TGoodsListModel *>(grd_Goods->Model())->SetRows(m_wholeList, m_freshGoodsRows);
-        } else {
-            const QString typeId = m_typeId;
-            TQuery goods;
-            if (!readAside(goods, [&](TQuery &q, const QSqlDatabase &db) { SearchGoods(q, key, typeId, db); }))
-                return;
-            m_goods = std::move(goods);
-            if (key.isEmpty()) {
-                m_wholeList = m_goods;
-                m_wholeListType = typeId;
-                m_hasWholeList = true;
-                m_freshGoodsRows.clear();
-            }
-            grd_Goods->SetData(m_goods);
-        }
-        if (!m_goods.IsEmpty() && !grd_Goods->View()->currentIndex().isValid())
-            grd_Goods->View()->setCurrentIndex(grd_Goods->Proxy()->index(0, 0));
-        lb_Goods->setText(Field(m_goods, CurrentGoodsRow(), "gName").toString());
-        if (m_goods.RecordCount() == 1)
-            ed_Count->setFocus();
-    });
+    if (pc_Goods->currentIndex() == 1) {
+        readAside([key](TQuery &q, const QSqlDatabase &db) { SearchSetMeals(q, key, db); },
+                  [this](TQuery &meals) {
+                      m_meals = std::move(meals);
+                      grd_Meal->SetData(m_meals);
+                  });
+        return;
+    }
+    // The list without a key was read once for the type: cleared after an add, the key shows it
+    // again with the added goods' rows read again, not 100,000 goods read anew.
+    if (key.isEmpty() && m_hasWholeList && m_wholeListType == m_typeId) {
+        m_goods = m_wholeList;
+        static_cast<TGoodsListModel *>(grd_Goods->Model())->SetRows(m_wholeList, m_freshGoodsRows);
+        ShowFoundGoods();
+        return;
+    }
+    const QString typeId = m_typeId;
+    readAside([key, typeId](TQuery &q, const QSqlDatabase &db) { SearchGoods(q, key, typeId, db); },
+              [this, key, typeId](TQuery &goods) {
+                  m_goods = std::move(goods);
+                  if (key.isEmpty()) {
+                      m_wholeList = m_goods;
+                      m_wholeListType = typeId;
+                      m_hasWholeList = true;
+                      m_freshGoodsRows.clear();
+                  }
+                  grd_Goods->SetData(m_goods);
+                  ShowFoundGoods();
+              });
+}
+
+void TOrderDishesForm::ShowFoundGoods()
+{
+    if (!m_goods.IsEmpty() && !grd_Goods->View()->currentIndex().isValid())
+        grd_Goods->View()->setCurrentIndex(grd_Goods->Proxy()->index(0, 0));
+    lb_Goods->setText(Field(m_goods, CurrentGoodsRow(), "gName").toString());
+    if (m_goods.RecordCount() == 1)
+        ed_Count->setFocus();
 }
 
 void TOrderDishesForm::RefreshBillLines()
@@ -605,8 +614,11 @@ void TOrderDishesForm::UpdateLineButtons()
 
 void TOrderDishesForm::FindReturnPressed()
 {
-    if (ed_Find->text().trimmed().size() != 1)
-        AddCurrentGoods();
+    // Enter typed on right after the key adds what the key finds, once found.
+    m_search.AfterAnswer([this] {
+        if (ed_Find->text().trimmed().size() != 1)
+            AddCurrentGoods();
+    });
 }
 
 void TOrderDishesForm::AddCurrentGoods()

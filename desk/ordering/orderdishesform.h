@@ -131,6 +131,8 @@ private:
     bool m_hasWholeList = false;
     QHash<QString, QList<QVariant>> m_freshGoodsRows;
     void RefreshGoodsRow(const QString &goodsId);
+    // The goods found are shown: the first current, its name told, one alone taken to the quantity.
+    void ShowFoundGoods();
     TQuery m_meals;
     // The goods and set meals searched for as the key is typed, read aside.
     TLatestRead m_search;

@@ -19,6 +19,8 @@
 #include "tests/devices/printerlistener.h"
 #include "tests/devices/ticketdishes.h"
 #include "tests/support/firstlines.h"
+#include "bench/support/windowstall.h"
+#include "tests/support/heldtable.h"
 #include "tests/support/keys.h"
 #include "tests/support/modal.h"
 
@@ -40,9 +42,7 @@
 #include <QSqlQuery>
 #include <QTimer>
 
-#include <atomic>
-#include <chrono>
-#include <thread>
+#include <optional>
 
 namespace {
 
@@ -169,50 +169,57 @@ TEST_F(OrderingForm, ASlowSearchHoldsNoKeyAndItsOlderAnswerIsNeverShown)
         ASSERT_EQ(GoodsIds(f), QStringList({"G001", "G002", "G003"}));
         f.ed_Find->end(false); // typing goes on after the text, whatever the focus selected
         // Another session holds the goods table for 600 ms: a search of it waits that long.
-        std::atomic<bool> locked{false};
-        std::thread holder([&] {
-            {
-                QSqlDatabase other = QSqlDatabase::cloneDatabase(kGlobalConnectionName, QStringLiteral("holder"));
-                if (other.open()) {
-                    QSqlQuery q(other);
-                    locked = q.exec("begin") && q.exec("lock table GoodsInfo in access exclusive mode");
-                    std::this_thread::sleep_for(std::chrono::milliseconds(locked ? 600 : 0));
-                    q.exec("commit");
-                }
-                locked = true; // the wait ends either way
-            }
-            QSqlDatabase::removeDatabase(QStringLiteral("holder"));
-        });
-        while (!locked)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        THeldTable held(QStringLiteral("GoodsInfo"), 600);
         QList<QStringList> shown;
         // Each list the grid takes: its rows go in (or it is reset).
         QObject::connect(f.grd_Goods->Model(), &QAbstractItemModel::modelReset, &f, [&] { shown << GoodsIds(f); });
         QObject::connect(f.grd_Goods->Model(), &QAbstractItemModel::rowsInserted, &f, [&] { shown << GoodsIds(f); });
         // The window's longest stretch without running its events, from here on.
-        QElapsedTimer clock;
-        clock.start();
-        qint64 last = 0, longest = 0;
-        QTimer tick;
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            longest = std::max(longest, clock.elapsed() - last);
-            last = clock.elapsed();
-        });
-        tick.start(5);
+        TWindowStall stall(5);
         // "G00" waits on the server; "G002" is typed 100 ms later, while it still does.
         QTimer::singleShot(100, &f, [&] {
             f.ed_Find->end(false);
-            TypeInto(f.ed_Find, "2");
+            TypeAhead(f.ed_Find, "2");
         });
-        TypeInto(f.ed_Find, "0");
-        longest = std::max(longest, clock.elapsed() - last);
-        tick.stop();
-        holder.join();
+        TypeAhead(f.ed_Find, "0");
+        AwaitAnswers();
         EXPECT_EQ(shown, QList<QStringList>({{"G002"}}));
         EXPECT_EQ(GoodsIds(f), QStringList({"G002"}));
         EXPECT_EQ(f.ed_Find->text(), "G002");
-        EXPECT_LT(longest, 300) << "the window was held while the server worked";
+        EXPECT_LT(stall.WorstMs(), 300) << "the window was held while the server worked";
     });
+}
+
+// The form left while its search still waits on the server is shown nothing more, neither when
+// its events run on before it is gone nor when it is gone at once (its read still running).
+TEST_F(OrderingForm, AFormLeftWhileItsSearchReadsIsShownNothing)
+{
+    for (const bool eventsRunOn : {true, false}) {
+        SCOPED_TRACE(eventsRunOn ? "events run on" : "gone at once");
+        int rowsShown = 0;
+        std::optional<THeldTable> held;
+        Order([&](TOrderDishesForm &f) {
+            TypeInto(f.ed_Find, "G0");
+            f.ed_Find->end(false);
+            held.emplace(QStringLiteral("GoodsInfo"), 600);
+            // Counted on the model's own signals: they end with it.
+            QAbstractItemModel *model = f.grd_Goods->Model();
+            QObject::connect(model, &QAbstractItemModel::modelReset, model, [&] { ++rowsShown; });
+            QObject::connect(model, &QAbstractItemModel::rowsInserted, model, [&] { ++rowsShown; });
+            // "G00" waits on the server; Esc leaves 100 ms later, while it still does.
+            QTimer::singleShot(100, &f, [&] { PressKeyAhead(&f, Qt::Key_Escape); });
+            TypeAhead(f.ed_Find, "0");
+            if (eventsRunOn)
+                AwaitAnswers();
+            else
+                PressKeyAhead(&f, Qt::Key_Escape);
+        });
+        held.reset();
+        AwaitAnswers();
+        EXPECT_EQ(rowsShown, 0);
+        EXPECT_EQ(db->prompts.Texts(), QStringList());
+        EXPECT_EQ(Pending(), "");
+    }
 }
 
 TEST_F(OrderingForm, TypingAQuickCodeNarrowsTheListAndOneMatchIsAddedWithEnter)
@@ -966,6 +973,7 @@ TEST_F(OrderingForm, ASetMealTheServerFailsToAddIsToldAndAddsNothing)
         Order([&](TOrderDishesForm &f) {
             QTest::mouseClick(f.pc_Goods->tabBar(), Qt::LeftButton, Qt::NoModifier,
                               f.pc_Goods->tabBar()->tabRect(1).center());
+            AwaitAnswers(); // the list of the tab turned to comes read aside
             f.grd_Meal->View()->setFocus();
             f.grd_Meal->View()->setCurrentIndex(f.grd_Meal->Proxy()->index(0, 0));
             WhenShown<TSetMealItemsForm>([&](TSetMealItemsForm &d) {
@@ -993,6 +1001,7 @@ TEST_F(OrderingForm, ASetMealFromItsTabBecomesPendingLinesTimesItsCount)
     Order([&](TOrderDishesForm &f) {
         QTest::mouseClick(f.pc_Goods->tabBar(), Qt::LeftButton, Qt::NoModifier,
                           f.pc_Goods->tabBar()->tabRect(1).center());
+        AwaitAnswers(); // the list of the tab turned to comes read aside
         EXPECT_EQ(f.grd_Meal->Proxy()->rowCount(), 2);
         f.grd_Meal->View()->setFocus();
         f.grd_Meal->View()->setCurrentIndex(f.grd_Meal->Proxy()->index(0, 0));
@@ -1055,6 +1064,7 @@ TEST_F(OrderingForm, ASetMealFromItsTabBecomesPendingLinesTimesItsCount)
         // A plain order of a meal's goods stays a line of its own.
         QTest::mouseClick(f.pc_Goods->tabBar(), Qt::LeftButton, Qt::NoModifier,
                           f.pc_Goods->tabBar()->tabRect(0).center());
+        AwaitAnswers(); // the list of the tab turned to comes read aside
         TypeInto(f.ed_Find, "GBJD");
         PressKey(f.ed_Count, Qt::Key_Return);
         EXPECT_EQ(Text("select count(*) from BillDetail where dBillID = '" + kA2Bill

@@ -17,11 +17,15 @@
 #include "office/setmealsform.h"
 #include "controls/kwtreeview.h"
 #include "foundation/housegrid.h"
+#include "foundation/formtabs.h"
 #include "tests/office/officefixture.h"
+#include "bench/support/windowstall.h"
+#include "tests/support/heldtable.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QPointer>
 #include <QRadioButton>
 #include <QInputMethodEvent>
 #include <QMenu>
@@ -67,6 +71,7 @@ void Tick(QAbstractButton *box)
     box->setFocus();
     QTest::keyClick(box, Qt::Key_Space);
     QApplication::processEvents();
+    AwaitAnswers();
 }
 
 // The messages shown, without the file dialogs.
@@ -283,6 +288,7 @@ TEST_F(GoodsForms, TheManagersTypeTreeAndItsGuards)
         tree->scrollToItem(node);
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualItemRect(node).center());
         QApplication::processEvents();
+        AwaitAnswers();
     };
     const auto menu = [&](const QString &caption) {
         for (QAction *a : m.pmType->actions())
@@ -326,6 +332,76 @@ TEST_F(GoodsForms, TheManagersTypeTreeAndItsGuards)
     m.edtTypeSearch->setFocus();
     PressKey(m.edtTypeSearch, Qt::Key_Down);
     EXPECT_EQ(QApplication::focusWidget(), tree);
+}
+
+// While the server is slow to list a type found by name, the manager goes on taking keys, and
+// the list of the type found by the newer text is the only one shown.
+TEST_F(GoodsForms, TheManagersSlowListHoldsNoKeyAndAnOlderTypesListIsNeverShown)
+{
+    db.Exec("insert into GoodsInfo (gID, gTypeID, gName, gUnit, gSellM, gIsSell) "
+            "values ('C1', 3, '水煮鱼', '份', 58, 1), ('C2', 3, '回锅肉', '份', 32, 1)");
+    TGoodsManageForm m;
+    m.show();
+    AwaitAnswers();
+    EXPECT_EQ(m.grdGoods->Model()->rowCount(), 3); // all types: the one of 其他 and 川菜's two
+    QList<int> shown;                              // the rows of each list the grid takes
+    QAbstractItemModel *model = m.grdGoods->Model();
+    QObject::connect(model, &QAbstractItemModel::modelReset, &m, [&] { shown << model->rowCount(); });
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, &m, [&] { shown << model->rowCount(); });
+    {
+        // 热菜 (川菜's two below it) waits on the server (1 s); 100 ms later the text finds 其他.
+        THeldTable held(QStringLiteral("GoodsInfo"), 1000);
+        // The window's longest stretch without running its events, from here on.
+        TWindowStall stall(5);
+        m.edtTypeSearch->setFocus();
+        QTimer::singleShot(100, &m, [&] {
+            m.edtTypeSearch->clear();
+            TypeAhead(m.edtTypeSearch, "其");
+        });
+        TypeAhead(m.edtTypeSearch, "热");
+        AwaitAnswers();
+        EXPECT_LT(stall.WorstMs(), 500) << "the window was held while the server worked";
+    }
+    EXPECT_EQ(m.tvType->currentItem()->text(0), "其他");
+    EXPECT_EQ(shown, QList<int>{1});
+    EXPECT_EQ(model->rowCount(), 1);
+}
+
+// The manager's tab closed while its list is still read: the form goes at once and its list is
+// shown nowhere.
+TEST_F(GoodsForms, TheManagersTabClosedWhileItsListIsReadShowsNothing)
+{
+    QTabWidget pages;
+    pages.addTab(new QWidget, QStringLiteral("导航"));
+    TFormTabs tabs(&pages);
+    pages.show();
+    QPointer<TBaseForm> form =
+        tabs.OpenFormInTab([] { return new TGoodsManageForm; }, QStringLiteral("TF_GoodsManage"));
+    auto *m = qobject_cast<TGoodsManageForm *>(form.data());
+    ASSERT_NE(m, nullptr);
+    AwaitAnswers();
+    int lists = 0;
+    QAbstractItemModel *model = m->grdGoods->Model();
+    QObject::connect(model, &QAbstractItemModel::modelReset, model, [&] { ++lists; });
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, model, [&] { ++lists; });
+    {
+        THeldTable held(QStringLiteral("GoodsInfo"), 600);
+        m->edtTypeSearch->setFocus();
+        // 热菜's list waits on the server; 100 ms later the tab's close button is clicked.
+        QTimer::singleShot(100, [&] {
+            QTest::mouseClick(pages.tabBar()->tabButton(1, QTabBar::RightSide), Qt::LeftButton);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(form.isNull()) << "gone while its list is still read";
+        });
+        TypeAhead(m->edtTypeSearch, "热");
+        AwaitAnswers();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    AwaitAnswers();
+    EXPECT_TRUE(form.isNull());
+    EXPECT_EQ(pages.count(), 1);
+    EXPECT_EQ(lists, 0);
+    EXPECT_EQ(Messages(db.prompts), QStringList());
 }
 
 TEST_F(GoodsForms, AGoodsAddedSearchedAndDeletedFromTheManager)

@@ -10,6 +10,8 @@
 #include "touchcontrols/kwtouchview.h"
 #include "tests/devices/printerlistener.h"
 #include "tests/quick/posstation.h"
+#include "bench/support/windowstall.h"
+#include "tests/support/heldtable.h"
 #include "tests/support/keys.h"
 #include "tests/support/modal.h"
 #include "touch/touchkeyboardform.h"
@@ -17,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -55,6 +58,7 @@ protected:
             if (form.tv_Goods->Items()[i]->ID == id) {
                 ClickAtPointer(form.tv_Goods, form.tv_Goods->ItemRect(i).center());
                 QApplication::processEvents();
+                AwaitAnswers(); // a goods taken off sale meanwhile: the tiles are read again
                 return;
             }
         ADD_FAILURE() << "no tile " << id.toStdString();
@@ -139,6 +143,28 @@ TEST_F(SaleScreen, TheSearchFindsTilesAsTypedAndAScannedCodeAddsOneLine)
     EXPECT_EQ(TileIds(), (QStringList{"1001", "1002"}));
     Search("面");
     EXPECT_EQ(TileIds(), QStringList{"1001"});
+}
+
+// While the server is slow to read the goods, the screen goes on taking keys, and the goods an
+// older key asked for are never shown over what a newer key found.
+TEST_F(SaleScreen, ASlowSearchHoldsNoKeyAndItsOlderAnswerIsNeverShown)
+{
+    Search("69012345678");
+    ASSERT_EQ(TileIds(), (QStringList{"6901234567892", "6901234567893"}));
+    {
+        // The box emptied reads every goods again, and waits on the server (1 s); 100 ms later "100"
+        // is typed, whose own read comes after it.
+        THeldTable held(QStringLiteral("GoodsInfo"), 1000);
+        // The window's longest stretch without running its events, from here on.
+        TWindowStall stall(5);
+        form.edt_Search->selectAll();
+        QTimer::singleShot(100, &form, [&] { TypeAhead(form.edt_Search, "100"); });
+        PressKeyAhead(form.edt_Search, Qt::Key_Backspace);
+        AwaitAnswers();
+        EXPECT_LT(stall.WorstMs(), 500) << "the window was held while the server worked";
+    }
+    EXPECT_EQ(form.edt_Search->text(), "100");
+    EXPECT_EQ(TileIds(), (QStringList{"1001", "1002"}));
 }
 
 TEST_F(SaleScreen, TheLinePanelChangesTheLineItWasOpenedOn)

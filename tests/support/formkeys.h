@@ -21,6 +21,7 @@ inline void Click(QWidget *w)
 {
     QTest::mouseClick(w, Qt::LeftButton);
     QApplication::processEvents();
+    AwaitAnswers();
 }
 
 // Types `text` into the edit as a person does: Latin letters and digits as keys, each other
@@ -39,6 +40,7 @@ inline void Type(QWidget *edit, const QString &text)
             QApplication::sendEvent(edit, &typed);
         }
     }
+    AwaitAnswers();
 }
 
 // Opens the combo's list with F4, walks to entry `index` with the arrow keys and takes it with

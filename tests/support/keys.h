@@ -2,13 +2,31 @@
 
 // Key presses for widget tests. Each press gets its own time stamp: the base
 // form previews a key once and knows a repeat of the same event by its address and time.
+// A key the window answers from a read aside (a search per keystroke) is followed, as a person
+// looks before the next key, by the answer: PressKey and TypeInto return once it is shown.
+// PressKeyAhead and TypeAhead do not wait: keys typed while the server still works.
+
+#include "core/latestread.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QThread>
 #include <QWidget>
 
-inline void PressKey(QWidget *widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
-                     const QString &text = QString())
+// Runs the events until every answer read aside is shown or dropped (10 s at most).
+inline void AwaitAnswers()
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (TLatestRead::Awaited() > 0 && clock.elapsed() < 10000) {
+        QApplication::processEvents();
+        QThread::msleep(1);
+    }
+}
+
+inline void PressKeyAhead(QWidget *widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                          const QString &text = QString())
 {
     static quint64 stamp = 1000;
     QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
@@ -19,7 +37,20 @@ inline void PressKey(QWidget *widget, int key, Qt::KeyboardModifiers modifiers =
     QApplication::sendEvent(widget, &release);
 }
 
+inline void PressKey(QWidget *widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                     const QString &text = QString())
+{
+    PressKeyAhead(widget, key, modifiers, text);
+    AwaitAnswers();
+}
+
 // Types the text into the widget, one key press per character.
+inline void TypeAhead(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text)
+        PressKeyAhead(widget, c.toUpper().unicode(), Qt::NoModifier, QString(c));
+}
+
 inline void TypeInto(QWidget *widget, const QString &text)
 {
     for (const QChar c : text)
