@@ -13,6 +13,7 @@
 // when an end check fails or an action failed.
 #include "bench/evening/evening.h"
 #include "bench/evening/eveningchecks.h"
+#include "bench/evening/eveningsampler.h"
 #include "bench/evening/eveningstore.h"
 
 #include "core/datamodule.h"
@@ -143,6 +144,7 @@ public:
             a.Seed = m_o.Seed;
             m_stations << a;
         }
+        TServerSampler sampler(database.database.name());
         for (int i = 0; i < m_stations.size(); ++i)
             m_processes.push_back(Start(m_stations[i]));
 
@@ -179,6 +181,7 @@ public:
             }
         const double seconds = double(QDateTime::currentMSecsSinceEpoch() - start) / 1000.0;
         const QString loadAtEnd = LoadAverage();
+        const QStringList server = sampler.Stop();
 
         // HallOrder's day close (日结) ends the evening.
         QElapsedTimer closing;
@@ -200,6 +203,8 @@ public:
         const bool failedActions = Figures(seconds, closeMs);
         std::printf("load average %s at the end; cold printer dropped %d connections\n", qPrintable(loadAtEnd),
                     m_cold.Dropped());
+        for (const QString &line : server)
+            std::printf("%s\n", qPrintable(line));
         std::printf("end checks:\n");
         bool passed = crashed == 0 && !failedActions;
         for (const TEveningCheck &c : CheckEvening(db, facts)) {

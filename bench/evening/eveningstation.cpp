@@ -130,6 +130,8 @@ public:
     }
 
     QSqlDatabase Db() const { return QSqlDatabase::database(kGlobalConnectionName); }
+    // The station's tables as a text array of the server's.
+    QString TablesArray() const { return QStringLiteral("{") + m_args.Tables.join(',') + QStringLiteral("}"); }
     QString Member() { return QStringLiteral("M%1").arg(Uniform(1, kMembers), 3, 10, QLatin1Char('0')); }
     // A member whose card covers `amount` as the card's dialog reads it, or none.
     QString MemberCovering(Money amount)
@@ -173,22 +175,19 @@ private:
     void ReadMap(QStringList &free, QList<TDeskBill> &bills)
     {
         QSqlQuery q(Db());
-        q.prepare("select t.tID, t.tState, b.bID, b.bUseUnite, "
-                  "(select count(*) from BillDetail d where d.dBillID = b.bID), "
-                  "(select count(*) from BillDetail d where d.dBillID = b.bID and d.dIsTemp = 1) "
-                  "from TableInfo t left join BillInfo b on b.bTableID = t.tID and b.bInRoom = 1 "
-                  "where t.tID = any(string_to_array(:ids, ',')) order by t.tID");
-        q.bindValue(":ids", m_args.Tables.join(','));
+        q.prepare("select tID from TableInfo where tID = any(cast(:ids as varchar[])) and tState = 0 order by tID");
+        q.bindValue(":ids", TablesArray());
         q.exec();
-        while (q.next()) {
-            if (q.value(2).isNull()) {
-                if (q.value(1).toInt() == 0)
-                    free << q.value(0).toString();
-                continue;
-            }
-            bills << TDeskBill{q.value(2).toString(), q.value(0).toString(), q.value(3).toString(), q.value(4).toInt(),
-                               q.value(5).toInt()};
-        }
+        while (q.next())
+            free << q.value(0).toString();
+        q.prepare("select b.bID, b.bTableID, b.bUseUnite, count(d.dID), count(d.dID) filter (where d.dIsTemp = 1) "
+                  "from BillInfo b left join BillDetail d on d.dBillID = b.bID "
+                  "where b.bInRoom = 1 and b.bTableID = any(cast(:ids as varchar[])) group by 1, 2, 3 order by 1");
+        q.bindValue(":ids", TablesArray());
+        q.exec();
+        while (q.next())
+            bills << TDeskBill{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toInt(),
+                               q.value(4).toInt()};
     }
 
     void Step()
@@ -406,19 +405,19 @@ private:
     bool Step(TOrder &order, bool closing = false)
     {
         QSqlQuery q(Db());
-        q.prepare("select t.tID, b.bID, b.bManNum, (select count(*) from BillDetail d where d.dBillID = b.bID) "
-                  "from TableInfo t left join BillInfo b on b.bTableID = t.tID and b.bInRoom = 1 "
-                  "where t.tID = any(string_to_array(:ids, ',')) and (t.tState = 0 or b.bID is not null) order by t.tID");
-        q.bindValue(":ids", m_args.Tables.join(','));
+        q.prepare("select tID from TableInfo where tID = any(cast(:ids as varchar[])) and tState = 0 order by tID");
+        q.bindValue(":ids", TablesArray());
         q.exec();
         QStringList free;
+        while (q.next())
+            free << q.value(0).toString();
+        q.prepare("select b.bID, b.bManNum, count(d.dID) from BillInfo b left join BillDetail d on d.dBillID = b.bID "
+                  "where b.bInRoom = 1 and b.bTableID = any(cast(:ids as varchar[])) group by 1, 2 order by 1");
+        q.bindValue(":ids", TablesArray());
+        q.exec();
         QList<std::tuple<QString, int, int>> bills;
-        while (q.next()) {
-            if (q.value(1).isNull())
-                free << q.value(0).toString();
-            else
-                bills << std::make_tuple(q.value(1).toString(), q.value(2).toInt(), q.value(3).toInt());
-        }
+        while (q.next())
+            bills << std::make_tuple(q.value(0).toString(), q.value(1).toInt(), q.value(2).toInt());
         if (closing) {
             for (const auto &[bill, guests, lines] : bills)
                 lines > 0 ? Settle(order, bill) : Send(bill, guests);
