@@ -115,7 +115,8 @@ TEveningCheck Kitchen(const QSqlDatabase &db, const TEveningFacts &facts)
         if (b < p - 1e-6 || b > p + r + 1e-6)
             wrong << QStringLiteral("%1 billed %2, printed %3, reprinted %4").arg(name).arg(b).arg(p).arg(r);
     }
-    c.Passed = wrong.isEmpty() && total > 0;
+    // Nothing billed passes only when nothing was printed either (the tills and the back office alone).
+    c.Passed = wrong.isEmpty() && (total > 0 || facts.Jobs.isEmpty());
     c.Detail = QStringLiteral("%1 jobs (%2 of them 补打); dishes billed %3, printed %4, reprinted (补打) %5")
                    .arg(facts.Jobs.size())
                    .arg(again.size())

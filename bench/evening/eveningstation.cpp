@@ -120,6 +120,17 @@ public:
     }
 
     bool Trading() const { return Now() < m_args.EndAt; }
+    // The trading hours: `step` again and again, the shift handed over once on the way.
+    template <class S, class H>
+    void Trade(S &&step, H &&handOver)
+    {
+        while (Trading()) {
+            if (HandOverDue())
+                handOver();
+            step();
+            Pause();
+        }
+    }
     // The shift change, once, when its time has come.
     bool HandOverDue()
     {
@@ -159,12 +170,7 @@ public:
 
     int Run()
     {
-        while (Trading()) {
-            if (HandOverDue())
-                HandOver();
-            Step();
-            Pause();
-        }
+        Trade([&] { Step(); }, [&] { HandOver(); });
         CloseTheEvening();
         HandOver();
         return 0;
@@ -388,12 +394,7 @@ public:
     {
         TOrder &order = OrderService();
         order.SetSession(QStringLiteral("触摸屏"), gMachineNo, QStringLiteral("站点") + gMachineNo, gOperatorId, gOperatorName);
-        while (Trading()) {
-            if (HandOverDue())
-                HandOver(order);
-            Step(order);
-            Pause();
-        }
+        Trade([&] { Step(order); }, [&] { HandOver(order); });
         for (int round = 0; round < 40 && Step(order, true); ++round)
             AwaitPrintingAside();
         HandOver(order);
@@ -502,12 +503,7 @@ public:
 
     int Run()
     {
-        while (Trading()) {
-            if (HandOverDue())
-                HandOver();
-            Sell();
-            Pause();
-        }
+        Trade([&] { Sell(); }, [&] { HandOver(); });
         HandOver();
         return 0;
     }
@@ -576,13 +572,7 @@ public:
 
     int Run()
     {
-        while (Trading()) {
-            if (Chance(0.5))
-                SaveStock();
-            else
-                TopUp();
-            Pause();
-        }
+        Trade([&] { Chance(0.5) ? SaveStock() : TopUp(); }, [] {});
         return 0;
     }
 

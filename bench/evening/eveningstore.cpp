@@ -71,7 +71,8 @@ void StoreEvening(const QSqlDatabase &db, int deskTables, int orderTables, int s
     QStringList rows;
     for (const QString &t : tables)
         rows << QStringLiteral("('%1', '%1', '001', 0, 4, 0)").arg(t);
-    Exec(db, "insert into TableInfo (tID, tName, tRoomID, tState, tSeatQty, tCanJoin) values " + rows.join(','));
+    if (!rows.isEmpty()) // none for the tills and the back office alone
+        Exec(db, "insert into TableInfo (tID, tName, tRoomID, tState, tSeatQty, tCanJoin) values " + rows.join(','));
     Exec(db, QStringLiteral("insert into GType (tID, tName, tParentID, tPrint_Hc, tPrint_Hc_Dyj, tPrintHc_Zd, tPrint_Hc_Kx, "
                             "tPrint_Hc_Qz) values (2, '热菜', 0, 1, '%1', 1, 1, 1), (3, '凉菜', 0, 1, '%2', 1, 1, 1), "
                             "(4, '主食', 0, 1, '%3', 1, 1, 1), (5, '酒水', 0, 0, '', 0, 0, 0)")
