@@ -145,8 +145,11 @@ public:
             m_stations << a;
         }
         TServerSampler sampler(database.database.name());
-        for (int i = 0; i < m_stations.size(); ++i)
+        // The stations come up one after another, as a restaurant's do.
+        for (int i = 0; i < m_stations.size(); ++i) {
             m_processes.push_back(Start(m_stations[i]));
+            QThread::msleep(20);
+        }
 
         std::mt19937 rng(m_o.Seed);
         const qint64 killAt = m_o.Kill ? start + (end - start) / 2 + std::uniform_int_distribution<qint64>(0, (end - start) / 4)(rng) : 0;

@@ -8,6 +8,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 #include <chrono>
 
 namespace {
@@ -48,7 +50,8 @@ void TServerSampler::Sample()
                                 && q.exec(QStringLiteral("select pg_stat_statements_reset()"));
         while (!m_stop) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            if (!q.exec(QStringLiteral("select pid, coalesce(case when wait_event_type = 'Lock' then wait_event end, '') "
+            if (!q.exec(QStringLiteral("select pid, coalesce(case when wait_event_type = 'Lock' then wait_event || ' in \"' || "
+                                       "left(regexp_replace(query, '\\s+', ' ', 'g'), 60) || '\"' end, '') "
                                        "from pg_stat_activity where datname = current_database() and pid <> pg_backend_pid()")))
                 continue;
             ++m_samples;
@@ -90,9 +93,14 @@ QStringList TServerSampler::Stop()
     double cpu = 0;
     for (const double s : m_cpuSeconds)
         cpu += s;
-    QStringList waits;
+    // The statements that waited longest, with what they waited on.
+    QList<std::pair<int, QString>> byCount;
     for (auto it = m_waits.cbegin(); it != m_waits.cend(); ++it)
-        waits << QStringLiteral("%1 %2").arg(it.key()).arg(it.value());
+        byCount.append({it.value(), it.key()});
+    std::sort(byCount.begin(), byCount.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    QStringList waits;
+    for (const auto &[count, what] : byCount.mid(0, 6))
+        waits << QStringLiteral("%1 × %2").arg(count).arg(what);
     QStringList lines;
     lines << QStringLiteral("server: %1 s of processor time in the database's backends; a backend waiting on a lock in %2 "
                             "of %3 samples (100 ms apart), at most %4 at once%5")
@@ -100,7 +108,7 @@ QStringList TServerSampler::Stop()
                  .arg(m_samplesWaiting)
                  .arg(m_samples)
                  .arg(m_mostWaiting)
-                 .arg(waits.isEmpty() ? QString() : QStringLiteral(" (backend-samples by wait: ") + waits.join(", ") + ")");
+                 .arg(waits.isEmpty() ? QString() : QStringLiteral("; backend-samples by wait:\n  ") + waits.join("\n  "));
     if (!m_statements.isEmpty())
         lines << QStringLiteral("statements by the server's time (pg_stat_statements):") << m_statements;
     return lines;

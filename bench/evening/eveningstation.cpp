@@ -394,6 +394,8 @@ public:
     {
         TOrder &order = OrderService();
         order.SetSession(QStringLiteral("触摸屏"), gMachineNo, QStringLiteral("站点") + gMachineNo, gOperatorId, gOperatorName);
+        // The splash reads the map on the service's connection: it is open before the first touch.
+        order.GetTableState(m_args.Tables.value(0));
         Trade([&] { Step(order); }, [&] { HandOver(order); });
         for (int round = 0; round < 40 && Step(order, true); ++round)
             AwaitPrintingAside();
@@ -627,7 +629,18 @@ int RunStation(const TStationArgs &args)
     QTemporaryDir folder;
     InitGlobals(folder.path());
     TDM dm;
-    dm.ConnectGlobal(SettingsOn(TestServer::fromEnvironment(), args.Database));
+    // Fifty stations starting at once on a busy machine may find the server slow to answer: the
+    // person at a station that timed out connects again.
+    for (int attempt = 1;; ++attempt) {
+        try {
+            dm.ConnectGlobal(SettingsOn(TestServer::fromEnvironment(), args.Database));
+            break;
+        } catch (const EHallError &e) {
+            std::fprintf(stderr, "station %d: %s\n", args.Index + 1, e.Text().toUtf8().constData());
+            if (attempt == 3)
+                return 3;
+        }
+    }
     DM = &dm;
     gMachineNo = StationNo(args.Index);
     gOperatorId = StationOperatorId(args.Index);
