@@ -1,14 +1,21 @@
 #include "service/orderlinesunsent.h"
 
 #include "service/billguard.h"
+#include "service/kitchenorders.h"
 #include "service/orderlines.h"
 #include "core/prompts.h"
 #include "core/textutil.h"
+
+#include <QHash>
 
 #include <functional>
 
 QList<TUnsentLine> UnsentLines(const QStringList &billIds, const QSqlDatabase &db)
 {
+    // With the unsent lines, those a send left on their way when it ended without knowing whether
+    // the printer kept them (the connection broke after the ticket went out): settled so, the
+    // kitchen may never have cooked them. Sent now they print again under "补打". Those a send of
+    // this program is still printing are its own to finish.
     TQuery q = OpenSqlOn(
         db,
         QStringLiteral(
@@ -16,14 +23,21 @@ QList<TUnsentLine> UnsentLines(const QStringList &billIds, const QSqlDatabase &d
             "select dID, dBillID, bTableName, dGoodsName, dGoodsNum, dGoodsUnit "
             "from BillDetail join BillInfo on bID = dBillID where bInRoom = 1 and (bID in (select bID from named) "
             "or (upper(bUseUnite) in ('M', 'D') and bMDocNo in (select bMDocNo from named "
-            "where upper(bUseUnite) in ('M', 'D')))) and ")
-            + UnsentLineCondition() + QStringLiteral(" order by bTableID, dID"),
+            "where upper(bUseUnite) in ('M', 'D')))) and (")
+            + UnsentLineCondition()
+            + QStringLiteral(" or dIsTemp = 1 and dKitchenPrint = %1) order by bTableID, dID").arg(int(kpOnItsWay)),
         {{QStringLiteral("ids"), TextArrayParam(billIds)}});
     QList<TUnsentLine> lines;
-    for (q.First(); !q.Eof(); q.Next())
-        lines << TUnsentLine{
+    QHash<QString, QList<int>> printing;
+    for (q.First(); !q.Eof(); q.Next()) {
+        const TUnsentLine line{
             q.Fields(0).AsInteger(),          q.Fields(1).AsString(), q.Fields(2).AsString().trimmed(),
             q.Fields(3).AsString().trimmed(), q.Fields(4).AsMoney(),  q.Fields(5).AsString().trimmed()};
+        if (!printing.contains(line.BillId))
+            printing.insert(line.BillId, LinesOnTheirWay(line.BillId, db));
+        if (!printing.value(line.BillId).contains(line.LineId))
+            lines << line;
+    }
     return lines;
 }
 

@@ -22,7 +22,9 @@ struct TUnsentLine {
 };
 
 // The unsent lines of the open bills among `billIds` and of the link groups they belong to (a
-// settlement takes the whole group), by table and line.
+// settlement takes the whole group), by table and line, with the lines a send left on their way
+// when it ended not knowing whether their printer kept them (not those a send of this program
+// is still printing).
 QList<TUnsentLine> UnsentLines(const QStringList &billIds, const QSqlDatabase &db = QSqlDatabase());
 
 // True while the bill itself holds unsent lines.

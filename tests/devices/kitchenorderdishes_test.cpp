@@ -1,6 +1,9 @@
 // The order service's dish operations that print: returns with their BillCancel row, log row
 // and kitchen ticket, hurries with their tickets, a line or bill gone before the operation, and
-// the operator a ticket names.
+// the operator a ticket names, the lines a send left on their way asked about before a settlement.
+#include "devices/printqueue.h"
+#include "service/orderlines.h"
+#include "service/orderlinesunsent.h"
 #include "tests/devices/kitchenprinter.h"
 #include "touchcore/touchoperator.h"
 
@@ -163,4 +166,61 @@ TEST_F(OrderTest, TicketsNameTheOperatorLoggedInAtTheTerminal)
     CurrentOperator().OnLogin = nullptr;
     EXPECT_EQ(gOperator, "");
     EXPECT_EQ(gOperatorId, "");
+}
+
+// A send that ended not knowing whether its printer kept a line (the station stopped, or the
+// connection broke after the ticket went out) leaves the line on its way. Before a settlement it
+// is named with the lines never sent, and sending them prints it again under "补打": a bill is
+// never settled with a dish the kitchen may not have. A line the station's own send is still
+// printing is that send's.
+TEST_F(OrderTest, LinesLeftOnTheirWayAreNamedBeforeASettlementAndPrintedAgain)
+{
+    TPrinterListener printer;
+    KitchenPrinter(printer);
+    Exec("delete from BillDetail where dBillID = '" + kA2 + "' and dIsTemp = 1");
+    Exec(
+        "insert into BillDetail (dBillID, dIsTemp, dKitchenPrint, dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, dAgioPrice, "
+        "dGoodsNum) values ('"
+        + kA2 + "', 1, 1, 'G003', '米饭', '碗', 2, 2, 3), ('" + kA2
+        + "', 1, 0, 'G002', '啤酒', '瓶', "
+          "10, 10, 1)");
+    db->prompts.QueueResult(prOK);
+    EXPECT_EQ(AskAboutUnsentLines({kA2}), TUnsentOutcome::Sent);
+    EXPECT_EQ(
+        db->prompts.Texts(),
+        QStringList({"以下菜品还没有送单，厨房没有收到：<br>[二号桌] 米饭 3碗<br>[二号桌] 啤酒 1瓶<br>现在送单吗？"}));
+    EXPECT_EQ(
+        Text("select string_agg(dGoodsID || '/' || dIsTemp || '/' || dKitchenPrint, ',' order by dID) from BillDetail "
+             "where dBillID = '"
+             + kA2 + "'"),
+        "G001/0/0,G003/0/2,G002/0/2");
+    const QList<QByteArray> jobs = printer.Jobs(2);
+    ASSERT_EQ(jobs.size(), 2);
+    for (const QByteArray &job : jobs) {
+        const bool rice = job.contains(ToGbk("米饭")) && job.contains(ToGbk("3/碗"));
+        EXPECT_EQ(job.contains(ToGbk("补打")), rice) << FromGbk(job).toStdString();
+        EXPECT_NE(job.contains(ToGbk("啤酒")) && job.contains(ToGbk("1/瓶")), rice) << FromGbk(job).toStdString();
+    }
+
+    // A printer that ends each job seconds after reading it: while the send waits, its line is
+    // on its way and not asked about.
+    TPrinterListener holding(TPrinterListener::Holding);
+    KitchenPrinter(holding);
+    Exec(
+        "insert into BillDetail (dBillID, dIsTemp, dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, dAgioPrice, dGoodsNum) "
+        "values ('"
+        + kA2 + "', 1, 'G003', '米饭', '碗', 2, 2, 1)");
+    {
+        TOrderConfirmation confirmation(kA2);
+        confirmation.Send();
+        ASSERT_EQ(holding.Jobs(1).size(), 1);
+        EXPECT_EQ(
+            Int("select count(*) from BillDetail where dBillID = '" + kA2 + "' and dIsTemp = 1 and dKitchenPrint = 1"),
+            1);
+        EXPECT_TRUE(UnsentLines({kA2}).isEmpty());
+        AwaitPrintingAside();
+    }
+    EXPECT_EQ(Text("select string_agg(dIsTemp || '/' || dKitchenPrint, ',') from BillDetail where dBillID = '" + kA2
+                   + "' and dGoodsNum = 1"),
+              "0/2,0/2");
 }

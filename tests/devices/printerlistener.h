@@ -15,6 +15,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -44,10 +45,13 @@ public:
         Slow,         // takes the job 2 KB at a time, 10 ms apart
         Holding,      // reads each job to its end, then ends it only kHoldMs later, as a printer
                       // busy printing a long ticket
+        DroppingSome, // resets one connection in kDropEvery unread and takes the others' jobs, as
+                      // a printer with a loose cable
     };
     // How long a holding printer keeps a job it has read before it ends it: well within the
     // time the station waits for a printer to end a job.
     static constexpr int kHoldMs = 3000;
+    static constexpr int kDropEvery = 4;
 
     explicit TPrinterListener(TMode mode = Serving) : m_mode(mode)
     {
@@ -93,6 +97,9 @@ public:
         return m_jobs;
     }
 
+    // The connections reset unread so far.
+    int Dropped() const { return m_mode == DroppingSome ? m_accepted / kDropEvery : 0; }
+
     // The one job expected.
     QByteArray Job() { return Jobs(1).value(0); }
 
@@ -106,7 +113,7 @@ private:
             const int client = ::accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC);
             if (client < 0)
                 continue;
-            if (m_mode == DroppingJobs) {
+            if (m_mode == DroppingJobs || (m_mode == DroppingSome && ++m_accepted % kDropEvery == 0)) {
                 linger reset{1, 0};
                 ::setsockopt(client, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
                 ::close(client);
@@ -142,6 +149,7 @@ private:
     }
 
     TMode m_mode;
+    std::atomic<int> m_accepted{0};
     QList<int> m_hung; // the connections a never-reading printer holds
     int m_fd = -1;
     int m_stop[2] = {-1, -1};

@@ -1,0 +1,249 @@
+#include "bench/evening/eveningchecks.h"
+
+#include "bench/evening/eveningstore.h"
+#include "core/gbk.h"
+#include "tests/devices/ticketdishes.h"
+
+#include <QFile>
+#include <QMap>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
+#include <QThread>
+
+namespace {
+
+QList<QStringList> Rows(const QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery q(db);
+    QList<QStringList> rows;
+    if (!q.exec(sql)) {
+        rows << QStringList{QStringLiteral("ERROR ") + q.lastError().text()};
+        return rows;
+    }
+    while (q.next()) {
+        QStringList row;
+        for (int i = 0; i < q.record().count(); ++i)
+            row << q.value(i).toString();
+        rows << row;
+    }
+    return rows;
+}
+
+QString One(const QSqlDatabase &db, const QString &sql)
+{
+    const QList<QStringList> rows = Rows(db, sql);
+    return rows.isEmpty() || rows.first().isEmpty() ? QString() : rows.first().first();
+}
+
+// The money columns a settlement, a reversal and a hand-over share.
+const QStringList kMoney{"bConsumeM", "bDeductM", "bIncomeM", "bTruncM", "bCash", "bICCard", "bTicket",
+                         "bBankCard", "bArrear",  "bSignDoc", "bOther",  "bZfb",  "bWx",     "bInvoice"};
+
+QString Sums(const QString &from)
+{
+    QStringList s;
+    for (const QString &c : kMoney)
+        s << QStringLiteral("coalesce(sum(%1), 0)::numeric(19,2)::text").arg(c);
+    return QStringLiteral("select concat_ws(' ', %1) from %2").arg(s.join(','), from);
+}
+
+TEveningCheck Books(const QSqlDatabase &db, int dayClose)
+{
+    const QString standing = One(db, Sums(QStringLiteral("ReckonBF")));
+    const QString handOvers = One(db, Sums(QStringLiteral("HandOver")));
+    QStringList cols;
+    for (const QString &c : kMoney)
+        cols << c;
+    const QString closed = One(db, Sums(QStringLiteral("(select %1 from ReckonBF where bDayClose = %2 union all "
+                                                       "select %1 from ReckonUndo where bDayClose = %2) x")
+                                            .arg(cols.join(','))
+                                            .arg(dayClose)));
+    // A settlement on no hand-over or outside the day close is counted nowhere.
+    const QString loose =
+        One(db, QStringLiteral("select count(*) from ReckonBF where bHandOver is null or bDayClose is "
+                               "distinct from %1")
+                    .arg(dayClose));
+    TEveningCheck c{QStringLiteral("settlements = hand-overs = day close"), false, QString()};
+    c.Passed = !standing.isEmpty() && standing == handOvers && standing == closed && loose == QLatin1String("0");
+    c.Detail =
+        QStringLiteral("(%1)\n      standing   %2\n      hand-overs %3\n      day close  %4\n      on no hand-over "
+                       "or day close: %5")
+            .arg(kMoney.join(' '), standing, handOvers, closed, loose);
+    return c;
+}
+
+TEveningCheck DayCloseAsShown(const QSqlDatabase &db, const TEveningFacts &facts)
+{
+    const QString income =
+        One(db, QStringLiteral("select coalesce(sum(bIncomeM), 0)::numeric(19,2)::text from ReckonBF"));
+    TEveningCheck c{QStringLiteral("day close as the terminal shows it"), income == facts.DayCloseIncome, QString()};
+    c.Detail = QStringLiteral("takings standing %1, the terminal's day close %2").arg(income, facts.DayCloseIncome);
+    return c;
+}
+
+// The dishes of every bill the kitchen cooks for (the front desk's and the terminal's, settled
+// or open, sent) against the dish lines of the tickets the printers received, the reprints
+// ("补打") apart: what was billed lies between the first prints and the first prints with the
+// reprints (a reprint is of lines whose first print may or may not have arrived).
+TEveningCheck Kitchen(const QSqlDatabase &db, const TEveningFacts &facts)
+{
+    QMap<QString, double> billed;
+    const QString sql = QStringLiteral(
+        "select id, sum(n)::float8 from ("
+        " select d.dGoodsID as id, d.dGoodsNum as n from ReckonDT d join ReckonBF b on b.bDocNo = d.dDocNo where b.bZt in (0, 2)"
+        " union all select d.dGoodsID, d.dGoodsNum from BillDetail d join BillInfo b on b.bID = d.dBillID"
+        " where b.bInRoom = 1 and d.dIsTemp = 0) x group by id");
+    for (const QStringList &r : Rows(db, sql))
+        billed.insert(r.value(0), r.value(1).toDouble());
+    QList<QByteArray> first, again;
+    const QByteArray reprint = ToGbk(QStringLiteral("补打"));
+    for (const QByteArray &job : facts.Jobs)
+        (job.contains(reprint) ? again : first) << job;
+    QStringList names;
+    for (const QString &id : Dishes())
+        names << GoodsName(id);
+    const QMap<QString, double> printed = TicketedQuantities(first, names);
+    const QMap<QString, double> reprinted = TicketedQuantities(again, names);
+    TEveningCheck c{QStringLiteral("dishes billed = dishes the kitchen printers received"), true, QString()};
+    double total = 0, totalPrinted = 0, totalReprinted = 0;
+    QStringList wrong;
+    for (const QString &id : Dishes()) {
+        const QString name = GoodsName(id);
+        const double b = billed.value(id), p = printed.value(name), r = reprinted.value(name);
+        total += b;
+        totalPrinted += p;
+        totalReprinted += r;
+        if (b < p - 1e-6 || b > p + r + 1e-6)
+            wrong << QStringLiteral("%1 billed %2, printed %3, reprinted %4").arg(name).arg(b).arg(p).arg(r);
+    }
+    // Nothing billed passes only when nothing was printed either (the tills and the back office alone).
+    c.Passed = wrong.isEmpty() && (total > 0 || facts.Jobs.isEmpty());
+    c.Detail = QStringLiteral("%1 jobs (%2 of them 补打); dishes billed %3, printed %4, reprinted (补打) %5")
+                   .arg(facts.Jobs.size())
+                   .arg(again.size())
+                   .arg(total)
+                   .arg(totalPrinted)
+                   .arg(totalReprinted);
+    if (!wrong.isEmpty())
+        c.Detail += QStringLiteral("\n      ") + wrong.join(QStringLiteral("\n      "));
+    return c;
+}
+
+// Each drink's stock: its purchases less its sales of every program, and its ledger's sum.
+TEveningCheck Stock(const QSqlDatabase &db)
+{
+    const QList<QStringList> rows = Rows(
+        db,
+        QStringLiteral(
+            "select g.gID, coalesce(s.sNum, 0)::text, (coalesce(p.n, 0) - coalesce(d.n, 0))::text, coalesce(l.n, 0)::text "
+            "from GoodsInfo g left join StockInfo s on s.sGoodsID = g.gID and s.sID = '000' "
+            "left join (select gGoodsID, sum(gGoodsNum) as n from DepotDetailInto group by 1) p on p.gGoodsID = g.gID "
+            "left join (select dGoodsID, sum(dGoodsNum) as n from ReckonDT group by 1) d on d.dGoodsID = g.gID "
+            "left join (select lGoodsID, sum(lNum) as n from StockLedger where lDepotID = '000' group by 1) l "
+            "on l.lGoodsID = g.gID where g.gUseStock = 1 order by 1"));
+    TEveningCheck c{QStringLiteral("stock = purchases - sales = ledger"), !rows.isEmpty(), QString()};
+    QStringList shown;
+    for (const QStringList &r : rows) {
+        const bool same = r.size() == 4 && r[1].toDouble() == r[2].toDouble() && r[1].toDouble() == r[3].toDouble();
+        c.Passed = c.Passed && same;
+        shown << QStringLiteral("%1 %2/%3/%4%5")
+                     .arg(r.value(0), r.value(1), r.value(2), r.value(3), same ? "" : " WRONG");
+    }
+    c.Detail = QStringLiteral("stock/moved/ledger: ") + shown.join(QStringLiteral(", "));
+    return c;
+}
+
+// Each member's balance: the top-ups credited less the card's payments that stand.
+TEveningCheck Members(const QSqlDatabase &db)
+{
+    const QList<QStringList> wrong = Rows(
+        db, QStringLiteral(
+                "select c.cId, c.cMoney::text, (coalesce(a.n, 0) - coalesce(i.n, 0))::text from Custom c "
+                "left join (select aMebID, sum(aMoneyAppe) as n from AppendMInfo group by 1) a on a.aMebID = c.cId "
+                "left join (select iCardNo, sum(iAMT) as n from ReckonIC group by 1) i on i.iCardNo = c.cId "
+                "where c.cMoney <> coalesce(a.n, 0) - coalesce(i.n, 0) order by 1"));
+    const QString paid =
+        One(db, QStringLiteral("select count(*) || ' card payments, ' || coalesce(sum(iAMT), 0)::numeric(19,2) "
+                               "from ReckonIC"));
+    const QString topUps =
+        One(db, QStringLiteral("select count(*) || ' top-ups, ' || coalesce(sum(aMoneyAppe), 0)::numeric(19,2) "
+                               "from AppendMInfo"));
+    TEveningCheck c{QStringLiteral("member balances = their movements"), wrong.isEmpty(),
+                    topUps + QStringLiteral("; ") + paid};
+    for (const QStringList &r : wrong)
+        c.Detail += QStringLiteral("\n      %1 holds %2, moved %3").arg(r.value(0), r.value(1), r.value(2));
+    return c;
+}
+
+TEveningCheck Deadlocks(const QSqlDatabase &db, const QString &serverLog)
+{
+    // The statistics reach the view within a second of the transactions' end.
+    QThread::msleep(1500);
+    const QString counted =
+        One(db, QStringLiteral("select deadlocks from pg_stat_database where datname = current_database()"));
+    int logged = 0;
+    if (!serverLog.isEmpty()) {
+        QFile log(serverLog);
+        if (log.open(QIODevice::ReadOnly))
+            logged = int(log.readAll().count("deadlock detected"));
+    }
+    TEveningCheck c{QStringLiteral("no deadlock"), counted == QLatin1String("0") && logged == 0, QString()};
+    c.Detail =
+        QStringLiteral("pg_stat_database.deadlocks %1%2")
+            .arg(counted, serverLog.isEmpty() ? QString() : QStringLiteral(", in the server's log %1").arg(logged));
+    return c;
+}
+
+// What a killed station may not leave behind: a table whose state and bills disagree, a bill
+// closed without its settlement or settled twice, a settlement without lines, a line left
+// pending or on its way to a printer once every station has closed its evening.
+TEveningCheck Whole(const QSqlDatabase &db)
+{
+    const struct {
+        const char *what, *sql;
+    } probes[] = {
+        {"occupied tables without an open bill",
+         "select count(*) from TableInfo t where t.tState = 1 and not exists "
+         "(select 1 from BillInfo b where b.bTableID = t.tID and b.bInRoom = 1)"},
+        {"open bills on a table not occupied",
+         "select count(*) from BillInfo b join TableInfo t on t.tID = b.bTableID where b.bInRoom = 1 and t.tState <> 1"},
+        {"open bills left", "select count(*) from BillInfo where bInRoom = 1"},
+        {"closed bills without their settlement",
+         "select count(*) from BillInfo b where b.bInRoom = 0 and not exists (select 1 from ReckonBF r where r.bDocNo = b.bDocNo)"},
+        {"settled bills still open",
+         "select count(*) from BillInfo b where b.bInRoom = 1 and exists (select 1 from ReckonDT d where d.dBillID = b.bID)"},
+        {"bills on two settlements",
+         "select count(*) from (select dBillID from ReckonDT where dBillID <> '' group by 1 having count(distinct dDocNo) > 1) x"},
+        {"settlements of an amount without lines",
+         "select count(*) from ReckonBF r where r.bConsumeM <> 0 and not exists (select 1 from ReckonDT d where d.dDocNo = r.bDocNo)"},
+        {"lines left pending", "select count(*) from BillDetail where dIsTemp = 1"},
+        {"hand-overs without their rows",
+         "select count(*) from HandOver h where h.bIncomeM <> 0 and not exists "
+         "(select 1 from ReckonBF r where r.bHandOver = h.bID) and not exists (select 1 from ReckonUndo u where u.bHandOver = h.bID)"},
+    };
+    TEveningCheck c{QStringLiteral("no lost, doubled or half-written row"), true, QString()};
+    QStringList shown;
+    for (const auto &p : probes) {
+        const QString n = One(db, QString::fromUtf8(p.sql));
+        if (n != QLatin1String("0"))
+            c.Passed = false;
+        shown << QStringLiteral("%1: %2").arg(QString::fromUtf8(p.what), n);
+    }
+    c.Detail = shown.join(QStringLiteral("; "));
+    return c;
+}
+
+} // namespace
+
+QList<TEveningCheck> CheckEvening(const QSqlDatabase &db, const TEveningFacts &facts)
+{
+    return {Books(db, facts.DayClose),
+            DayCloseAsShown(db, facts),
+            Kitchen(db, facts),
+            Stock(db),
+            Members(db),
+            Deadlocks(db, facts.ServerLog),
+            Whole(db)};
+}

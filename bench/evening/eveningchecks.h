@@ -1,0 +1,27 @@
+#pragma once
+
+// The end checks of an evening, in SQL of their own (none of the programs' statements): the
+// settlements that stand against the hand-overs and the day close, to the cent; the dishes billed
+// against those the kitchen printers received; the stock against its purchases and sales and
+// against its ledger; the members' balances against their top-ups and card payments; no deadlock;
+// and no bill, table or line left half-written.
+
+#include <QByteArray>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+
+struct TEveningCheck {
+    QString Name;
+    bool Passed = false;
+    QString Detail; // the figures compared, or what is wrong
+};
+
+struct TEveningFacts {
+    int DayClose = 0;
+    QList<QByteArray> Jobs; // every job the kitchen printers received
+    QString DayCloseIncome; // the day close's takings as the terminal reads them
+    QString ServerLog;      // the server's log file, when known
+};
+
+QList<TEveningCheck> CheckEvening(const QSqlDatabase &db, const TEveningFacts &facts);

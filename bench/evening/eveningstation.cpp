@@ -1,0 +1,686 @@
+// One station of the evening: the routines its program's windows call, in a mix drawn from a
+// seeded generator, each call timed alone. What the station reads to choose its next action
+// (its tables, their bills) is the table map's part and is not timed.
+#include "bench/evening/evening.h"
+#include "bench/evening/eveningstore.h"
+
+#include "core/datamodule.h"
+#include "core/globals.h"
+#include "core/hallerror.h"
+#include "core/prompts.h"
+#include "devices/kitchentickets.h"
+#include "devices/printqueue.h"
+#include "service/checkout.h"
+#include "service/handover.h"
+#include "service/memberrecords.h"
+#include "service/openbill.h"
+#include "service/orderlines.h"
+#include "service/orderlinesunsent.h"
+#include "service/settle.h"
+#include "service/tablelink.h"
+#include "service/tabletransfer.h"
+#include "service/topup.h"
+#include "service/undoreckon.h"
+#include "service/unionmoney.h"
+#include "stock/core/stockdocs.h"
+#include "tests/support/globaldatabase.h"
+#include "touchcore/foodaddrules.h"
+#include "touchcore/order.h"
+#include "touchcore/orderclearing.h"
+#include "touchcore/ordersettle.h"
+#include "touchcore/quicksale.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <cstdio>
+#include <random>
+
+namespace {
+
+struct TDone {
+    char Outcome = 'o'; // 'o' done, 'r' refused, 'f' failed
+    QString Text;
+    static TDone Of(const TOutcome &o) { return {o.IsDone() ? 'o' : o.IsRefused() ? 'r' : 'f', o.Text()}; }
+    static TDone Refused(const QString &t) { return {'r', t}; }
+    static TDone Failed(const QString &t) { return {'f', t}; }
+    bool Ok() const { return Outcome == 'o'; }
+};
+
+qint64 Now()
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+// The person at the station: a failed ticket is read and put aside; asked about lines the
+// kitchen never got before a settlement, the answer is to send them now.
+class TWaiterPrompts : public TPrompts {
+public:
+    int Message(TPromptKind kind, const QString &, const QString &) override
+    {
+        return kind == TPromptKind::Question || kind == TPromptKind::YesNoCancel ? prYes : prOK;
+    }
+    bool Input(TPromptKind, QString &, const QString &) override { return false; }
+    QString FileName(TPromptKind, const QString &, const QString &, const QString &) override { return {}; }
+};
+
+class TStation {
+public:
+    explicit TStation(const TStationArgs &a) : m_args(a), m_rng(a.Seed * 7919u + quint32(a.Index))
+    {
+        m_out = std::fopen(a.Out.toLocal8Bit().constData(), "a");
+    }
+    ~TStation()
+    {
+        if (m_out)
+            std::fclose(m_out);
+    }
+
+    // Runs `action` timed; a refusal or failure thrown is its outcome.
+    template <class F>
+    TDone Timed(const char *kind, F &&action)
+    {
+        TDone done;
+        QElapsedTimer timer;
+        timer.start();
+        try {
+            done = action();
+        } catch (const ERefused &e) {
+            done = TDone::Refused(e.Text());
+        } catch (const EHallError &e) {
+            done = TDone::Failed(e.Text());
+        } catch (const std::exception &e) {
+            done = TDone::Failed(QString::fromUtf8(e.what()));
+        }
+        const qint64 us = timer.nsecsElapsed() / 1000;
+        if (m_out) {
+            QString text = done.Text;
+            text.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\t'), QLatin1Char(' '));
+            std::fprintf(m_out, "%s\t%lld\t%s\t%s\n", kind, static_cast<long long>(us),
+                         done.Outcome == 'o'   ? "ok"
+                         : done.Outcome == 'r' ? "refused"
+                                               : "failed",
+                         text.toUtf8().constData());
+            std::fflush(m_out);
+        }
+        return done;
+    }
+
+    int Uniform(int from, int to) { return std::uniform_int_distribution<int>(from, to)(m_rng); }
+    bool Chance(double p) { return std::uniform_real_distribution<double>(0, 1)(m_rng) < p; }
+    template <class T>
+    const T &Pick(const QList<T> &list)
+    {
+        return list.at(Uniform(0, int(list.size()) - 1));
+    }
+
+    void Pause()
+    {
+        // The printers' answers arrive through the event loop.
+        QCoreApplication::processEvents();
+        const int ms = m_args.PaceMs > 0 ? Uniform(0, 2 * m_args.PaceMs) : 0;
+        if (ms > 0)
+            QThread::msleep(ms);
+        QCoreApplication::processEvents();
+    }
+
+    bool Trading() const { return Now() < m_args.EndAt; }
+    // The trading hours: `step` again and again, the shift handed over once on the way.
+    template <class S, class H>
+    void Trade(S &&step, H &&handOver)
+    {
+        while (Trading()) {
+            if (HandOverDue())
+                handOver();
+            step();
+            Pause();
+        }
+    }
+    // The shift change, once, when its time has come.
+    bool HandOverDue()
+    {
+        if (m_handedOver || m_args.HandOverAt <= 0 || Now() < m_args.HandOverAt)
+            return false;
+        m_handedOver = true;
+        return true;
+    }
+
+    QSqlDatabase Db() const { return QSqlDatabase::database(kGlobalConnectionName); }
+    // The station's tables as a text array of the server's.
+    QString TablesArray() const { return QStringLiteral("{") + m_args.Tables.join(',') + QStringLiteral("}"); }
+    QString Member() { return QStringLiteral("M%1").arg(Uniform(1, kMembers), 3, 10, QLatin1Char('0')); }
+    // A member whose card covers `amount` as the card's dialog reads it, or none.
+    QString MemberCovering(Money amount)
+    {
+        TMemberSummary member;
+        return LoadMemberSummary(Member(), member) && member.Balance >= amount ? member.CardNo : QString();
+    }
+
+    const TStationArgs &m_args;
+    std::mt19937 m_rng;
+    std::FILE *m_out = nullptr;
+    bool m_handedOver = false;
+};
+
+// ---- HallDesk
+
+struct TDeskBill {
+    QString Id, Table, Unite;
+    int Lines = 0, Pending = 0;
+};
+
+class TDesk : public TStation {
+public:
+    using TStation::TStation;
+
+    int Run()
+    {
+        Trade([&] { Step(); }, [&] { HandOver(); });
+        CloseTheEvening();
+        HandOver();
+        return 0;
+    }
+
+private:
+    // This station's tables that are free, and its open bills.
+    void ReadMap(QStringList &free, QList<TDeskBill> &bills)
+    {
+        QSqlQuery q(Db());
+        q.prepare("select tID from TableInfo where tID = any(cast(:ids as varchar[])) and tState = 0 order by tID");
+        q.bindValue(":ids", TablesArray());
+        q.exec();
+        while (q.next())
+            free << q.value(0).toString();
+        q.prepare("select b.bID, b.bTableID, b.bUseUnite, count(d.dID), count(d.dID) filter (where d.dIsTemp = 1) "
+                  "from BillInfo b left join BillDetail d on d.dBillID = b.bID "
+                  "where b.bInRoom = 1 and b.bTableID = any(cast(:ids as varchar[])) group by 1, 2, 3 order by 1");
+        q.bindValue(":ids", TablesArray());
+        q.exec();
+        while (q.next())
+            bills << TDeskBill{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toInt(),
+                               q.value(4).toInt()};
+    }
+
+    void Step()
+    {
+        QStringList free;
+        QList<TDeskBill> bills;
+        ReadMap(free, bills);
+        if (Chance(0.04)) {
+            SettleAnothersBill();
+            return;
+        }
+        if (!free.isEmpty() && (bills.isEmpty() || (bills.size() < m_args.Tables.size() * 0.7 && Chance(0.3)))) {
+            Open(Pick(free));
+            return;
+        }
+        if (bills.isEmpty())
+            return;
+        const TDeskBill bill = Pick(bills);
+        if (bill.Pending > 0) {
+            Send(bill.Id);
+        } else if (bill.Lines < 3 || Chance(0.45)) {
+            const int n = Uniform(1, 4);
+            for (int i = 0; i < n; ++i)
+                Add(bill.Id);
+            Send(bill.Id);
+        } else if (Chance(0.05) && !free.isEmpty()) {
+            Move(bill.Id, Pick(free));
+        } else if (Chance(0.05) && bills.size() > 1) {
+            const TDeskBill other = Pick(bills);
+            if (other.Id != bill.Id && bill.Unite == QLatin1String("*") && other.Unite == QLatin1String("*"))
+                Link(bill.Id, other.Id);
+        } else {
+            Settle(bill.Id, Chance(0.05));
+        }
+    }
+
+    void Open(const QString &table)
+    {
+        Timed("open", [&] {
+            QString bill;
+            CreateBill(table, 0, Uniform(1, 8), QString(), QString(), bill, QString(), false);
+            return TDone();
+        });
+    }
+
+    void Add(const QString &bill)
+    {
+        const QStringList goods = Chance(0.2) ? Drinks() : Dishes();
+        const QString id = goods.at(Uniform(0, int(goods.size()) - 1));
+        Timed("add", [&] {
+            AddGoodsToBill(bill, id, QString(), true, Money::FromInt(Uniform(1, 3)), Money::FromInt(-1), false,
+                           QString());
+            return TDone();
+        });
+    }
+
+    void Send(const QString &bill)
+    {
+        Timed("send", [&] {
+            TOrderConfirmation confirmation(bill);
+            confirmation.Send();
+            return TDone();
+        });
+    }
+
+    void Move(const QString &bill, const QString &table)
+    {
+        Timed("move", [&] {
+            TTransferredBill moved;
+            TransferBillTo(bill, table, moved);
+            return TDone();
+        });
+    }
+
+    void Link(const QString &master, const QString &member)
+    {
+        Timed("link", [&] { return LinkBills(master, member) ? TDone() : TDone::Refused(QStringLiteral("not open")); });
+    }
+
+    // Another desk's bill settled here: two stations on one bill when its own desk works on it.
+    void SettleAnothersBill()
+    {
+        QSqlQuery q(Db());
+        q.prepare("select bID from BillInfo where bInRoom = 1 and bTableID like 'D%' and bPosID <> :me "
+                  "and not exists (select 1 from BillDetail d where d.dBillID = bID and d.dIsTemp = 1) "
+                  "order by random() limit 1");
+        q.bindValue(":me", gMachineNo);
+        if (q.exec() && q.next())
+            Settle(q.value(0).toString(), false);
+    }
+
+    // The tenders of the checkout: cash, bank card, member card, voucher, split, or a deposit
+    // taken first and the rest in cash.
+    bool Tender(TCheckoutModel &model)
+    {
+        const int kind = Uniform(0, 5);
+        if (kind == 2) {
+            TMemberSummary member;
+            if (LoadMemberSummary(Member(), member) && member.Balance >= model.StillToPay) {
+                model.Member.CardNo = member.CardNo;
+                model.Member.Name = member.Name;
+                model.Member.Balance = member.Balance;
+                ChoosePaymentType(model, ptCard);
+                CollectTenders(model);
+                return ValidateTender(model).isEmpty();
+            }
+        }
+        if (kind == 4 && model.StillToPay > Money::FromInt(20)) {
+            TUnionMoney split;
+            split.ToCollect = model.StillToPay;
+            split.Cash = true;
+            split.Amounts[utCash] = Money::FromInt(20);
+            split.Amounts[utBank] = model.StillToPay - Money::FromInt(20);
+            if (!UnionRefusal(split).isEmpty())
+                return false;
+            ApplyUnionTenders(model, split);
+            return true;
+        }
+        const int type = kind == 1 ? ptBank : kind == 3 ? ptVoucher : ptCash;
+        ChoosePaymentType(model, type);
+        if (type == ptVoucher)
+            model.CodeText = QStringLiteral("Q%1").arg(Uniform(1, 99999));
+        if (type == ptCash) // the guest gives up to 50 more; the change stays under 100
+            model.Tendered = std::max(model.StillToPay, Money()) + Money::FromInt(Uniform(0, 50));
+        UpdateChange(model);
+        CollectTenders(model);
+        return ValidateTender(model).isEmpty();
+    }
+
+    // Settles the bill (its linked group with it); with `undo` the settlement is undone after.
+    // False when it did not settle.
+    bool Settle(const QString &bill, bool undo)
+    {
+        AwaitPrintingAside();
+        // As the checkout asks first: lines the kitchen never got are sent, the bill settled later.
+        if (AskAboutUnsentLines({bill}) != TUnsentOutcome::NoneUnsent)
+            return false;
+        if (Chance(0.15)) {
+            Timed("deposit", [&] {
+                AddBillDeposit(bill, Money::FromInt(50));
+                return TDone();
+            });
+        }
+        TCheckoutModel model;
+        QString error;
+        if (!LoadCheckoutBill(model, bill, error))
+            return false;
+        if (!Tender(model))
+            return false;
+        const TDone settled = Timed("settle", [&] { return TDone::Of(SettleBillsOn(model).Outcome); });
+        if (!settled.Ok() || !undo)
+            return settled.Ok();
+        QStringList bills, tables;
+        for (const TOutTable &b : model.Bills)
+            if (b.Include) {
+                bills << b.bID;
+                tables << b.TableID;
+            }
+        Timed("undo", [&] { return TDone::Of(UndoReckonBillOn(model.DocNo, bills, tables).Outcome); });
+        return true;
+    }
+
+    // The last guests: every bill of this desk sent and settled before the shift ends.
+    void CloseTheEvening()
+    {
+        for (int round = 0; round < 40; ++round) {
+            QStringList free;
+            QList<TDeskBill> bills;
+            ReadMap(free, bills);
+            if (bills.isEmpty())
+                return;
+            for (const TDeskBill &b : bills) {
+                if (b.Pending > 0)
+                    Send(b.Id);
+                else
+                    Settle(b.Id, false);
+            }
+            AwaitPrintingAside();
+        }
+    }
+
+    void HandOver()
+    {
+        Timed("handover", [&] {
+            QString end;
+            ConfirmHandOver({TSettlementSource::Desk, gOperatorId, gMachineNo}, QString(), end);
+            return TDone();
+        });
+    }
+};
+
+// ---- HallOrder
+
+class TTerminal : public TStation {
+public:
+    using TStation::TStation;
+
+    int Run()
+    {
+        TOrder &order = OrderService();
+        order.SetSession(QStringLiteral("触摸屏"), gMachineNo, QStringLiteral("站点") + gMachineNo, gOperatorId,
+                         gOperatorName);
+        // The splash reads the map on the service's connection: it is open before the first touch.
+        order.GetTableState(m_args.Tables.value(0));
+        Trade([&] { Step(order); }, [&] { HandOver(order); });
+        for (int round = 0; round < 40 && Step(order, true); ++round)
+            AwaitPrintingAside();
+        HandOver(order);
+        return 0;
+    }
+
+private:
+    // One action; closing: only sends and settlements. False when there was nothing to do.
+    bool Step(TOrder &order, bool closing = false)
+    {
+        QSqlQuery q(Db());
+        q.prepare("select tID from TableInfo where tID = any(cast(:ids as varchar[])) and tState = 0 order by tID");
+        q.bindValue(":ids", TablesArray());
+        q.exec();
+        QStringList free;
+        while (q.next())
+            free << q.value(0).toString();
+        q.prepare("select b.bID, b.bManNum, count(d.dID) from BillInfo b left join BillDetail d on d.dBillID = b.bID "
+                  "where b.bInRoom = 1 and b.bTableID = any(cast(:ids as varchar[])) group by 1, 2 order by 1");
+        q.bindValue(":ids", TablesArray());
+        q.exec();
+        QList<std::tuple<QString, int, int>> bills;
+        while (q.next())
+            bills << std::make_tuple(q.value(0).toString(), q.value(1).toInt(), q.value(2).toInt());
+        if (closing) {
+            for (const auto &[bill, guests, lines] : bills)
+                lines > 0 ? Settle(order, bill) : Send(bill, guests);
+            return !bills.isEmpty();
+        }
+        if (!free.isEmpty() && (bills.isEmpty() || (bills.size() < m_args.Tables.size() * 0.7 && Chance(0.3)))) {
+            const QString table = Pick(free);
+            Timed("order.open", [&] {
+                return order.CheckIn(table, Uniform(1, 6), gOperator, QString(), QString(), 0)
+                           ? TDone()
+                           : TDone::Failed(order.GetLastError());
+            });
+            return true;
+        }
+        if (bills.isEmpty())
+            return false;
+        const auto &[bill, guests, lines] = Pick(bills);
+        if (lines < 3 || Chance(0.4))
+            Send(bill, guests);
+        else
+            Settle(order, bill);
+        return true;
+    }
+
+    // The dish screen: a few dishes picked, then 送单.
+    void Send(const QString &bill, int guests)
+    {
+        TDishOrder dishes(bill, guests);
+        QString refusal;
+        if (!dishes.Open(refusal))
+            return;
+        const int n = Uniform(1, 4);
+        for (int i = 0; i < n; ++i) {
+            const QStringList goods = Chance(0.2) ? Drinks() : Dishes();
+            if (const std::optional<TMenuItem> item = FindMenuItem(goods.at(Uniform(0, int(goods.size()) - 1))))
+                dishes.Add(*item, item->Price, Uniform(1, 2), false, gOperatorId);
+        }
+        Timed("order.send", [&] {
+            QString error;
+            return dishes.Send(
+                       gOperatorId, [](int) {}, error)
+                           || error.isEmpty()
+                       ? TDone()
+                       : TDone::Failed(error);
+        });
+        dishes.Close();
+    }
+
+    // 收银: the bill as the cashier's list shows it, paid in cash or from a member's card.
+    void Settle(TOrder &order, const QString &bill)
+    {
+        AwaitPrintingAside();
+        if (AskAboutUnsentLines({bill}, order.Connection()) != TUnsentOutcome::NoneUnsent)
+            return;
+        const std::vector<TCashierBill> list = ReadCashierBills(order, true);
+        for (const TCashierBill &row : list) {
+            if (row.BillID != bill || !row.Carries)
+                continue;
+            TTenderSet tenders;
+            const QString card = Chance(0.3) ? MemberCovering(row.Due) : QString();
+            if (!card.isEmpty()) {
+                tenders.CardNo = card;
+                tenders.Card = row.Due;
+            } else {
+                tenders.Cash = row.Due;
+            }
+            Timed("order.settle", [&] { return TDone::Of(SettleCashierBill(order, row, tenders).Outcome); });
+            return;
+        }
+    }
+
+    void HandOver(TOrder &order)
+    {
+        Timed("order.handover", [&] {
+            ConfirmTouchHandOver(gOperatorId, gMachineNo, TouchHandOverStart(gOperatorId, order.Connection()),
+                                 order.Connection());
+            return TDone();
+        });
+    }
+};
+
+// ---- HallQuick
+
+class TQuickTill : public TStation {
+public:
+    using TStation::TStation;
+
+    int Run()
+    {
+        Trade([&] { Sell(); }, [&] { HandOver(); });
+        HandOver();
+        return 0;
+    }
+
+private:
+    void Sell()
+    {
+        TQuickSale sale;
+        const QStringList goods = Dishes() + Drinks();
+        const int n = Uniform(1, 5);
+        for (int i = 0; i < n; ++i) {
+            const QString id = goods.at(Uniform(0, int(goods.size()) - 1));
+            TSaleLine line;
+            line.GoodsID = id;
+            line.GoodsName = GoodsName(id);
+            line.GoodsUnit = QStringLiteral("份");
+            line.Price = Price(id);
+            line.Quantity = Money::FromInt(Uniform(1, 3));
+            sale.Lines << line;
+            sale.Total += line.Price * line.Quantity;
+        }
+        sale.Receivable = RoundReceivable(sale.Total, 2);
+        const int kind = Uniform(0, 2);
+        const QString card = kind == 1 ? MemberCovering(sale.Receivable) : QString();
+        if (!card.isEmpty()) {
+            sale.Tenders.CardNo = card;
+            sale.Tenders.Card = sale.Receivable;
+        } else if (kind == 2) {
+            sale.Tenders.BankCard = sale.Receivable;
+        } else {
+            sale.Tenders.Cash = sale.Receivable;
+        }
+        const TQuickStation station{gOperatorId, gOperator, gMachineNo, kDepot, gMachineNo};
+        Timed("quick", [&] { return TDone::Of(CommitQuickSale(sale, station).Outcome); });
+    }
+
+    Money Price(const QString &id)
+    {
+        if (!m_prices.contains(id)) {
+            QSqlQuery q(Db());
+            q.prepare("select gSellM from GoodsInfo where gID = :id");
+            q.bindValue(":id", id);
+            q.exec();
+            m_prices.insert(id, q.next() ? Money::FromVariant(q.value(0)) : Money());
+        }
+        return m_prices.value(id);
+    }
+
+    void HandOver()
+    {
+        Timed("quick.handover", [&] {
+            QString end;
+            ConfirmHandOver({TSettlementSource::Quick, gOperatorId, gMachineNo}, QString(), end);
+            return TDone();
+        });
+    }
+
+    QHash<QString, Money> m_prices;
+};
+
+// ---- HallOffice
+
+class TOffice : public TStation {
+public:
+    using TStation::TStation;
+
+    int Run()
+    {
+        Trade([&] { Chance(0.5) ? SaveStock() : TopUp(); }, [] {});
+        return 0;
+    }
+
+private:
+    // A purchase of one to three drinks into the depot the sales take them from.
+    void SaveStock()
+    {
+        TStockDocHead head;
+        head.Date = QDate::currentDate();
+        head.DepotId = kDepot;
+        head.DepotName = QStringLiteral("总仓库");
+        head.Keeper = head.Buyer = gOperatorId;
+        head.KeeperName = head.BuyerName = gOperatorName;
+        head.SupplierId = QStringLiteral("Y01");
+        head.SupplierText = QStringLiteral("酒水公司");
+        head.Operator = gOperatorId;
+        head.MachineNo = gMachineNo;
+        QList<TStockDocLine> lines;
+        QStringList drinks = Drinks();
+        const int n = Uniform(1, 3);
+        for (int i = 0; i < n && !drinks.isEmpty(); ++i) {
+            TStockDocLine line;
+            line.GoodsId = drinks.takeAt(Uniform(0, int(drinks.size()) - 1));
+            line.Name = GoodsName(line.GoodsId);
+            line.Unit = QStringLiteral("份");
+            line.Price = Money::FromString(QStringLiteral("3.5"));
+            line.Num = Money::FromInt(Uniform(10, 60));
+            line.Amount = StockLineAmount(line.Num, line.Price);
+            lines << line;
+        }
+        Timed("stock",
+              [&] { return TDone::Of(SaveStockDocumentOn(TStockDocKind::PurchaseIn, head, lines, Db()).Outcome); });
+    }
+
+    void TopUp()
+    {
+        TTopUp topUp;
+        topUp.Member.CardNo = Member();
+        topUp.Member.Name = QStringLiteral("会员%1").arg(topUp.Member.CardNo.mid(1).toInt());
+        topUp.Received = Money::FromInt(Uniform(1, 5) * 100);
+        topUp.Credited = topUp.Received + Money::FromInt(20);
+        Timed("topup", [&] {
+            BookTopUp(Db(), topUp);
+            return TDone();
+        });
+    }
+};
+
+} // namespace
+
+int RunStation(const TStationArgs &args)
+{
+    QTemporaryDir folder;
+    InitGlobals(folder.path());
+    TDM dm;
+    // Fifty stations starting at once on a busy machine may find the server slow to answer: the
+    // person at a station that timed out connects again.
+    for (int attempt = 1;; ++attempt) {
+        try {
+            dm.ConnectGlobal(SettingsOn(TestServer::fromEnvironment(), args.Database));
+            break;
+        } catch (const EHallError &e) {
+            std::fprintf(stderr, "station %d: %s\n", args.Index + 1, e.Text().toUtf8().constData());
+            if (attempt == 3)
+                return 3;
+        }
+    }
+    DM = &dm;
+    gMachineNo = StationNo(args.Index);
+    gOperatorId = StationOperatorId(args.Index);
+    gOperatorName = StationOperatorName(args.Index);
+    gOperator = QStringLiteral("[%1]%2").arg(gOperatorId, gOperatorName);
+    gDepotId = kDepot;
+    gDepotName = QStringLiteral("总仓库");
+    // Kitchen tickets per goods type, at each type's printer.
+    InstallKitchenTickets();
+    WriteSettingInt(QStringLiteral("KWComboBox_Hc"), 2);
+    TWaiterPrompts prompts;
+    TPrompts *before = SetPrompts(&prompts);
+    int rc = 0;
+    switch (args.Role.toLatin1()) {
+    case 'D': rc = TDesk(args).Run(); break;
+    case 'O': rc = TTerminal(args).Run(); break;
+    case 'Q': rc = TQuickTill(args).Run(); break;
+    case 'F': rc = TOffice(args).Run(); break;
+    default: rc = 2;
+    }
+    AwaitPrintingAside();
+    ResetOrderService();
+    SetPrompts(before);
+    DM = nullptr;
+    return rc;
+}
