@@ -271,17 +271,18 @@ TEST_F(TableService, TheAdvancePaymentMovesOnce)
 // close, the dishes' sold counts) leaves the table reserved and the reservation as it was.
 TEST_F(TableService, AReservedTableOpensWithItsReservationOrNotAtAll)
 {
-    Exec("update TableInfo set tState = 2 where tID = 'A1'");
+    Exec("update TableInfo set tState = 2 where tID = 'A10'");
     Exec("insert into DestineInfo (dID, dName, dMoney, dMoney2, dPersonNum, dState) values ('YD1', '王', 500, 500, '8', 0)");
-    Exec("insert into DestineTable (tID, tBillID, tTabelID, tRoomID, tState) values ('YD1-A1', 'YD1', 'A1', '001', 0)");
+    Exec("insert into DestineTable (tID, tBillID, tTabelID, tRoomID, tState) values ('YD1-A10', 'YD1', 'A10', '001', 0)");
     Exec("insert into DestineGoods (gBillTableID, gGoodsID, gGoodsPrice, gGoodsNum, gRateAgio, gMemo) values "
-         "('YD1-A1', 'G001', 36, 2, 0.9, '少辣')");
+         "('YD1-A10', 'G001', 36, 2, 0.9, '少辣')");
     Exec("create function cut_here() returns trigger language plpgsql as $$ begin raise exception 'cut here'; end $$");
     const auto state = [&] {
-        return Text("select concat_ws('|', (select tState from TableInfo where tID = 'A1'), "
-                    "(select count(*) from BillInfo where bTableID = 'A1'), "
+        return Text("select concat_ws('|', (select tState from TableInfo where tID = 'A10'), "
+                    "(select count(*) from BillInfo where bTableID = 'A10'), "
                     "(select coalesce(string_agg(concat_ws(':', dGoodsID, dGoodsNum, dAgioPrice, dIsTemp), ','), '-') "
-                    "from BillDetail), (select coalesce(sum(FForegift), 0) from Foregift), "
+                    "from BillDetail join BillInfo on bID = dBillID and bTableID = 'A10'), "
+                    "(select coalesce(sum(FForegift), 0) from Foregift join BillInfo on bID = FBID and bTableID = 'A10'), "
                     "(select concat(dState, '/', dMoney2) from DestineInfo), (select tState from DestineTable), "
                     "(select SaleQty from SaleOut where GoodsID = 'G001'))");
     };
@@ -303,11 +304,11 @@ TEST_F(TableService, AReservedTableOpensWithItsReservationOrNotAtAll)
             Exec(QStringLiteral("create trigger cut %1 execute function cut_here()").arg(c.fault));
         QString bill;
         if (c.expect) {
-            ASSERT_TRUE(CreateBill("A1", 0, 4, "[0001]张三", QString(), bill, "YD1", false, QSqlDatabase(), writer));
-            EXPECT_EQ(Text("select bID from BillInfo where bTableID = 'A1' and bInRoom = 1"), bill);
+            ASSERT_TRUE(CreateBill("A10", 0, 4, "[0001]张三", QString(), bill, "YD1", false, QSqlDatabase(), writer));
+            EXPECT_EQ(Text("select bID from BillInfo where bTableID = 'A10' and bInRoom = 1"), bill);
             EXPECT_EQ(state(), c.expect);
         } else {
-            EXPECT_THROW(CreateBill("A1", 0, 4, "[0001]张三", QString(), bill, "YD1", false, QSqlDatabase(), writer),
+            EXPECT_THROW(CreateBill("A10", 0, 4, "[0001]张三", QString(), bill, "YD1", false, QSqlDatabase(), writer),
                          EDatabaseError);
             EXPECT_TRUE(bill.isEmpty());
             EXPECT_EQ(state(), untouched);
