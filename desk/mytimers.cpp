@@ -4,7 +4,7 @@
 #include "core/globals.h"
 #include "core/lookups.h"
 #include "core/prompts.h"
-#include "core/sqlhelper.h"
+#include "service/settle.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -33,12 +33,7 @@ void TMyTimers::ReleaseTables(QTimer *timer)
     timer->deleteLater(); // after this handler has returned
     const QStringList ids = timer->property("TableIds").toStringList();
     try {
-        TSqlHelper helper;
-        helper.SetSql(QStringLiteral("update tableInfo set tState=0 where tID=:tID and tState=3"));
-        for (const QString &id : ids) {
-            helper.Parameters().ParamByName(QStringLiteral("tID")).Value = id;
-            helper.ExecSql();
-        }
+        FreeCleanedTables(ids);
     } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
         return;

@@ -1,8 +1,9 @@
 #pragma once
 
 // The name dialog: one name (and, for exchange goods, a points figure) of a department, a duty
-// or an exchange goods, added or modified by its mode.
+// or an exchange goods, added or modified by its mode (the modes and the save: core/namelists.h).
 
+#include "core/namelists.h"
 #include "foundation/baseform.h"
 
 class QGroupBox;
@@ -33,19 +34,3 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
 };
-
-// The mode's table, key and name column, window, group and edit captions, and empty-name
-// message; false for a mode outside the table.
-struct TNameDialogMode {
-    QString Table, Key, NameField, Caption, Group, Edit, EmptyText;
-    bool Points = false;
-    bool Adds = false;
-};
-bool NameDialogMode(int mode, TNameDialogMode &out);
-// What stops a save in the mode: the empty-name message, for an exchange goods the points
-// message (an exchange costs more than 0 points); empty when it may be saved.
-QString NameDialogFault(const TNameDialogMode &mode, const QString &name, int points);
-inline const QString kNoPointsText = QStringLiteral("所需积分必须大于0！");
-// Writes the name in the mode (a new three-digit key for an add); returns the key. Throws
-// ERefused with NameDialogFault's text when that refuses it.
-QString SaveNameDialog(int mode, const QString &id, const QString &name, int points);

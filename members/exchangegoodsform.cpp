@@ -5,6 +5,7 @@
 #include "controls/kwnumericedit.h"
 #include "controls/kwedit.h"
 #include "foundation/namedialog.h"
+#include "service/pointsexchange.h"
 
 namespace {
 
@@ -61,9 +62,6 @@ void TExchangeGoodsForm::DeleteClick()
         return;
     if (ShowConfirmDlg(QStringLiteral("您确认要删除您所选的兑换商品吗？")) != prOK)
         return;
-    if (ReportingFailure([this] {
-            ExecParams(QSqlDatabase(), QStringLiteral("delete from ExchangeGoods where eId = :id"),
-                       {{QStringLiteral("id"), Current(QStringLiteral("eId"))}});
-        }))
+    if (ReportingFailure([this] { DeleteExchangeGoods(Current(QStringLiteral("eId"))); }))
         Reload();
 }

@@ -1,7 +1,6 @@
 #include "office/labelsettingsform.h"
 
 #include "core/prompts.h"
-#include "core/sqlhelper.h"
 #include "reports/dmreports.h"
 #include "reports/frxcomponent.h"
 #include "reports/frxreport.h"
@@ -18,28 +17,6 @@
 
 namespace {
 const QString kLabelTemplate = QStringLiteral("Label.fr3");
-}
-
-TLabelSettings LoadLabelSettings()
-{
-    TQuery q;
-    TSqlHelper().OpenQuery(q, QStringLiteral("select sLabelCol, sLabelNameStyle, sLabelNameSize, sLabelOtherSize "
-                                             "from SystemSet limit 1"));
-    if (q.IsEmpty())
-        return {};
-    return {q.Fields(0).AsInteger(), q.Fields(1).AsInteger(), q.Fields(2).AsInteger(), q.Fields(3).AsInteger()};
-}
-
-bool SaveLabelSettings(const TLabelSettings &s)
-{
-    TSqlHelper helper;
-    helper.SetSql(QStringLiteral("update SystemSet set sLabelCol = :col, sLabelNameStyle = :style, "
-                                 "sLabelNameSize = :name, sLabelOtherSize = :other"));
-    helper.Parameters().ParamByName(QStringLiteral("col")).Value = s.Col;
-    helper.Parameters().ParamByName(QStringLiteral("style")).Value = s.NameStyle;
-    helper.Parameters().ParamByName(QStringLiteral("name")).Value = s.NameSize;
-    helper.Parameters().ParamByName(QStringLiteral("other")).Value = s.OtherSize;
-    return helper.ExecSql() > 0;
 }
 
 void ApplyLabelSettings(TReport &report, const TLabelSettings &s)

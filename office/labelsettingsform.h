@@ -1,25 +1,18 @@
 #pragma once
 
-// Goods labels: the four label settings of SystemSet, their use on the label template
-// "Label.fr3" (page "page1", "memo1" to "memo7", "memo3" the goods name), the settings dialog
-// "标签打印设置" with its "模板设置", and the preview over the goods the manager shows.
+// Goods labels: the four label settings of SystemSet (office/core/settingsdata.h), their use on
+// the label template "Label.fr3" (page "page1", "memo1" to "memo7", "memo3" the goods name), the
+// settings dialog "标签打印设置" with its "模板设置", and the preview over the goods the manager
+// shows.
 
 #include "foundation/baseform.h"
+#include "office/core/settingsdata.h"
 
 class QComboBox;
 class QPushButton;
 class TQuery;
 class TReport;
 
-struct TLabelSettings {
-    int Col = 1;       // labels per row, 1 to 3
-    int NameStyle = 0; // 0 left, 1 right, 2 centred
-    int NameSize = 12;
-    int OtherSize = 9;
-};
-TLabelSettings LoadLabelSettings();
-// True when the SystemSet row was written.
-bool SaveLabelSettings(const TLabelSettings &settings);
 // The column count on "page1", the name's alignment and size on "memo3", the other size on
 // the other six memos.
 void ApplyLabelSettings(TReport &report, const TLabelSettings &settings);

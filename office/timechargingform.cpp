@@ -1,4 +1,5 @@
 #include "office/timechargingform.h"
+#include "office/core/settingsdata.h"
 
 #include "foundation/housegrid.h"
 #include "core/prompts.h"
@@ -15,13 +16,6 @@
 #include <QSortFilterProxyModel>
 #include <QVBoxLayout>
 
-namespace {
-
-const char *const kBellFlags[] = {"sHalfBellUp", "sHalfBellDown", "sWholeBell", "sBellAccurateMinute"};
-const char *const kHourFlags[] = {"sHalfHourUp", "sHalfHourDown", "sWholeHour", "sHourAccurateMinute"};
-
-} // namespace
-
 TTimeChargingForm::TTimeChargingForm(QWidget *parent) : TBaseForm(parent)
 {
     setObjectName(QStringLiteral("F_TimeSet"));
@@ -37,23 +31,23 @@ TTimeChargingForm::TTimeChargingForm(QWidget *parent) : TBaseForm(parent)
     TWaitCursor wait;
     TQuery q;
     TSqlHelper().OpenQuery(q, QStringLiteral("select * from SystemSet limit 1"));
-    const auto group = [&](const QString &caption, const QString *texts, const char *const *flags,
+    const auto group = [&](const QString &caption, const QString *texts, const QStringList &flags,
                            QRadioButton **buttons) {
         auto *box = new QGroupBox(caption, this);
         auto *boxLayout = new QVBoxLayout(box);
         auto *exclusive = new QButtonGroup(box);
         for (int i = 0; i < 4; ++i) {
             buttons[i] = new QRadioButton(texts[i], box);
-            buttons[i]->setObjectName(QString::fromLatin1(flags[i]));
+            buttons[i]->setObjectName(flags[i]);
             exclusive->addButton(buttons[i]);
             boxLayout->addWidget(buttons[i]);
             if (!q.IsEmpty())
-                buttons[i]->setChecked(q.FieldByName(QString::fromLatin1(flags[i])).AsInteger() != 0);
+                buttons[i]->setChecked(q.FieldByName(flags[i]).AsInteger() != 0);
         }
         layout->addWidget(box);
     };
-    group(QStringLiteral("钟的计算设置"), bellTexts, kBellFlags, rbBell);
-    group(QStringLiteral("小时的计算设置"), hourTexts, kHourFlags, rbHour);
+    group(QStringLiteral("钟的计算设置"), bellTexts, BellRuleFlags(), rbBell);
+    group(QStringLiteral("小时的计算设置"), hourTexts, HourRuleFlags(), rbHour);
     auto *note = new QLabel(
         QStringLiteral("备注：对于不同的商品或菜品，\"钟\"所代表的时间长度可能并不相同，请在\"商品\"的设置中进行设置"),
         this);
@@ -74,18 +68,14 @@ void TTimeChargingForm::btnSaveClick()
 {
     TWaitCursor wait;
     try {
-        QStringList sets;
+        int bell = -1, hour = -1;
         for (int i = 0; i < 4; ++i) {
-            sets << QStringLiteral("%1 = %2")
-                        .arg(QString::fromLatin1(kBellFlags[i]))
-                        .arg(rbBell[i]->isChecked() ? 1 : 0);
-            sets << QStringLiteral("%1 = %2")
-                        .arg(QString::fromLatin1(kHourFlags[i]))
-                        .arg(rbHour[i]->isChecked() ? 1 : 0);
+            if (rbBell[i]->isChecked())
+                bell = i;
+            if (rbHour[i]->isChecked())
+                hour = i;
         }
-        TSqlHelper helper;
-        helper.SetSql(QStringLiteral("update SystemSet set ") + sets.join(QStringLiteral(", ")));
-        helper.ExecSql();
+        SaveTimeCharging(bell, hour);
         ShowTipBox(QStringLiteral("保存成功！"));
     } catch (const std::exception &e) {
         ShowTipBox(QStringLiteral("保存失败:") + QString::fromUtf8(e.what()));

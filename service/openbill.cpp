@@ -258,6 +258,13 @@ bool CreateBill(const QString &tableId, int subTableNo, int guests, const QStrin
             billId = t.FieldByName(QStringLiteral("bill")).AsString();
             if (writer.DefaultGoods && t.FieldByName(QStringLiteral("byRules")).AsBoolean())
                 AddDefaultGoodsOneByOne(db, billId, roomId, guests, waiter, writer.Operator, !skipCommit);
+            if (writer.CarryReservation && !destId.isEmpty()) {
+                ExecSqlOn(db,
+                          QStringLiteral("update DestineInfo set dState = 3 where dID = :dest and not exists "
+                                         "(select 1 from DestineTable where tBillID = :dest and tState <> 3)"),
+                          {{QStringLiteral("dest"), destId}});
+                AddReservedGoodsToBill(billId, destId, tableId, waiter, db, writer.OperatorId);
+            }
         });
     } catch (const ERefused &) {
         billId.clear();

@@ -30,6 +30,12 @@ struct TBillWriter {
     bool DefaultGoods = true;
     // PreNo and SufNo: the station's next serial number (the touch terminal's).
     bool SerialNumber = false;
+    // Opening for reservation `destId` (the front desk's): inside the opening, the reservation's
+    // advance payment and the dishes booked for the table carried onto the bill
+    // (AddReservedGoodsToBill) and the reservation closed (state 3) once none of its tables is
+    // left to open. A failure of any of it opens nothing: no table is left occupied with its
+    // reservation still open.
+    bool CarryReservation = false;
 };
 
 // The next serial number of site `siteId`: the site followed by three digits, one above the

@@ -17,6 +17,11 @@ QList<TExchangeGoods> ExchangeGoodsOnOffer()
     return goods;
 }
 
+void DeleteExchangeGoods(const QString &id, const QSqlDatabase &db)
+{
+    ExecParams(db, QStringLiteral("delete from ExchangeGoods where eId = :id"), {{QStringLiteral("id"), id}});
+}
+
 QString ExchangeRefusal(const TExchange &e)
 {
     if (e.Points <= 0)

@@ -23,6 +23,8 @@ struct TExchangeGoods {
 };
 // The exchange goods by eId, names trimmed.
 QList<TExchangeGoods> ExchangeGoodsOnOffer();
+// Takes exchange goods `id` off the offer; the exchanges booked with it keep its name.
+void DeleteExchangeGoods(const QString &id, const QSqlDatabase &db = QSqlDatabase());
 
 struct TExchange {
     QString CardNo;

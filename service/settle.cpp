@@ -560,3 +560,10 @@ TLogStation PaymentStation()
 {
     return {gOperator, QHostInfo::localHostName()};
 }
+
+void FreeCleanedTables(const QStringList &tableIds, const QSqlDatabase &db)
+{
+    for (const QString &id : tableIds)
+        ExecSqlOn(db, QStringLiteral("update TableInfo set tState = 0 where tID = :id and tState = 3"),
+                  {{QStringLiteral("id"), id}});
+}

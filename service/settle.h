@@ -34,6 +34,11 @@ TSettleResult SettleBillsOn(TCheckoutModel &model, const QSqlDatabase &db = QSql
 // The front desk shows the messages and does the follow-up in SettleAndFinish
 // (desk/checkout/settlefinish.h).
 
+// The tables of `tableIds` that a settlement left to be cleaned (state 3) made free, as the
+// front desk's cleaning timer does once the set delay has passed; a table taken meanwhile (opened,
+// reserved, cleaned by hand and opened again) keeps its state.
+void FreeCleanedTables(const QStringList &tableIds, const QSqlDatabase &db = QSqlDatabase());
+
 // The online payments on record for the model's included bills and not booked by a settlement
 // (`model.PaidOnline`), the first of each kind, as the next settlement uses them.
 void ReadPaidOnline(TCheckoutModel &model, const QSqlDatabase &db = QSqlDatabase());

@@ -265,8 +265,11 @@ void TOpenTableForm::OkClick()
         accept();
         return;
     }
+    TBillWriter writer;
+    writer.CarryReservation = true;
     try {
-        CreateBill(TableID, SubTableNo, ed_ManNum->Value(), waiter, mm_Memo->toPlainText(), NewBillID, DestID, false);
+        CreateBill(TableID, SubTableNo, ed_ManNum->Value(), waiter, mm_Memo->toPlainText(), NewBillID, DestID, false,
+                   QSqlDatabase(), writer);
     } catch (const ERefused &e) {
         ShowErrorDlg(e.Text());
         return;
@@ -275,17 +278,6 @@ void TOpenTableForm::OkClick()
         return;
     }
     if (!DestID.isEmpty()) {
-        try {
-            ExecSqlOn(QSqlDatabase(),
-                      QStringLiteral("update DestineInfo set dState=3 where dID=:BillID1 and 0=(select Count(tid) from "
-                                     "DestineTable where tBillID=:BillID2 and tState<>3)"),
-                      {{QStringLiteral("BillID1"), DestID}, {QStringLiteral("BillID2"), DestID}});
-            AddReservedGoodsToBill(NewBillID, DestID, TableID, waiter);
-        } catch (const EHallError &e) {
-            // The bill is open: the person learns that the reservation did not follow it.
-            ShowErrorDlg(QStringLiteral("餐台 ") + TableName + QStringLiteral(" 的预订定金和菜品未能转入账单!原因:")
-                         + e.Text());
-        }
         // The dishes booked in advance go to the kitchen as the table opens; a failed send
         // leaves them pending on the bill for the next one.
         try {

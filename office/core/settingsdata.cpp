@@ -79,6 +79,53 @@ bool SaveSystemParameters(const TSystemParameters &p)
            > 0;
 }
 
+const QStringList &BellRuleFlags()
+{
+    static const QStringList flags{QStringLiteral("sHalfBellUp"), QStringLiteral("sHalfBellDown"),
+                                   QStringLiteral("sWholeBell"), QStringLiteral("sBellAccurateMinute")};
+    return flags;
+}
+
+const QStringList &HourRuleFlags()
+{
+    static const QStringList flags{QStringLiteral("sHalfHourUp"), QStringLiteral("sHalfHourDown"),
+                                   QStringLiteral("sWholeHour"), QStringLiteral("sHourAccurateMinute")};
+    return flags;
+}
+
+void SaveTimeCharging(int bell, int hour)
+{
+    QStringList sets;
+    for (int i = 0; i < 4; ++i) {
+        sets << QStringLiteral("%1 = %2").arg(BellRuleFlags()[i]).arg(i == bell ? 1 : 0);
+        sets << QStringLiteral("%1 = %2").arg(HourRuleFlags()[i]).arg(i == hour ? 1 : 0);
+    }
+    ExecParams(QSqlDatabase(), QStringLiteral("update SystemSet set ") + sets.join(QStringLiteral(", ")));
+}
+
+TLabelSettings LoadLabelSettings()
+{
+    TQuery q;
+    OpenParams(
+        q, QSqlDatabase(),
+        QStringLiteral("select sLabelCol, sLabelNameStyle, sLabelNameSize, sLabelOtherSize from SystemSet limit 1"));
+    if (q.IsEmpty())
+        return {};
+    return {q.Fields(0).AsInteger(), q.Fields(1).AsInteger(), q.Fields(2).AsInteger(), q.Fields(3).AsInteger()};
+}
+
+bool SaveLabelSettings(const TLabelSettings &s)
+{
+    return ExecParams(QSqlDatabase(),
+                      QStringLiteral("update SystemSet set sLabelCol = :col, sLabelNameStyle = :style, "
+                                     "sLabelNameSize = :name, sLabelOtherSize = :other"),
+                      {{QStringLiteral("col"), s.Col},
+                       {QStringLiteral("style"), s.NameStyle},
+                       {QStringLiteral("name"), s.NameSize},
+                       {QStringLiteral("other"), s.OtherSize}})
+           > 0;
+}
+
 const QList<int> &KitchenWidths()
 {
     static const QList<int> widths{58, 76, 100, 120};

@@ -36,6 +36,27 @@ QString SystemParametersFault(const TSystemParameters &p);
 // Updates the one row; false when there is no row to update.
 bool SaveSystemParameters(const TSystemParameters &p);
 
+// The time charging "计时设置": how a "钟" and an hour are rounded, one of four rules each (half
+// up, half down, whole, to the minute), a flag column of SystemSet per rule.
+// "sHalfBellUp", "sHalfBellDown", "sWholeBell", "sBellAccurateMinute".
+const QStringList &BellRuleFlags();
+// "sHalfHourUp", "sHalfHourDown", "sWholeHour", "sHourAccurateMinute".
+const QStringList &HourRuleFlags();
+// Sets the flag of rule `bell` and of rule `hour` (0 to 3; another figure sets none of its
+// group) and clears the others of the row.
+void SaveTimeCharging(int bell, int hour);
+
+// The goods labels' four settings of SystemSet.
+struct TLabelSettings {
+    int Col = 1;       // labels per row, 1 to 3
+    int NameStyle = 0; // 0 left, 1 right, 2 centred
+    int NameSize = 12;
+    int OtherSize = 9;
+};
+TLabelSettings LoadLabelSettings();
+// True when the SystemSet row was written.
+bool SaveLabelSettings(const TLabelSettings &settings);
+
 // The kitchen-ticket layout: PrintSet's columns, kept in Settings.ini as well. Its defaults are
 // the station's (ReadBackPrint): ReadKitchenLayout fills every field.
 struct TKitchenLayout {

@@ -1,4 +1,5 @@
 #include "reports/forms/invoicequery.h"
+#include "service/invoice.h"
 
 #include "controls/kwbutton.h"
 #include "controls/kwnumericedit.h"
@@ -21,8 +22,6 @@ namespace {
 
 const QString kInvoiceFilter = QStringLiteral("KWCmbInvoice");
 const QString kBillFilter = QStringLiteral("KWEdtAddTicketId");
-const QString kTicketFilter = QStringLiteral("KWEdtAddTicketId");
-const QString kCashierFilter = QStringLiteral("KWEdtReceiver");
 
 TReportView InvoiceView()
 {
@@ -50,95 +49,7 @@ TReportView InvoiceView()
     return v;
 }
 
-// The guest is a name as typed at settlement, the cashier a staff id shown by name.
-TReportView TicketView()
-{
-    TReportView v;
-    v.Name = QStringLiteral("cxGrid1DBTableView1");
-    v.Select =
-        QStringLiteral("select ReckonTicket.tNo, ReckonTicket.tDocNo, ReckonTicket.tBillDate, ReckonTicket.tBillMoney,"
-                       " ReckonTicket.tPresentMoney, ReckonTicket.tParValue, ReckonTicket.tGuest,"
-                       " coalesce(Cashier.pName, '') as tUserName"
-                       " from ReckonTicket left join PersonnelInfo as Cashier on Cashier.pID = ReckonTicket.tUser");
-    v.DateColumn = QStringLiteral("ReckonTicket.tBillDate");
-    v.Filters << TFilterUse{kTicketFilter,
-                            {QStringLiteral("ReckonTicket.tNo"), QStringLiteral("ReckonTicket.tDocNo"),
-                             QStringLiteral("ReckonTicket.tGuest"), QStringLiteral("Cashier.pName")}};
-    v.Columns = {TextColumn(QStringLiteral("tNo"), QStringLiteral("赠券编号"), 110),
-                 TextColumn(QStringLiteral("tDocNo"), QStringLiteral("结账单号"), 120),
-                 TextColumn(QStringLiteral("tBillDate"), QStringLiteral("结账时间"), 130),
-                 MoneyColumn(QStringLiteral("tBillMoney"), QStringLiteral("结账金额")),
-                 MoneyColumn(QStringLiteral("tPresentMoney"), QStringLiteral("预付赠券")),
-                 MoneyColumn(QStringLiteral("tParValue"), QStringLiteral("赠券面额")),
-                 TextColumn(QStringLiteral("tGuest"), QStringLiteral("宾客姓名")),
-                 TextColumn(QStringLiteral("tUserName"), QStringLiteral("收银员"))};
-    v.Template = QStringLiteral("FrPresentTicket");
-    v.Title = QStringLiteral("赠券查询");
-    return v;
-}
-
-// The tenders of a hand-over: field, caption.
-struct THandOverColumn {
-    const char *Field;
-    const char *Caption;
-};
-const THandOverColumn kHandOverColumns[] = {
-    {"bConsumeM", "应收金额"},  {"bIncomeM", "实收金额"},    {"bCash", "现金"},       {"bICCard", "储值卡金额"},
-    {"bTicket", "代金券金额"},  {"bBankCard", "银行卡金额"}, {"bArrear", "挂账金额"}, {"bSignDoc", "签单金额"},
-    {"bOther", "其它金额"},     {"bZfb", "支付宝"},          {"bWx", "微信"},         {"bInvoice", "发票"},
-    {"bDestMoney", "预定押金"}, {"bForegift", "营业押金"},   {"bTopUp", "会员充值"},  {"bUndoM", "反结账冲减"}};
-
-// The cashier as typed: the id or the name, exactly.
-const QString kExactCashier =
-    QStringLiteral(":cashier = '' or HandOver.bUser = :cashier or PersonnelInfo.pName = :cashier");
-
-TReportView HandOverView()
-{
-    TReportView v;
-    v.Name = QStringLiteral("cxGrid1DBTableView1");
-    QStringList sums{QStringLiteral("sum(HandOver.bDeductM) as bDeductM")};
-    // A row per hand-over, with its program and station: one operator's shifts at several
-    // programs or stations in the same minute stay apart.
-    v.Columns = {TextColumn(QStringLiteral("bName"), QStringLiteral("收银员")),
-                 TextColumn(QStringLiteral("bDate"), QStringLiteral("交班日期"), 130),
-                 TextColumn(QStringLiteral("bProgram"), QStringLiteral("收银程序")),
-                 TextColumn(QStringLiteral("bPOSID"), QStringLiteral("收银点编号"))};
-    for (const THandOverColumn &c : kHandOverColumns) {
-        const QString field = QString::fromLatin1(c.Field);
-        sums << QStringLiteral("sum(HandOver.%1) as %1").arg(field);
-        v.Columns << MoneyColumn(field, QString::fromUtf8(c.Caption));
-    }
-    v.Select = QStringLiteral("select HandOver.bUser, PersonnelInfo.pName as bName, HandOver.bDate, ")
-               + HandOverProgramSql(QStringLiteral("HandOver.bZt")) + QStringLiteral(" as bProgram, HandOver.bPOSID, ")
-               + sums.join(QStringLiteral(", "))
-               + QStringLiteral(" from HandOver join PersonnelInfo on PersonnelInfo.pID = HandOver.bUser");
-    v.Where = kExactCashier;
-    v.DateColumn = QStringLiteral("HandOver.bDate");
-    v.GroupBy = QStringLiteral("HandOver.bID, HandOver.bUser, PersonnelInfo.pName, HandOver.bDate, HandOver.bZt, "
-                               "HandOver.bPOSID");
-    v.OrderBy = QStringLiteral("HandOver.bDate, HandOver.bID");
-    v.Template = QStringLiteral("FrNextShiftStati");
-    v.Title = QStringLiteral("交班查询");
-    return v;
-}
-
 } // namespace
-
-QString HandOverProgramSql(const QString &column)
-{
-    // The codes of the settlements' bZt.
-    return QStringLiteral("case %1 when 0 then '前台' when 2 then '触摸屏点菜' when 3 then '快餐' else '' end")
-        .arg(column);
-}
-
-bool RecordInvoice(const QString &docNo, Money amount)
-{
-    TSqlHelper sql;
-    sql.SetSql(QStringLiteral("update ReckonBF set bInvoice = :amount where bDocNo = :no and bInvoice = 0"));
-    sql.Parameters().ParamByName(QStringLiteral("amount")).Value = QVariant::fromValue(amount);
-    sql.Parameters().ParamByName(QStringLiteral("no")).Value = docNo;
-    return sql.ExecSql() > 0;
-}
 
 TInvoiceDialog::TInvoiceDialog(const QString &docNo, const QString &consume, QWidget *parent)
     : TBaseForm(parent), m_docNo(docNo)
@@ -231,47 +142,12 @@ void TInvoiceQuery::KWPNGButton1Click()
     }
 }
 
-TVoucherQuery::TVoucherQuery(QWidget *parent) : TReportForm(QStringLiteral("赠券查询"), parent)
-{
-    AddFilter({TReportFilter::fkText,
-               kTicketFilter,
-               QStringLiteral("赠券编号："),
-               {},
-               {},
-               {},
-               QStringLiteral("可以输入赠券编号或结账单号或宾客姓名或收银员姓名"),
-               140,
-               false});
-    Body->addWidget(AddGrid(TicketView(), this));
-}
-
-THandOverQuery::THandOverQuery(QWidget *parent) : TReportForm(QStringLiteral("交班查询"), parent)
-{
-    AddFilter({TReportFilter::fkText,
-               kCashierFilter,
-               QStringLiteral("收银员："),
-               {},
-               {},
-               {},
-               QStringLiteral("可以输入收银员名称或编号"),
-               140,
-               false});
-    Body->addWidget(AddGrid(HandOverView(), this));
-}
-
-void THandOverQuery::RunQuery()
-{
-    OpenGrid(Grids.first(), {{QStringLiteral("cashier"), FilterValues().value(kCashierFilter)}});
-}
-
-void RegisterInvoiceForms()
+void RegisterInvoiceQuery()
 {
     RegisterFormClass(QStringLiteral("TF_InvoiceQuery"), [] { return new TInvoiceQuery; });
-    RegisterFormClass(QStringLiteral("TF_AddTicketStati"), [] { return new TVoucherQuery; });
-    RegisterFormClass(QStringLiteral("TF_NextShiftStati"), [] { return new THandOverQuery; });
 }
 
-QList<TReportView> InvoicePrints()
+QList<TReportView> InvoiceQueryPrints()
 {
-    return {InvoiceView(), TicketView(), HandOverView()};
+    return {InvoiceView()};
 }

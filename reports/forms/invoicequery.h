@@ -1,26 +1,16 @@
 #pragma once
 
-// "发票查询" (the settlements with their invoice, and the one write of the report forms: an
-// invoice recorded on a settlement), "赠券查询" (the vouchers given at settlement) and
-// "交班查询" (the cashiers' shift hand-overs).
+// "发票查询": the settlements with their invoice, and the dialog that records one
+// (RecordInvoice, service/invoice.h).
 
-#include "core/money.h"
 #include "reports/forms/reportform.h"
 
 class QLabel;
 class TKWButton;
 class TKWFloatEdit;
 
-// The name of the program that handed over, for the HandOver row's `column` (bZt): 前台,
-// 触摸屏点菜 or 快餐.
-QString HandOverProgramSql(const QString &column);
-
 // The text shown when a settlement already has its invoice.
 extern const QString kAlreadyInvoicedText;
-
-// Records `amount` as the invoice of settlement `docNo`, only while it has none: two stations
-// invoicing one bill keep the first amount. False when the bill had one already (or is gone).
-bool RecordInvoice(const QString &docNo, Money amount);
 
 // "开发票": the amount of the invoice of one settlement.
 class TInvoiceDialog : public TBaseForm {
@@ -52,21 +42,6 @@ public:
     void KWPNGButton1Click();
 };
 
-class TVoucherQuery : public TReportForm {
-    Q_OBJECT
-public:
-    explicit TVoucherQuery(QWidget *parent = nullptr);
-};
-
-class THandOverQuery : public TReportForm {
-    Q_OBJECT
-public:
-    explicit THandOverQuery(QWidget *parent = nullptr);
-
-protected:
-    void RunQuery() override;
-};
-
-void RegisterInvoiceForms();
-// The statements that print, for the shipped templates.
-QList<TReportView> InvoicePrints();
+void RegisterInvoiceQuery();
+// The statement that prints, for the shipped templates.
+QList<TReportView> InvoiceQueryPrints();

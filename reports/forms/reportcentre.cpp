@@ -30,10 +30,12 @@
 #include "reports/forms/tableturnoverreport.h"
 #include "reports/forms/takingsbybillquery.h"
 #include "reports/forms/takingsbydayquery.h"
+#include "reports/forms/voucherquery.h"
 #include "reports/forms/waiterservicereport.h"
 #include "reports/forms/waiterspendsummary.h"
 #include "reports/forms/goodssalesranking.h"
 #include "reports/forms/goodssoldquery.h"
+#include "reports/forms/handoverquery.h"
 #include "reports/forms/invoicequery.h"
 #include "reports/forms/settledbillquery.h"
 #include "reports/forms/reportsession.h"
@@ -240,7 +242,9 @@ void RegisterReportForms()
     RegisterWaiterSpendSummary();
     RegisterPeriodSummary();
     RegisterTrendCharts();
-    RegisterInvoiceForms();
+    RegisterInvoiceQuery();
+    RegisterVoucherQuery();
+    RegisterHandOverQuery();
     RegisterWaiterServiceReport();
     RegisterCashierReview();
     RegisterStaffSalesSummary();

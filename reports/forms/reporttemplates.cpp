@@ -23,10 +23,12 @@
 #include "reports/forms/tableturnoverreport.h"
 #include "reports/forms/takingsbybillquery.h"
 #include "reports/forms/takingsbydayquery.h"
+#include "reports/forms/voucherquery.h"
 #include "reports/forms/waiterservicereport.h"
 #include "reports/forms/waiterspendsummary.h"
 #include "reports/forms/goodssoldquery.h"
 #include "reports/forms/goodssalesranking.h"
+#include "reports/forms/handoverquery.h"
 #include "reports/forms/invoicequery.h"
 #include "reports/forms/settledbillquery.h"
 #include "reports/frxreport.h"
@@ -58,34 +60,17 @@ void EnsureReportFormTemplate(const QString &name)
     if (name.isEmpty() || QFile::exists(ReportTemplatePath(name)))
         return;
     // The first view that prints the template makes it.
-    const QList<QList<TReportView>> prints{ReckonBillQueryPrints(),
-                                           CashierTakingsQueryPrints(),
-                                           SignedBillQueryPrints(),
-                                           TakingsByBillQueryPrints(),
-                                           TakingsByDayQueryPrints(),
-                                           AddedDishQueryPrints(),
-                                           ItemReverseQueryPrints(),
-                                           GiftedDishQueryPrints(),
-                                           ReturnedDishQueryPrints(),
-                                           TableCancelQueryPrints(),
-                                           PerGuestSpendQueryPrints(),
-                                           CustomerSpendQueryPrints(),
-                                           TableTurnoverReportPrints(),
-                                           TableBusinessReportPrints(),
-                                           RoomBusinessReportPrints(),
-                                           GoodsSellStatiPrints(),
-                                           ReturnSummaryPrints(),
-                                           GiftSummaryPrints(),
-                                           DiscountSummaryPrints(),
-                                           CreditSummaryPrints(),
-                                           WaiterSpendSummaryPrints(),
-                                           PeriodSummaryPrints(),
-                                           InvoicePrints(),
-                                           WaiterServiceReportPrints(),
-                                           CashierReviewPrints(),
-                                           StaffSalesSummaryPrints(),
-                                           CommissionReportPrints(),
-                                           GoodsSellSortPrints()};
+    const QList<QList<TReportView>> prints{
+        ReckonBillQueryPrints(),     CashierTakingsQueryPrints(), SignedBillQueryPrints(),
+        TakingsByBillQueryPrints(),  TakingsByDayQueryPrints(),   AddedDishQueryPrints(),
+        ItemReverseQueryPrints(),    GiftedDishQueryPrints(),     ReturnedDishQueryPrints(),
+        TableCancelQueryPrints(),    PerGuestSpendQueryPrints(),  CustomerSpendQueryPrints(),
+        TableTurnoverReportPrints(), TableBusinessReportPrints(), RoomBusinessReportPrints(),
+        GoodsSellStatiPrints(),      ReturnSummaryPrints(),       GiftSummaryPrints(),
+        DiscountSummaryPrints(),     CreditSummaryPrints(),       WaiterSpendSummaryPrints(),
+        PeriodSummaryPrints(),       InvoiceQueryPrints(),        VoucherQueryPrints(),
+        HandOverQueryPrints(),       WaiterServiceReportPrints(), CashierReviewPrints(),
+        StaffSalesSummaryPrints(),   CommissionReportPrints(),    GoodsSellSortPrints()};
     for (const QList<TReportView> &views : prints)
         for (const TReportView &view : views)
             if (view.Template == name) {

@@ -9,7 +9,7 @@
 #include "core/sqlhelper.h"
 #include "core/textutil.h"
 #include "reports/forms/reportservices.h"
-#include "reports/forms/invoicequery.h"
+#include "reports/forms/handoverquery.h"
 #include "reports/forms/placefilters.h"
 #include "core/settlementjoins.h"
 #include "service/undoreckon.h"

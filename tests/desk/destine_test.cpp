@@ -118,6 +118,22 @@ protected:
              "('DT2', '晚餐', '17:00', '21:00')");
         today = QDate::currentDate().toString("yyyy-MM-dd");
     }
+
+    // A double-click on the reserved table `id`: the chooser of its reservations opens with
+    // `reservations` rows, where `chosen` runs after a click on the first one.
+    void OpenReservedTile(const QString &id, int reservations,
+                          const std::function<void(TReservationOpenForm &)> &chosen)
+    {
+        OnDialog<TReservationOpenForm>([reservations, chosen](TReservationOpenForm &c) {
+            ASSERT_EQ(c.lv_Guests->topLevelItemCount(), reservations);
+            const QRect r = c.lv_Guests->visualItemRect(c.lv_Guests->topLevelItem(0));
+            QTest::mouseClick(c.lv_Guests->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              QPoint(r.left() + 60, r.center().y()));
+            chosen(c);
+        });
+        window->SelectTableTile(id);
+        QTest::mouseDClick(window->imgView, Qt::LeftButton, Qt::NoModifier, Tile(id).Rect.ToQRect().center());
+    }
     QString today;
 };
 
@@ -605,12 +621,8 @@ TEST_F(Destine, AReservedTableOpenedThroughTheChooserTakesItsDishesAndDepositOnc
     WriteSettingInt("KWComboBox_Hc", 1);
     WriteSetting("KWComboBox_Hc_Dyj", kitchen.Name());
     bool chooserShown = false, checkInShown = false;
-    OnDialog<TReservationOpenForm>([&](TReservationOpenForm &c) {
+    OpenReservedTile("A3", 2, [&](TReservationOpenForm &c) {
         chooserShown = true;
-        ASSERT_EQ(c.lv_Guests->topLevelItemCount(), 2);
-        const QRect r = c.lv_Guests->visualItemRect(c.lv_Guests->topLevelItem(0));
-        QTest::mouseClick(c.lv_Guests->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          QPoint(r.left() + 60, r.center().y()));
         Picture(c, "destine-open.png");
         OnDialog<TOpenTableForm>([&](TOpenTableForm &d) {
             checkInShown = true;
@@ -618,9 +630,6 @@ TEST_F(Destine, AReservedTableOpenedThroughTheChooserTakesItsDishesAndDepositOnc
         });
         PressKey(&c, Qt::Key_PageDown);
     });
-    window->SelectTableTile("A3");
-    const QRect r = Tile("A3").Rect.ToQRect();
-    QTest::mouseDClick(window->imgView, Qt::LeftButton, Qt::NoModifier, r.center());
     EXPECT_TRUE(chooserShown);
     EXPECT_TRUE(checkInShown);
     const QString bill = Text("select bID from BillInfo where bTableID = 'A3' and bInRoom = 1");
@@ -637,6 +646,45 @@ TEST_F(Destine, AReservedTableOpenedThroughTheChooserTakesItsDishesAndDepositOnc
     EXPECT_TRUE(jobs[0].contains(ToGbk("宫保鸡丁"))) << jobs[0].toStdString();
     EXPECT_EQ(Text("select bForegift from BillInfo where bID = '" + bill + "'"), "100.0000");
     EXPECT_EQ(Text("select concat_ws('|', dMoney2, dState) from DestineInfo where dID = 'R1'"), "0.0000|3");
+}
+
+// The reservation follows the bill in the opening's own transaction: when its part fails, the
+// table is not opened either, the check-in stays open with the opening's failure, and the
+// table, the reservation, its deposit and its dishes are as they were.
+TEST_F(Destine, AReservedTableWhoseReservationCannotFollowStaysReserved)
+{
+    Reserve("R1", today + " 18:00", today + " 18:30", {"A3"}, 0,
+            "update DestineInfo set dMoney = 100, dMoney2 = 100, dPersonNum = '4' where dID = 'R1'");
+    Exec(
+        "insert into DestineGoods (gBillTableID, gGoodsID, gGoodsPrice, gGoodsNum, gGoodsMoney, gBillID, gGoodsName) values "
+        "('R1A3', 'G001', 38, 2, 76, 'R1', '宫保鸡丁')");
+    Exec("update TableInfo set tState = 2 where tID = 'A3'");
+    Exec("create function cut_here() returns trigger language plpgsql as $$ begin raise exception 'cut here'; end $$");
+    Exec(
+        "create trigger cut before update on DestineInfo for each row when (new.dState = 3) execute function cut_here()");
+    const QString linesAndDeposits =
+        "select concat_ws('|', (select count(*) from BillDetail), (select count(*) from Foregift))";
+    const QString before = Text(linesAndDeposits);
+    bool stayedOpen = false;
+    OpenReservedTile("A3", 1, [&](TReservationOpenForm &c) {
+        OnDialog<TOpenTableForm>([&](TOpenTableForm &d) {
+            PressKey(&d, Qt::Key_PageDown);
+            stayedOpen = d.isVisible();
+            PressKey(&d, Qt::Key_Escape);
+        });
+        PressKey(&c, Qt::Key_PageDown);
+    });
+    EXPECT_TRUE(stayedOpen);
+    ASSERT_EQ(db->prompts.Texts().size(), 1) << db->prompts.Texts().join("|").toStdString();
+    EXPECT_TRUE(db->prompts.Texts()[0].contains("开单失败!原因:")) << db->prompts.Texts()[0].toStdString();
+    EXPECT_EQ(Text("select count(*) from BillInfo where bTableID = 'A3'"), "0");
+    EXPECT_EQ(Text(linesAndDeposits), before);
+    EXPECT_EQ(States("'A3'"), "A3=2");
+    EXPECT_EQ(
+        Text(
+            "select concat_ws('|', d.dState, d.dMoney2, t.tState) from DestineInfo d join DestineTable t on t.tBillID = d.dID "
+            "where d.dID = 'R1'"),
+        "0|100.0000|0");
 }
 
 TEST_F(Destine, LeavingTheArrivalTimeWarnsOfAPastArrivalAndTheHoldCarriesOverMidnight)

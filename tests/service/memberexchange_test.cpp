@@ -42,3 +42,17 @@ TEST_F(ExchangeRules, AnExchangeBeyondWhatAConcurrentOneLeftIsRefused)
     EXPECT_EQ(db.Value("select cLastInteg || '|' || cUseInteg from Custom where cId = 'M01'"), "100|210");
     EXPECT_EQ(db.Value("select count(*) from ChangeInfo"), "1");
 }
+
+// An exchange goods taken off the offer is gone from the list the exchange dialog shows; the
+// other goods and the exchanges booked with it stay.
+TEST_F(ExchangeRules, GoodsTakenOffTheOfferLeaveTheRestAsTheyWere)
+{
+    const TExchange e{"M01", "张三", 300, "雨伞", 100, QDate(2026, 12, 14), ""};
+    BookExchange(QSqlDatabase(), e);
+    DeleteExchangeGoods("001");
+    const QList<TExchangeGoods> offer = ExchangeGoodsOnOffer();
+    ASSERT_EQ(offer.size(), 1);
+    EXPECT_EQ(offer[0].Name, "茶杯");
+    EXPECT_EQ(offer[0].Points, 300);
+    EXPECT_EQ(db.Value("select string_agg(cName, ',') from ChangeInfo"), "雨伞");
+}

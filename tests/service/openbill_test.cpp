@@ -284,6 +284,61 @@ TEST_F(TableService, TheAdvancePaymentMovesOnce)
     EXPECT_EQ(Int("select count(*) from DestineTable where tState = 3"), 2);
 }
 
+// The front desk opens a reserved table with its reservation in one transaction: the deposit,
+// the booked dishes (pending, for the sends that follow) and the reservation's close are written
+// with the bill or not at all. A failure made in the middle of that work (the reservation's
+// close, the dishes' sold counts) leaves the table reserved and the reservation as it was.
+TEST_F(TableService, AReservedTableOpensWithItsReservationOrNotAtAll)
+{
+    Exec("update TableInfo set tState = 2 where tID = 'A10'");
+    Exec(
+        "insert into DestineInfo (dID, dName, dMoney, dMoney2, dPersonNum, dState) values ('YD1', '王', 500, 500, '8', 0)");
+    Exec(
+        "insert into DestineTable (tID, tBillID, tTabelID, tRoomID, tState) values ('YD1-A10', 'YD1', 'A10', '001', 0)");
+    Exec("insert into DestineGoods (gBillTableID, gGoodsID, gGoodsPrice, gGoodsNum, gRateAgio, gMemo) values "
+         "('YD1-A10', 'G001', 36, 2, 0.9, '少辣')");
+    Exec("create function cut_here() returns trigger language plpgsql as $$ begin raise exception 'cut here'; end $$");
+    const auto state = [&] {
+        return Text(
+            "select concat_ws('|', (select tState from TableInfo where tID = 'A10'), "
+            "(select count(*) from BillInfo where bTableID = 'A10'), "
+            "(select coalesce(string_agg(concat_ws(':', dGoodsID, dGoodsNum, dAgioPrice, dIsTemp), ','), '-') "
+            "from BillDetail join BillInfo on bID = dBillID and bTableID = 'A10'), "
+            "(select coalesce(sum(FForegift), 0) from Foregift join BillInfo on bID = FBID and bTableID = 'A10'), "
+            "(select concat(dState, '/', dMoney2) from DestineInfo), (select tState from DestineTable), "
+            "(select SaleQty from SaleOut where GoodsID = 'G001'))");
+    };
+    const QString untouched = "2|0|-|0|0/500.0000|0|0.0000";
+    struct Case {
+        const char *fault; // the trigger that fails, or none
+        const char *expect;
+    } cases[] = {
+        {"before update on DestineInfo for each row", nullptr},
+        {"before update on SaleOut for each row when (new.GoodsID = 'G001')", nullptr},
+        // 36 × 0.9 = 32.40 a dish; the deposit moved, the reservation closed, 2 counted sold.
+        {"", "1|1|G001:2.0000:32.4000:1|500.0000|3/0.0000|3|2.0000"},
+    };
+    TBillWriter writer;
+    writer.CarryReservation = true;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.fault);
+        if (*c.fault)
+            Exec(QStringLiteral("create trigger cut %1 execute function cut_here()").arg(c.fault));
+        QString bill;
+        if (c.expect) {
+            ASSERT_TRUE(CreateBill("A10", 0, 4, "[0001]张三", QString(), bill, "YD1", false, QSqlDatabase(), writer));
+            EXPECT_EQ(Text("select bID from BillInfo where bTableID = 'A10' and bInRoom = 1"), bill);
+            EXPECT_EQ(state(), c.expect);
+        } else {
+            EXPECT_THROW(CreateBill("A10", 0, 4, "[0001]张三", QString(), bill, "YD1", false, QSqlDatabase(), writer),
+                         EDatabaseError);
+            EXPECT_TRUE(bill.isEmpty());
+            EXPECT_EQ(state(), untouched);
+            Exec(QStringLiteral("drop trigger cut on %1").arg(QString(c.fault).section(' ', 3, 3)));
+        }
+    }
+}
+
 // The room's defaults are written by one statement where no rule of a single goods is at
 // stake: the lines, batches, sold-out counts and promotion sales are those the goods-by-goods
 // road writes (the reference below, as opening wrote them before), or its refusal.

@@ -449,3 +449,20 @@ TEST_F(Settle, RefusedAlipayChangesNothing)
     EXPECT_EQ(result.Outcome.Texts, (QStringList{"支付宝在线支付失败！", "结账失败：在线支付失败！"}));
     EXPECT_EQ(Snapshot(), before);
 }
+
+// The front desk's cleaning timer frees the tables a settlement left to be cleaned, and only
+// those still waiting: a table opened or reserved since keeps its state.
+TEST_F(Settle, TheCleaningTimerFreesOnlyTablesStillToBeCleaned)
+{
+    Exec("update SystemSet set sTableState = 1");
+    TCheckoutModel model = Load(kA2);
+    PayCash(model);
+    ASSERT_TRUE(SettleBillsOn(model).Outcome.IsDone());
+    EXPECT_EQ(Int("select tState from TableInfo where tID = 'A2'"), 3);
+    Exec("update TableInfo set tState = 2 where tID = 'B3'");
+    const QString states =
+        "select string_agg(tID || '=' || tState, ' ' order by tID) from TableInfo where tID in ('A2', 'B3', 'S1')";
+    EXPECT_EQ(Text(states), "A2=3 B3=2 S1=1");
+    FreeCleanedTables({"A2", "B3", "S1", "NOPE"});
+    EXPECT_EQ(Text(states), "A2=0 B3=2 S1=1");
+}

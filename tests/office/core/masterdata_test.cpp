@@ -3,6 +3,8 @@
 // batches of tables, and the small lists' numbering.
 #include "core/operatorpassword.h"
 #include "office/core/floordata.h"
+#include "office/core/goodsnamelists.h"
+#include "office/core/settingsdata.h"
 #include "core/officesql.h"
 #include "office/core/smalllists.h"
 #include "office/core/staffdata.h"
@@ -222,4 +224,56 @@ TEST(SmallLists, FoodMemoNumbersPerKind)
     EXPECT_FALSE(FoodMemoTextUsed(4, QStringLiteral("原因1")));
     EXPECT_TRUE(DeleteFoodMemo(3, QStringLiteral("01")));
     EXPECT_TRUE(FoodMemoIdUsed(2, QStringLiteral("01")));
+}
+
+// The size and unit lists: a name is stored cut to 50 characters and never twice in its list
+// (cut first, so a longer text that shares the 50 is the same name); a row keeps its own name.
+TEST(GoodsNameLists, NamesAreCutToFiftyAndNeverTwiceInAList)
+{
+    OfficeRulesDatabase db;
+    const QString fifty(50, QChar(u'规'));
+    for (const TNameListKind *kind : {&SpecListKind(), &UnitListKind()}) {
+        SCOPED_TRACE(kind->Table.toStdString());
+        db.Exec(QStringLiteral("delete from %1").arg(kind->Table));
+        const QString names = QStringLiteral("select string_agg(%1 || ':' || %2, ',' order by id) from %3")
+                                  .arg(kind->NameField, kind->CountField, kind->Table);
+        int first = -1, second = -1, existing = -1;
+        ASSERT_TRUE(AddListName(*kind, fifty + QStringLiteral("多余的字"), first));
+        ASSERT_TRUE(AddListName(*kind, QStringLiteral("小"), second));
+        EXPECT_EQ(Text(names), fifty + QStringLiteral(":0,小:0"));
+        EXPECT_FALSE(AddListName(*kind, fifty + QStringLiteral("又一个"), existing));
+        EXPECT_EQ(existing, first);
+        EXPECT_TRUE(RenameListName(*kind, second, QStringLiteral("小"), existing));
+        EXPECT_FALSE(RenameListName(*kind, second, fifty, existing));
+        EXPECT_EQ(existing, first);
+        EXPECT_TRUE(RenameListName(*kind, first, QStringLiteral("大"), existing));
+        DeleteListName(*kind, second);
+        EXPECT_EQ(Text(names), QStringLiteral("大:0"));
+    }
+}
+
+// The time charging keeps one rule of each group and clears the rest; the labels' four
+// settings are read back as saved, and without the settings row nothing is saved.
+TEST(SettingsRows, TimeChargingAndLabels)
+{
+    OfficeRulesDatabase db;
+    const QString flags = QStringLiteral("select concat(sHalfBellUp, sHalfBellDown, sWholeBell, sBellAccurateMinute, "
+                                         "sHalfHourUp, sHalfHourDown, sWholeHour, sHourAccurateMinute) from SystemSet");
+    const struct {
+        int bell, hour;
+        const char *flags;
+    } cases[] = {{2, 1, "00100100"}, {0, 3, "10000001"}, {-1, 0, "00001000"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.flags);
+        SaveTimeCharging(c.bell, c.hour);
+        EXPECT_EQ(Text(flags), QString::fromLatin1(c.flags));
+    }
+
+    EXPECT_TRUE(SaveLabelSettings({3, 2, 14, 8}));
+    const TLabelSettings read = LoadLabelSettings();
+    EXPECT_EQ(QList<int>({read.Col, read.NameStyle, read.NameSize, read.OtherSize}), QList<int>({3, 2, 14, 8}));
+    db.Exec(QStringLiteral("delete from SystemSet"));
+    EXPECT_FALSE(SaveLabelSettings({2, 1, 10, 10}));
+    const TLabelSettings none = LoadLabelSettings();
+    EXPECT_EQ(QList<int>({none.Col, none.NameStyle, none.NameSize, none.OtherSize}), QList<int>({1, 0, 12, 9}));
 }

@@ -30,7 +30,7 @@
 #include "reports/forms/itemreversequery.h"
 #include "reports/forms/takingsbybillquery.h"
 #include "reports/forms/takingsbydayquery.h"
-#include "reports/forms/invoicequery.h"
+#include "reports/forms/handoverquery.h"
 #include "reports/forms/goodssoldquery.h"
 #include "reports/forms/waiterspendsummary.h"
 #include "office/staffform.h"
