@@ -102,9 +102,6 @@ QString HandOverRowsCondition(const THandOverRows &rows, const TTiedColumns &col
         return columns.HandOver + QStringLiteral(" = :handover");
     case THandOverRows::OpenDay:
         return columns.DayClose + QStringLiteral(" is null");
-    case THandOverRows::OneDayClose:
-        bind(QStringLiteral("dayclose"), rows.Number);
-        return columns.DayClose + QStringLiteral(" = :dayclose");
     case THandOverRows::Window:
         break;
     }
