@@ -234,7 +234,6 @@ public:
     // As OpenQuery, setting the parameters from `maps` first; a map whose name is not a
     // parameter of the text fails before the query runs.
     void OpenQueryParams(TQuery &query, const QString &sql, TParameterMaps maps);
-    static void FreeParameterMaps(TParameterMaps &maps) { maps.clear(); }
     // Fills `names` with the base tables of the connected database, in name order (views are
     // not tables); those of the system catalogs only with `systemTables`.
     void GetTableNames(QStringList &names, bool systemTables);

@@ -316,11 +316,6 @@ QString TextInBrackets(const QString &text)
     return text.mid(open + 1, close - open - 1);
 }
 
-QVariant IfThenVariant(bool flag, const QVariant &a, const QVariant &b)
-{
-    return flag ? a : b;
-}
-
 bool IsValidIndex(int index, const QStringList &list)
 {
     return index >= 0 && index < list.size();

@@ -78,7 +78,6 @@ inline int WholeCharactersIn(const QString &text, int bytes)
 QString ZeroPad(long long number, int digits);
 // The text between the first "[" and the first "]"; "" when either is missing or "]" is first.
 QString TextInBrackets(const QString &text);
-QVariant IfThenVariant(bool flag, const QVariant &a, const QVariant &b);
 bool IsValidIndex(int index, const QStringList &list);
 // 0 "已订", 1 "取消", 2 "过期", 3 "已经开单"; any other state gives "".
 QString ReservationStateName(int state);

@@ -66,10 +66,8 @@ public:
     QPushButton *SaveButton() const { return m_saveButton; }
     QLineEdit *Edit1Box() const { return Edit1; }
     QLineEdit *Edit2Box() const { return Edit2; }
-    QRadioButton *ServiceChoice() const { return RadioButton2; }
     QLineEdit *PasswordBox() const { return m_passwordBox; }
     QPushButton *ShowPasswordButton() const { return m_showPassword; }
-    QSystemTrayIcon *TrayIcon() const { return m_tray; }
     QLabel *AboutPanel() const { return m_aboutPanel; }
     QLabel *AboutLink() const { return m_aboutLink; }
     TFireWallPage *FireWallPage() const { return m_fireWallPage; }

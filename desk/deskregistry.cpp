@@ -75,11 +75,6 @@ void RegisterFunction(int code, std::function<void()> launcher)
     Functions().insert(code, std::move(launcher));
 }
 
-bool HasRegisteredFunction(int code)
-{
-    return static_cast<bool>(Functions().value(code));
-}
-
 void RunRegisteredFunction(int code, const QString &caption)
 {
     if (!PermitDeskAction(code))

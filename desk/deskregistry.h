@@ -35,7 +35,6 @@ bool PermitDeskAction(int code);
 
 // A function form launcher of RunFunction (codes 32 to 43).
 void RegisterFunction(int code, std::function<void()> launcher);
-bool HasRegisteredFunction(int code);
 // Runs the launcher of `code` once the operator's right to it passes.
 void RunRegisteredFunction(int code, const QString &caption);
 

@@ -95,3 +95,6 @@ private:
     bool m_noticeHeard = false;
     QTimer m_noticeTimer;
 };
+
+// Shows the cashier modally; the caller has tested the right.
+void ShowCashierForm();

@@ -5,7 +5,7 @@
 #include "core/sqlhelper.h"
 #include "order/touchbillform.h"
 #include "order/pfunction.h"
-#include "order/reckonsys.h"
+#include "order/cashierform.h"
 #include "order/terminalsettingsform.h"
 #include "touch/touchlogin.h"
 #include "touchcore/order.h"
@@ -60,7 +60,7 @@ void OpenTableOrderScreen(const QString &tableId, int subTable)
 void OpenCashier()
 {
     if (CurrentOperator().CanReckon())
-        ShowReckonSys();
+        ShowCashierForm();
 }
 
 void OpenOptionsForm()

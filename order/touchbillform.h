@@ -5,7 +5,7 @@
 // dishes not yet sent where each can be marked to wait or not to be made.
 
 #include "core/money.h"
-#include "touchcore/addfoodmaindata.h"
+#include "touchcore/orderscreendata.h"
 #include "touchcore/dish.h"
 #include "touch/touchform.h"
 #include "touchcore/order.h"

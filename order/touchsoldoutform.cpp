@@ -5,7 +5,7 @@
 #include "core/sqlhelper.h"
 #include "core/textutil.h"
 #include "order/foodaddparts.h"
-#include "touchcore/foodmanagerules.h"
+#include "touchcore/soldoutmarks.h"
 #include "order/goodstiles.h"
 #include "order/findtablekeypad.h"
 #include "order/returndishkeypad.h"

@@ -5,7 +5,7 @@
 #include "core/prompts.h"
 #include "core/sqlhelper.h"
 #include "devices/foresetting/paypage.h"
-#include "devices/core/foresettingrules.h"
+#include "devices/core/frontsettings.h"
 #include "devices/cardreaders.h"
 #include "devices/core/rawprinter.h"
 #include "quick/posmessage.h"

@@ -101,11 +101,6 @@ void MapSections(QByteArray &pdf, const QByteArray &begin, const QByteArray &end
 
 } // namespace
 
-char32_t IdeographOfRadical(char32_t radical)
-{
-    return RadicalMap().value(radical, 0);
-}
-
 QByteArray MapPdfRadicalsToIdeographs(const QByteArray &pdf)
 {
     QByteArray out = pdf;

@@ -9,9 +9,6 @@
 #include <QByteArray>
 #include <QString>
 
-// The ideograph that a CJK radical (U+2E80..U+2FDF) is drawn as, or 0 when none.
-char32_t IdeographOfRadical(char32_t radical);
-
 // `pdf` with every radical of its ToUnicode maps replaced by its ideograph; the replacement is
 // as long as what it replaces, so every offset of the file stays right.
 QByteArray MapPdfRadicalsToIdeographs(const QByteArray &pdf);

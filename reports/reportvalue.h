@@ -33,7 +33,6 @@ public:
     bool IsInteger() const { return std::holds_alternative<qint64>(m_v); }
     bool IsMoney() const { return std::holds_alternative<Money>(m_v); }
     bool IsFloat() const { return std::holds_alternative<double>(m_v); }
-    bool IsDateTime() const { return std::holds_alternative<QDateTime>(m_v); }
     bool IsNumber() const { return IsInteger() || IsMoney() || IsFloat(); }
 
     // The plain text of the value: numbers in their shortest decimal form ("12.5", "2").

@@ -75,9 +75,9 @@ QStringList SettledTables(const QSqlDatabase &db, const QStringList &ids)
     return names;
 }
 
-const TOutTable *LoadedBill(const TCheckoutModel &model, const QString &id)
+const TOutTable *LoadedBill(const std::vector<TOutTable> &bills, const QString &id)
 {
-    for (const TOutTable &bill : model.Bills)
+    for (const TOutTable &bill : bills)
         if (bill.bID == id)
             return &bill;
     return nullptr;
@@ -99,12 +99,12 @@ bool BillChanged(const TOutTable &shown, const TQuery &row)
 // Takes the locks in the order every writer of bills keeps (the tables, the bills, their lines,
 // the member card; each in key order) and checks that the group is exactly what the checkout
 // shows: every bill still there and open, none joined, none moved, its deposits and lines as
-// loaded, no ordering session on it. A refusal throws EBillRefused.
-QString LockGroup(const QSqlDatabase &db, const TCheckoutModel &model, TSettleResult &result, const QString &machineNo,
-                  const QDate &numberDay)
+// loaded, no ordering session on it.
+QString LockGroup(const QSqlDatabase &db, const std::vector<TOutTable> &bills, const QString &linesKey,
+                  const QString &cardNo, const QString &machineNo, const QDate &numberDay)
 {
     QStringList ids, tables, groups;
-    for (const TOutTable &bill : model.Bills) {
+    for (const TOutTable &bill : bills) {
         ids << bill.bID;
         tables << bill.TableID;
         const QString unite = bill.UseUnite.toUpper();
@@ -127,7 +127,7 @@ QString LockGroup(const QSqlDatabase &db, const TCheckoutModel &model, TSettleRe
     int present = 0;
     bool changed = false;
     for (rows.First(); !rows.Eof(); rows.Next()) {
-        const TOutTable *shown = LoadedBill(model, rows.FieldByName(QStringLiteral("bID")).AsString());
+        const TOutTable *shown = LoadedBill(bills, rows.FieldByName(QStringLiteral("bID")).AsString());
         if (!shown) {
             changed = true;
             continue;
@@ -138,19 +138,15 @@ QString LockGroup(const QSqlDatabase &db, const TCheckoutModel &model, TSettleRe
         else if (BillChanged(*shown, rows))
             changed = true;
     }
-    if (!settled.isEmpty()) {
-        result.AlreadySettled = true;
-        throw EBillRefused(SettledText(settled));
-    }
+    if (!settled.isEmpty())
+        throw EBillsSettled(SettledText(settled));
     // A bill withdrawn since the load is gone: never settled from what was shown of it.
-    if (changed || present != static_cast<int>(model.Bills.size())) {
-        result.Outcome.Reload = true;
-        throw EBillRefused(kChangedText);
-    }
+    if (changed || present != static_cast<int>(bills.size()))
+        throw EBillsChanged(kChangedText);
     // The rest in one statement after the bills' locks (so that it reads what their last writers
     // committed), in the lock order: each bill's ordering session, the lines, the member card and
     // the stem's counter of the number.
-    TParameterMaps params{{QStringLiteral("ids"), TextArrayParam(ids)}, {QStringLiteral("card"), model.Member.CardNo}};
+    TParameterMaps params{{QStringLiteral("ids"), TextArrayParam(ids)}, {QStringLiteral("card"), cardNo}};
     const QString draw = numberDay.isValid()
                              ? NextDocumentNumberSql(QStringLiteral("bDocNo"), QStringLiteral("ReckonBF"),
                                                      QStringLiteral("ZD"), machineNo, numberDay, params)
@@ -166,13 +162,11 @@ QString LockGroup(const QSqlDatabase &db, const TCheckoutModel &model, TSettleRe
             + (draw.isEmpty() ? QStringLiteral("0") : QStringLiteral("(select sLast from drawn)")),
         params);
     const QStringList sessions = rest.Fields(0).AsString().split(QLatin1Char(','));
-    for (qsizetype k = 0; k < static_cast<qsizetype>(model.Bills.size()); ++k)
+    for (qsizetype k = 0; k < static_cast<qsizetype>(bills.size()); ++k)
         if (sessions.value(k) != QLatin1String("1"))
-            throw EBillRefused(BillInSessionText(model.Bills[k].TableName));
-    if (rest.Fields(1).AsString() != model.LoadedLinesKey) {
-        result.Outcome.Reload = true;
-        throw EBillRefused(kChangedText);
-    }
+            throw EBillRefused(BillInSessionText(bills[k].TableName));
+    if (rest.Fields(1).AsString() != linesKey)
+        throw EBillsChanged(kChangedText);
     return draw.isEmpty() ? QString()
                           : StemDocumentNumber(QStringLiteral("ZD"), machineNo, numberDay, rest.Fields(3).AsLargeInt());
 }
@@ -496,7 +490,8 @@ TSettleResult SettleBillsOn(TCheckoutModel &model, const QSqlDatabase &db, const
             con,
             [&] {
                 // The number drawn again under the stem's lock: the one shown at load was only a guess.
-                model.DocNo = LockGroup(con, model, result, gMachineNo, moment.date());
+                model.DocNo =
+                    LockGroup(con, model.Bills, model.LoadedLinesKey, model.Member.CardNo, gMachineNo, moment.date());
                 // The writer takes the stock from the bills' lines before they are deleted below.
                 TSettlement s = DeskSettlement(model, ids, when);
                 WriteSettlement(con, s, WriterStep);
@@ -536,6 +531,8 @@ TSettleResult SettleBillsOn(TCheckoutModel &model, const QSqlDatabase &db, const
             result.Outcome.Texts << PaidOnlineTexts(con, ids) << told.Texts;
             return result;
         }
+        result.AlreadySettled = dynamic_cast<const EBillsSettled *>(&e) != nullptr;
+        result.Outcome.Reload = dynamic_cast<const EBillsChanged *>(&e) != nullptr;
         if (!online && result.AlreadySettled) {
             try {
                 const QStringList settled = SettledTables(con, ids);

@@ -6,6 +6,7 @@
 // bills. The front desk's follow-up (cleaning timer, redraw, receipt, member
 // SMS, log) is desk/checkout/settlefinish.h.
 
+#include "service/billguard.h"
 #include "service/checkout.h"
 #include "core/datamodule.h"
 #include "core/globals.h"
@@ -16,6 +17,18 @@
 
 #include <QSqlDatabase>
 #include <QStringList>
+
+// LockGroup's refusals that the caller words or acts on: a bill of the group settled already
+// (the text names its tables), and a group no longer what was loaded (a bill moved, withdrawn,
+// joined, unlinked, its deposit or its lines changed).
+class EBillsSettled : public THallErrorKind<EBillsSettled, EBillRefused> {
+public:
+    using THallErrorKind::THallErrorKind;
+};
+class EBillsChanged : public THallErrorKind<EBillsChanged, EBillRefused> {
+public:
+    using THallErrorKind::THallErrorKind;
+};
 
 struct TSettleResult {
     // Refused when a bill was settled already or changed since the load (Reload: the checkout
@@ -46,12 +59,14 @@ void ReadPaidOnline(TCheckoutModel &model, const QSqlDatabase &db = QSqlDatabase
 // The steps of the settlement that other programs' sales take too, each on the caller's
 // connection inside the caller's transaction (a refusal throws EBillRefused):
 // Locks the group in the order every writer of bills keeps (the tables, the bills, their lines,
-// the member card; each in key order) and checks that it is exactly what `model` shows; sets
-// `result.AlreadySettled` or `result.Outcome.Reload` with the refusal. With `numberDay` valid, the
+// the member card `cardNo`; each in key order) and checks that it is exactly the `bills` loaded
+// with lines whose key was `linesKey` (StoredLinesKey). Refuses by a throw: EBillsSettled when a
+// bill was settled already, EBillsChanged when the group is no longer what was loaded (it must be
+// loaded again), EBillRefused when an ordering session holds a bill. With `numberDay` valid, the
 // settlement number of the station `machineNo` for that day is drawn last, under the same locks,
 // and returned.
-QString LockGroup(const QSqlDatabase &db, const TCheckoutModel &model, TSettleResult &result,
-                  const QString &machineNo = QString(), const QDate &numberDay = QDate());
+QString LockGroup(const QSqlDatabase &db, const std::vector<TOutTable> &bills, const QString &linesKey,
+                  const QString &cardNo, const QString &machineNo = QString(), const QDate &numberDay = QDate());
 // One call of the payment library with the time limit kPayTimeLimitSeconds; 0 when refused
 // or late.
 int PayWithin(bool zfb, const QByteArray &code, const QByteArray &order, const QByteArray &op, double amount);

@@ -3,7 +3,7 @@
 // What a settlement books beyond its own rows, and what its undo gives back, by one rule
 // whichever program settled: the stock its goods take (and their movements in the ledger), the
 // member's card debit, visit and points. The one settlement writer (settlementwriter.h) takes
-// them at the sale, the undo (undoreckon.h) gives them back; both inside the caller's
+// them at the sale, the undo (settlementundo.h) gives them back; both inside the caller's
 // transaction, in the lock order of the settlement (the member card before the stock rows).
 
 #include "core/money.h"

@@ -41,7 +41,6 @@ public:
 
     // Picker mode: a double-click closes the list with OK on that row.
     void SetPickerMode(bool on);
-    bool PickerMode() const { return m_picker; }
     void QueryClick();
     void AddClick() override;
     void EditClick() override;

@@ -60,7 +60,7 @@ public:
     void ClearLastError() { LastError.clear(); }
     QSqlDatabase Connection() const { return DataModule->act_Order; }
 
-    // ---- frame and session (orderframe.cpp)
+    // ---- frame and session (order_frame.cpp)
     void SetSession(const QString &logType, const QString &siteId, const QString &siteName, const QString &operatorId,
                     const QString &operatorName);
     // The terminal's SysLog row; a failure is swallowed and leaves any open transaction usable.
@@ -87,7 +87,7 @@ public:
     bool GetDishInfo(const QString &goodsId, bool &qtyNotSure, bool &modPrice);
     bool GetMenuTypeName(const QString &typeId, QString &name);
 
-    // ---- numbers and check-in (ordercheckin.cpp)
+    // ---- numbers and check-in (order_checkin.cpp)
     // The next document number of the site's stem for today; a failure gives "" and leaves
     // "BillIDError" in GetLastError.
     QString NewBillID(const QString &column, const QString &table, const QString &prefix);
@@ -95,7 +95,7 @@ public:
                  int subTableNo);
     bool EditGuestQty(const QString &billId, int oldQty, int newQty);
 
-    // ---- dish operations (orderdishes.cpp)
+    // ---- dish operations (order_dishes.cpp)
     // Adds the dish as pending lines (a promotion's share on a line of its own); `lineIds`, when
     // given, receives their ids.
     bool AddDish(const QString &billId, const QString &goodsId, const QString &name, const QString &unit,
@@ -111,7 +111,7 @@ public:
     bool EditDishQty(const QString &billId, int lineId, Money quantity);
     bool EditDishPrice(const QString &billId, int lineId, Money price);
 
-    // ---- table operations (ordertables.cpp)
+    // ---- table operations (order_tables.cpp)
     bool ChangeTable(const QString &billId, const QString &newTableId);
     bool MergeTo(const QString &sourceBillId, const QString &targetBillId);
     bool RestoreReservation(const QString &tableId);
@@ -123,7 +123,7 @@ public:
     bool GetBillAgio(const QString &billId, QString &schemeId, QString &schemeName, QString &schemeUser,
                      Money &agioMoney, QString &agioMoneyUser, bool &serviceFee, QString &serviceFeeUser);
 
-    // ---- sums (ordersums.cpp)
+    // ---- sums (order_sums.cpp)
     Money CalcRoundOff(int mode, Money amount);
     Money GetAgioSum(const QString &billId, const QString &schemeId);
     Money GetAgioRate(const QString &billId, const QString &schemeId, const QString &goodsId);

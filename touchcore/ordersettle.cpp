@@ -346,23 +346,16 @@ std::vector<TOutTable> ReadGroup(const QSqlDatabase &db, const QString &billId)
 
 // The front desk's lock of a group: tables, bills (each still open, unchanged, in no ordering
 // session), their lines and the member card, in the order every writer keeps; the settlement's
-// number of the station `siteId` drawn last under them.
+// number of the station `siteId` drawn last under them. Its refusals in the cashier's words.
 QString LockBills(const QSqlDatabase &db, const TCashierBill &shown, const std::vector<TOutTable> &bills,
                   const QStringList &ids, const QString &cardNo, const QString &siteId, const QDate &day)
 {
-    TCheckoutModel shape;
-    shape.Bills = bills;
-    shape.LoadedLinesKey = StoredLinesKey(db, ids);
-    shape.Member.CardNo = cardNo;
-    TSettleResult refusal;
     try {
-        return LockGroup(db, shape, refusal, siteId, day);
-    } catch (const EBillRefused &) {
-        if (refusal.AlreadySettled)
-            throw EBillRefused(SettledText(shown));
-        if (refusal.Outcome.Reload)
-            throw EBillRefused(kChangedText);
-        throw;
+        return LockGroup(db, bills, StoredLinesKey(db, ids), cardNo, siteId, day);
+    } catch (const EBillsSettled &) {
+        throw EBillRefused(SettledText(shown));
+    } catch (const EBillsChanged &) {
+        throw EBillRefused(kChangedText);
     }
 }
 

@@ -1,27 +1,11 @@
 #include "touchcore/postext.h"
 
-#include "core/sqlhelper.h"
 #include "core/textutil.h"
 #include "touchcore/resstr.h"
 
 QString PosNowText(int kind)
 {
     return kind >= 0 && kind <= 2 ? NowText(kind) : QString();
-}
-
-QString PosDateText()
-{
-    return TodayText();
-}
-
-QString PosTimeText()
-{
-    return CurrentDateTime().time().toString(QStringLiteral("HH:mm"));
-}
-
-QString FormatResDate(int kind, const QDate &date)
-{
-    return date.toString(ResText(kind == 1 ? QStringLiteral("ShortDate") : QStringLiteral("DateFormat")));
 }
 
 QString FormatResTime(int kind, const QTime &time)
@@ -37,14 +21,6 @@ QString PosMoneyText(Money amount)
 QString AlignText(const QString &text, int width, int alignment)
 {
     return FitText(text, width, alignment);
-}
-
-QVariant ReadSystemSetField(const QString &column)
-{
-    TSqlHelper helper;
-    TQuery row;
-    helper.OpenQuery(row, QStringLiteral("select ") + column + QStringLiteral(" from SystemSet"));
-    return row.IsEmpty() ? QVariant() : row.Value(0, 0);
 }
 
 QString PosClockText(const QDateTime &moment)

@@ -20,7 +20,7 @@
 #include "controls/kwdateedit.h"
 #include "foundation/housegrid.h"
 #include "core/textutil.h"
-#include "service/undoreckon.h"
+#include "service/settlementundo.h"
 #include "core/sqlhelper.h"
 #include "bench/support/actionmeter.h"
 #include "bench/support/barelibpq.h"

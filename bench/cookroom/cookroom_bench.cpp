@@ -3,7 +3,7 @@
 // screen's whole refresh in each view, laid out and painted. Runs against the server named by
 // PGHOST/PGPORT/PGUSER/PGPASSWORD on a fresh database made from the shipped one.
 #include "bench/support/databasebench.h"
-#include "service/cookroom.h"
+#include "service/kitchenstates.h"
 #include "desk/kitchen/cookroomform.h"
 #include "core/globals.h"
 #include "core/inifile.h"

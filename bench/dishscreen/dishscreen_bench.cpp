@@ -9,7 +9,7 @@
 #include "core/sqlhelper.h"
 #include "devices/kitchentickets.h"
 #include "order/touchdishorderform.h"
-#include "touchcore/foodaddrules.h"
+#include "touchcore/dishorder.h"
 #include "order/goodstiles.h"
 #include "touchcontrols/kwtouchview.h"
 #include "touchcore/order.h"

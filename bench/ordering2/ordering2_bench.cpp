@@ -3,7 +3,7 @@
 // set meal of 10 items ordered 3 times. Runs against the server named by PGHOST/PGPORT/PGUSER/
 // PGPASSWORD on a fresh database made from the shipped one.
 #include "service/billguard.h"
-#include "service/disposefood.h"
+#include "service/linedisposal.h"
 #include "service/foodnotes.h"
 #include "service/openbill.h"
 #include "service/setmealorder.h"

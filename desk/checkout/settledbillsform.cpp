@@ -8,7 +8,7 @@
 #include "controls/lookups/quickrangebutton.h"
 #include "service/billguard.h"
 #include "desk/reservations/destinegrid.h"
-#include "service/undoreckon.h"
+#include "service/settlementundo.h"
 #include "core/globals.h"
 #include "foundation/housegrid.h"
 #include "core/prompts.h"

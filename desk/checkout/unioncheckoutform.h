@@ -3,9 +3,9 @@
 // "联合结账": the bill paid with several tenders at once. Each tender is ticked (mouse or F1 to
 // F7) and its amount typed; what is still to pay and the change follow every change, the
 // voucher and the online payments take their numbers in small panels, and OK (PgDn) settles
-// only what service/unionmoney.h accepts.
+// only what service/splitpayment.h accepts.
 
-#include "service/unionmoney.h"
+#include "service/splitpayment.h"
 #include "foundation/baseform.h"
 
 #include <array>

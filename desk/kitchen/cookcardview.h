@@ -4,7 +4,7 @@
 // the dish's name, quantity and hurries large on the screen's teal (light blue once done) and
 // the card's place in the list in its lower right corner.
 
-#include "service/cookroom.h"
+#include "service/kitchenstates.h"
 
 #include <QAbstractListModel>
 #include <QList>

@@ -4,7 +4,7 @@
 // as cards, move it through its kitchen states, hurry it and strike it off with a dish-pass
 // slip. The list refreshes after every action, on every filter change and every 60 seconds.
 
-#include "service/cookroom.h"
+#include "service/kitchenstates.h"
 #include "foundation/baseform.h"
 #include "core/sqlhelper.h"
 

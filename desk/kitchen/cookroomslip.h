@@ -5,7 +5,7 @@
 // mode (`KWComboBox_Cphc`) says: 0 none, 1 one printer, 2 per goods type. And the pass
 // screen's state change that prints it.
 
-#include "service/cookroom.h"
+#include "service/kitchenstates.h"
 
 #include <QByteArray>
 #include <QSqlDatabase>

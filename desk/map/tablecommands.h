@@ -1,9 +1,9 @@
 #pragma once
 
 // The add-dishes command; the texts of a dish line's kitchen state and serving mode are
-// service/cookroom.h.
+// service/kitchenstates.h.
 
-#include "service/cookroom.h"
+#include "service/kitchenstates.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-// The dialog "自定义项目" for an off-menu dish (service/customfood.h writes it).
+// The dialog "自定义项目" for an off-menu dish (service/customdishes.h writes it).
 
-#include "service/customfood.h"
+#include "service/customdishes.h"
 #include "foundation/baseform.h"
 
 class QCheckBox;

@@ -1,8 +1,8 @@
 #pragma once
 
-// "退菜处理", the dialog of a return or a gift (service/disposefood.h books them).
+// "退菜处理", the dialog of a return or a gift (service/linedisposal.h books them).
 
-#include "service/disposefood.h"
+#include "service/linedisposal.h"
 #include "foundation/baseform.h"
 
 class QCheckBox;

@@ -108,7 +108,7 @@ private:
     void KitchenReprint();
     void CopyDishes();
     void WeighLine();
-    // Returns, gifts, custom dishes, notes and set meals (addfoodextras.cpp).
+    // Returns, gifts, custom dishes, notes and set meals (orderdishesform_extras.cpp).
     void ReturnDish(const TOrderLine &line);
     void GiftDish();
     void AddCustomDish();

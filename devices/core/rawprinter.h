@@ -50,8 +50,6 @@ public:
     // Why Open or Close failed, in the words shown to the staff; empty after success.
     const QString &Error() const { return m_error; }
 
-    const QByteArray &Buffered() const { return m_buffer; }
-
 private:
     bool SendSocket();
     bool SendDevice();

@@ -3,7 +3,7 @@
 // The controls of the front-desk settings pages made from their setting descriptions, and
 // their values read and set whatever their kind.
 
-#include "devices/core/foresettingrules.h"
+#include "devices/core/frontsettings.h"
 
 #include <QMap>
 

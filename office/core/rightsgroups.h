@@ -15,7 +15,6 @@
 struct TRightsBranch {
     QString Caption;
     QStringList Actions;
-    int NodeCount() const { return 1 + static_cast<int>(Actions.size()); }
 };
 // The eleven branches, in tree order (sPower1 .. sPower11).
 const QList<TRightsBranch> &RightsTree();

@@ -12,7 +12,7 @@
 #include "reports/forms/handoverquery.h"
 #include "reports/forms/placefilters.h"
 #include "core/settlementjoins.h"
-#include "service/undoreckon.h"
+#include "service/settlementundo.h"
 
 #include <QItemSelectionModel>
 #include <QLabel>

@@ -23,7 +23,7 @@ struct TUndoReckonCheck {
 // hand-over or day close that counted it.
 QString UndoReckonQuestion(const QString &docNo, const TUndoReckonCheck &check);
 TUndoReckonCheck CheckUndoReckonBill(const QString &docNo, const QString &settledAt, const QDate &today);
-// UndoReckonBillOn (service/undoreckon.h) on con_Global, its message shown and the tables
+// UndoReckonBillOn (service/settlementundo.h) on con_Global, its message shown and the tables
 // redrawn: 1 when committed, -1 when not. HallDesk and HallOffice install it as the report
 // forms' undo.
 int UndoReckonBill(const QString &docNo, const QStringList &billIds, const QStringList &tableIds);

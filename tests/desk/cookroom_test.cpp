@@ -1,6 +1,6 @@
 // The pass screen's work without a window: the list and its filters, kitchen states and
 // hurries, the strike-off race between two stations, and the dish-pass slips' bytes.
-#include "service/cookroom.h"
+#include "service/kitchenstates.h"
 #include "desk/kitchen/cookroomslip.h"
 #include "service/orderops.h"
 #include "devices/posprint.h"

@@ -1,7 +1,7 @@
 // Pending order lines: the merge rule, SaleOut moved with every quantity, the confirmation and
 // the close without it, timed promotions, and two stations at once.
 #include "service/billguard.h"
-#include "service/disposefood.h"
+#include "service/linedisposal.h"
 #include "service/foodnotes.h"
 #include "service/openbill.h"
 #include "service/orderops.h"

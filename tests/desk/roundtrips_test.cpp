@@ -7,7 +7,7 @@
 #include "service/openbill.h"
 #include "service/orderlines.h"
 #include "service/settle.h"
-#include "service/undoreckon.h"
+#include "service/settlementundo.h"
 #include "tests/desk/tableservice.h"
 
 TEST_F(TableService, TheMainRoadsActionsCountTheirRoundTrips)

@@ -5,7 +5,6 @@
 #include "order/touchdblinkform.h"
 #include "order/reprintform.h"
 #include "order/cashierbillview.h"
-#include "order/reckonsys.h"
 #include "order/cashierform.h"
 #include "order/terminalsettingsform.h"
 #include "devices/foresetting/frontdesksettingsform.h"
@@ -169,7 +168,7 @@ TEST_F(TableMap, TheCashiersScreensShowEveryColumnAndKeyAt1024x768)
         cashier.ReprintButton->Click(); // "重新打印"
         cashier.done(0);
     });
-    ShowReckonSys();
+    ShowCashierForm();
 
     // A bill's view ("查单") and its cancel reasons.
     OnModal<TCashierBillView>([&](TCashierBillView &view) {

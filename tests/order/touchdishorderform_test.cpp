@@ -4,7 +4,7 @@
 
 #include "order/touchbillform.h"
 #include "order/cashierform.h"
-#include "touchcore/foodaddrules.h"
+#include "touchcore/dishorder.h"
 #include "touchcontrols/kwtouchbutton.h"
 #include "touchcontrols/kwtouchview.h"
 #include "service/billguard.h"

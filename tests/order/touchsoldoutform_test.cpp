@@ -3,7 +3,7 @@
 // touches where the screen owns the step.
 #include "order/touchsoldoutform.h"
 
-#include "touchcore/foodmanagerules.h"
+#include "touchcore/soldoutmarks.h"
 #include "order/findtablekeypad.h"
 #include "order/returndishkeypad.h"
 #include "touchcontrols/kwtouchbutton.h"

@@ -6,7 +6,7 @@
 #include "core/inifile.h"
 #include "devices/foresetting/frontdesksettingsform.h"
 #include "devices/foresetting/paypage.h"
-#include "devices/core/foresettingrules.h"
+#include "devices/core/frontsettings.h"
 #include "devices/cardreaders.h"
 #include "core/gbk.h"
 #include "devices/receipts.h"

@@ -2,7 +2,7 @@
 // refusals found after the locks (also against a settlement on another connection), gifts
 // whole and split, and taking a gift back at today's price.
 #include "service/billguard.h"
-#include "service/disposefood.h"
+#include "service/linedisposal.h"
 #include "tests/desk/tableservice.h"
 
 #include <QThread>

@@ -2,7 +2,7 @@
 // notes keep bracketed text whole and reach the ticked dishes, set meals get consecutive
 // numbers and count their portions times the meal count.
 #include "service/billguard.h"
-#include "service/customfood.h"
+#include "service/customdishes.h"
 #include "service/foodnotes.h"
 #include "service/orderlines.h"
 #include "service/setmealorder.h"

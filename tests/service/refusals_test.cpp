@@ -4,7 +4,7 @@
 #include "core/outcome.h"
 #include "core/packfile.h"
 #include "service/billguard.h"
-#include "service/customfood.h"
+#include "service/customdishes.h"
 #include "service/foodnotes.h"
 #include "service/groupopen.h"
 #include "service/openbill.h"

@@ -4,6 +4,7 @@
 #include "tests/service/settlefixture.h"
 
 #include <atomic>
+#include <optional>
 
 TEST_F(Settle, LineAndTotalsAsShown)
 {
@@ -465,4 +466,64 @@ TEST_F(Settle, TheCleaningTimerFreesOnlyTablesStillToBeCleaned)
     EXPECT_EQ(Text(states), "A2=3 B3=2 S1=1");
     FreeCleanedTables({"A2", "B3", "S1", "NOPE"});
     EXPECT_EQ(Text(states), "A2=0 B3=2 S1=1");
+}
+
+// The lock of a loaded group refuses by what it throws and by nothing else: a bill settled
+// elsewhere, a group no longer as loaded, a bill another station is ordering on. Each change is
+// made in the transaction that takes the locks and rolled back after.
+TEST_F(Settle, GroupLockRefusesByWhatItThrows)
+{
+    enum TKind { None, Settled, Changed, InSession };
+    const QString changed = QStringLiteral("账单已被其他操作员修改，请重新结账");
+    const struct {
+        const char *what, *sql;
+        TKind kind;
+        QString text;
+    } cases[] = {
+        {"as loaded", "", None, ""},
+        {"settled", "update BillInfo set bInRoom = 0 where bID = 'BI01261214005'", Settled,
+         "餐台 [芙蓉厅]已经结账离店！"},
+        {"moved", "update BillInfo set bTableID = 'A3', bTableName = '三号桌' where bID = 'BI01261214005'", Changed,
+         changed},
+        {"deposit", "update BillInfo set bForegift = 50 where bID = 'BI01261214004'", Changed, changed},
+        {"unlinked", "update BillInfo set bUseUnite = '*', bMDocNo = '' where bID = 'BI01261214005'", Changed, changed},
+        {"joined", "update BillInfo set bUseUnite = 'D', bMDocNo = 'BI01261214004' where bID = 'BI01261214002'",
+         Changed, changed},
+        {"gone", "delete from BillInfo where bID = 'BI01261214005'", Changed, changed},
+        {"line", "insert into BillDetail (dBillID, dGoodsID, dGoodsNum) values ('BI01261214004', 'G003', 1)", Changed,
+         changed},
+        {"ordering", "", InSession, BillInSessionText("芙蓉厅")},
+    };
+    const TCheckoutModel model = Load(kB1);
+    ASSERT_EQ(model.Bills.size(), 2u);
+    QSqlDatabase other = db->database.open(QStringLiteral("ordering"));
+    for (const auto &c : cases) {
+        std::optional<TOrderingSession> session;
+        if (c.kind == InSession) {
+            session.emplace(other, kB2);
+            ASSERT_TRUE(session->Held());
+        }
+        QSqlDatabase con = Global();
+        ASSERT_TRUE(con.transaction());
+        if (*c.sql)
+            Exec(QString::fromUtf8(c.sql));
+        TKind thrown = None;
+        QString text;
+        try {
+            EXPECT_EQ(LockGroup(con, model.Bills, model.LoadedLinesKey, model.Member.CardNo), QString()) << c.what;
+        } catch (const EBillsSettled &e) {
+            thrown = Settled;
+            text = e.Text();
+        } catch (const EBillsChanged &e) {
+            thrown = Changed;
+            text = e.Text();
+        } catch (const EBillRefused &e) {
+            thrown = InSession;
+            text = e.Text();
+        }
+        ASSERT_TRUE(con.rollback());
+        EXPECT_EQ(thrown, c.kind) << c.what;
+        EXPECT_EQ(text, c.text) << c.what;
+    }
+    other.close();
 }

@@ -7,7 +7,7 @@
 #include "service/checkoutmember.h"
 #include "service/handover.h"
 #include "service/settle.h"
-#include "service/undoreckon.h"
+#include "service/settlementundo.h"
 #include "core/datamodule.h"
 #include "core/sqlhelper.h"
 #include "core/textutil.h"

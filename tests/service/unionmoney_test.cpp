@@ -1,5 +1,5 @@
 // The split payment: still to pay, the change, and the refusals in their order.
-#include "service/unionmoney.h"
+#include "service/splitpayment.h"
 #include "core/textutil.h"
 
 #include <gtest/gtest.h>

@@ -13,7 +13,7 @@
 #include "service/orderlines.h"
 #include "stock/core/stockdocs.h"
 #include "touchcore/ordersettle.h"
-#include "touchcore/foodaddrules.h"
+#include "touchcore/dishorder.h"
 #include "touchcore/quicksale.h"
 
 #include <QSqlQuery>

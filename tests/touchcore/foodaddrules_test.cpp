@@ -1,5 +1,5 @@
 // The dish screen's rules that need no bill: the surcharge of a taste tile in each style.
-#include "touchcore/foodaddrules.h"
+#include "touchcore/dishorder.h"
 
 #include <gtest/gtest.h>
 

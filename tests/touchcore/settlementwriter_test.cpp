@@ -8,8 +8,8 @@
 
 #include "service/checkout.h"
 #include "service/settle.h"
-#include "service/undoreckon.h"
-#include "service/unionmoney.h"
+#include "service/settlementundo.h"
+#include "service/splitpayment.h"
 #include "touchcore/ordersettle.h"
 #include "touchcore/quicksale.h"
 

@@ -3,7 +3,7 @@
 #include "tests/reports/forms/settlementfixture.h"
 
 #include "controls/kwcombobox.h"
-#include "service/undoreckon.h"
+#include "service/settlementundo.h"
 #include "foundation/formregistry.h"
 #include "core/rights.h"
 #include "core/sqlhelper.h"

@@ -10,7 +10,7 @@
 #include "service/billguard.h"
 #include "service/checkout.h"
 #include "service/settle.h"
-#include "service/undoreckon.h"
+#include "service/settlementundo.h"
 #include "stock/core/stockdocs.h"
 #include "stock/core/stockviews.h"
 #include "tests/desk/tableservice.h"

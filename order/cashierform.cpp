@@ -1,4 +1,3 @@
-#include "order/reckonsys.h"
 #include "order/cashierform.h"
 
 #include "core/globals.h"
@@ -594,7 +593,7 @@ void TCashierForm::SwitchFilter()
     FillBillList(unpaid, m_tenderBill);
 }
 
-void ShowReckonSys()
+void ShowCashierForm()
 {
     TCashierForm form;
     form.exec();

@@ -1,4 +1,4 @@
-#include "service/cookroom.h"
+#include "service/kitchenstates.h"
 #include "core/searchtext.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "service/customfood.h"
+#include "service/customdishes.h"
 
 #include "core/searchtext.h"
 #include "service/billguard.h"

@@ -7,7 +7,7 @@
 #include "core/datamodule.h"
 #include "core/textutil.h"
 #include "service/billguard.h"
-#include "service/disposefood.h"
+#include "service/linedisposal.h"
 #include "service/kitchenorders.h"
 #include "service/orderlines.h"
 #include "service/promotions.h"

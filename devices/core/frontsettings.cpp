@@ -1,4 +1,4 @@
-#include "devices/core/foresettingrules.h"
+#include "devices/core/frontsettings.h"
 
 #include "devices/core/cardreadersetup.h"
 #include "devices/core/escpos.h"

@@ -1,4 +1,4 @@
-#include "touchcore/addfoodmaindata.h"
+#include "touchcore/orderscreendata.h"
 
 #include "core/sqlhelper.h"
 #include "core/textutil.h"

@@ -1,4 +1,4 @@
-#include "touchcore/foodaddrules.h"
+#include "touchcore/dishorder.h"
 
 #include "core/sqlhelper.h"
 #include "core/textutil.h"

@@ -1,4 +1,4 @@
-#include "service/disposefood.h"
+#include "service/linedisposal.h"
 
 #include "service/billguard.h"
 #include "service/orderlines.h"

@@ -1,4 +1,4 @@
-#include "service/unionmoney.h"
+#include "service/splitpayment.h"
 
 #include <algorithm>
 

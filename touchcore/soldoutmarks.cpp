@@ -1,4 +1,4 @@
-#include "touchcore/foodmanagerules.h"
+#include "touchcore/soldoutmarks.h"
 
 #include "core/bounds.h"
 #include "core/textutil.h"

@@ -1,4 +1,4 @@
-#include "service/undoreckon.h"
+#include "service/settlementundo.h"
 
 #include "service/billguard.h"
 #include "service/openbill.h"
