@@ -188,15 +188,14 @@ public:
         const QString loadAtEnd = LoadAverage();
         const QStringList server = sampler.Stop();
 
-        // HallOrder's day close (日结) ends the evening.
+        // HallOrder's day close (日结) ends the evening, with the takings its screen shows first.
+        TEveningFacts facts;
+        facts.DayCloseIncome = ReadClearingFigures(QString(), THandOverRows::Day(), db).Takings.Income.ToString();
         QElapsedTimer closing;
         closing.start();
         const TDayClose day = CloseTouchDay(db);
         const double closeMs = double(closing.nsecsElapsed()) / 1e6;
-        TEveningFacts facts;
         facts.DayClose = day.No;
-        facts.DayCloseIncome =
-            ReadClearingFigures(QString(), THandOverRows::OfDayClose(day.No), db).Takings.Income.ToString();
         facts.DayCloseIncome = QString::number(Money::FromString(facts.DayCloseIncome).ToDouble(), 'f', 2);
         facts.ServerLog = m_o.ServerLog;
         // The printers have every job once no new one arrives for a while.
