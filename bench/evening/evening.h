@@ -28,12 +28,13 @@ struct TStationArgs {
 inline const QStringList &ActionKinds()
 {
     static const QStringList kinds{
-        QStringLiteral("open"),           QStringLiteral("add"),        QStringLiteral("send"),
-        QStringLiteral("settle"),         QStringLiteral("undo"),       QStringLiteral("move"),
-        QStringLiteral("link"),           QStringLiteral("deposit"),    QStringLiteral("handover"),
-        QStringLiteral("order.open"),     QStringLiteral("order.send"), QStringLiteral("order.settle"),
-        QStringLiteral("order.handover"), QStringLiteral("quick"),      QStringLiteral("quick.handover"),
-        QStringLiteral("stock"),          QStringLiteral("topup"),      QStringLiteral("dayclose")};
+        QStringLiteral("reserve"),        QStringLiteral("open"),           QStringLiteral("add"),
+        QStringLiteral("send"),           QStringLiteral("settle"),         QStringLiteral("undo"),
+        QStringLiteral("move"),           QStringLiteral("link"),           QStringLiteral("deposit"),
+        QStringLiteral("handover"),       QStringLiteral("order.open"),     QStringLiteral("order.send"),
+        QStringLiteral("order.settle"),   QStringLiteral("order.handover"), QStringLiteral("quick"),
+        QStringLiteral("quick.handover"), QStringLiteral("stock"),          QStringLiteral("topup"),
+        QStringLiteral("dayclose")};
     return kinds;
 }
 
@@ -53,6 +54,8 @@ inline QString StationOperatorName(int i)
 
 // The members and their first top-up; the goods kept in stock and the depot they leave.
 inline constexpr int kMembers = 200;
+// The reservations' time slot: the whole day, so a booking made at any hour falls in it.
+inline constexpr char kEveningSlot[] = "DT01";
 inline const QString kDepot = QStringLiteral("000");
 
 // Runs one station to its end; the process's exit code.

@@ -219,6 +219,8 @@ TEveningCheck Whole(const QSqlDatabase &db)
         {"settlements of an amount without lines",
          "select count(*) from ReckonBF r where r.bConsumeM <> 0 and not exists (select 1 from ReckonDT d where d.dDocNo = r.bDocNo)"},
         {"lines left pending", "select count(*) from BillDetail where dIsTemp = 1"},
+        {"reservations whose bill opened left open, or closed without one",
+         "select count(*) from DestineInfo d where (d.dState = 3) <> exists (select 1 from BillInfo b where b.bDestID = d.dID)"},
         {"hand-overs without their rows",
          "select count(*) from HandOver h where h.bIncomeM <> 0 and not exists "
          "(select 1 from ReckonBF r where r.bHandOver = h.bID) and not exists (select 1 from ReckonUndo u where u.bHandOver = h.bID)"},

@@ -11,6 +11,7 @@
 #include "devices/kitchentickets.h"
 #include "devices/printqueue.h"
 #include "service/checkout.h"
+#include "service/destineops.h"
 #include "service/handover.h"
 #include "service/memberrecords.h"
 #include "service/openbill.h"
@@ -239,14 +240,41 @@ private:
         }
     }
 
+    // One party in six arrives on a reservation, booked for the table a moment before (by
+    // telephone, as it were): the opening carries it and closes it with the bill.
     void Open(const QString &table)
     {
+        const QString reservation = Chance(1.0 / 6) ? Reserve(table) : QString();
         Timed("open", [&] {
             QString bill;
-            CreateBill(table, 0, Uniform(1, 8), QString(), QString(), bill, QString(), false);
+            TBillWriter writer;
+            writer.CarryReservation = !reservation.isEmpty();
+            CreateBill(table, 0, Uniform(1, 8), QString(), QString(), bill, reservation, false, QSqlDatabase(), writer);
             return TDone();
         });
     }
+
+    // The reservation's number, or "" when it was not booked (another station took the table).
+    QString Reserve(const QString &table)
+    {
+        TReservation r;
+        r.Id = QStringLiteral("DC%1%2").arg(gMachineNo).arg(++m_reservations, 5, 10, QLatin1Char('0'));
+        r.Name = QStringLiteral("预订客人");
+        r.Tel = QStringLiteral("13900000000");
+        r.SlotId = QString::fromLatin1(kEveningSlot);
+        const QDateTime now = QDateTime::currentDateTime().addSecs(60);
+        r.Date = now.date();
+        r.Time = QTime(now.time().hour(), now.time().minute());
+        r.PersonNum = QStringLiteral("4");
+        r.Tables = {TChosenTable{QStringLiteral("001"), QStringLiteral("大厅"), table, table}};
+        const TDone booked = Timed("reserve", [&] {
+            SaveReservation(r, false);
+            return TDone();
+        });
+        return booked.Ok() ? r.Id : QString();
+    }
+
+    int m_reservations = 0;
 
     void Add(const QString &bill)
     {

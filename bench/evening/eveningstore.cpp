@@ -77,6 +77,9 @@ void StoreEvening(const QSqlDatabase &db, int deskTables, int orderTables, int s
                   const TEveningPrinters &printers)
 {
     Exec(db, "insert into RoomInfo (rID, rName, rLowConsume) values ('001', '大厅', 0)");
+    Exec(db, QStringLiteral("insert into SetDestineTime (sID, sName, sBeginTime, sEndTime) values ('%1', '全天', "
+                            "'00:00', '23:59')")
+                 .arg(QLatin1String(kEveningSlot)));
     QStringList tables = DeskTables(deskTables) + OrderTables(orderTables);
     QStringList rows;
     for (const QString &t : tables)
