@@ -150,17 +150,6 @@ TKWPNGButton *PngButton(const QString &caption, const QString &hotKey, QWidget *
     return button;
 }
 
-// Runs one action of the person; a database error is shown and the form stays as it is.
-template <typename F>
-void Guarded(F &&action)
-{
-    try {
-        action();
-    } catch (const EHallError &e) {
-        ShowErrorDlg(e.Text());
-    }
-}
-
 } // namespace
 
 TOrderDishesForm::TOrderDishesForm(QWidget *parent)

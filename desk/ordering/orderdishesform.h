@@ -9,6 +9,8 @@
 #include "service/orderlinesunsent.h"
 #include "foundation/baseform.h"
 #include "core/latestread.h"
+#include "core/hallerror.h"
+#include "core/prompts.h"
 
 #include <QHash>
 #include <QList>
@@ -77,6 +79,16 @@ protected:
     void done(int result) override;
 
 private:
+    // Runs one action of the person; a failure is shown and the form stays as it is.
+    template <typename F>
+    static void Guarded(F &&action)
+    {
+        try {
+            action();
+        } catch (const EHallError &e) {
+            ShowErrorDlg(e.Text());
+        }
+    }
     // The constructor's parts, in the order it runs them.
     QHBoxLayout *BuildSearchRow();
     void BuildTypePanel();

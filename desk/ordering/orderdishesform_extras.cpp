@@ -15,27 +15,13 @@
 #include <QSortFilterProxyModel>
 #include <QTabWidget>
 
-namespace {
-
-template <typename F>
-void ShowingErrors(F &&action)
-{
-    try {
-        action();
-    } catch (const EHallError &e) {
-        ShowErrorDlg(e.Text());
-    }
-}
-
-} // namespace
-
 void TOrderDishesForm::ReturnDish(const TOrderLine &line)
 {
     TDisposeDishDialog dialog(this);
     dialog.Setup(TDishDisposalKind::Return, line);
     if (dialog.exec() != QDialog::Accepted || dialog.Disposal().Quantity <= Money())
         return;
-    ShowingErrors([&] { TellFailure(ReturnLine(m_bill.BillId, line, dialog.Disposal()).LogFailure); });
+    Guarded([&] { TellFailure(ReturnLine(m_bill.BillId, line, dialog.Disposal()).LogFailure); });
     RefreshBillLines();
     RefreshReturnedLines();
     SearchGoodsList();
@@ -55,13 +41,13 @@ void TOrderDishesForm::GiftDish()
                            + QStringLiteral(" [退赠] 吗?"))
             != 1)
             return;
-        ShowingErrors([&] { TellFailure(TakeGiftBack(m_bill.BillId, line).LogFailure); });
+        Guarded([&] { TellFailure(TakeGiftBack(m_bill.BillId, line).LogFailure); });
     } else {
         TDisposeDishDialog dialog(this);
         dialog.Setup(TDishDisposalKind::Gift, line);
         if (dialog.exec() != QDialog::Accepted)
             return;
-        ShowingErrors([&] { TellFailure(GiftLine(m_bill.BillId, line, dialog.Disposal()).LogFailure); });
+        Guarded([&] { TellFailure(GiftLine(m_bill.BillId, line, dialog.Disposal()).LogFailure); });
     }
     RefreshBillLines();
 }
@@ -69,7 +55,7 @@ void TOrderDishesForm::GiftDish()
 void TOrderDishesForm::AddCustomDish()
 {
     bool available = false;
-    ShowingErrors([&] { available = HasCustomGoods(); });
+    Guarded([&] { available = HasCustomGoods(); });
     if (!available) {
         ShowInfoDlg(QStringLiteral("没有找到[可自定义名称和价格]的菜品,该功能不能使用!"));
         return;
@@ -77,7 +63,7 @@ void TOrderDishesForm::AddCustomDish()
     TCustomDishForm dialog(this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    ShowingErrors([&] { AddCustomLine(m_bill.BillId, m_bill.Waiter, dialog.Dish()); });
+    Guarded([&] { AddCustomLine(m_bill.BillId, m_bill.Waiter, dialog.Dish()); });
     RefreshBillLines();
 }
 
@@ -90,7 +76,7 @@ void TOrderDishesForm::EditLineNote()
     dialog.Setup(m_bill.BillId, line.GoodsName, SplitLineNote(line.Memo));
     if (dialog.exec() != QDialog::Accepted || dialog.Entries().isEmpty())
         return;
-    ShowingErrors([&] {
+    Guarded([&] {
         TellFailure(
             SetLineNote(m_bill.BillId, line.Id, line.GoodsName, JoinLineNote(dialog.Entries()), dialog.TickedNames()));
     });
