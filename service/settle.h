@@ -79,12 +79,12 @@ void RecordPayment(const QSqlDatabase &db, const QString &kind, const QString &o
 
 // The steps of SettleBillsOn's transaction in call order, each reported as it begins.
 enum class TSettleStep {
-    Stock,        // the writer takes the goods' stock
     HeadAndLines, // the settlement's head and lines
     Visit,        // the member's visit and points
     Card,         // the member's card debit
     Account,      // the company account's row
     Signed,       // the fixed discount's signed row
+    Stock,        // the writer takes the goods' stock
     Reservations, // the reservation's amount
     CloseBills,   // the one statement closing the bills and freeing their tables
     ReturnVoucher,

@@ -232,8 +232,6 @@ void WriteSettlement(const QSqlDatabase &db, TSettlement &s, const std::function
         if (hook)
             hook(at);
     };
-    step(TWriteStep::Stock);
-    TakeSettlementStock(db, s);
     step(TWriteStep::HeadAndLines);
     InsertHeadAndLines(db, s);
     step(TWriteStep::Visit);
@@ -247,5 +245,9 @@ void WriteSettlement(const QSqlDatabase &db, TSettlement &s, const std::function
     step(TWriteStep::Signed);
     if (s.Signed > Money())
         InsertSigned(db, s);
-    // The commissions were written with the lines.
+    // The commissions were written with the lines. The stock comes last of the writer's
+    // statements: its rows are the ones every till, desk and purchase contends for (a few drinks
+    // sold everywhere), and they stay locked from this statement to the caller's commit.
+    step(TWriteStep::Stock);
+    TakeSettlementStock(db, s);
 }

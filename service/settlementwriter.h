@@ -79,7 +79,7 @@ struct TSettlement {
 
 // The steps of WriteSettlement in call order, reported as each begins (the entry points' test
 // hooks).
-enum class TWriteStep { Stock, HeadAndLines, Visit, Card, Account, Signed };
+enum class TWriteStep { HeadAndLines, Visit, Card, Account, Signed, Stock };
 
 // Writes `s` on `db` inside the caller's transaction. A refusal (card short or gone, the
 // company's credit) throws EBillRefused; a database error EDatabaseError.

@@ -91,7 +91,7 @@ enum class TCashierStep {
     LockBills,    // the bills locked and tested again
     Reservation,  // the reservation's amount
     CloseBills,   // the one statement closing the bills and freeing their tables
-    HeadAndLines, // the settlement's head and lines (the stock taken before)
+    HeadAndLines, // the settlement's head and lines (the stock taken after them)
     Card,         // the member's card debit, after the visit
     Account,      // the company account's row
     DeleteLines,  // the bills' open lines deleted

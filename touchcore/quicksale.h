@@ -85,9 +85,9 @@ TQuickCommit CommitQuickSale(const TQuickSale &sale, const TQuickStation &statio
 // The steps of CommitQuickSale's transaction in call order, each reported as it begins.
 enum class TQuickSaleStep {
     Number,       // the sale's number drawn
-    Stock,        // the goods' stock taken
     HeadAndLines, // the sale's head and lines
     Card,         // the member's card debit, after the visit
+    Stock,        // the goods' stock taken, last before the commit
 };
 // Tests: called at each step.
 extern TStepHook<TQuickSaleStep> gQuickSaleStepHook;

@@ -138,7 +138,9 @@ TEST_F(TableMap, TheFullScreenFormsFitTheScreen)
                                 Shoot(*splash, "splash");
                                 return true;
                             },
-                            0}});
+                            0,
+                            false,
+                            {}}});
     splash = &welcome;
     welcome.Title = QStringLiteral("沃岚触摸屏点菜");
     welcome.exec();

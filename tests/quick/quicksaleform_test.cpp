@@ -247,7 +247,7 @@ TEST_F(SaleScreen, TheLinePanelChangesTheLineItWasOpenedOn)
          1,
          [&] {
              // Twenty digits are more than any amount holds: still a figure, beyond the bound.
-             for (const QString typed : {QString("12345678901234"), QString(20, QLatin1Char('9'))}) {
+             for (const QString &typed : {QString("12345678901234"), QString(20, QLatin1Char('9'))}) {
                  OnModal<TSaleLineEditForm>([&](TSaleLineEditForm &dialog) {
                      WaitActive(&dialog);
                      ClickAtPointer(dialog.Edit_Sl);
