@@ -37,6 +37,7 @@
 #include <cstdio>
 #include <memory>
 #include <random>
+#include <sys/resource.h>
 
 namespace {
 
@@ -67,6 +68,7 @@ struct TRecord {
     QString Kind;
     double Ms = 0;
     QString Outcome, Text;
+    bool First = false; // the station's first action of its kind
 };
 
 QList<TRecord> ReadRecords(const QString &path)
@@ -80,7 +82,7 @@ QList<TRecord> ReadRecords(const QString &path)
         if (cells.size() < 3)
             continue;
         records << TRecord{QString::fromUtf8(cells[0]), cells[1].toDouble() / 1000.0, QString::fromUtf8(cells[2]),
-                           QString::fromUtf8(cells.value(3))};
+                           QString::fromUtf8(cells.value(3)), cells.value(4) == "1"};
     }
     return records;
 }
@@ -187,6 +189,11 @@ public:
         const double seconds = double(QDateTime::currentMSecsSinceEpoch() - start) / 1000.0;
         const QString loadAtEnd = LoadAverage();
         const QStringList server = sampler.Stop();
+        // The stations' own processor time: every station has ended and been waited for.
+        rusage children{};
+        ::getrusage(RUSAGE_CHILDREN, &children);
+        const double stationCpu = double(children.ru_utime.tv_sec + children.ru_stime.tv_sec)
+                                  + double(children.ru_utime.tv_usec + children.ru_stime.tv_usec) / 1e6;
 
         // HallOrder's day close (日结) ends the evening, with the takings its screen shows first.
         TEveningFacts facts;
@@ -208,6 +215,18 @@ public:
         const bool failedActions = Figures(seconds, closeMs);
         std::printf("load average %s at the end; cold printer dropped %d connections\n", qPrintable(loadAtEnd),
                     m_cold.Dropped());
+        double stationQueue = 0, stationMainCpu = 0;
+        for (const TStationArgs &a : m_stations) {
+            QFile sched(a.Out + QStringLiteral(".sched"));
+            if (!sched.open(QIODevice::ReadOnly))
+                continue;
+            const QList<QByteArray> fields = sched.readAll().split(' ');
+            stationMainCpu += fields.value(0).toDouble() / 1e9;
+            stationQueue += fields.value(1).toDouble() / 1e9;
+        }
+        std::printf("stations: %.1f s of processor time in %.0f s; their main threads %.1f s on a processor and %.1f "
+                    "s waiting for one\n",
+                    stationCpu, seconds, stationMainCpu, stationQueue);
         for (const QString &line : server)
             std::printf("%s\n", qPrintable(line));
         std::printf("end checks:\n");
@@ -245,17 +264,20 @@ private:
         for (const TStationArgs &a : m_stations)
             all += ReadRecords(a.Out);
         all << TRecord{QStringLiteral("dayclose"), closeMs, QStringLiteral("ok"), QString()};
-        std::printf("%-15s %7s %7s %6s %8s %8s %8s %8s\n", "action", "count", "refused", "failed", "per_s", "p50_ms",
-                    "p99_ms", "max_ms");
+        // "warm": each station's first action of the kind left out (a cold session's).
+        std::printf("%-15s %7s %7s %6s %8s %8s %8s %8s %8s %8s\n", "action", "count", "refused", "failed", "per_s",
+                    "p50_ms", "p99_ms", "max_ms", "warm_p99", "warm_max");
         QMap<QString, int> refusals;
         bool failed = false;
         for (const QString &kind : ActionKinds()) {
-            QList<double> ms;
+            QList<double> ms, warm;
             int refused = 0, failures = 0;
             for (const TRecord &r : all) {
                 if (r.Kind != kind)
                     continue;
                 ms << r.Ms;
+                if (!r.First)
+                    warm << r.Ms;
                 if (r.Outcome == QLatin1String("refused")) {
                     ++refused;
                     refusals[kind + QStringLiteral(": ") + r.Text] += 1;
@@ -267,13 +289,15 @@ private:
             if (ms.isEmpty())
                 continue;
             std::sort(ms.begin(), ms.end());
+            std::sort(warm.begin(), warm.end());
+            const double warmMax = warm.isEmpty() ? 0 : warm.last();
             failed = failed || failures > 0;
-            std::printf("%-15s %7lld %7d %6d %8.1f %8.1f %8.1f %8.1f\n", qPrintable(kind),
+            std::printf("%-15s %7lld %7d %6d %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f\n", qPrintable(kind),
                         static_cast<long long>(ms.size()), refused, failures, double(ms.size()) / seconds,
-                        Quantile(ms, 0.5), Quantile(ms, 0.99), ms.last());
-            std::printf("FIGURE\t%d\t%s\t%lld\t%.1f\t%.2f\t%.2f\t%.2f\n", m_o.Stations, qPrintable(kind),
-                        static_cast<long long>(ms.size()), double(ms.size()) / seconds, Quantile(ms, 0.5),
-                        Quantile(ms, 0.99), ms.last());
+                        Quantile(ms, 0.5), Quantile(ms, 0.99), ms.last(), Quantile(warm, 0.99), warmMax);
+            std::printf("FIGURE\t%d\t%s\t%lld\t%.1f\t%.2f\t%.2f\t%.2f\t%.2f\t%.2f\n", m_o.Stations,
+                        qPrintable(kind), static_cast<long long>(ms.size()), double(ms.size()) / seconds,
+                        Quantile(ms, 0.5), Quantile(ms, 0.99), ms.last(), Quantile(warm, 0.99), warmMax);
         }
         if (!refusals.isEmpty()) {
             std::printf("refusals and failures by kind:\n");

@@ -28,6 +28,17 @@ double CpuSeconds(qint64 pid)
     return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(::sysconf(_SC_CLK_TCK));
 }
 
+// The time a process's main thread has waited for a processor so far, in seconds; -1 when it is
+// gone.
+double RunQueueSeconds(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/schedstat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = stat.readAll().split(' ');
+    return fields.size() < 2 ? -1 : double(fields[1].toLongLong()) / 1e9;
+}
+
 } // namespace
 
 TServerSampler::TServerSampler(const QString &database) : m_database(database)
@@ -52,7 +63,10 @@ void TServerSampler::Sample()
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             if (!q.exec(QStringLiteral(
                     "select pid, coalesce(case when wait_event_type = 'Lock' then wait_event || ' in \"' || "
-                    "left(regexp_replace(query, '\\s+', ' ', 'g'), 60) || '\"' end, '') "
+                    "left(regexp_replace(query, '\\s+', ' ', 'g'), 60) || '\"' end, ''), "
+                    "case when state = 'active' and wait_event_type is null then 'running' "
+                    "when state = 'active' then 'waiting on ' || wait_event_type "
+                    "when state like 'idle in transaction%' then 'idle in a transaction' else 'idle' end "
                     "from pg_stat_activity where datname = current_database() and pid <> pg_backend_pid()")))
                 continue;
             ++m_samples;
@@ -62,6 +76,10 @@ void TServerSampler::Sample()
                 const double cpu = CpuSeconds(pid);
                 if (cpu >= 0)
                     m_cpuSeconds[pid] = cpu;
+                const double queued = RunQueueSeconds(pid);
+                if (queued >= 0)
+                    m_queueSeconds[pid] = queued;
+                ++m_states[q.value(2).toString()];
                 const QString wait = q.value(1).toString();
                 if (!wait.isEmpty()) {
                     ++waiting;
@@ -92,9 +110,11 @@ QStringList TServerSampler::Stop()
         m_stop = true;
         m_thread.join();
     }
-    double cpu = 0;
+    double cpu = 0, queued = 0;
     for (const double s : m_cpuSeconds)
         cpu += s;
+    for (const double s : m_queueSeconds)
+        queued += s;
     // The statements that waited longest, with what they waited on.
     QList<std::pair<int, QString>> byCount;
     for (auto it = m_waits.cbegin(); it != m_waits.cend(); ++it)
@@ -105,14 +125,25 @@ QStringList TServerSampler::Stop()
         waits << QStringLiteral("%1 × %2").arg(count).arg(what);
     QStringList lines;
     lines << QStringLiteral(
-                 "server: %1 s of processor time in the database's backends; a backend waiting on a lock in %2 "
-                 "of %3 samples (100 ms apart), at most %4 at once%5")
+                 "server: %1 s of processor time in the database's backends (%6 s waiting for a processor); a "
+                 "backend waiting on a lock in %2 of %3 samples (100 ms apart), at most %4 at once%5")
                  .arg(cpu, 0, 'f', 1)
                  .arg(m_samplesWaiting)
                  .arg(m_samples)
                  .arg(m_mostWaiting)
                  .arg(waits.isEmpty() ? QString()
-                                      : QStringLiteral("; backend-samples by wait:\n  ") + waits.join("\n  "));
+                                      : QStringLiteral("; backend-samples by wait:\n  ") + waits.join("\n  "))
+                 .arg(queued, 0, 'f', 1);
+    // Where the backends were at each sample: on the processor, waiting (on what kind), or idle
+    // inside a transaction while its station works or its answer travels.
+    QStringList states;
+    int backendSamples = 0;
+    for (const int n : m_states)
+        backendSamples += n;
+    for (auto it = m_states.cbegin(); it != m_states.cend(); ++it)
+        states << QStringLiteral("%1 %2 %").arg(it.key()).arg(100.0 * it.value() / std::max(1, backendSamples), 0, 'f', 1);
+    if (!states.isEmpty())
+        lines << QStringLiteral("backend-samples by state: ") + states.join(QStringLiteral(", "));
     if (!m_statements.isEmpty())
         lines << QStringLiteral("statements by the server's time (pg_stat_statements):") << m_statements;
     return lines;

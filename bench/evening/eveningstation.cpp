@@ -34,6 +34,8 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QSet>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
@@ -98,14 +100,18 @@ public:
             done = TDone::Failed(QString::fromUtf8(e.what()));
         }
         const qint64 us = timer.nsecsElapsed() / 1000;
+        // A station's first action of a kind runs on a cold session: the server reads its
+        // catalog and plans the statements for the first time.
+        const bool first = !m_kindsDone.contains(QLatin1String(kind));
+        m_kindsDone.insert(QLatin1String(kind));
         if (m_out) {
             QString text = done.Text;
             text.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\t'), QLatin1Char(' '));
-            std::fprintf(m_out, "%s\t%lld\t%s\t%s\n", kind, static_cast<long long>(us),
+            std::fprintf(m_out, "%s\t%lld\t%s\t%s\t%d\n", kind, static_cast<long long>(us),
                          done.Outcome == 'o'   ? "ok"
                          : done.Outcome == 'r' ? "refused"
                                                : "failed",
-                         text.toUtf8().constData());
+                         text.toUtf8().constData(), first ? 1 : 0);
             std::fflush(m_out);
         }
         return done;
@@ -163,6 +169,7 @@ public:
 
     const TStationArgs &m_args;
     std::mt19937 m_rng;
+    QSet<QString> m_kindsDone;
     std::FILE *m_out = nullptr;
     bool m_handedOver = false;
 };
@@ -707,6 +714,12 @@ int RunStation(const TStationArgs &args)
     default: rc = 2;
     }
     AwaitPrintingAside();
+    // The station's main thread (the one the actions run on): its time on a processor and its
+    // time waiting for one, for the evening's figures.
+    QFile sched(QStringLiteral("/proc/self/schedstat"));
+    QFile schedOut(args.Out + QStringLiteral(".sched"));
+    if (sched.open(QIODevice::ReadOnly) && schedOut.open(QIODevice::WriteOnly))
+        schedOut.write(sched.readAll());
     ResetOrderService();
     SetPrompts(before);
     DM = nullptr;
