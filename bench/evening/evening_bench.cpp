@@ -295,9 +295,9 @@ private:
             std::printf("%-15s %7lld %7d %6d %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f\n", qPrintable(kind),
                         static_cast<long long>(ms.size()), refused, failures, double(ms.size()) / seconds,
                         Quantile(ms, 0.5), Quantile(ms, 0.99), ms.last(), Quantile(warm, 0.99), warmMax);
-            std::printf("FIGURE\t%d\t%s\t%lld\t%.1f\t%.2f\t%.2f\t%.2f\t%.2f\t%.2f\n", m_o.Stations,
-                        qPrintable(kind), static_cast<long long>(ms.size()), double(ms.size()) / seconds,
-                        Quantile(ms, 0.5), Quantile(ms, 0.99), ms.last(), Quantile(warm, 0.99), warmMax);
+            std::printf("FIGURE\t%d\t%s\t%lld\t%.1f\t%.2f\t%.2f\t%.2f\t%.2f\t%.2f\n", m_o.Stations, qPrintable(kind),
+                        static_cast<long long>(ms.size()), double(ms.size()) / seconds, Quantile(ms, 0.5),
+                        Quantile(ms, 0.99), ms.last(), Quantile(warm, 0.99), warmMax);
         }
         if (!refusals.isEmpty()) {
             std::printf("refusals and failures by kind:\n");

@@ -141,7 +141,8 @@ QStringList TServerSampler::Stop()
     for (const int n : m_states)
         backendSamples += n;
     for (auto it = m_states.cbegin(); it != m_states.cend(); ++it)
-        states << QStringLiteral("%1 %2 %").arg(it.key()).arg(100.0 * it.value() / std::max(1, backendSamples), 0, 'f', 1);
+        states << QStringLiteral("%1 %2 %").arg(it.key()).arg(100.0 * it.value() / std::max(1, backendSamples), 0, 'f',
+                                                              1);
     if (!states.isEmpty())
         lines << QStringLiteral("backend-samples by state: ") + states.join(QStringLiteral(", "));
     if (!m_statements.isEmpty())

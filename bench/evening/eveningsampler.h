@@ -30,9 +30,9 @@ private:
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
     int m_samples = 0, m_samplesWaiting = 0, m_mostWaiting = 0;
-    QMap<QString, int> m_waits;        // wait event -> samples of a backend waiting on it
-    QMap<QString, int> m_states;       // running, waiting on a kind, idle in a transaction, idle
-    QMap<qint64, double> m_cpuSeconds; // backend pid -> its processor time, as last read
+    QMap<QString, int> m_waits;          // wait event -> samples of a backend waiting on it
+    QMap<QString, int> m_states;         // running, waiting on a kind, idle in a transaction, idle
+    QMap<qint64, double> m_cpuSeconds;   // backend pid -> its processor time, as last read
     QMap<qint64, double> m_queueSeconds; // backend pid -> its time waiting for a processor
     QStringList m_statements;
 };
