@@ -3,7 +3,7 @@
 // named by PGHOST/PGPORT/PGUSER/PGPASSWORD on a fresh database made from the shipped one.
 //
 //   bench_evening [--stations N] [--seconds S] [--tables T] [--pace MS] [--seed K] [--mix LETTERS]
-//                 [--kill] [--server-log FILE]
+//                 [--kill] [--server-log FILE] [--kitchen-out FILE]
 //
 // The mix is a pattern of roles repeated over the stations: D HallDesk, O HallOrder, Q HallQuick,
 // F HallOffice (default DQFODDQDOD). A fixed seed draws the same actions in the same order. With
@@ -50,6 +50,7 @@ struct TOptions {
     QString Mix = QStringLiteral("DQFODDQDOD");
     bool Kill = false;
     QString ServerLog;
+    QString KitchenOut;
 };
 
 QString Arg(const QStringList &args, const QString &name, const QString &fallback = QString())
@@ -205,6 +206,7 @@ public:
         facts.DayClose = day.No;
         facts.DayCloseIncome = QString::number(Money::FromString(facts.DayCloseIncome).ToDouble(), 'f', 2);
         facts.ServerLog = m_o.ServerLog;
+        facts.KitchenOut = m_o.KitchenOut;
         // The printers have every job once no new one arrives for a while.
         for (qsizetype before = -1; before != Jobs().size();) {
             before = Jobs().size();
@@ -348,5 +350,6 @@ int main(int argc, char **argv)
     o.Mix = Arg(args, QStringLiteral("--mix"), o.Mix);
     o.Kill = args.contains(QStringLiteral("--kill"));
     o.ServerLog = Arg(args, QStringLiteral("--server-log"));
+    o.KitchenOut = Arg(args, QStringLiteral("--kitchen-out"));
     return TEvening(o).Run();
 }

@@ -83,6 +83,35 @@ TEveningCheck DayCloseAsShown(const QSqlDatabase &db, const TEveningFacts &facts
     return c;
 }
 
+// For a dish the kitchen check found wrong: every line of it billed (settlement or open bill, its
+// table, bill and time) and every ticket naming it, as the printer received it.
+void WriteKitchenFindings(const QSqlDatabase &db, const TEveningFacts &facts, const QStringList &ids)
+{
+    QFile out(facts.KitchenOut);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    for (const QString &id : ids) {
+        const QString name = GoodsName(id);
+        out.write(QStringLiteral("== %1 (%2)\n-- billed lines\n").arg(name, id).toUtf8());
+        for (const QStringList &r :
+             Rows(db, QStringLiteral(
+                          "select 'settled', d.dDocNo, d.dBillID, coalesce(i.bTableID, ''), d.dBeginTime, "
+                          "d.dGoodsNum::text from ReckonDT d join ReckonBF b on b.bDocNo = d.dDocNo "
+                          "left join BillInfo i on i.bID = d.dBillID where b.bZt in (0, 2) and d.dGoodsID = '%1' "
+                          "union all select 'open', '', d.dBillID, b.bTableID, d.dBeginTime, d.dGoodsNum::text "
+                          "from BillDetail d join BillInfo b on b.bID = d.dBillID where b.bInRoom = 1 "
+                          "and d.dIsTemp = 0 and d.dGoodsID = '%1' order by 4, 5")
+                          .arg(id)))
+            out.write((r.join(QLatin1Char('\t')) + QLatin1Char('\n')).toUtf8());
+        out.write("-- tickets\n");
+        for (const QByteArray &job : facts.Jobs) {
+            const QString text = FromGbk(job);
+            if (text.contains(name))
+                out.write((text + QStringLiteral("\n--\n")).toUtf8());
+        }
+    }
+}
+
 // The dishes of every bill the kitchen cooks for (the front desk's and the terminal's, settled
 // or open, sent) against the dish lines of the tickets the printers received, the reprints
 // ("补打") apart: what was billed lies between the first prints and the first prints with the
@@ -108,15 +137,17 @@ TEveningCheck Kitchen(const QSqlDatabase &db, const TEveningFacts &facts)
     const QMap<QString, double> reprinted = TicketedQuantities(again, names);
     TEveningCheck c{QStringLiteral("dishes billed = dishes the kitchen printers received"), true, QString()};
     double total = 0, totalPrinted = 0, totalReprinted = 0;
-    QStringList wrong;
+    QStringList wrong, wrongIds;
     for (const QString &id : Dishes()) {
         const QString name = GoodsName(id);
         const double b = billed.value(id), p = printed.value(name), r = reprinted.value(name);
         total += b;
         totalPrinted += p;
         totalReprinted += r;
-        if (b < p - 1e-6 || b > p + r + 1e-6)
+        if (b < p - 1e-6 || b > p + r + 1e-6) {
             wrong << QStringLiteral("%1 billed %2, printed %3, reprinted %4").arg(name).arg(b).arg(p).arg(r);
+            wrongIds << id;
+        }
     }
     // Nothing billed passes only when nothing was printed either (the tills and the back office alone).
     c.Passed = wrong.isEmpty() && (total > 0 || facts.Jobs.isEmpty());
@@ -128,6 +159,8 @@ TEveningCheck Kitchen(const QSqlDatabase &db, const TEveningFacts &facts)
                    .arg(totalReprinted);
     if (!wrong.isEmpty())
         c.Detail += QStringLiteral("\n      ") + wrong.join(QStringLiteral("\n      "));
+    if (!wrong.isEmpty() && !facts.KitchenOut.isEmpty())
+        WriteKitchenFindings(db, facts, wrongIds);
     return c;
 }
 

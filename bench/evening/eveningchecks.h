@@ -22,6 +22,7 @@ struct TEveningFacts {
     QList<QByteArray> Jobs; // every job the kitchen printers received
     QString DayCloseIncome; // the day close's takings as the terminal reads them
     QString ServerLog;      // the server's log file, when known
+    QString KitchenOut;     // where a failed kitchen check writes its dishes' lines and tickets
 };
 
 QList<TEveningCheck> CheckEvening(const QSqlDatabase &db, const TEveningFacts &facts);

@@ -281,7 +281,9 @@ private:
         return booked.Ok() ? r.Id : QString();
     }
 
-    int m_reservations = 0;
+    // A station started again after a kill (its seed moved on by 1000) numbers its reservations
+    // past the ones it booked before.
+    int m_reservations = int(m_args.Seed / 1000) * 20000;
 
     void Add(const QString &bill)
     {

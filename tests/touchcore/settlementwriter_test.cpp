@@ -359,3 +359,44 @@ TEST_F(SettlementWriter, TheCompanysCreditIsOneRuleAtEveryTill)
         }
     }
 }
+
+// The stock rows every desk, terminal and till contends for (a few drinks sold everywhere) stay
+// free while a settlement writes its head, lines, member and accounts, and are held from its
+// stock statement to its commit. Each letter is one step of the program's settlement as it
+// begins: whether another station could lock the beer's stock row then ("f") or not ("h").
+TEST_F(SettlementWriter, TheStockIsTakenLastAndHeldToTheCommit)
+{
+    Exec("insert into StockInfo (sID, sGoodsID, sNum, sPrice) values ('01', 'G002', 100, 4), ('01', 'I01', 100, 0.5)");
+    QSqlDatabase other = db->database.open(QStringLiteral("other"));
+    QString seen;
+    const auto probe = [&] {
+        QSqlQuery q(other);
+        q.exec("begin");
+        seen += q.exec("select 1 from StockInfo where sID = '01' and sGoodsID = 'G002' for update nowait") ? 'f' : 'h';
+        q.exec("rollback");
+    };
+    auto desk = gSettleStepHook.Set([&](TSettleStep) { probe(); });
+    auto terminal = gCashierStepHook.Set([&](TCashierStep) { probe(); });
+    auto quick = gQuickSaleStepHook.Set([&](TQuickSaleStep) { probe(); });
+    const struct {
+        const char *what;
+        TSource source;
+        const char *steps;
+    } cases[] = {
+        // head and lines, visit, card, account, signed, stock | reservations, close, voucher, commit
+        {"front desk", TSource::Desk, "ffffffhhhh"},
+        // group, locks, reservation, close, head and lines, card, account | lines deleted, footing, commit
+        {"terminal", TSource::Terminal, "fffffffhhh"},
+        // number, head and lines, card, stock (the commit follows)
+        {"fast food", TSource::Quick, "ffff"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        seen.clear();
+        EXPECT_FALSE(Settle(c.source).isEmpty());
+        EXPECT_EQ(seen, QString::fromLatin1(c.steps));
+    }
+    // The stock was taken by each of them.
+    EXPECT_EQ(Text("select trim_scale(sNum) from StockInfo where sGoodsID = 'G002'"), "91");
+    other.close();
+}
