@@ -224,3 +224,42 @@ TEST_F(OrderTest, LinesLeftOnTheirWayAreNamedBeforeASettlementAndPrintedAgain)
                    + "' and dGoodsNum = 1"),
               "0/2,0/2");
 }
+
+// While another station holds the bill's ordering session (its send printing, its question
+// before a settlement sending), a send here is refused and prints nothing: both would read the
+// same unsent line and print it as the new order, one dish cooked twice. Once the session is
+// free, the same send prints the line once.
+TEST_F(OrderTest, ASendWhileAnotherStationOrdersOnTheBillIsRefused)
+{
+    TPrinterListener printer;
+    KitchenPrinter(printer);
+    Exec("delete from BillDetail where dBillID = '" + kA2 + "' and dIsTemp = 1");
+    Exec(
+        "insert into BillDetail (dBillID, dIsTemp, dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, dAgioPrice, dGoodsNum) "
+        "values ('"
+        + kA2 + "', 1, 'G003', '米饭', '碗', 2, 2, 1)");
+    const QString rice =
+        "select dIsTemp || '/' || dKitchenPrint from BillDetail where dBillID = '" + kA2 + "' and dGoodsID = 'G003'";
+    QSqlDatabase other = db->database.open(QStringLiteral("other"));
+    {
+        const TOrderingSession elsewhere(other, kA2);
+        ASSERT_TRUE(elsewhere.Held());
+        TOrderConfirmation confirmation(kA2);
+        try {
+            confirmation.Send();
+            ADD_FAILURE() << "sent while another station orders on the bill";
+        } catch (const EBillRefused &e) {
+            EXPECT_EQ(e.Text(), BillInSessionText("二号桌"));
+        }
+        AwaitPrintingAside();
+        EXPECT_EQ(Text(rice), "1/0");
+    }
+    TOrderConfirmation confirmation(kA2);
+    confirmation.Send();
+    AwaitPrintingAside();
+    const QList<QByteArray> jobs = printer.Jobs(1);
+    ASSERT_EQ(jobs.size(), 1);
+    EXPECT_TRUE(jobs[0].contains(ToGbk("米饭")) && !jobs[0].contains(ToGbk("补打"))) << FromGbk(jobs[0]).toStdString();
+    EXPECT_EQ(Text(rice), "0/2");
+    other.close();
+}
