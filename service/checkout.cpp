@@ -1,6 +1,7 @@
 #include "service/checkout.h"
 
 #include "service/billguard.h"
+#include "service/kitchenorders.h"
 #include "service/tnpay.h"
 #include "core/docnumber.h"
 #include "core/globals.h"
@@ -300,6 +301,11 @@ bool LoadCheckoutBill(TCheckoutModel &model, const QString &billId, QString &err
             return;
         LoadLines(model, con, billId, moment);
     });
+    for (const TOutTable &bill : model.Bills) {
+        const QList<int> printing = LinesOnTheirWay(bill.bID, con);
+        for (const TCheckoutLine &l : model.Lines)
+            model.LoadedWhilePrinting = model.LoadedWhilePrinting || printing.contains(l.dID);
+    }
     if (!found)
         error = QStringLiteral("账单不存在！");
     if (!found || !goods)

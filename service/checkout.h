@@ -100,6 +100,9 @@ struct TCheckoutModel {
     std::vector<TOutTable> Bills;
     std::vector<TCheckoutLine> Lines;
     QString LoadedLinesKey; // the stored lines as loaded; the settlement refuses when they changed
+    // A line loaded while a send of this station was still printing it: whether the kitchen got it
+    // is not known yet, and the lines' key does not change when its printer fails.
+    bool LoadedWhilePrinting = false;
     TLowMoney LowMoney;
 
     // Choices of the dialogs.

@@ -459,6 +459,15 @@ TSettleResult SettleBillsOn(TCheckoutModel &model, const QSqlDatabase &db, const
     // A bill settled elsewhere is looked for before an online payment is taken for it; without
     // one, the transaction's locks find it (and the refusal below names it the same way).
     const bool online = TakesOnlinePayment(model.Tenders);
+    // A dish this station's send was still printing when the bill was read is not settled from
+    // that read: were its printer to fail, the bill would be closed with a dish the kitchen never
+    // got and no question asked. Read again, the checkout asks about it.
+    if (model.LoadedWhilePrinting) {
+        result.Outcome.Kind = TOutcomeKind::Refused;
+        result.Outcome.Reload = true;
+        result.Outcome.Texts << kChangedText;
+        return result;
+    }
     try {
         const QStringList settled = online ? SettledTables(con, ids) : QStringList();
         if (!settled.isEmpty()) {

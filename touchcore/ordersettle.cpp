@@ -12,6 +12,7 @@
 #include "service/billguard.h"
 #include "service/checkout.h"
 #include "service/checkoutmember.h"
+#include "service/kitchenorders.h"
 #include "service/settle.h"
 #include "service/settlementwriter.h"
 #include "core/globals.h"
@@ -350,6 +351,11 @@ std::vector<TOutTable> ReadGroup(const QSqlDatabase &db, const QString &billId)
 QString LockBills(const QSqlDatabase &db, const TCashierBill &shown, const std::vector<TOutTable> &bills,
                   const QStringList &ids, const QString &cardNo, const QString &siteId, const QDate &day)
 {
+    // A dish this station's send is still printing is not settled before its printer answers:
+    // were it to fail, the bill would close with a dish the kitchen never got.
+    for (const QString &id : ids)
+        if (!LinesOnTheirWay(id, db).isEmpty())
+            throw EBillRefused(kChangedText);
     try {
         return LockGroup(db, bills, StoredLinesKey(db, ids), cardNo, siteId, day);
     } catch (const EBillsSettled &) {

@@ -374,18 +374,19 @@ private:
     bool Settle(const QString &bill, bool undo)
     {
         AwaitPrintingAside();
-        // As the checkout asks first: lines the kitchen never got are sent, the bill settled later.
-        if (AskAboutUnsentLines({bill}) != TUnsentOutcome::NoneUnsent)
-            return false;
         if (Chance(0.15)) {
             Timed("deposit", [&] {
                 AddBillDeposit(bill, Money::FromInt(50));
                 return TDone();
             });
         }
+        // As the checkout does: the bill read, then lines the kitchen never got asked about (sent,
+        // the bill settled later); a line ordered after the read makes the settlement refuse.
         TCheckoutModel model;
         QString error;
         if (!LoadCheckoutBill(model, bill, error))
+            return false;
+        if (AskAboutUnsentLines(IncludedBillIds(model)) != TUnsentOutcome::NoneUnsent)
             return false;
         if (!Tender(model))
             return false;

@@ -17,6 +17,7 @@
 #include "desk/checkout/settlefinish.h"
 #include "devices/core/escpos.h"
 #include "devices/posprint.h"
+#include "devices/printqueue.h"
 #include "foundation/formregistry.h"
 #include "foundation/housegrid.h"
 #include "core/lookups.h"
@@ -497,6 +498,9 @@ bool TCheckoutForm::Prepare(const QString &billId)
 
 bool TCheckoutForm::Load()
 {
+    // The kitchen's answers to this station's sends come first: the checkout reads what the
+    // printers took, and asks about what they did not.
+    AwaitPrintingAside();
     QString error;
     try {
         if (!LoadCheckoutBill(Model, m_billId, error)) {

@@ -2,9 +2,12 @@
 // and kitchen ticket, hurries with their tickets, a line or bill gone before the operation, and
 // the operator a ticket names, the lines a send left on their way asked about before a settlement.
 #include "devices/printqueue.h"
+#include "service/checkout.h"
 #include "service/orderlines.h"
 #include "service/orderlinesunsent.h"
 #include "tests/devices/kitchenprinter.h"
+#include "service/settle.h"
+#include "touchcore/ordersettle.h"
 #include "touchcore/touchoperator.h"
 
 namespace {
@@ -262,4 +265,71 @@ TEST_F(OrderTest, ASendWhileAnotherStationOrdersOnTheBillIsRefused)
     EXPECT_TRUE(jobs[0].contains(ToGbk("米饭")) && !jobs[0].contains(ToGbk("补打"))) << FromGbk(jobs[0]).toStdString();
     EXPECT_EQ(Text(rice), "0/2");
     other.close();
+}
+
+// A bill read while a dish of it is still printing from this station is not settled from that
+// read: its printer may yet fail (here it never reads the ticket), and the bill would close with
+// a dish the kitchen never got, the lines' key unchanged. Read again once the printer has
+// answered, the dish is named before the settlement.
+TEST_F(OrderTest, ABillReadWhileItsDishIsPrintingIsNotSettledFromThatRead)
+{
+    TPrinterListener hung(TPrinterListener::NeverReading);
+    KitchenPrinter(hung);
+    Exec("delete from BillDetail where dBillID = '" + kA2 + "' and dIsTemp = 1");
+    Exec(
+        "insert into BillDetail (dBillID, dIsTemp, dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, dAgioPrice, dGoodsNum) "
+        "values ('"
+        + kA2 + "', 1, 'G003', '米饭', '碗', 2, 2, 1)");
+    TOrderConfirmation(kA2).Send();
+    TCheckoutModel model;
+    QString error;
+    ASSERT_TRUE(LoadCheckoutBill(model, kA2, error)) << error.toStdString();
+    EXPECT_TRUE(model.LoadedWhilePrinting);
+    AwaitPrintingAside(); // the printer never ends the job: the rice is left on its way
+    EXPECT_EQ(Text("select dIsTemp || '/' || dKitchenPrint from BillDetail where dBillID = '" + kA2
+                   + "' and dGoodsID = 'G003'"),
+              "1/1");
+    ChoosePaymentType(model, ptCash);
+    CollectTenders(model);
+    ASSERT_EQ(ValidateTender(model), "");
+    const TSettleResult r = SettleBillsOn(model);
+    EXPECT_EQ(r.Outcome.Kind, TOutcomeKind::Refused);
+    EXPECT_TRUE(r.Outcome.Reload);
+    EXPECT_EQ(r.Outcome.Texts, QStringList{"账单已被其他操作员修改，请重新结账"});
+    EXPECT_EQ(Int("select bInRoom from BillInfo where bID = '" + kA2 + "'"), 1);
+    ASSERT_TRUE(LoadCheckoutBill(model, kA2, error)) << error.toStdString();
+    EXPECT_FALSE(model.LoadedWhilePrinting);
+    ASSERT_EQ(UnsentLines({kA2}).size(), 1);
+}
+
+// The terminal's cashier settles nothing while a send of this station is still printing a dish
+// of the bill (here a printer that ends each job seconds after reading it); once it has
+// answered, the same bill settles with the dish.
+TEST_F(OrderTest, TheCashierSettlesNothingWhileADishOfTheBillIsPrinting)
+{
+    TPrinterListener holding(TPrinterListener::Holding);
+    KitchenPrinter(holding);
+    ASSERT_TRUE(order->CheckIn("A10", 2, "[0001]张三", "", "", 0)) << order->GetLastError().toStdString();
+    QString bill;
+    ASSERT_TRUE(order->GetOpenBillID("A10", bill, 0));
+    ASSERT_TRUE(order->AddDish(bill, "G003", "", "", Money::FromInt(1), Money::FromInt(-1), "[0001]张三", false, "", 0))
+        << order->GetLastError().toStdString();
+    TOrderConfirmation(bill, order->Connection()).Send();
+    const auto settle = [&] {
+        for (const TCashierBill &row : ReadCashierBills(*order, true))
+            if (row.BillID == bill) {
+                TTenderSet t;
+                t.Cash = row.Due;
+                return SettleCashierBill(*order, row, t).Outcome;
+            }
+        ADD_FAILURE() << "not listed";
+        return TOutcome();
+    };
+    const TOutcome whilePrinting = settle();
+    EXPECT_FALSE(whilePrinting.IsDone());
+    EXPECT_EQ(whilePrinting.Text(), "账单已被其他站点修改，请重新选择账单！");
+    AwaitPrintingAside();
+    const TOutcome after = settle();
+    EXPECT_TRUE(after.IsDone()) << after.Text().toStdString();
+    EXPECT_EQ(Int("select count(*) from ReckonDT where dBillID = '" + bill + "' and dGoodsID = 'G003'"), 1);
 }
