@@ -174,13 +174,18 @@ std::shared_ptr<TOrderAside> PrintNewOrderAside(const QString &billId, const QLi
                                                 const QSqlDatabase &db)
 {
     const QSqlDatabase con = ConnectionOrGlobal(db);
+    // No other station orders on the bill, nor discards its pending lines, while they print: the
+    // window ordering on it holds the session on this connection (taken again here). While another
+    // station holds it (its send printing, its question before a settlement sending) this send is
+    // refused: both would read the same unsent lines and print them as the new order.
+    auto session = std::make_shared<TOrderingSession>(con, billId);
+    if (!session->Held())
+        throw EBillRefused(BillBusyText(con, billId));
     auto aside = std::make_shared<TOrderAside>();
     {
         const std::lock_guard lock(gAsidesMutex);
         gAsides.push_back({AsideKey(con, billId), aside});
     }
-    // No other station orders on the bill, nor discards its pending lines, while they print.
-    auto session = std::make_shared<TOrderingSession>(con, billId);
     // The lines this send marked as on their way: only those go back when their printer could
     // not be reached at all (as PrintOrder).
     auto marked = std::make_shared<QList<int>>();

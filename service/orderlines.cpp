@@ -33,17 +33,6 @@ QString SendFailureText(const QString &reason)
     return QStringLiteral("送单没有完成，请再送一次。<br>") + reason;
 }
 
-// The refusal of a bill another station is ordering on, naming its table.
-EBillRefused BillInSession(const QSqlDatabase &db, const QString &billId)
-{
-    return EBillRefused(
-        BillInSessionText(OpenSqlOn(db, QStringLiteral("select bTableName from BillInfo where bID = :id"),
-                                    {{QStringLiteral("id"), billId}})
-                              .Fields(0)
-                              .AsString()
-                              .trimmed()));
-}
-
 QString IdList(const QList<int> &ids)
 {
     QStringList parts;
@@ -482,7 +471,11 @@ bool CopyPendingItemsToBill(const QString &sourceBillId, const QString &targetBi
         if (!LockOpenBill(db, targetBillId, false))
             throw EBillRefused(QStringLiteral("账单 ") + targetBillId + QStringLiteral(" 已经结账或不存在!"));
         if (!TakeBillSessionForTransaction(db, targetBillId))
-            throw BillInSession(db, targetBillId);
+            throw EBillRefused(
+                BillInSessionText(OpenSqlOn(db, QStringLiteral("select bTableName from BillInfo where bID = :id"),
+                                            {{QStringLiteral("id"), targetBillId}})
+                                      .Fields(0)
+                                      .AsString()));
         // SaleOut takes the copied quantities summed per goods, not the target's whole pending
         // quantity (an update joined to several lines of one goods would count only one).
         // A line on its way from an earlier send went to the linked bills with that send.
@@ -639,13 +632,6 @@ QList<int> TOrderConfirmation::Unsent() const
 QList<int> TOrderConfirmation::SendBill(const QString &billId, QList<int> &printed,
                                         std::vector<std::shared_ptr<TOrderAside>> &asides, bool awaitPrinters)
 {
-    // The bill's ordering session: the window ordering on the bill holds it on this connection
-    // (taken again here), a send without one takes it for itself. While another station holds
-    // it (its send printing, its question before a settlement sending) this send is refused:
-    // two sends reading the same pending lines would both print them as the new order.
-    const TOrderingSession session(m_db, billId);
-    if (!session.Held())
-        throw BillInSession(m_db, billId);
     // A station without kitchen printing sends in one statement: every pending line is final.
     if (StationPrintsNoTickets()) {
         CommitAllPendingLines(m_db, billId);
