@@ -77,11 +77,6 @@ QString GoodsListSql()
 
 } // namespace
 
-void ReadGoodsListRow(TQuery &query, const QString &goodsId)
-{
-    query = OpenSqlOn(QSqlDatabase(), GoodsListSql() + QStringLiteral("gID = :id"), {{QStringLiteral("id"), goodsId}});
-}
-
 void SearchGoods(TQuery &query, const QString &key, const QString &typeId, const QSqlDatabase &db)
 {
     QString sql = GoodsListSql();

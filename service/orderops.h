@@ -37,8 +37,6 @@ QString OrderFormCaption(const TOrderBill &bill);
 // read on `db` (con_Global by default).
 void SearchGoods(TQuery &query, const QString &key, const QString &typeId = QString(),
                  const QSqlDatabase &db = QSqlDatabase());
-// The row of SearchGoods's list for one goods (none when it is not for sale).
-void ReadGoodsListRow(TQuery &query, const QString &goodsId);
 // Set meals whose code contains `key`, read on `db` (con_Global by default).
 void SearchSetMeals(TQuery &query, const QString &key, const QSqlDatabase &db = QSqlDatabase());
 

@@ -1,7 +1,7 @@
 // The ordering form on the database: one keystroke of the goods search (the query and the
 // grid taking its rows) over 5,000 and 100,000 goods, the longest the window's thread went
 // without running its events during each keystroke ("block_ms": min, median and max over the
-// keystrokes), and a refresh of a bill of 200 lines.
+// keystrokes) and while the box is emptied, and a refresh of a bill of 200 lines.
 // Runs against the server named by PGHOST/PGPORT/PGUSER/PGPASSWORD on a fresh database made
 // from the shipped one, with the form offscreen.
 #include "controls/kwedit.h"
@@ -91,6 +91,39 @@ void SearchKeystrokeBlock(benchmark::State &state)
     state.counters["rows"] = form.grd_Goods->Model()->rowCount();
 }
 
+// Emptying the search box after a two-character key, each under the same meter: the whole list
+// comes back (read once for the type and kept, its added goods' rows read again).
+void SearchEmptyingBlock(benchmark::State &state)
+{
+    StoreGoods(static_cast<int>(state.range(0)));
+    TOrderDishesForm form;
+    form.Prepare(gBill);
+    form.show();
+    QApplication::processEvents();
+    const auto settle = [] {
+        while (TLatestRead::Awaited() > 0)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    };
+    std::vector<qint64> blocks;
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        form.ed_Find->setText(QStringLiteral("%1%2").arg(n % 9 + 1).arg(n / 9 % 10));
+        settle();
+        state.ResumeTiming();
+        TWindowStall stall;
+        form.ed_Find->clear();
+        settle();
+        blocks.push_back(stall.WorstMs());
+        ++n;
+    }
+    std::sort(blocks.begin(), blocks.end());
+    state.counters["block_min_ms"] = double(blocks.front());
+    state.counters["block_median_ms"] = double(blocks[blocks.size() / 2]);
+    state.counters["block_max_ms"] = double(blocks.back());
+    state.counters["rows"] = form.grd_Goods->Model()->rowCount();
+}
+
 void RefreshTwoHundredLines(benchmark::State &state)
 {
     Exec(QStringLiteral("delete from BillDetail"));
@@ -113,6 +146,7 @@ void RefreshTwoHundredLines(benchmark::State &state)
 
 BENCHMARK(SearchKeystroke)->Arg(5000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(SearchKeystrokeBlock)->Arg(100000)->Iterations(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(SearchEmptyingBlock)->Arg(100000)->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(RefreshTwoHundredLines)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)

@@ -52,33 +52,6 @@ TColumn Column(const char *field, const char *caption, int width = 80, bool mone
     return c;
 }
 
-// The goods list: rows of a query, those of some goods replaced by the same query's row for
-// them read again.
-class TGoodsListModel : public TDataSetModel {
-public:
-    using TDataSetModel::TDataSetModel;
-
-    void SetRows(const TQuery &query, const QHash<QString, QList<QVariant>> &fresh)
-    {
-        const int fields = query.FieldCount();
-        QStringList names;
-        QList<QMetaType> types;
-        for (int f = 0; f < fields; ++f)
-            names << query.FieldName(f), types << query.FieldType(f);
-        BeginRows(names, types);
-        const int id = query.FieldIndex(QStringLiteral("gID"));
-        std::vector<QList<QVariant>> rows(static_cast<size_t>(query.RecordCount()));
-        QList<QVariant> read(fields);
-        for (int r = 0; r < query.RecordCount(); ++r) {
-            const auto again = fresh.constFind(query.Value(r, id).toString());
-            for (int f = 0; again == fresh.constEnd() && f < fields; ++f)
-                read[f] = query.Value(r, f);
-            rows[static_cast<size_t>(r)] = ColumnRow(again != fresh.constEnd() ? *again : read);
-        }
-        AppendRows(std::move(rows));
-    }
-};
-
 // The query row under the grid's current (or given) row; -1 when there is none.
 int SourceRow(const THouseGrid *grid, const QModelIndex &index)
 {
@@ -228,7 +201,7 @@ void TOrderDishesForm::BuildTypePanel()
 void TOrderDishesForm::BuildGoodsLists()
 {
     pc_Goods = new QTabWidget(this);
-    grd_Goods = new THouseGrid(this, new TGoodsListModel);
+    grd_Goods = new THouseGrid(this, new TDataSetModel);
     grd_Goods->setObjectName(QStringLiteral("grd_Goods"));
     grd_Goods->SetColumns({Column("gID", "编号"), Column("gJM", "简码"), Column("gName", "名称", 160),
                            Column("gSellM", "价格", 70, true), Column("SaleOut", "沽清", 60, true)});
@@ -469,44 +442,35 @@ void TOrderDishesForm::SearchGoodsList()
         return;
     // The search runs aside: the window takes the next key meanwhile and shows the rows when they
     // come, unless the next key asked again. The form being prepared, not shown yet, waits for them.
+    // The rows come twice, the form's to read and the grid's to show, both made on the reader's
+    // thread: the window only takes them (a copy of 100,000 goods held it a hundred milliseconds).
     const auto readAside = [this](const std::function<void(TQuery &, const QSqlDatabase &)> &search,
-                                  const std::function<void(TQuery &)> &show) {
-        auto found = std::make_shared<TQuery>();
+                                  const std::function<void(TQuery &, TQuery &)> &show) {
+        auto found = std::make_shared<std::pair<TQuery, TQuery>>();
         m_search.Ask(
             DM->GlobalSettings(),
             [found, search](const QSqlDatabase &db) {
-                search(*found, db);
-                found->SetConnection(QSqlDatabase()); // the rows stay; the reader's connection does not
+                search(found->first, db);
+                found->first.SetConnection(QSqlDatabase()); // the rows stay; the reader's connection does not
+                found->second = found->first;
             },
-            [found, show] { show(*found); }, !isVisible());
+            [found, show] { show(found->first, found->second); }, !isVisible());
     };
     if (pc_Goods->currentIndex() == 1) {
         readAside([key](TQuery &q, const QSqlDatabase &db) { SearchSetMeals(q, key, db); },
-                  [this](TQuery &meals) {
+                  [this](TQuery &meals, TQuery &shown) {
                       m_meals = std::move(meals);
-                      grd_Meal->SetData(m_meals);
+                      grd_Meal->SetData(std::move(shown));
                   });
         return;
     }
-    // The list without a key was read once for the type: cleared after an add, the key shows it
-    // again with the added goods' rows read again, not 100,000 goods read anew.
-    if (key.isEmpty() && m_hasWholeList && m_wholeListType == m_typeId) {
-        m_goods = m_wholeList;
-        static_cast<TGoodsListModel *>(grd_Goods->Model())->SetRows(m_wholeList, m_freshGoodsRows);
-        ShowFoundGoods();
-        return;
-    }
+    // The list without a key too is read aside, as it is now (an add cleared the key: the added
+    // goods' remaining limit with it).
     const QString typeId = m_typeId;
     readAside([key, typeId](TQuery &q, const QSqlDatabase &db) { SearchGoods(q, key, typeId, db); },
-              [this, key, typeId](TQuery &goods) {
+              [this](TQuery &goods, TQuery &shown) {
                   m_goods = std::move(goods);
-                  if (key.isEmpty()) {
-                      m_wholeList = m_goods;
-                      m_wholeListType = typeId;
-                      m_hasWholeList = true;
-                      m_freshGoodsRows.clear();
-                  }
-                  grd_Goods->SetData(m_goods);
+                  grd_Goods->SetData(std::move(shown));
                   ShowFoundGoods();
               });
 }
@@ -634,26 +598,10 @@ void TOrderDishesForm::AddCurrentGoods()
     Guarded([&] {
         AddGoodsToBill(m_bill.BillId, goodsId, m_bill.Waiter, Field(m_goods, row, "gUseCookRoom").toInt() == 1, count,
                        Money::FromInt(-1), false, QString());
-        RefreshGoodsRow(goodsId);
     });
     RefreshBillLines();
     ed_Find->clear();
     ed_Find->setFocus();
-}
-
-void TOrderDishesForm::RefreshGoodsRow(const QString &goodsId)
-{
-    // The added goods' remaining limit changed: its row is read again, not the whole list.
-    TQuery row;
-    ReadGoodsListRow(row, goodsId);
-    if (row.IsEmpty()) {
-        m_hasWholeList = false; // no longer for sale: the list is read again when shown
-        return;
-    }
-    QList<QVariant> values;
-    for (int f = 0; f < row.FieldCount(); ++f)
-        values << row.Value(0, f);
-    m_freshGoodsRows.insert(goodsId, values);
 }
 
 void TOrderDishesForm::AddWithCount(int count)

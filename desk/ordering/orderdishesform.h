@@ -12,7 +12,6 @@
 #include "core/hallerror.h"
 #include "core/prompts.h"
 
-#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -136,13 +135,6 @@ private:
     TOrderBill m_bill;
     QString m_typeId;
     TQuery m_goods;
-    // The list without a search key, of type m_wholeListType, as read; shown again when the key
-    // is cleared, with the rows of the goods added since read again (m_freshGoodsRows, by id).
-    TQuery m_wholeList;
-    QString m_wholeListType;
-    bool m_hasWholeList = false;
-    QHash<QString, QList<QVariant>> m_freshGoodsRows;
-    void RefreshGoodsRow(const QString &goodsId);
     // The goods found are shown: the first current, its name told, one alone taken to the quantity.
     void ShowFoundGoods();
     TQuery m_meals;
