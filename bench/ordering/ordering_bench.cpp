@@ -18,6 +18,7 @@
 #include <QApplication>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -50,6 +51,12 @@ void StoreGoods(int count)
     gGoods = count;
 }
 
+// The n-th two-character key: "11", "21", ... "91", "12", ...
+QString Key(int n)
+{
+    return QStringLiteral("%1%2").arg(n % 9 + 1).arg(n / 9 % 10);
+}
+
 // One keystroke: the key grows from one typed character to two, as "1" then "12".
 void SearchKeystroke(benchmark::State &state)
 {
@@ -58,62 +65,40 @@ void SearchKeystroke(benchmark::State &state)
     form.Prepare(gBill);
     int n = 0;
     for (auto _ : state) {
-        form.ed_Find->setText(QStringLiteral("%1%2").arg(n % 9 + 1).arg(n / 9 % 10));
+        form.ed_Find->setText(Key(n));
         ++n;
     }
     state.counters["rows"] = form.grd_Goods->Model()->rowCount();
 }
 
-// The keystrokes of SearchKeystroke, each under a meter of the window's events (a 1 ms timer)
-// from the key to its rows shown: the form is shown, so the read runs aside and its answer comes
-// back as an event.
-void SearchKeystrokeBlock(benchmark::State &state)
+// Until the form has shown every answer asked for.
+void AwaitAnswers()
 {
-    StoreGoods(static_cast<int>(state.range(0)));
-    TOrderDishesForm form;
-    form.Prepare(gBill);
-    form.show(); // as a person types into it
-    QApplication::processEvents();
-    std::vector<qint64> blocks;
-    int n = 0;
-    for (auto _ : state) {
-        TWindowStall stall;
-        form.ed_Find->setText(QStringLiteral("%1%2").arg(n % 9 + 1).arg(n / 9 % 10));
-        while (TLatestRead::Awaited() > 0)
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        blocks.push_back(stall.WorstMs());
-        ++n;
-    }
-    std::sort(blocks.begin(), blocks.end());
-    state.counters["block_min_ms"] = double(blocks.front());
-    state.counters["block_median_ms"] = double(blocks[blocks.size() / 2]);
-    state.counters["block_max_ms"] = double(blocks.back());
-    state.counters["rows"] = form.grd_Goods->Model()->rowCount();
+    while (TLatestRead::Awaited() > 0)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
-// Emptying the search box after a two-character key, each under the same meter: the whole list
-// comes back (read once for the type and kept, its added goods' rows read again).
-void SearchEmptyingBlock(benchmark::State &state)
+// The form shown over the goods, as a person types into it; each round `before` (not timed,
+// unmetered) and then `key` under a meter of the window's events (a 1 ms timer) from the key to
+// its rows shown: the read runs aside and its answer comes back as an event.
+void MeterKeys(benchmark::State &state, const std::function<void(TOrderDishesForm &, int)> &before,
+               const std::function<void(TOrderDishesForm &, int)> &key)
 {
     StoreGoods(static_cast<int>(state.range(0)));
     TOrderDishesForm form;
     form.Prepare(gBill);
     form.show();
     QApplication::processEvents();
-    const auto settle = [] {
-        while (TLatestRead::Awaited() > 0)
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    };
     std::vector<qint64> blocks;
     int n = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        form.ed_Find->setText(QStringLiteral("%1%2").arg(n % 9 + 1).arg(n / 9 % 10));
-        settle();
+        before(form, n);
+        AwaitAnswers();
         state.ResumeTiming();
         TWindowStall stall;
-        form.ed_Find->clear();
-        settle();
+        key(form, n);
+        AwaitAnswers();
         blocks.push_back(stall.WorstMs());
         ++n;
     }
@@ -122,6 +107,21 @@ void SearchEmptyingBlock(benchmark::State &state)
     state.counters["block_median_ms"] = double(blocks[blocks.size() / 2]);
     state.counters["block_max_ms"] = double(blocks.back());
     state.counters["rows"] = form.grd_Goods->Model()->rowCount();
+}
+
+// The keystrokes of SearchKeystroke, each metered.
+void SearchKeystrokeBlock(benchmark::State &state)
+{
+    MeterKeys(
+        state, [](TOrderDishesForm &, int) {}, [](TOrderDishesForm &form, int n) { form.ed_Find->setText(Key(n)); });
+}
+
+// Emptying the search box after a two-character key, metered: the whole list comes back.
+void SearchEmptyingBlock(benchmark::State &state)
+{
+    MeterKeys(
+        state, [](TOrderDishesForm &form, int n) { form.ed_Find->setText(Key(n)); },
+        [](TOrderDishesForm &form, int) { form.ed_Find->clear(); });
 }
 
 void RefreshTwoHundredLines(benchmark::State &state)
