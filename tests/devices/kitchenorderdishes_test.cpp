@@ -237,10 +237,8 @@ TEST_F(OrderTest, ASendWhileAnotherStationOrdersOnTheBillIsRefused)
     TPrinterListener printer;
     KitchenPrinter(printer);
     Exec("delete from BillDetail where dBillID = '" + kA2 + "' and dIsTemp = 1");
-    Exec(
-        "insert into BillDetail (dBillID, dIsTemp, dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, dAgioPrice, dGoodsNum) "
-        "values ('"
-        + kA2 + "', 1, 'G003', '米饭', '碗', 2, 2, 1)");
+    // Ordered as the ordering form orders it: a pending line of one bowl.
+    AddGoodsToBill(kA2, "G003", QString(), true, Money::FromInt(1), Money::FromInt(-1), false, QString());
     const QString rice =
         "select dIsTemp || '/' || dKitchenPrint from BillDetail where dBillID = '" + kA2 + "' and dGoodsID = 'G003'";
     QSqlDatabase other = db->database.open(QStringLiteral("other"));
@@ -276,10 +274,8 @@ TEST_F(OrderTest, ABillReadWhileItsDishIsPrintingIsNotSettledFromThatRead)
     TPrinterListener hung(TPrinterListener::NeverReading);
     KitchenPrinter(hung);
     Exec("delete from BillDetail where dBillID = '" + kA2 + "' and dIsTemp = 1");
-    Exec(
-        "insert into BillDetail (dBillID, dIsTemp, dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, dAgioPrice, dGoodsNum) "
-        "values ('"
-        + kA2 + "', 1, 'G003', '米饭', '碗', 2, 2, 1)");
+    // Ordered as the ordering form orders it: a pending line of one bowl.
+    AddGoodsToBill(kA2, "G003", QString(), true, Money::FromInt(1), Money::FromInt(-1), false, QString());
     TOrderConfirmation(kA2).Send();
     TCheckoutModel model;
     QString error;
