@@ -6,6 +6,7 @@
 #include "service/orderlines.h"
 #include "service/orderlinesunsent.h"
 #include "tests/devices/kitchenprinter.h"
+#include "tests/devices/ticketdishes.h"
 #include "service/settle.h"
 #include "touchcore/ordersettle.h"
 #include "touchcore/touchoperator.h"
@@ -328,4 +329,47 @@ TEST_F(OrderTest, TheCashierSettlesNothingWhileADishOfTheBillIsPrinting)
     const TOutcome after = settle();
     EXPECT_TRUE(after.IsDone()) << after.Text().toStdString();
     EXPECT_EQ(Int("select count(*) from ReckonDT where dBillID = '" + bill + "' and dGoodsID = 'G003'"), 1);
+}
+
+// A dish added at another station while a send here has read the bill's pending lines for its
+// ticket, and not yet marked them on their way, does not merge into the line being printed (the
+// ticket would carry the quantity from before the merge, the kitchen three bowls short): it goes
+// on a line of its own, unsent, and the next send prints it. The window ordering on the bill,
+// holding its session on the same connection, still merges into its own pending line.
+TEST_F(OrderTest, ADishAddedWhileAnotherStationsSendReadsTheLineGoesOnALineOfItsOwn)
+{
+    TPrinterListener printer;
+    KitchenPrinter(printer);
+    Exec("delete from BillDetail where dBillID = '" + kA2 + "' and dIsTemp = 1");
+    const auto add = [](int bowls, const QSqlDatabase &on = QSqlDatabase()) {
+        AddGoodsToBill(kA2, "G003", QString(), true, Money::FromInt(bowls), Money::FromInt(-1), false, QString(), on);
+    };
+    const QString rice = "select string_agg(dGoodsNum::integer || '/' || dIsTemp || '/' || dKitchenPrint, ',' order by "
+                         "dID) from BillDetail where dBillID = '"
+                         + kA2 + "' and dGoodsID = 'G003'";
+    {
+        const TOrderingSession mine(QSqlDatabase(), kA2);
+        ASSERT_TRUE(mine.Held());
+        add(1);
+        add(1);
+        EXPECT_EQ(Text(rice), "2/1/0");
+    }
+    QSqlDatabase other = db->database.open(QStringLiteral("other"));
+    bool added = false;
+    const auto hook = gOrderTicketStepHook.Set([&](TOrderTicketStep at) {
+        if (at == TOrderTicketStep::MarkingOnItsWay && !std::exchange(added, true))
+            add(3, other);
+    });
+    TOrderConfirmation(kA2).Send();
+    AwaitPrintingAside();
+    ASSERT_TRUE(added);
+    EXPECT_EQ(Text(rice), "2/0/2,3/1/0");
+    ASSERT_EQ(printer.Jobs(1).size(), 1);
+    EXPECT_EQ(TicketedQuantities(printer.Jobs(), {"米饭"}).value("米饭"), 2);
+    TOrderConfirmation(kA2).Send();
+    AwaitPrintingAside();
+    EXPECT_EQ(Text(rice), "2/0/2,3/0/2");
+    ASSERT_EQ(printer.Jobs(2).size(), 2);
+    EXPECT_EQ(TicketedQuantities(printer.Jobs(), {"米饭"}).value("米饭"), 5);
+    other.close();
 }
