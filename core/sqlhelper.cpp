@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <poll.h>
 
 namespace {
@@ -536,17 +537,25 @@ TParam &TParams::ParamByName(const QString &name)
     throw EDatabaseError(QStringLiteral("Parameter '%1' not found").arg(name));
 }
 
-TParam *TParams::FindParam(const QString &name)
+const TParam *TParams::FindParam(const QString &name) const
 {
     // The name as the statement writes it first (nearly every caller's): no two parameters differ
-    // in case alone, and a comparison without regard to case costs several times as much.
-    for (TParam &p : m_items)
+    // in case alone, and a comparison without regard to case costs several times as much. Read
+    // through the const list: walking a list that is not const copies it when it is shared, and
+    // allocates one for an empty list, on every look-up.
+    for (const TParam &p : m_items)
         if (p.Name == name)
             return &p;
-    for (TParam &p : m_items)
+    for (const TParam &p : m_items)
         if (p.Name.size() == name.size() && p.Name.compare(name, Qt::CaseInsensitive) == 0)
             return &p;
     return nullptr;
+}
+
+TParam *TParams::FindParam(const QString &name)
+{
+    const TParam *found = std::as_const(*this).FindParam(name);
+    return found ? &m_items[found - m_items.constData()] : nullptr;
 }
 
 bool TField::IsNull() const
@@ -698,12 +707,12 @@ TParams &TQuery::Parameters()
         items.reserve(m_parsed.names.size());
         for (const QString &name : m_parsed.names) {
             TParam p;
-            if (const TParam *old = m_params.FindParam(name))
+            if (const TParam *old = std::as_const(m_params).FindParam(name))
                 p = *old;
             p.Name = name;
             items << std::move(p);
         }
-        m_params.m_items = items;
+        m_params.m_items = std::move(items);
     }
     return m_params;
 }

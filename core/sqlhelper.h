@@ -75,6 +75,7 @@ public:
     // The parameter of that name (case-insensitive); throws EDatabaseError naming it if absent.
     TParam &ParamByName(const QString &name);
     TParam *FindParam(const QString &name);
+    const TParam *FindParam(const QString &name) const;
     int Count() const { return static_cast<int>(m_items.size()); }
     TParam &operator[](int index) { return m_items[index]; }
 

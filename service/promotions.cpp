@@ -8,6 +8,7 @@
 
 void AddActivePromotionParams(const QDateTime &moment, TParameterMaps &params)
 {
+    params.reserve(params.size() + 4);
     params.push_back({QStringLiteral("today"), DateText(0, moment.date())});
     params.push_back({QStringLiteral("now"), HourMinuteText(moment.time())});
     params.push_back({QStringLiteral("weekDay"), QString::number(moment.date().dayOfWeek())});
