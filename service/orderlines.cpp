@@ -99,14 +99,14 @@ QString SameDishCondition(const QString &alias, const QString &values = QStringL
 // without the bill's lines in it, is tested once before they are looked at: false, and the merge
 // reads none of them. Nor is a line merged into while another connection holds the bill's
 // ordering session (taken here for the statement's transaction, which this connection's own
-// session allows): a send there may have read the line for its ticket and not yet marked it on
-// its way, and the ticket would carry the quantity from before the merge. The dish goes on a
-// line of its own then, unsent, for the next send.
+// session allows; once, after the gate): a send there may have read the line for its ticket and
+// not yet marked it on its way, and the ticket would carry the quantity from before the merge.
+// The dish goes on a line of its own then, unsent, for the next send.
 QString LineWriteSql(const QString &sameLine, const QString &mergeGate)
 {
     return QStringLiteral(
-               "merged as (update BillDetail t set dGoodsNum = t.dGoodsNum + v.qty from v where %3 and t.dID = %1 "
-               "and %2 and p_BillSession(v.bill, 2) = 1 returning t.dID), "
+               "merged as (update BillDetail t set dGoodsNum = t.dGoodsNum + v.qty from v where %3 "
+               "and (select p_BillSession(bill, 2) from v) = 1 and t.dID = %1 and %2 returning t.dID), "
                "added as (insert into BillDetail (dBillID, dIsTemp, dBeginTime, dEndTime, dGoodsID, dGoodsJM, "
                "dGoodsName, dGoodsUnit, dGspec, dGoodsPrice, dRateAgio, dAgioPrice, dGoodsNum, dCostPrice, "
                "dState, dGoodsState, dWaiting, dMemo, dWaiter, dAddMan, dUser, dAutoInsert, dIsTimeGood, "
