@@ -475,11 +475,7 @@ bool CopyPendingItemsToBill(const QString &sourceBillId, const QString &targetBi
         if (!LockOpenBill(db, targetBillId, false))
             throw EBillRefused(QStringLiteral("账单 ") + targetBillId + QStringLiteral(" 已经结账或不存在!"));
         if (!TakeBillSessionForTransaction(db, targetBillId))
-            throw EBillRefused(
-                BillInSessionText(OpenSqlOn(db, QStringLiteral("select bTableName from BillInfo where bID = :id"),
-                                            {{QStringLiteral("id"), targetBillId}})
-                                      .Fields(0)
-                                      .AsString()));
+            throw EBillRefused(BillBusyText(db, targetBillId));
         // SaleOut takes the copied quantities summed per goods, not the target's whole pending
         // quantity (an update joined to several lines of one goods would count only one).
         // A line on its way from an earlier send went to the linked bills with that send.
