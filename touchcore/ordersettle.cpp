@@ -676,7 +676,10 @@ TCashierResult SettleCashierBill(TOrder &order, const TCashierBill &bill, TTende
     TSettleWork work{order,          bill, tenders, result.Sum, DateTimeText(0, CurrentDateTime()),
                      result.Cashier, {},   {},      {},         {}};
     try {
-        RunBillTransaction(order.Connection(), [&] { WriteCashierSettlement(work); });
+        // The settlement's statements find their rows by key whatever the values: the plans kept
+        // on the session serve every one (as the front desk's settlement).
+        RunBillTransaction(
+            order.Connection(), [&] { WriteCashierSettlement(work); }, true);
     } catch (const EHallError &e) {
         // A refusal (settled already, changed elsewhere, the card or the account short) is told
         // as it is, and the bill is read again; only a failure is an error.

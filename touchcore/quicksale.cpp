@@ -152,7 +152,9 @@ TQuickCommit CommitQuickSale(const TQuickSale &sale, const TQuickStation &statio
     const QDateTime moment = now.isValid() ? now : CurrentDateTime();
     const QString when = DateTimeText(0, moment);
     try {
-        RunBillTransaction(con, [&] {
+        // The sale's statements find their rows by key whatever the values: the plans kept on the
+        // session serve every one (as the front desk's settlement).
+        const auto sell = [&] {
             gQuickSaleStepHook(TQuickSaleStep::Number);
             // Drawn inside the transaction: the stem's lock keeps a second station on the same
             // stem waiting until this sale's number is stored.
@@ -170,7 +172,8 @@ TQuickCommit CommitQuickSale(const TQuickSale &sale, const TQuickStation &statio
                 case TWriteStep::Signed: return;
                 }
             });
-        });
+        };
+        RunBillTransaction(con, sell, true);
         result.Outcome = TOutcome::Done();
     } catch (const EHallError &e) {
         // The sale's own refusal (a card short or gone) is told as it is worded: nothing failed.
