@@ -645,10 +645,11 @@ int ExecSqlOn(const QSqlDatabase &db, const QString &sql, const TParameterMaps &
     return q.ExecSQL();
 }
 
-TQuery OpenSqlOn(const QSqlDatabase &db, const QString &sql, const TParameterMaps &params)
+TQuery OpenSqlOn(const QSqlDatabase &db, const QString &sql, const TParameterMaps &params, bool keepPlan)
 {
     // As TSqlHelper::OpenQueryParams, without a copy of the values.
     TQuery q(ConnectionOrGlobal(db));
+    q.KeepPlan = keepPlan;
     q.SQL = QStringList{sql};
     SetParameters(q.Parameters(), params);
     q.Open();
@@ -1004,9 +1005,10 @@ std::shared_ptr<PGresult> RunStatement(PGconn *conn, const QSqlDatabase &db, con
     return std::shared_ptr<PGresult>(result, PQclear);
 }
 
+// `keepOutside`: the plan is kept outside a transaction too (TQuery::KeepPlan).
 void RunDirect(PGconn *conn, const QSqlDatabase &db, const QByteArray &sql, TParams &params, bool fetchRows,
-               QStringList &fieldNames, QList<QMetaType> &fieldTypes, std::shared_ptr<const pg_result> &rows,
-               int &recordCount, int &rowsAffected)
+               bool keepOutside, QStringList &fieldNames, QList<QMetaType> &fieldTypes,
+               std::shared_ptr<const pg_result> &rows, int &recordCount, int &rowsAffected)
 {
     const int count = params.Count();
     std::vector<QByteArray> texts(count);
@@ -1016,10 +1018,18 @@ void RunDirect(PGconn *conn, const QSqlDatabase &db, const QByteArray &sql, TPar
             values[k] = texts[k].constData();
     // A transaction begun by BeginTransactionWithFirst begins with this statement.
     const QList<QByteArray> begin = PendingBegin(db);
-    const bool keepPlan = count > 0 && KeepsPlans(db);
+    const bool alone = begin.isEmpty() && !InTransaction(db);
+    const bool keepPlan = count > 0 && (KeepsPlans(db) || (keepOutside && alone));
     std::shared_ptr<PGresult> result =
         begin.isEmpty() ? RunStatement(conn, db, sql, values, keepPlan)
                         : BeginWithStatement(conn, db, begin, sql, values, keepPlan, CommitsWithFirst(db));
+    // A kept plan that no longer serves failed before the statement did anything: outside a
+    // transaction it runs once more at once, prepared anew (a transaction runs again whole).
+    if (keepPlan && alone && result
+        && IsStalePlanState(QString::fromLatin1(PQresultErrorField(result.get(), PG_DIAG_SQLSTATE)))) {
+        ForgetKeptPlan(db, sql);
+        result = RunStatement(conn, db, sql, values, true);
+    }
     const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
         const QString message = QString::fromUtf8(result ? PQresultErrorMessage(result.get()) : PQerrorMessage(conn));
@@ -1078,8 +1088,8 @@ void TQuery::Run(bool fetchRows)
     if (params.Count() > 0 || (fetchRows && !m_parsed.text.contains(QLatin1Char(';')))) {
         PGconn *conn = PgConnection(db);
         if (conn && PQtransactionStatus(conn) != PQTRANS_ACTIVE) {
-            RunDirect(conn, db, m_parsed.utf8, params, fetchRows, m_fieldNames, m_fieldTypes, m_result, m_recordCount,
-                      m_rowsAffected);
+            RunDirect(conn, db, m_parsed.utf8, params, fetchRows, KeepPlan, m_fieldNames, m_fieldTypes, m_result,
+                      m_recordCount, m_rowsAffected);
             m_active = fetchRows;
             return;
         }

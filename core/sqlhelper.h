@@ -165,6 +165,10 @@ public:
     QSqlDatabase Connection() const;
 
     QStringList SQL; // the statement's lines; callers clear and add
+    // With parameters, the statement's plan is kept on the session outside a transaction too, as
+    // a transaction of the service keeps its statements' plans: for the few statements the
+    // service runs outside one on every order, which the server would otherwise plan every time.
+    bool KeepPlan = false;
     // The parameters of the current text, re-derived when the text changed (values of
     // parameters that keep their name are kept).
     TParams &Parameters();
@@ -305,5 +309,6 @@ QSqlDatabase ConnectionOrGlobal(const QSqlDatabase &db);
 QSqlDatabase GlobalConnection();
 // One statement with named parameters on `db` (con_Global when not set up); the rows affected.
 int ExecSqlOn(const QSqlDatabase &db, const QString &sql, const TParameterMaps &params = {});
-// One query with named parameters on `db` (con_Global when not set up), opened.
-TQuery OpenSqlOn(const QSqlDatabase &db, const QString &sql, const TParameterMaps &params = {});
+// One query with named parameters on `db` (con_Global when not set up), opened; `keepPlan`:
+// TQuery::KeepPlan.
+TQuery OpenSqlOn(const QSqlDatabase &db, const QString &sql, const TParameterMaps &params = {}, bool keepPlan = false);

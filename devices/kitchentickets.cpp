@@ -104,6 +104,7 @@ QList<TTicketDish> OpenTicketLines(const QString &billId, TLineSet set, const QS
                          " where d.dBillID = :bill and ")
         + where + (byTypeName ? QStringLiteral(" order by tName, d.dID") : QStringLiteral(" order by d.dID"));
     TQuery query;
+    query.KeepPlan = true; // read on every send
     TSqlHelper().OpenQueryParams(query, sql, params);
     QList<TTicketDish> dishes;
     for (query.First(); !query.Eof(); query.Next()) {

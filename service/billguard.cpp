@@ -146,8 +146,9 @@ bool TakeBillSessionForTransaction(const QSqlDatabase &db, const QString &billId
 TOrderingSession::TOrderingSession(const QSqlDatabase &db, const QString &billId)
     : m_db(ConnectionOrGlobal(db)), m_billId(billId)
 {
+    // Taken and freed on every order: the plans are kept (the function is inlined at each plan).
     const TQuery q =
-        OpenSqlOn(m_db, QStringLiteral("select p_BillSession(:bill, 1)"), {{QStringLiteral("bill"), billId}});
+        OpenSqlOn(m_db, QStringLiteral("select p_BillSession(:bill, 1)"), {{QStringLiteral("bill"), billId}}, true);
     m_held = q.Fields(0).AsInteger() == 1;
 }
 
@@ -156,7 +157,7 @@ TOrderingSession::~TOrderingSession()
     if (!m_held)
         return;
     try {
-        OpenSqlOn(m_db, QStringLiteral("select p_BillSession(:bill, 0)"), {{QStringLiteral("bill"), m_billId}});
+        OpenSqlOn(m_db, QStringLiteral("select p_BillSession(:bill, 0)"), {{QStringLiteral("bill"), m_billId}}, true);
     } catch (const EDatabaseError &) {
         // A lost connection has freed the session already.
     }

@@ -80,3 +80,35 @@ TEST_F(TableService, StatementsOfTheServiceArePlannedOnceASession)
         EXPECT_EQ(columnsAfter, columns + 1) << snapshot;
     }
 }
+
+// A statement the service runs outside a transaction on every order keeps its plan when it asks
+// to, and one that no longer serves is prepared again at once: the read answers as before.
+TEST_F(TableService, AStatementOutsideATransactionKeepsItsPlanWhenItAsks)
+{
+    const auto read = [] {
+        const TQuery q = OpenSqlOn(QSqlDatabase(), kRow, {{QStringLiteral("id"), QStringLiteral("B3")}}, true);
+        return std::pair{q.Fields(0).AsString(), q.FieldCount()};
+    };
+    const auto prepared = [this] {
+        return Int("select count(*) from pg_prepared_statements where statement = '" + ParseSqlParameters(kRow).text
+                   + "'");
+    };
+    const auto [id, columns] = read();
+    EXPECT_EQ(id, "B3");
+    EXPECT_EQ(read().first, "B3");
+    EXPECT_EQ(prepared(), 1);
+
+    // The session lost it.
+    ASSERT_TRUE(QSqlQuery(Global()).exec("deallocate all"));
+    EXPECT_EQ(read().first, "B3");
+    EXPECT_EQ(prepared(), 1);
+
+    // Another station adds a column: the plan of a whole row no longer fits.
+    QSqlDatabase other = db->database.open("other");
+    QSqlQuery alter(other);
+    ASSERT_TRUE(alter.exec("alter table TableInfo add column tLater integer"))
+        << alter.lastError().text().toStdString();
+    const auto [idAfter, columnsAfter] = read();
+    EXPECT_EQ(idAfter, "B3");
+    EXPECT_EQ(columnsAfter, columns + 1);
+}
