@@ -200,29 +200,21 @@ function(hall_reuse_pch dir)
   endforeach()
 endfunction()
 
-# Every target under `dir` that runs moc runs it through cmake/moc.sh.in (the suite's own include
-# folders only).
-function(hall_moc_own_includes dir)
-  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
-  foreach(t IN LISTS targets)
-    get_target_property(automoc ${t} AUTOMOC)
-    if(automoc)
-      set_target_properties(${t} PROPERTIES AUTOMOC_EXECUTABLE ${HALL_MOC})
-    endif()
-  endforeach()
-  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
-  foreach(sub IN LISTS subdirs)
-    hall_moc_own_includes(${sub})
-  endforeach()
-endfunction()
-
+# moc through cmake/moc.sh.in, which hands it the suite's own include folders only.
 function(hall_moc)
   get_target_property(HALL_QT_MOC Qt6::moc IMPORTED_LOCATION)
   set(HALL_MOC ${CMAKE_BINARY_DIR}/hall-moc)
   configure_file(${CMAKE_SOURCE_DIR}/cmake/moc.sh.in ${HALL_MOC} @ONLY
                  FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ
                                   WORLD_EXECUTE)
-  hall_moc_own_includes(${CMAKE_SOURCE_DIR})
+  # Every target that runs moc runs it through the script.
+  hall_all_targets(${CMAKE_SOURCE_DIR} targets)
+  foreach(t IN LISTS targets)
+    get_target_property(automoc ${t} AUTOMOC)
+    if(automoc)
+      set_target_properties(${t} PROPERTIES AUTOMOC_EXECUTABLE ${HALL_MOC})
+    endif()
+  endforeach()
 endfunction()
 
 function(hall_precompile_headers)

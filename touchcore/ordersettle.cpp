@@ -676,8 +676,7 @@ TCashierResult SettleCashierBill(TOrder &order, const TCashierBill &bill, TTende
     TSettleWork work{order,          bill, tenders, result.Sum, DateTimeText(0, CurrentDateTime()),
                      result.Cashier, {},   {},      {},         {}};
     try {
-        // The settlement's statements find their rows by key whatever the values: the plans kept
-        // on the session serve every one (as the front desk's settlement).
+        // Kept plans, as the desk's settlement, whose writer this shares.
         RunBillTransaction(
             order.Connection(), [&] { WriteCashierSettlement(work); }, true);
     } catch (const EHallError &e) {

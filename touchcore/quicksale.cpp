@@ -152,8 +152,7 @@ TQuickCommit CommitQuickSale(const TQuickSale &sale, const TQuickStation &statio
     const QDateTime moment = now.isValid() ? now : CurrentDateTime();
     const QString when = DateTimeText(0, moment);
     try {
-        // The sale's statements find their rows by key whatever the values: the plans kept on the
-        // session serve every one (as the front desk's settlement).
+        // Kept plans (below), as the desk's settlement, whose writer this shares.
         const auto sell = [&] {
             gQuickSaleStepHook(TQuickSaleStep::Number);
             // Drawn inside the transaction: the stem's lock keeps a second station on the same
