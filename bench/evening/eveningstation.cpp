@@ -8,6 +8,7 @@
 #include "core/globals.h"
 #include "core/hallerror.h"
 #include "core/prompts.h"
+#include "core/sqlhelper.h"
 #include "devices/kitchentickets.h"
 #include "devices/printqueue.h"
 #include "service/checkout.h"
@@ -159,6 +160,16 @@ public:
     QSqlDatabase Db() const { return QSqlDatabase::database(kGlobalConnectionName); }
     // The station's tables as a text array of the server's.
     QString TablesArray() const { return QStringLiteral("{") + m_args.Tables.join(',') + QStringLiteral("}"); }
+    // The station's free tables. The reads for choosing travel as one statement each, in one
+    // round trip, as the program's own reads do: the server's time goes to the timed actions.
+    TQuery FreeTables() const
+    {
+        return OpenSqlOn(
+            Db(),
+            QStringLiteral(
+                "select tID from TableInfo where tID = any(cast(:ids as varchar[])) and tState = 0 order by tID"),
+            {{QStringLiteral("ids"), TablesArray()}});
+    }
     QString Member() { return QStringLiteral("M%1").arg(Uniform(1, kMembers), 3, 10, QLatin1Char('0')); }
     // A member whose card covers `amount` as the card's dialog reads it, or none.
     QString MemberCovering(Money amount)
@@ -197,20 +208,18 @@ private:
     // This station's tables that are free, and its open bills.
     void ReadMap(QStringList &free, QList<TDeskBill> &bills)
     {
-        QSqlQuery q(Db());
-        q.prepare("select tID from TableInfo where tID = any(cast(:ids as varchar[])) and tState = 0 order by tID");
-        q.bindValue(":ids", TablesArray());
-        q.exec();
-        while (q.next())
-            free << q.value(0).toString();
-        q.prepare("select b.bID, b.bTableID, b.bUseUnite, count(d.dID), count(d.dID) filter (where d.dIsTemp = 1) "
-                  "from BillInfo b left join BillDetail d on d.dBillID = b.bID "
-                  "where b.bInRoom = 1 and b.bTableID = any(cast(:ids as varchar[])) group by 1, 2, 3 order by 1");
-        q.bindValue(":ids", TablesArray());
-        q.exec();
-        while (q.next())
-            bills << TDeskBill{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toInt(),
-                               q.value(4).toInt()};
+        for (TQuery q = FreeTables(); !q.Eof(); q.Next())
+            free << q.Fields(0).AsString();
+        TQuery q = OpenSqlOn(
+            Db(),
+            QStringLiteral(
+                "select b.bID, b.bTableID, b.bUseUnite, count(d.dID), count(d.dID) filter (where d.dIsTemp = 1) "
+                "from BillInfo b left join BillDetail d on d.dBillID = b.bID "
+                "where b.bInRoom = 1 and b.bTableID = any(cast(:ids as varchar[])) group by 1, 2, 3 order by 1"),
+            {{QStringLiteral("ids"), TablesArray()}});
+        for (; !q.Eof(); q.Next())
+            bills << TDeskBill{q.Fields(0).AsString(), q.Fields(1).AsString(), q.Fields(2).AsString(),
+                               q.Fields(3).AsInteger(), q.Fields(4).AsInteger()};
     }
 
     void Step()
@@ -456,20 +465,18 @@ private:
     // One action; closing: only sends and settlements. False when there was nothing to do.
     bool Step(TOrder &order, bool closing = false)
     {
-        QSqlQuery q(Db());
-        q.prepare("select tID from TableInfo where tID = any(cast(:ids as varchar[])) and tState = 0 order by tID");
-        q.bindValue(":ids", TablesArray());
-        q.exec();
         QStringList free;
-        while (q.next())
-            free << q.value(0).toString();
-        q.prepare("select b.bID, b.bManNum, count(d.dID) from BillInfo b left join BillDetail d on d.dBillID = b.bID "
-                  "where b.bInRoom = 1 and b.bTableID = any(cast(:ids as varchar[])) group by 1, 2 order by 1");
-        q.bindValue(":ids", TablesArray());
-        q.exec();
+        for (TQuery q = FreeTables(); !q.Eof(); q.Next())
+            free << q.Fields(0).AsString();
         QList<std::tuple<QString, int, int>> bills;
-        while (q.next())
-            bills << std::make_tuple(q.value(0).toString(), q.value(1).toInt(), q.value(2).toInt());
+        for (TQuery q =
+                 OpenSqlOn(Db(),
+                           QStringLiteral("select b.bID, b.bManNum, count(d.dID) from BillInfo b left join BillDetail "
+                                          "d on d.dBillID = b.bID where b.bInRoom = 1 and b.bTableID = "
+                                          "any(cast(:ids as varchar[])) group by 1, 2 order by 1"),
+                           {{QStringLiteral("ids"), TablesArray()}});
+             !q.Eof(); q.Next())
+            bills << std::make_tuple(q.Fields(0).AsString(), q.Fields(1).AsInteger(), q.Fields(2).AsInteger());
         if (closing) {
             for (const auto &[bill, guests, lines] : bills)
                 lines > 0 ? Settle(order, bill) : Send(bill, guests);
