@@ -607,12 +607,14 @@ TEST_F(DeskWindow, ABurstOfNoticesIsReadOnceAndRepaintsTheNamedTilesAlone)
         before << shownTile(i);
     ASSERT_EQ(Tile("A1").State, 0);
     ASSERT_EQ(Tile("A10").State, 0);
-    // The server sessions begun from here on that are still there: the map's reads keep theirs.
+    // The client sessions begun from here on that are still there (the server's own workers,
+    // autovacuum's among them, come and go): the map's reads keep theirs.
     const QString since = Text(other, "select clock_timestamp()");
     const auto begunSince = [&] {
-        return Text(other, "select coalesce(string_agg(pid::text, ',' order by pid), '') from pg_stat_activity "
-                           "where datname = current_database() and backend_start > '"
-                               + since + "'::timestamptz");
+        return Text(other,
+                    "select coalesce(string_agg(pid::text, ',' order by pid), '') from pg_stat_activity "
+                    "where datname = current_database() and backend_type = 'client backend' and backend_start > '"
+                        + since + "'::timestamptz");
     };
     execOrFail(other, "update TableInfo set tState = 3 where tID in ('A1', 'A10');"
                       " select pg_notify('hall_tables', '''A1'',''A10'',');"

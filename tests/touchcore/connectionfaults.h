@@ -194,8 +194,8 @@ protected:
         return {
             {"ended by the server",
              [this] {
-                 const QString others =
-                     "from pg_stat_activity where datname = '" + db->database.name() + "' and pid <> pg_backend_pid()";
+                 const QString others = "from pg_stat_activity where datname = '" + db->database.name()
+                                        + "' and backend_type = 'client backend' and pid <> pg_backend_pid()";
                  QSqlQuery q(check);
                  ASSERT_TRUE(q.exec("select count(pg_terminate_backend(pid, 5000)) " + others));
                  ASSERT_TRUE(q.exec("select count(*) " + others) && q.next());
