@@ -4,8 +4,6 @@
 #include "core/sqlhelper.h"
 #include "core/textutil.h"
 
-#include <QRegularExpression>
-
 #include <functional>
 
 namespace {
@@ -14,8 +12,12 @@ namespace {
 // accept plain names only.
 void CheckName(const QString &name)
 {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    if (!plain.match(name).hasMatch())
+    bool plain = !name.isEmpty();
+    for (qsizetype k = 0; plain && k < name.size(); ++k) {
+        const char16_t c = name[k].unicode();
+        plain = c == u'_' || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (k > 0 && c >= u'0' && c <= u'9');
+    }
+    if (!plain)
         throw EDatabaseError(QStringLiteral("'%1' is not a valid name").arg(name));
 }
 
@@ -50,7 +52,7 @@ struct TStem {
 
 QString StemText(const QString &prefix, const QString &machineNo, const QDate &date)
 {
-    return prefix + machineNo + date.toString(QStringLiteral("yyMMdd"));
+    return prefix + machineNo + CompactDateText(date);
 }
 
 // The next number without drawing it: above the counter and the highest stored; "%1" the
@@ -58,28 +60,39 @@ QString StemText(const QString &prefix, const QString &machineNo, const QDate &d
 const QString kPeekSql = QStringLiteral("select greatest((%1), coalesce((select sLast from DocNumberSeq "
                                         "where sTable = :tab and sStem = :stem), 0)) + 1");
 
-TStem StemOf(const QString &field, const QString &table, const QString &prefix, const QString &machineNo,
-             const QDate &date)
+// The statement's part that reads the highest sequence stored under the stem (AddStemParams'
+// values). The highest as a number: as text, "1000" would sort below "999". The numbers of the
+// stem are the key's range from the stem to the stem with its last character one higher (the
+// database's byte order): a range of values, so that a plan kept for any stem reads the key's
+// index, which a pattern given as a value cannot.
+QString HighestStoredSql(const QString &field, const QString &table)
 {
     CheckName(field);
     CheckName(table);
+    return QStringLiteral(
+               "select coalesce(max(cast(substr(%1, :len + 1) as bigint)), 0) from %2 "
+               "where %1 >= cast(:stem as varchar) and %1 < cast(:above as varchar) and substr(%1, :len + 1) ~ '^[0-9]{1,15}$'")
+        .arg(field, table);
+}
+
+void AddStemParams(const QString &table, const QString &stem, TParameterMaps &params)
+{
+    QString above = stem;
+    above.back() = QChar(above.back().unicode() + 1);
+    params.reserve(params.size() + 4);
+    params.emplace_back(QStringLiteral("tab"), table.toLower());
+    params.emplace_back(QStringLiteral("stem"), stem);
+    params.emplace_back(QStringLiteral("above"), above);
+    params.emplace_back(QStringLiteral("len"), static_cast<int>(stem.size()));
+}
+
+TStem StemOf(const QString &field, const QString &table, const QString &prefix, const QString &machineNo,
+             const QDate &date)
+{
     TStem stem;
     stem.text = StemText(prefix, machineNo, date);
-    // The highest sequence as a number: as text, "1000" would sort below "999". The numbers of
-    // the stem are the key's range from the stem to the stem with its last character one higher
-    // (the database's byte order): a range of values, so that a plan kept for any stem reads the
-    // key's index, which a pattern given as a value cannot.
-    stem.highestStored =
-        QStringLiteral(
-            "select coalesce(max(cast(substr(%1, :len + 1) as bigint)), 0) from %2 "
-            "where %1 >= cast(:stem as varchar) and %1 < cast(:above as varchar) and substr(%1, :len + 1) ~ '^[0-9]{1,15}$'")
-            .arg(field, table);
-    QString above = stem.text;
-    above.back() = QChar(above.back().unicode() + 1);
-    stem.params.emplace_back(QStringLiteral("tab"), table.toLower());
-    stem.params.emplace_back(QStringLiteral("stem"), stem.text);
-    stem.params.emplace_back(QStringLiteral("above"), above);
-    stem.params.emplace_back(QStringLiteral("len"), static_cast<int>(stem.text.size()));
+    stem.highestStored = HighestStoredSql(field, table);
+    AddStemParams(table, stem.text, stem.params);
     return stem;
 }
 
@@ -89,15 +102,6 @@ QString StemNumber(QSqlDatabase db, TStem stem, const QString &sql)
     TQuery query;
     TSqlHelper(db).OpenQueryParams(query, sql.arg(stem.highestStored), std::move(stem.params));
     return stem.text + ZeroPad(query.Fields(0).AsLargeInt(), 3);
-}
-
-// `sql` of the stem, for a statement of the caller's, its values added to `params`.
-QString StemSql(const QString &sql, const QString &field, const QString &table, const QString &prefix,
-                const QString &machineNo, const QDate &date, TParameterMaps &params)
-{
-    const TStem stem = StemOf(field, table, prefix, machineNo, date);
-    params.insert(params.end(), stem.params.begin(), stem.params.end());
-    return sql.arg(stem.highestStored);
 }
 
 // One statement, so it holds outside a transaction too: the stem's counter row moves one above
@@ -117,10 +121,9 @@ QString NextDocumentNumberOn(QSqlDatabase db, const QString &field, const QStrin
     return StemNumber(db, StemOf(field, table, prefix, machineNo, date), kDrawSql);
 }
 
-QString NextDocumentNumberSql(const QString &field, const QString &table, const QString &prefix,
-                              const QString &machineNo, const QDate &date, TParameterMaps &params)
+QString NextDocumentNumberSql(const QString &field, const QString &table)
 {
-    return StemSql(kDrawSql, field, table, prefix, machineNo, date, params);
+    return kDrawSql.arg(HighestStoredSql(field, table));
 }
 
 QString PeekDocumentNumberOn(QSqlDatabase db, const QString &field, const QString &table, const QString &prefix,
@@ -129,10 +132,15 @@ QString PeekDocumentNumberOn(QSqlDatabase db, const QString &field, const QStrin
     return StemNumber(db, StemOf(field, table, prefix, machineNo, date), kPeekSql);
 }
 
-QString PeekDocumentNumberSql(const QString &field, const QString &table, const QString &prefix,
-                              const QString &machineNo, const QDate &date, TParameterMaps &params)
+QString PeekDocumentNumberSql(const QString &field, const QString &table)
 {
-    return StemSql(kPeekSql, field, table, prefix, machineNo, date, params);
+    return kPeekSql.arg(HighestStoredSql(field, table));
+}
+
+void AddDocumentNumberParams(const QString &table, const QString &prefix, const QString &machineNo, const QDate &date,
+                             TParameterMaps &params)
+{
+    AddStemParams(table, StemText(prefix, machineNo, date), params);
 }
 
 QString StemDocumentNumber(const QString &prefix, const QString &machineNo, const QDate &date, qint64 value)

@@ -35,15 +35,18 @@ QString NextDocumentNumberOn(QSqlDatabase db, const QString &field, const QStrin
 // where the storing routine draws its own number.
 QString PeekDocumentNumberOn(QSqlDatabase db, const QString &field, const QString &table, const QString &prefix,
                              const QString &machineNo, const QDate &date);
-// The query PeekDocumentNumberOn runs (one number), its values added to `params`, for a
-// statement that reads the guess as a column of its own; StemDocumentNumber makes the number
-// of the value read.
-QString PeekDocumentNumberSql(const QString &field, const QString &table, const QString &prefix,
-                              const QString &machineNo, const QDate &date, TParameterMaps &params);
-// The statement NextDocumentNumberOn runs (an insert returning the value drawn), its values
-// added to `params`, for a statement that draws the number alongside its own work (in a WITH).
-QString NextDocumentNumberSql(const QString &field, const QString &table, const QString &prefix,
-                              const QString &machineNo, const QDate &date, TParameterMaps &params);
+// The query PeekDocumentNumberOn runs (one number), for a statement that reads the guess as a
+// column of its own (its values AddDocumentNumberParams'); StemDocumentNumber makes the number of
+// the value read.
+QString PeekDocumentNumberSql(const QString &field, const QString &table);
+// The statement NextDocumentNumberOn runs (an insert returning the value drawn), for a statement
+// that draws the number alongside its own work (in a WITH; its values AddDocumentNumberParams').
+// The text is the same for every stem, so a caller may build its statement once.
+QString NextDocumentNumberSql(const QString &field, const QString &table);
+// The values of PeekDocumentNumberSql and NextDocumentNumberSql for the stem prefix + machine
+// number + the date's yymmdd, added to `params`.
+void AddDocumentNumberParams(const QString &table, const QString &prefix, const QString &machineNo, const QDate &date,
+                             TParameterMaps &params);
 // The number of the stem prefix + machine number + the date's yymmdd with the value `value`.
 QString StemDocumentNumber(const QString &prefix, const QString &machineNo, const QDate &date, qint64 value);
 // StemDocumentNumber as an SQL expression of a statement that has drawn the value `valueSql`

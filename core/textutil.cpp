@@ -132,6 +132,12 @@ QString DateText(int kind, const QDate &date)
     }
 }
 
+QString CompactDateText(const QDate &date)
+{
+    return WritesFieldByField(date) ? FixedFields({{date.year() % 100, 2}, {date.month(), 2}, {date.day(), 2}})
+                                    : date.toString(QStringLiteral("yyMMdd"));
+}
+
 QString MoneyText(Money amount)
 {
     const QString exact = amount.Rounded(2).ToString(); // "12.5000"

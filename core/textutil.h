@@ -26,6 +26,8 @@ QString TimeNowText();
 QString HourMinuteText(const QTime &time);
 // 0 "YYYY-MM-DD", 1 "YY-MM-DD"; any other kind gives "".
 QString DateText(int kind, const QDate &date);
+// "YYMMDD", as document numbers carry the day.
+QString CompactDateText(const QDate &date);
 // The date of `moment` as "YYYY-MM-DD".
 QString FormatDateYMD(const QDateTime &moment);
 // "0.00": two decimals, rounded half to even, a leading minus, no thousands separator.

@@ -93,8 +93,8 @@ QString LoadedBillsSql()
 void LoadBills(TCheckoutModel &model, const QSqlDatabase &db, const QString &billId, const QDate &day)
 {
     TParameterMaps params{{QStringLiteral("id"), billId}};
-    const QString docNo = PeekDocumentNumberSql(QStringLiteral("bDocNo"), QStringLiteral("ReckonBF"),
-                                                QStringLiteral("ZD"), gMachineNo, day, params);
+    AddDocumentNumberParams(QStringLiteral("ReckonBF"), QStringLiteral("ZD"), gMachineNo, day, params);
+    static const QString docNo = PeekDocumentNumberSql(QStringLiteral("bDocNo"), QStringLiteral("ReckonBF"));
     TQuery q = OpenSqlOn(
         db,
         QStringLiteral("with ") + LoadedBillsSql() + QStringLiteral(" select (") + docNo

@@ -131,6 +131,34 @@ bool AddDefaultGoodsOneByOne(const QSqlDatabase &db, const QString &billId, cons
     return !goods.IsEmpty();
 }
 
+// CreateBill's statement after the table's lock: the same text for every table, built once.
+const QString &OpenTableSql()
+{
+    static const QString sql =
+        QStringLiteral("with drawn as (") + NextDocumentNumberSql(QStringLiteral("bID"), QStringLiteral("BillInfo"))
+        + QStringLiteral("), t as (select rID, rName, tName, tCanJoin, exists (select 1 from BillInfo "
+                         "where bTableName = tName || :suffix and bInRoom = 1) as nameTaken, (")
+        + ActivePromotionQuery()
+        + QStringLiteral(") as hallPromotion from RoomInfo, TableInfo where rID = tRoomID and tID = :TableNo), "
+                         "o as (select ")
+        + StemDocumentNumberSql(QStringLiteral("drawn.sLast")) + QStringLiteral(" as bill, ")
+        + QStringLiteral("case when cast(:defaults as integer) = 1 then t.rID end as room, ")
+        + PromotionInRoomSql(QStringLiteral("t.hallPromotion"), QStringLiteral("t.rID"))
+        + QStringLiteral(" as promotion from t, drawn where cast(:state as integer) <= 2 and not t.nameTaken "
+                         "and (cast(:state as integer) <> 1 or t.tCanJoin <> 0)), ")
+        + DefaultLinesSql(QStringLiteral(
+            "occupied as (update TableInfo set tState = 1 where tID = :TableNo and exists (select 1 from o)), "
+            "bill as (Insert into BillInfo (bID, bPosID, bRoomID, bTableID, bTableName, bRoomName, bManNum, "
+            "bCountAdd, bInRoom, bInTime, bOutTime, bUseLocked, bUser, bWaiter, bMebID, bComID, bDestID, "
+            "bUseUnite, bMDocNo, bMoney, bForegift, bMemo, bSubTableID, PreNo, SufNo) select o.bill, :PosID, "
+            "t.rID, :TableNo, t.tName || :suffix, t.rName, :ManNum, (select n from sent_count), 1, :InTime, '', 0, "
+            ":pUser, :billWaiter, '', '', :DestID, '*', '', 0, 0, :pMemo, :pSubTableID, :serial, :serial "
+            "from o, t), "))
+        + QStringLiteral("select t.rID, t.tName, t.tCanJoin, t.nameTaken, (select bill from o) as bill, "
+                         "(select yes from one_by_one) as byRules from t");
+    return sql;
+}
+
 } // namespace
 
 bool AddDefaultGoods(const QSqlDatabase &db, const QString &billId, const QString &roomId, int guests,
@@ -212,35 +240,10 @@ bool CreateBill(const QString &tableId, int subTableNo, int guests, const QStrin
                                          {QStringLiteral("serial"),
                                           writer.SerialNumber ? NextSerialNumberOn(db, writer.MachineNo) : QString()}});
             const QDateTime now = CurrentDateTime();
-            const QString active = ActivePromotionSql(now, params);
-            const QString draw = NextDocumentNumberSql(QStringLiteral("bID"), QStringLiteral("BillInfo"),
-                                                       QStringLiteral("BI"), writer.MachineNo, now.date(), params);
-            const TQuery t = OpenSqlOn(
-                db,
-                QStringLiteral("with drawn as (") + draw
-                    + QStringLiteral("), t as (select rID, rName, tName, tCanJoin, exists (select 1 from BillInfo "
-                                     "where bTableName = tName || :suffix and bInRoom = 1) as nameTaken, (")
-                    + active
-                    + QStringLiteral(
-                        ") as hallPromotion from RoomInfo, TableInfo where rID = tRoomID and tID = :TableNo), "
-                        "o as (select ")
-                    + StemDocumentNumberSql(QStringLiteral("drawn.sLast")) + QStringLiteral(" as bill, ")
-                    + QStringLiteral("case when cast(:defaults as integer) = 1 then t.rID end as room, ")
-                    + PromotionInRoomSql(QStringLiteral("t.hallPromotion"), QStringLiteral("t.rID"))
-                    + QStringLiteral(
-                        " as promotion from t, drawn where cast(:state as integer) <= 2 and not t.nameTaken "
-                        "and (cast(:state as integer) <> 1 or t.tCanJoin <> 0)), ")
-                    + DefaultLinesSql(QStringLiteral(
-                        "occupied as (update TableInfo set tState = 1 where tID = :TableNo and exists (select 1 from o)), "
-                        "bill as (Insert into BillInfo (bID, bPosID, bRoomID, bTableID, bTableName, bRoomName, bManNum, "
-                        "bCountAdd, bInRoom, bInTime, bOutTime, bUseLocked, bUser, bWaiter, bMebID, bComID, bDestID, "
-                        "bUseUnite, bMDocNo, bMoney, bForegift, bMemo, bSubTableID, PreNo, SufNo) select o.bill, :PosID, "
-                        "t.rID, :TableNo, t.tName || :suffix, t.rName, :ManNum, (select n from sent_count), 1, :InTime, '', 0, "
-                        ":pUser, :billWaiter, '', '', :DestID, '*', '', 0, 0, :pMemo, :pSubTableID, :serial, :serial "
-                        "from o, t), "))
-                    + QStringLiteral("select t.rID, t.tName, t.tCanJoin, t.nameTaken, (select bill from o) as bill, "
-                                     "(select yes from one_by_one) as byRules from t"),
-                params);
+            AddActivePromotionParams(now, params);
+            AddDocumentNumberParams(QStringLiteral("BillInfo"), QStringLiteral("BI"), writer.MachineNo, now.date(),
+                                    params);
+            const TQuery t = OpenSqlOn(db, OpenTableSql(), params);
             if (t.IsEmpty())
                 throw EBillRefused(QStringLiteral("没有找到餐台") + tableId + QStringLiteral("!"));
             const QString roomId = t.FieldByName(QStringLiteral("rID")).AsString();

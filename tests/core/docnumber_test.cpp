@@ -104,7 +104,9 @@ TEST_F(DocumentNumbers, FailuresAreThrownWithTheirTextAndShowNothing)
     const struct {
         const char *field;
         const char *table;
-    } cases[] = {{"bID", "NoSuchTable"}, {"bID; drop table BillInfo", "BillInfo"}};
+    } cases[] = {{"bID", "NoSuchTable"}, {"bID; drop table BillInfo", "BillInfo"},
+                 {"1bID", "BillInfo"},   {"", "BillInfo"},
+                 {"bID", "账单"},        {"bID\n", "BillInfo"}};
     for (const auto &c : cases) {
         QString text;
         try {
