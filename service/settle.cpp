@@ -147,10 +147,11 @@ QString LockGroup(const QSqlDatabase &db, const std::vector<TOutTable> &bills, c
     // committed), in the lock order: each bill's ordering session, the lines, the member card and
     // the stem's counter of the number.
     TParameterMaps params{{QStringLiteral("ids"), TextArrayParam(ids)}, {QStringLiteral("card"), cardNo}};
-    if (numberDay.isValid())
+    QString draw;
+    if (numberDay.isValid()) {
         AddDocumentNumberParams(QStringLiteral("ReckonBF"), QStringLiteral("ZD"), machineNo, numberDay, params);
-    const QString draw =
-        numberDay.isValid() ? NextDocumentNumberSql(QStringLiteral("bDocNo"), QStringLiteral("ReckonBF")) : QString();
+        draw = NextDocumentNumberSql(QStringLiteral("bDocNo"), QStringLiteral("ReckonBF"));
+    }
     const TQuery rest = OpenSqlOn(
         db,
         (draw.isEmpty() ? QString() : QStringLiteral("with drawn as (") + draw + QStringLiteral(") "))

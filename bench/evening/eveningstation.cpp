@@ -331,13 +331,14 @@ private:
     // Another desk's bill settled here: two stations on one bill when its own desk works on it.
     void SettleAnothersBill()
     {
-        QSqlQuery q(Db());
-        q.prepare("select bID from BillInfo where bInRoom = 1 and bTableID like 'D%' and bPosID <> :me "
-                  "and not exists (select 1 from BillDetail d where d.dBillID = bID and d.dIsTemp = 1) "
-                  "order by random() limit 1");
-        q.bindValue(":me", gMachineNo);
-        if (q.exec() && q.next())
-            Settle(q.value(0).toString(), false);
+        const TQuery q = OpenSqlOn(
+            Db(),
+            QStringLiteral("select bID from BillInfo where bInRoom = 1 and bTableID like 'D%' and bPosID <> :me "
+                           "and not exists (select 1 from BillDetail d where d.dBillID = bID and d.dIsTemp = 1) "
+                           "order by random() limit 1"),
+            {{QStringLiteral("me"), gMachineNo}});
+        if (!q.IsEmpty())
+            Settle(q.Fields(0).AsString(), false);
     }
 
     // The tenders of the checkout: cash, bank card, member card, voucher, split, or a deposit
