@@ -4,7 +4,9 @@
 // role) drive the routines the programs' windows call, side by side, for a given time; the
 // program that started them then closes the day and checks the books by SQL of its own
 // (eveningchecks.h). Each station writes one line per action it timed to a file of its own:
-// "kind<TAB>microseconds<TAB>outcome<TAB>text", outcome "ok", "refused" or "failed".
+// "kind<TAB>microseconds<TAB>outcome<TAB>text<TAB>first<TAB>queued", outcome "ok", "refused" or
+// "failed", first 1 for the station's first action of its kind, queued the microseconds its thread
+// and its backend waited for a processor meanwhile.
 
 #include <QString>
 #include <QStringList>
@@ -14,7 +16,7 @@
 // What a station is, as the program that starts it tells it on its command line.
 struct TStationArgs {
     int Index = 0; // 0-based; the station number and the operator follow from it
-    QChar Role;    // 'D' HallDesk, 'O' HallOrder, 'Q' HallQuick, 'F' HallOffice
+    QChar Role;    // 'D' HallDesk, 'O' HallOrder, 'Q' HallQuick, 'F' HallOffice, 'B' the floor (plain SQL)
     QString Database;
     QString Out;           // the file of its timed actions
     QStringList Tables;    // the tables it serves (HallDesk and HallOrder)
@@ -34,7 +36,7 @@ inline const QStringList &ActionKinds()
         QStringLiteral("handover"),       QStringLiteral("order.open"),     QStringLiteral("order.send"),
         QStringLiteral("order.settle"),   QStringLiteral("order.handover"), QStringLiteral("quick"),
         QStringLiteral("quick.handover"), QStringLiteral("stock"),          QStringLiteral("topup"),
-        QStringLiteral("dayclose")};
+        QStringLiteral("dayclose"),       QStringLiteral("floor.read"),     QStringLiteral("floor.write")};
     return kinds;
 }
 

@@ -49,6 +49,7 @@ struct TOptions {
     quint32 Seed = 1;
     QString Mix = QStringLiteral("DQFODDQDOD");
     bool Kill = false;
+    bool Floor = false; // one more station, of plain statements (TFloor)
     QString ServerLog;
     QString KitchenOut;
 };
@@ -69,7 +70,8 @@ struct TRecord {
     QString Kind;
     double Ms = 0;
     QString Outcome, Text;
-    bool First = false; // the station's first action of its kind
+    bool First = false;  // the station's first action of its kind
+    double QueuedMs = 0; // the station's thread and its backend waiting for a processor meanwhile
 };
 
 QList<TRecord> ReadRecords(const QString &path)
@@ -82,8 +84,9 @@ QList<TRecord> ReadRecords(const QString &path)
         const QList<QByteArray> cells = line.split('\t');
         if (cells.size() < 3)
             continue;
-        records << TRecord{QString::fromUtf8(cells[0]), cells[1].toDouble() / 1000.0, QString::fromUtf8(cells[2]),
-                           QString::fromUtf8(cells.value(3)), cells.value(4) == "1"};
+        records << TRecord{QString::fromUtf8(cells[0]), cells[1].toDouble() / 1000.0,
+                           QString::fromUtf8(cells[2]), QString::fromUtf8(cells.value(3)),
+                           cells.value(4) == "1",       cells.value(5).toDouble() / 1000.0};
     }
     return records;
 }
@@ -143,6 +146,17 @@ public:
             if (a.Role == QLatin1Char('O'))
                 a.Tables = OrderTables(terminals * perOwner).mid(terminal++ * perOwner, perOwner);
             a.HandOverAt = start + (end - start) / 2;
+            a.EndAt = end;
+            a.PaceMs = m_o.PaceMs;
+            a.Seed = m_o.Seed;
+            m_stations << a;
+        }
+        if (m_o.Floor) {
+            TStationArgs a;
+            a.Index = m_o.Stations;
+            a.Role = QLatin1Char('B');
+            a.Database = database.database.name();
+            a.Out = m_folder.filePath(QStringLiteral("floor.tsv"));
             a.EndAt = end;
             a.PaceMs = m_o.PaceMs;
             a.Seed = m_o.Seed;
@@ -217,18 +231,24 @@ public:
         const bool failedActions = Figures(seconds, closeMs);
         std::printf("load average %s at the end; cold printer dropped %d connections\n", qPrintable(loadAtEnd),
                     m_cold.Dropped());
-        double stationQueue = 0, stationMainCpu = 0;
+        double stationQueue = 0, stationMainCpu = 0, floorCpu = 0;
         for (const TStationArgs &a : m_stations) {
             QFile sched(a.Out + QStringLiteral(".sched"));
             if (!sched.open(QIODevice::ReadOnly))
                 continue;
             const QList<QByteArray> fields = sched.readAll().split(' ');
+            if (a.Role == QLatin1Char('B')) {
+                floorCpu = fields.value(0).toDouble() / 1e9;
+                continue;
+            }
             stationMainCpu += fields.value(0).toDouble() / 1e9;
             stationQueue += fields.value(1).toDouble() / 1e9;
         }
-        std::printf("stations: %.1f s of processor time in %.0f s; their main threads %.1f s on a processor and %.1f "
-                    "s waiting for one\n",
-                    stationCpu, seconds, stationMainCpu, stationQueue);
+        std::printf(
+            "stations: %.1f s of processor time in %.0f s; their main threads %.1f s on a processor and %.1f "
+            "s waiting for one%s\n",
+            stationCpu - floorCpu, seconds, stationMainCpu, stationQueue,
+            m_o.Floor ? qPrintable(QStringLiteral(" (the floor's thread %1 s besides)").arg(floorCpu, 0, 'f', 1)) : "");
         for (const QString &line : server)
             std::printf("%s\n", qPrintable(line));
         std::printf("end checks:\n");
@@ -266,18 +286,20 @@ private:
         for (const TStationArgs &a : m_stations)
             all += ReadRecords(a.Out);
         all << TRecord{QStringLiteral("dayclose"), closeMs, QStringLiteral("ok"), QString()};
-        // "warm": each station's first action of the kind left out (a cold session's).
-        std::printf("%-15s %7s %7s %6s %8s %8s %8s %8s %8s %8s\n", "action", "count", "refused", "failed", "per_s",
-                    "p50_ms", "p99_ms", "max_ms", "warm_p99", "warm_max");
+        // "warm": each station's first action of the kind left out (a cold session's). "unqueued":
+        // each action less the time its station's thread and its backend waited for a processor.
+        std::printf("%-15s %7s %7s %6s %8s %8s %8s %8s %8s %8s %8s %8s\n", "action", "count", "refused", "failed",
+                    "per_s", "p50_ms", "p99_ms", "max_ms", "warm_p99", "warm_max", "unq_p50", "unq_p99");
         QMap<QString, int> refusals;
         bool failed = false;
         for (const QString &kind : ActionKinds()) {
-            QList<double> ms, warm;
+            QList<double> ms, warm, unqueued;
             int refused = 0, failures = 0;
             for (const TRecord &r : all) {
                 if (r.Kind != kind)
                     continue;
                 ms << r.Ms;
+                unqueued << r.Ms - r.QueuedMs;
                 if (!r.First)
                     warm << r.Ms;
                 if (r.Outcome == QLatin1String("refused")) {
@@ -292,14 +314,17 @@ private:
                 continue;
             std::sort(ms.begin(), ms.end());
             std::sort(warm.begin(), warm.end());
+            std::sort(unqueued.begin(), unqueued.end());
             const double warmMax = warm.isEmpty() ? 0 : warm.last();
             failed = failed || failures > 0;
-            std::printf("%-15s %7lld %7d %6d %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f\n", qPrintable(kind),
+            std::printf("%-15s %7lld %7d %6d %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f\n", qPrintable(kind),
                         static_cast<long long>(ms.size()), refused, failures, double(ms.size()) / seconds,
-                        Quantile(ms, 0.5), Quantile(ms, 0.99), ms.last(), Quantile(warm, 0.99), warmMax);
-            std::printf("FIGURE\t%d\t%s\t%lld\t%.1f\t%.2f\t%.2f\t%.2f\t%.2f\t%.2f\n", m_o.Stations, qPrintable(kind),
-                        static_cast<long long>(ms.size()), double(ms.size()) / seconds, Quantile(ms, 0.5),
-                        Quantile(ms, 0.99), ms.last(), Quantile(warm, 0.99), warmMax);
+                        Quantile(ms, 0.5), Quantile(ms, 0.99), ms.last(), Quantile(warm, 0.99), warmMax,
+                        Quantile(unqueued, 0.5), Quantile(unqueued, 0.99));
+            std::printf("FIGURE\t%d\t%s\t%lld\t%.1f\t%.2f\t%.2f\t%.2f\t%.2f\t%.2f\t%.2f\t%.2f\n", m_o.Stations,
+                        qPrintable(kind), static_cast<long long>(ms.size()), double(ms.size()) / seconds,
+                        Quantile(ms, 0.5), Quantile(ms, 0.99), ms.last(), Quantile(warm, 0.99), warmMax,
+                        Quantile(unqueued, 0.5), Quantile(unqueued, 0.99));
         }
         if (!refusals.isEmpty()) {
             std::printf("refusals and failures by kind:\n");
@@ -349,6 +374,7 @@ int main(int argc, char **argv)
     o.Seed = Arg(args, QStringLiteral("--seed"), QString::number(o.Seed)).toUInt();
     o.Mix = Arg(args, QStringLiteral("--mix"), o.Mix);
     o.Kill = args.contains(QStringLiteral("--kill"));
+    o.Floor = args.contains(QStringLiteral("--floor"));
     o.ServerLog = Arg(args, QStringLiteral("--server-log"));
     o.KitchenOut = Arg(args, QStringLiteral("--kitchen-out"));
     return TEvening(o).Run();

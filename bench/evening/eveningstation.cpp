@@ -3,6 +3,7 @@
 // (its tables, their bills) is the table map's part and is not timed.
 #include "bench/evening/evening.h"
 #include "bench/evening/eveningstore.h"
+#include "bench/support/barelibpq.h"
 
 #include "core/datamodule.h"
 #include "core/globals.h"
@@ -42,7 +43,11 @@
 #include <QThread>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <random>
+#include <unistd.h>
 
 namespace {
 
@@ -72,9 +77,57 @@ public:
     QString FileName(TPromptKind, const QString &, const QString &, const QString &) override { return {}; }
 };
 
+// The nanoseconds a thread has waited for a processor since it started, read from the kernel's
+// schedstat (its second field); files kept open, read with one pread each.
+class TSchedStat {
+public:
+    explicit TSchedStat(const QByteArray &path) : m_fd(::open(path.constData(), O_RDONLY | O_CLOEXEC)) {}
+    ~TSchedStat()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    TSchedStat(const TSchedStat &) = delete;
+    TSchedStat &operator=(const TSchedStat &) = delete;
+    qint64 Waited() const
+    {
+        char text[128];
+        const ssize_t n = m_fd >= 0 ? ::pread(m_fd, text, sizeof text - 1, 0) : -1;
+        if (n <= 0)
+            return 0;
+        text[n] = 0;
+        const char *second = std::strchr(text, ' ');
+        return second ? std::strtoll(second + 1, nullptr, 10) : 0;
+    }
+
+private:
+    int m_fd;
+};
+
+// This station's main thread and the server's backend of its connection (`backendPid`, or the
+// program's own connection's when 0).
+class TQueueWait {
+public:
+    explicit TQueueWait(int backendPid)
+        : m_self("/proc/thread-self/schedstat"),
+          m_backend("/proc/" + QByteArray::number(backendPid ? backendPid : ProgramBackendPid()) + "/schedstat")
+    {}
+    qint64 Waited() const { return m_self.Waited() + m_backend.Waited(); }
+
+private:
+    static int ProgramBackendPid()
+    {
+        return OpenSqlOn(QSqlDatabase::database(kGlobalConnectionName), QStringLiteral("select pg_backend_pid()"))
+            .Fields(0)
+            .AsInteger();
+    }
+    TSchedStat m_self, m_backend;
+};
+
 class TStation {
 public:
-    explicit TStation(const TStationArgs &a) : m_args(a), m_rng(a.Seed * 7919u + quint32(a.Index))
+    explicit TStation(const TStationArgs &a, int backendPid = 0)
+        : m_args(a), m_queue(backendPid), m_rng(a.Seed * 7919u + quint32(a.Index))
     {
         m_out = std::fopen(a.Out.toLocal8Bit().constData(), "a");
     }
@@ -84,10 +137,13 @@ public:
             std::fclose(m_out);
     }
 
-    // Runs `action` timed; a refusal or failure thrown is its outcome.
+    // Runs `action` timed; a refusal or failure thrown is its outcome. Around the timer, not inside
+    // it, the time this station's thread and its backend waited for a processor meanwhile is read
+    // (the kernel's schedstat): what the same action takes where neither shares its processors.
     template <class F>
     TDone Timed(const char *kind, F &&action)
     {
+        const qint64 waitedBefore = m_queue.Waited();
         TDone done;
         QElapsedTimer timer;
         timer.start();
@@ -101,6 +157,8 @@ public:
             done = TDone::Failed(QString::fromUtf8(e.what()));
         }
         const qint64 us = timer.nsecsElapsed() / 1000;
+        // A connection opened again has another backend: nothing of it is counted then.
+        const qint64 queuedUs = std::clamp<qint64>((m_queue.Waited() - waitedBefore) / 1000, 0, us);
         // A station's first action of a kind runs on a cold session: the server reads its
         // catalog and plans the statements for the first time.
         const bool first = !m_kindsDone.contains(QLatin1String(kind));
@@ -108,11 +166,11 @@ public:
         if (m_out) {
             QString text = done.Text;
             text.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\t'), QLatin1Char(' '));
-            std::fprintf(m_out, "%s\t%lld\t%s\t%s\t%d\n", kind, static_cast<long long>(us),
+            std::fprintf(m_out, "%s\t%lld\t%s\t%s\t%d\t%lld\n", kind, static_cast<long long>(us),
                          done.Outcome == 'o'   ? "ok"
                          : done.Outcome == 'r' ? "refused"
                                                : "failed",
-                         text.toUtf8().constData(), first ? 1 : 0);
+                         text.toUtf8().constData(), first ? 1 : 0, static_cast<long long>(queuedUs));
             std::fflush(m_out);
         }
         return done;
@@ -179,6 +237,7 @@ public:
     }
 
     const TStationArgs &m_args;
+    TQueueWait m_queue;
     std::mt19937 m_rng;
     QSet<QString> m_kindsDone;
     std::FILE *m_out = nullptr;
@@ -685,6 +744,43 @@ private:
     }
 };
 
+// ---- The floor
+
+// Not a program: a plain libpq session of its own at the stations' pace, one prepared `select 1`
+// and one committed insert of a row into a table of its session, each one round trip. What any
+// statement takes on this machine under the evening's load, beside the programs' actions.
+class TFloor {
+public:
+    explicit TFloor(const TStationArgs &a)
+        : m_session(SettingsOn(TestServer::fromEnvironment(), a.Database)), m_station(a, m_session.BackendPid())
+    {
+        m_session.Exec("create temporary table floor_rows (n integer)");
+        m_session.Prepare("floor_read", "select 1");
+        m_session.Prepare("floor_write", "insert into floor_rows values ($1)");
+    }
+    int Run()
+    {
+        int n = 0;
+        m_station.Trade(
+            [&] {
+                m_station.Timed("floor.read", [&] {
+                    m_session.Run("floor_read", {});
+                    return TDone();
+                });
+                m_station.Timed("floor.write", [&] {
+                    m_session.Run("floor_write", {QByteArray::number(++n)});
+                    return TDone();
+                });
+            },
+            [] {});
+        return 0;
+    }
+
+private:
+    TBareSession m_session;
+    TStation m_station;
+};
+
 } // namespace
 
 int RunStation(const TStationArgs &args)
@@ -722,6 +818,7 @@ int RunStation(const TStationArgs &args)
     case 'O': rc = TTerminal(args).Run(); break;
     case 'Q': rc = TQuickTill(args).Run(); break;
     case 'F': rc = TOffice(args).Run(); break;
+    case 'B': rc = TFloor(args).Run(); break;
     default: rc = 2;
     }
     AwaitPrintingAside();

@@ -32,6 +32,7 @@ public:
             Fail("connect", PQerrorMessage(m_conn));
     }
     ~TBareSession() { PQfinish(m_conn); }
+    int BackendPid() const { return PQbackendPID(m_conn); }
     TBareSession(const TBareSession &) = delete;
     TBareSession &operator=(const TBareSession &) = delete;
 
