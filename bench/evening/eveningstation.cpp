@@ -4,6 +4,7 @@
 #include "bench/evening/evening.h"
 #include "bench/evening/eveningstore.h"
 #include "bench/support/barelibpq.h"
+#include "bench/support/schedstat.h"
 
 #include "core/datamodule.h"
 #include "core/globals.h"
@@ -44,10 +45,7 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
 #include <random>
-#include <unistd.h>
 
 namespace {
 
@@ -75,33 +73,6 @@ public:
     }
     bool Input(TPromptKind, QString &, const QString &) override { return false; }
     QString FileName(TPromptKind, const QString &, const QString &, const QString &) override { return {}; }
-};
-
-// The nanoseconds a thread has waited for a processor since it started, read from the kernel's
-// schedstat (its second field); files kept open, read with one pread each.
-class TSchedStat {
-public:
-    explicit TSchedStat(const QByteArray &path) : m_fd(::open(path.constData(), O_RDONLY | O_CLOEXEC)) {}
-    ~TSchedStat()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    TSchedStat(const TSchedStat &) = delete;
-    TSchedStat &operator=(const TSchedStat &) = delete;
-    qint64 Waited() const
-    {
-        char text[128];
-        const ssize_t n = m_fd >= 0 ? ::pread(m_fd, text, sizeof text - 1, 0) : -1;
-        if (n <= 0)
-            return 0;
-        text[n] = 0;
-        const char *second = std::strchr(text, ' ');
-        return second ? std::strtoll(second + 1, nullptr, 10) : 0;
-    }
-
-private:
-    int m_fd;
 };
 
 // This station's main thread and the server's backend of its connection (`backendPid`, or the

@@ -9,14 +9,18 @@
 // meter's own connection, around the first action of each side only, which is not timed.
 // Reported per timed action: "ms" and "bare_ms" (the mean times), "cpu_ms" and "bare_cpu_ms"
 // (the processor time of the thread that ran them: the client's own work, its sends and reads
-// included), "ratio" (program / bare), "round_trips", "bare_round_trips", "statements",
-// "bare_statements".
+// included), "srv_ms" and "bare_srv_ms" (the processor time the server's backends of the
+// benchmark's database ran during the action, by their own clocks in the kernel's schedstat, read
+// just before and after the timer: only one side runs at a time, so it is that side's; absent
+// where the server runs on another machine), "ratio" (program / bare), "round_trips",
+// "bare_round_trips", "statements", "bare_statements".
 //
 // StartProxy() in main, before the database is opened, points PGHOST/PGPORT at the proxy (it
 // delays each round trip by HALL_BENCH_RTT_US microseconds, 0 by default).
 
 #include "bench/mainroad/roundtripproxy.h"
 #include "bench/support/barelibpq.h"
+#include "bench/support/schedstat.h"
 
 #include "core/sqlhelper.h"
 
@@ -30,6 +34,7 @@
 
 #include <ctime>
 #include <memory>
+#include <vector>
 
 inline std::unique_ptr<TRoundTripProxy> &BenchProxy()
 {
@@ -90,6 +95,8 @@ public:
         const double bareMs = per(m_bare.Ns / 1e6, m_bare.Runs);
         state.counters["ms"] = ms;
         state.counters["cpu_ms"] = per(m_program.CpuNs / 1e6, m_program.Runs);
+        if (m_serverClocks)
+            state.counters["srv_ms"] = per(m_program.ServerNs / 1e6, m_program.Runs);
         state.counters["round_trips"] = per(m_program.RoundTrips, m_program.Runs);
         if (m_program.Statements >= 0)
             state.counters["statements"] = m_program.Statements;
@@ -97,6 +104,8 @@ public:
             state.counters["bare_ms"] = bareMs;
             state.counters["ratio"] = bareMs > 0 ? ms / bareMs : 0.0;
             state.counters["bare_cpu_ms"] = per(m_bare.CpuNs / 1e6, m_bare.Runs);
+            if (m_serverClocks)
+                state.counters["bare_srv_ms"] = per(m_bare.ServerNs / 1e6, m_bare.Runs);
             state.counters["bare_round_trips"] = per(m_bare.RoundTrips, m_bare.Runs);
             if (m_bare.Statements >= 0)
                 state.counters["bare_statements"] = m_bare.Statements;
@@ -106,7 +115,8 @@ public:
 private:
     struct TTotals {
         double Ns = 0;
-        double CpuNs = 0; // the calling thread's processor time: the client's own work
+        double CpuNs = 0;    // the calling thread's processor time: the client's own work
+        double ServerNs = 0; // the backends' processor time
         double RoundTrips = 0;
         long Runs = 0;
         bool Counted = false;   // the first action, counted and not timed, has run
@@ -125,6 +135,31 @@ private:
             .toDouble();
     }
 
+    // The backends of the benchmark's database but the meter's own, found again after each
+    // side's first (untimed) action, when that side's connection is sure to be open; none when
+    // one of them cannot be read (a server on another machine).
+    void FindServerClocks()
+    {
+        m_backends.clear();
+        const QByteArray pids =
+            m_counter->Value("select coalesce(string_agg(pid::text, ' '), '') from pg_stat_activity "
+                             "where datname = current_database() and pid <> pg_backend_pid()");
+        for (const QByteArray &pid : pids.split(' '))
+            if (!pid.isEmpty())
+                m_backends.push_back(std::make_unique<TSchedStat>("/proc/" + pid + "/schedstat"));
+        m_serverClocks = !m_backends.empty();
+        for (const auto &backend : m_backends)
+            m_serverClocks = m_serverClocks && backend->Readable();
+    }
+    double ServerRan() const
+    {
+        double ran = 0;
+        if (m_serverClocks)
+            for (const auto &backend : m_backends)
+                ran += static_cast<double>(backend->Ran());
+        return ran;
+    }
+
     template <class F>
     void Measure(TTotals &totals, F &action)
     {
@@ -136,9 +171,11 @@ private:
             // Less the count's own statement before the action.
             if (before >= 0)
                 totals.Statements = ServerStatements() - before - 1;
+            FindServerClocks();
             m_state.ResumeTiming();
             return;
         }
+        const double serverBefore = ServerRan();
         TRoundTripProxy *proxy = BenchProxy().get();
         const TRoundTripProxy::TCounts before = proxy ? proxy->Counts() : TRoundTripProxy::TCounts{};
         QElapsedTimer timer;
@@ -153,6 +190,7 @@ private:
         if (proxy)
             totals.RoundTrips += static_cast<double>(proxy->Counts().roundTrips - before.roundTrips);
         ++totals.Runs;
+        totals.ServerNs += ServerRan() - serverBefore;
     }
 
     TTotals m_program;
@@ -161,4 +199,6 @@ private:
     benchmark::State &m_state;
     std::unique_ptr<TBareSession> m_counter;
     bool m_countable = false;
+    std::vector<std::unique_ptr<TSchedStat>> m_backends;
+    bool m_serverClocks = false;
 };
