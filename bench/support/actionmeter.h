@@ -151,12 +151,19 @@ private:
         for (const auto &backend : m_backends)
             m_serverClocks = m_serverClocks && backend->Readable();
     }
-    double ServerRan() const
+    // The backends' processor time so far; -1 when one of them has ended since (a connection
+    // opened again), and from then on the figures are left out.
+    double ServerRan()
     {
         double ran = 0;
-        if (m_serverClocks)
-            for (const auto &backend : m_backends)
-                ran += static_cast<double>(backend->Ran());
+        TSchedStat::TTimes times;
+        for (const auto &backend : m_backends) {
+            if (!m_serverClocks || !backend->Read(times)) {
+                m_serverClocks = false;
+                return -1;
+            }
+            ran += static_cast<double>(times.ran);
+        }
         return ran;
     }
 
@@ -190,7 +197,9 @@ private:
         if (proxy)
             totals.RoundTrips += static_cast<double>(proxy->Counts().roundTrips - before.roundTrips);
         ++totals.Runs;
-        totals.ServerNs += ServerRan() - serverBefore;
+        const double serverAfter = ServerRan();
+        if (serverBefore >= 0 && serverAfter >= 0)
+            totals.ServerNs += serverAfter - serverBefore;
     }
 
     TTotals m_program;

@@ -31,21 +31,24 @@ public:
         qint64 ran = 0;
         qint64 waited = 0;
     };
-    TTimes Read() const
+    // False when the file cannot be read (the thread has ended since it was opened).
+    bool Read(TTimes &times) const
     {
         char text[128];
         const ssize_t n = m_fd >= 0 ? ::pread(m_fd, text, sizeof text - 1, 0) : -1;
         if (n <= 0)
-            return {};
+            return false;
         text[n] = 0;
         char *end = nullptr;
-        TTimes times;
         times.ran = std::strtoll(text, &end, 10);
         times.waited = end ? std::strtoll(end, nullptr, 10) : 0;
-        return times;
+        return true;
     }
-    qint64 Ran() const { return Read().ran; }
-    qint64 Waited() const { return Read().waited; }
+    qint64 Waited() const
+    {
+        TTimes times;
+        return Read(times) ? times.waited : 0;
+    }
 
 private:
     int m_fd;
