@@ -1,4 +1,5 @@
 #include "bench/evening/eveningsampler.h"
+#include "bench/support/schedstat.h"
 
 #include "tests/support/testdatabase.h"
 
@@ -32,11 +33,8 @@ double CpuSeconds(qint64 pid)
 // gone.
 double RunQueueSeconds(qint64 pid)
 {
-    QFile stat(QStringLiteral("/proc/%1/schedstat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return -1;
-    const QList<QByteArray> fields = stat.readAll().split(' ');
-    return fields.size() < 2 ? -1 : double(fields[1].toLongLong()) / 1e9;
+    TSchedStat::TTimes times;
+    return TSchedStat("/proc/" + QByteArray::number(pid) + "/schedstat").Read(times) ? double(times.waited) / 1e9 : -1;
 }
 
 } // namespace

@@ -795,10 +795,10 @@ int RunStation(const TStationArgs &args)
     AwaitPrintingAside();
     // The station's main thread (the one the actions run on): its time on a processor and its
     // time waiting for one, for the evening's figures.
-    QFile sched(QStringLiteral("/proc/self/schedstat"));
+    TSchedStat::TTimes times;
     QFile schedOut(args.Out + QStringLiteral(".sched"));
-    if (sched.open(QIODevice::ReadOnly) && schedOut.open(QIODevice::WriteOnly))
-        schedOut.write(sched.readAll());
+    if (TSchedStat("/proc/self/schedstat").Read(times) && schedOut.open(QIODevice::WriteOnly))
+        schedOut.write(QByteArray::number(times.ran) + ' ' + QByteArray::number(times.waited));
     ResetOrderService();
     SetPrompts(before);
     DM = nullptr;
