@@ -61,17 +61,23 @@ const QString kPeekSql = QStringLiteral("select greatest((%1), coalesce((select 
                                         "where sTable = :tab and sStem = :stem), 0)) + 1");
 
 // The statement's part that reads the highest sequence stored under the stem (AddStemParams'
-// values). The highest as a number: as text, "1000" would sort below "999". The numbers of the
-// stem are the key's range from the stem to the stem with its last character one higher (the
-// database's byte order): a range of values, so that a plan kept for any stem reads the key's
-// index, which a pattern given as a value cannot.
+// values). The sequence is a number of at least three digits that grows a digit after 999, so
+// the highest is a number, not the highest text ("1000" sorts below "999"); and a row written by
+// hand may hold a sequence of any width up to 15 digits (a short one, leading zeros). So each
+// width is read apart, its highest text being its highest number: one descent per width of the
+// index on the number's length and text that every numbered table has (`<table>_<field>_width`),
+// the same few rows however many numbers the day holds. The numbers of the stem are the range
+// from the stem to the stem with its last character one higher (the database's byte order),
+// given as values, so that a plan kept for any stem reads the index.
 QString HighestStoredSql(const QString &field, const QString &table)
 {
     CheckName(field);
     CheckName(table);
-    return QStringLiteral(
-               "select coalesce(max(cast(substr(%1, :len + 1) as bigint)), 0) from %2 "
-               "where %1 >= cast(:stem as varchar) and %1 < cast(:above as varchar) and substr(%1, :len + 1) ~ '^[0-9]{1,15}$'")
+    return QStringLiteral("select coalesce(max(h.n), 0) from generate_series(1, 15) as sequence_width(w) "
+                          "cross join lateral (select cast(substr(%1, :len + 1) as bigint) as n from %2 "
+                          "where length(%1) = :len + sequence_width.w and %1 >= cast(:stem as varchar) "
+                          "and %1 < cast(:above as varchar) and substr(%1, :len + 1) ~ '^[0-9]+$' "
+                          "order by %1 desc limit 1) h")
         .arg(field, table);
 }
 

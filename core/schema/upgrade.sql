@@ -663,3 +663,34 @@ CREATE TABLE ReckonUndo (
 -- @group
 ALTER TABLE SumDayPos ADD sDeposit numeric(19,4) NOT NULL DEFAULT 0;
 INSERT INTO ReportDayMark (mDay) SELECT DISTINCT sDay FROM SumDayPos;
+
+-- @step 31
+-- The highest document number of a stem found by index, a width of its sequence at a time.
+-- @group
+CREATE INDEX billinfo_bid_width ON BillInfo ((length(bID)), bID);
+-- @group
+CREATE INDEX reckonbf_bdocno_width ON ReckonBF ((length(bDocNo)), bDocNo);
+-- @group
+CREATE INDEX destineinfo_did_width ON DestineInfo ((length(dID)), dID);
+-- @group
+CREATE INDEX appendminfo_id_width ON AppendMInfo ((length(id)), id);
+-- @group
+CREATE INDEX changeinfo_cid_width ON ChangeInfo ((length(cID)), cID);
+-- @group
+CREATE INDEX goodsagiotimebill_id_width ON GoodsAgioTimeBill ((length(id)), id);
+-- @group
+CREATE INDEX companyinfo_cid_width ON CompanyInfo ((length(cID)), cID);
+-- @group
+CREATE INDEX custom_cid_width ON Custom ((length(cId)), cId);
+-- @group
+CREATE INDEX setdestinetime_sid_width ON SetDestineTime ((length(sID)), sID);
+-- @group
+CREATE INDEX depotinto_did_width ON DepotInto ((length(DID)), DID);
+-- @group
+CREATE INDEX deintocancel_did_width ON DeIntoCancel ((length(DID)), DID);
+-- @group
+CREATE INDEX depotout_did_width ON DepotOut ((length(DID)), DID);
+-- @group
+CREATE INDEX deoutcancel_did_width ON DeOutCancel ((length(DID)), DID);
+-- @group
+CREATE INDEX storagemove_sid_width ON StorageMove ((length(sID)), sID);

@@ -4,6 +4,7 @@
 #include "core/sqlhelper.h"
 #include "core/textutil.h"
 #include "tests/support/globaldatabase.h"
+#include "tests/support/globalsql.h"
 #include "tests/support/threads.h"
 
 #include <QSet>
@@ -20,6 +21,15 @@ void InsertBill(const QString &id)
     helper.Parameters().ParamByName("id").Value = id;
     helper.ExecSql();
 }
+
+// Every kind of document the programs number: its number's column, table and prefix.
+const struct {
+    const char *field, *table, *prefix;
+} kKinds[] = {{"bID", "BillInfo", "BI"},    {"bDocNo", "ReckonBF", "ZD"},  {"dID", "DestineInfo", "DC"},
+              {"id", "AppendMInfo", "AM"},  {"cID", "ChangeInfo", "CI"},   {"id", "GoodsAgioTimeBill", "AG"},
+              {"cID", "CompanyInfo", "CP"}, {"cId", "Custom", "MI"},       {"sID", "SetDestineTime", "DT"},
+              {"DID", "DepotInto", "DI"},   {"DID", "DeIntoCancel", "IC"}, {"DID", "DepotOut", "DO"},
+              {"DID", "DeOutCancel", "OC"}, {"sID", "StorageMove", "SM"}};
 
 class DocumentNumbers : public ::testing::Test {
 protected:
@@ -56,14 +66,9 @@ TEST_F(DocumentNumbers, ANumberIsNeverHandedOutTwiceForAnyKindOfDocument)
 {
     // Every stem the program draws: a document withdrawn, undone or deleted leaves its number
     // behind, and a number drawn but never stored is not drawn again either.
-    const struct {
-        const char *field, *table, *prefix;
-    } kinds[] = {{"bID", "BillInfo", "BI"},    {"bDocNo", "ReckonBF", "ZD"}, {"dID", "DestineInfo", "DC"},
-                 {"id", "AppendMInfo", "AM"},  {"cID", "ChangeInfo", "CI"},  {"id", "GoodsAgioTimeBill", "AG"},
-                 {"cID", "CompanyInfo", "CP"}, {"cId", "Custom", "MI"},      {"sID", "SetDestineTime", "DT"}};
     const QSqlDatabase db = QSqlDatabase::database(kGlobalConnectionName);
     const QDate day(2026, 12, 14);
-    for (const auto &k : kinds) {
+    for (const auto &k : kKinds) {
         SCOPED_TRACE(k.table);
         const QString stem = QString::fromLatin1(k.prefix) + "01261214";
         const auto draw = [&] { return NextDocumentNumberOn(db, k.field, k.table, k.prefix, "01", day); };
@@ -95,6 +100,66 @@ TEST_F(DocumentNumbers, GoPast999)
     InsertBill("BI012612141000");
     // As text "1000" sorts below "999"; the next is still one above the highest.
     EXPECT_EQ(NextDocumentNumber("bID", "BillInfo", "BI"), "BI012612141001");
+}
+
+// The highest is a number whatever its width, and a row written by hand counts with its
+// sequence as the number it reads (a short one, leading zeros); a sequence that is not a number
+// is passed over. Each case on a day of its own, so that no counter is ahead of its rows.
+TEST_F(DocumentNumbers, FollowTheHighestNumberAcrossWidthsAndRowsWrittenByHand)
+{
+    const struct {
+        QStringList stored; // sequences after the stem
+        const char *next;
+    } cases[] = {{{}, "001"},
+                 {{"009"}, "010"},
+                 {{"099", "010"}, "100"},
+                 {{"9999", "10000"}, "10001"},
+                 {{"10000", "9999", "999"}, "10001"},
+                 {{"12"}, "013"},
+                 {{"0042", "7"}, "043"},
+                 {{"00999", "998"}, "1000"},
+                 {{"12A", "ABC", "99 ", "7"}, "008"},
+                 {{"1000x", "-5"}, "001"}};
+    const QSqlDatabase db = QSqlDatabase::database(kGlobalConnectionName);
+    QDate day(2026, 11, 1);
+    for (const auto &c : cases) {
+        day = day.addDays(1);
+        const QString stem = "BI01" + CompactDateText(day);
+        SCOPED_TRACE(c.stored.join(',').toStdString());
+        for (const QString &sequence : c.stored)
+            InsertBill(stem + sequence);
+        EXPECT_EQ(NextDocumentNumberOn(db, "bID", "BillInfo", "BI", "01", day), stem + c.next);
+    }
+}
+
+// A draw reads the highest stored number of its stem from an index, whatever the number of the
+// day's numbers: a busy day's draws cost what its first one did.
+TEST_F(DocumentNumbers, ADrawReadsAFewRowsHoweverManyNumbersTheDayHolds)
+{
+    QSqlDatabase db = QSqlDatabase::database(kGlobalConnectionName);
+    const QDate day(2026, 12, 14);
+    for (const auto &k : kKinds) {
+        SCOPED_TRACE(k.table);
+        const QString stem = QString::fromLatin1(k.prefix) + "01261214";
+        TSqlHelper helper(db);
+        helper.SetSql(QStringLiteral("insert into %1(%2) select :stem || lpad(cast(n as text), "
+                                     "greatest(3, length(cast(n as text))), '0') from generate_series(1, 3000) n")
+                          .arg(QString::fromLatin1(k.table), QString::fromLatin1(k.field)));
+        helper.Parameters().ParamByName("stem").Value = stem;
+        helper.ExecSql();
+        // The rows and index entries the transaction's statements read so far, of the table
+        // and its indexes.
+        const QString read = QStringLiteral("select sum(pg_stat_get_xact_tuples_returned(c.oid) + "
+                                            "pg_stat_get_xact_tuples_fetched(c.oid)) from pg_class c "
+                                            "where c.oid = '%1'::regclass or c.oid in (select indexrelid from pg_index "
+                                            "where indrelid = '%1'::regclass)")
+                                 .arg(QString::fromLatin1(k.table));
+        helper.BeginTrans();
+        EXPECT_EQ(NextDocumentNumberOn(db, k.field, k.table, k.prefix, "01", day), stem + "3001");
+        EXPECT_EQ(PeekDocumentNumberOn(db, k.field, k.table, k.prefix, "01", day), stem + "3002");
+        EXPECT_LE(GlobalText(read).toInt(), 40);
+        helper.RollbackTrans();
+    }
 }
 
 // A failure is thrown as the server's failure with its words in front, for the window to tell;
