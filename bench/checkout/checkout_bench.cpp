@@ -23,6 +23,7 @@
 #include "service/settlementundo.h"
 #include "core/sqlhelper.h"
 #include "bench/support/actionmeter.h"
+#include "bench/support/baredraw.h"
 #include "bench/support/barelibpq.h"
 #include "bench/support/benchyear.h"
 #include "bench/support/samerows.h"
@@ -133,12 +134,12 @@ public:
             " bills as (select b.*, b.bRoomID as room from b0 join BillInfo b on b.bID = b0.bID where not b0.linked"
             " union all select b.*, t.tRoomID from b0 join BillInfo b on b.bMDocNo = b0.bMDocNo and b.bInRoom = 1"
             " left join TableInfo t on t.tID = b.bTableID where b0.linked)"
-            " select (select greatest((select coalesce(max(cast(substr(bDocNo, length($2) + 1) as bigint)), 0) from ReckonBF"
-            " where bDocNo >= $2 and bDocNo < $3 and substr(bDocNo, length($2) + 1) ~ '^[0-9]{1,15}$'),"
-            " coalesce((select sLast from DocNumberSeq where sTable = 'reckonbf' and sStem = $2), 0)) + 1),"
-            " b.bID, b.bUseUnite, b.bMDocNo, b.bDestID, b.bTableID, b.bTableName, b.bForegift, r.rID, r.rName,"
-            " r.rLowConsume, r.rType, (select sum(dGoodsPrice * dGoodsNum) from BillDetail where dBillID = b.bID)"
-            " from bills b left join RoomInfo r on r.rID = b.room order by b.bID");
+            " select (select greatest("
+                + BareHighestStored("bDocNo", "ReckonBF", "$2", "$3")
+                + ", coalesce((select sLast from DocNumberSeq where sTable = 'reckonbf' and sStem = $2), 0)) + 1),"
+                  " b.bID, b.bUseUnite, b.bMDocNo, b.bDestID, b.bTableID, b.bTableName, b.bForegift, r.rID, r.rName,"
+                  " r.rLowConsume, r.rType, (select sum(dGoodsPrice * dGoodsNum) from BillDetail where dBillID = b.bID)"
+                  " from bills b left join RoomInfo r on r.rID = b.room order by b.bID");
         // The open bills' lines as the window lists them, with their goods' types.
         m_session.Prepare(
             "loadLines",
@@ -150,18 +151,8 @@ public:
             " left join GoodsInfo g on g.gID = d.dGoodsID left join GType t on t.tID = g.gTypeID"
             " where d.dBillID = any($1::varchar[]) order by b.bTableID, d.dID");
         // The table and the bill locked, the bill's lines locked and the settlement's number
-        // drawn from the station's counter, above the highest stored (the program's draw: its
-        // counter row written, the numbers of its stem read from the settlements' key).
-        m_session.Prepare(
-            "lock",
-            "with drawn as (insert into DocNumberSeq (sTable, sStem, sLast) select 'reckonbf', $2::varchar,"
-            " (select coalesce(max(cast(substr(bDocNo, 3) as bigint)), 0) from ReckonBF where bDocNo >= $2::varchar"
-            " and bDocNo < $3::varchar and substr(bDocNo, 3) ~ '^[0-9]{1,15}$') + 1 on conflict (sTable, sStem) do update"
-            " set sLast = greatest(DocNumberSeq.sLast + 1, excluded.sLast) returning sLast)"
-            " select t.tState, b.bInRoom,"
-            " (select count(*) from (select dID from BillDetail where dBillID = $1 order by dID for update) l),"
-            " (select sLast from drawn) from BillInfo b join TableInfo t on t.tID = b.bTableID"
-            " where b.bID = $1 for update of b, t");
+        // drawn from the station's counter, above the highest stored (as the program draws it).
+        m_session.Prepare("lock", BareSettlementLock());
         // The head from the bill's lines: what they cost before and after their discounts; the
         // payment (its kinds, the cash taken, the remark and the payment orders) as the cashier
         // gave it, the station and its operator.

@@ -38,6 +38,7 @@ public:
 
     // Prepares `sql` under `name` (parameters $1, $2, ... typed by the server).
     void Prepare(const char *name, const char *sql) { Check(name, PQprepare(m_conn, name, sql, 0, nullptr)); }
+    void Prepare(const char *name, const QByteArray &sql) { Prepare(name, sql.constData()); }
     // Runs the prepared statement with the values as text; the rows it returned (kept in
     // `kept` when given).
     int Run(const char *name, std::initializer_list<QByteArray> values, TBareRows *kept = nullptr)

@@ -8,8 +8,10 @@
 // of the busy year instead (109,800 settlements of eight lines, 500 tables, 50,000 members;
 // bench/support/benchyear.h), on two of its tables.
 #include "bench/support/actionmeter.h"
+#include "bench/support/baredraw.h"
 #include "bench/support/barelibpq.h"
 #include "bench/support/benchyear.h"
+#include "bench/support/columnsbut.h"
 #include "bench/support/databasebench.h"
 #include "bench/support/samerows.h"
 #include "service/billguard.h"
@@ -78,27 +80,25 @@ public:
         m_session.Prepare("lock", "select tState from TableInfo where tID = $1 for update");
         m_session.Prepare(
             "open",
-            "with drawn as (insert into DocNumberSeq (sTable, sStem, sLast) select 'billinfo', $2::varchar,"
-            " (select coalesce(max(cast(substr(bID, 11) as bigint)), 0) from BillInfo where bID >= $2::varchar"
-            " and bID < $3::varchar and substr(bID, 11) ~ '^[0-9]{1,15}$') + 1 on conflict (sTable, sStem) do update"
-            " set sLast = greatest(DocNumberSeq.sLast + 1, excluded.sLast)"
-            " returning $2::varchar || lpad(sLast::text, greatest(3, length(sLast::text)), '0') as id),"
-            " t as (update TableInfo set tState = 1 where tID = $1 returning tID, tName, tRoomID),"
-            " bill as (insert into BillInfo (bID, bPosID, bRoomID, bRoomName, bTableID, bTableName, bManNum, bCountAdd,"
-            " bInRoom, bInTime, bUser) select drawn.id, $4, t.tRoomID, r.rName, t.tID, t.tName, $5::integer, 1, 1, $6, $7"
-            " from drawn, t join RoomInfo r on r.rID = t.tRoomID),"
-            " d as (select tg.GoodsID, g.gJM, g.gName, g.gUnit, g.gSpec, g.gStockM, g.gUseCookRoom, g.gIsTimeGood,"
-            " g.gBellLength, case when tg.GoodsPrice = -1 then g.gSellM else tg.GoodsPrice end as price,"
-            " case when abs(tg.GoodsQTY) <= 0.5 then $5::integer else tg.GoodsQTY end as qty,"
-            " row_number() over (order by tg.ctid) as n from TableGoods tg join GoodsInfo g on g.gID = tg.GoodsID"
-            " and g.gIsSell = 1 where tg.TableTypeID = (select tRoomID from t)),"
-            " lines as (insert into BillDetail (dBillID, dBeginTime, dGoodsID, dGoodsJM, dGoodsName, dGoodsUnit, dGspec,"
-            " dGoodsPrice, dAgioPrice, dGoodsNum, dCostPrice, dGoodsState, dAddMan, dUser, dAutoInsert, dIsTimeGood,"
-            " dBellLength, dDishIdx) select drawn.id, $6, GoodsID, gJM, gName, gUnit, btrim(gSpec), price, price, qty,"
-            " gStockM, case when gUseCookRoom <> 0 then 0 else 9 end, $8, $8, 1, sign(gIsTimeGood), gBellLength, n"
-            " from drawn, d order by n)"
-            " update SaleOut s set SaleQty = s.SaleQty + x.q from (select GoodsID, sum(qty) as q from d group by GoodsID) x"
-            " where s.GoodsID = x.GoodsID");
+            "with counter as (" + BareDraw("bID", "BillInfo", "$2", "$3")
+                + "), drawn as (select $2::varchar || lpad(sLast::text, greatest(3, length(sLast::text)), '0') as id"
+                  " from counter),"
+                  " t as (update TableInfo set tState = 1 where tID = $1 returning tID, tName, tRoomID),"
+                  " bill as (insert into BillInfo (bID, bPosID, bRoomID, bRoomName, bTableID, bTableName, bManNum, bCountAdd,"
+                  " bInRoom, bInTime, bUser) select drawn.id, $4, t.tRoomID, r.rName, t.tID, t.tName, $5::integer, 1, 1, $6, $7"
+                  " from drawn, t join RoomInfo r on r.rID = t.tRoomID),"
+                  " d as (select tg.GoodsID, g.gJM, g.gName, g.gUnit, g.gSpec, g.gStockM, g.gUseCookRoom, g.gIsTimeGood,"
+                  " g.gBellLength, case when tg.GoodsPrice = -1 then g.gSellM else tg.GoodsPrice end as price,"
+                  " case when abs(tg.GoodsQTY) <= 0.5 then $5::integer else tg.GoodsQTY end as qty,"
+                  " row_number() over (order by tg.ctid) as n from TableGoods tg join GoodsInfo g on g.gID = tg.GoodsID"
+                  " and g.gIsSell = 1 where tg.TableTypeID = (select tRoomID from t)),"
+                  " lines as (insert into BillDetail (dBillID, dBeginTime, dGoodsID, dGoodsJM, dGoodsName, dGoodsUnit, dGspec,"
+                  " dGoodsPrice, dAgioPrice, dGoodsNum, dCostPrice, dGoodsState, dAddMan, dUser, dAutoInsert, dIsTimeGood,"
+                  " dBellLength, dDishIdx) select drawn.id, $6, GoodsID, gJM, gName, gUnit, btrim(gSpec), price, price, qty,"
+                  " gStockM, case when gUseCookRoom <> 0 then 0 else 9 end, $8, $8, 1, sign(gIsTimeGood), gBellLength, n"
+                  " from drawn, d order by n)"
+                  " update SaleOut s set SaleQty = s.SaleQty + x.q from (select GoodsID, sum(qty) as q from d group by GoodsID) x"
+                  " where s.GoodsID = x.GoodsID");
         // One line added: the bill's row shared (as every change of a bill's lines holds it), the
         // line written from the goods row with the bill's next batch number, its sold-out count;
         // autocommitted, 1 round trip.
@@ -225,19 +225,6 @@ void ClearSendTables()
     Exec("delete from BillDetail where dBillID in (" + open + ")");
     Exec("delete from BillInfo where bID in (" + open + ")");
     Exec("update TableInfo set tState = 0 where tID in " + in);
-}
-
-// The columns of `table` but `left` (lower case), as a list for an insert and its select.
-QString ColumnsBut(const QString &table, const QStringList &left)
-{
-    TQuery q;
-    TSqlHelper().OpenQueryParams(
-        q,
-        QStringLiteral("select string_agg(column_name, ', ' order by ordinal_position) from "
-                       "information_schema.columns where table_name = :table and "
-                       "column_name <> all(string_to_array(:left, ','))"),
-        {{QStringLiteral("table"), table}, {QStringLiteral("left"), left.join(QLatin1Char(','))}});
-    return q.Fields(0).AsString();
 }
 
 void ConfirmThirtyLines(benchmark::State &state)

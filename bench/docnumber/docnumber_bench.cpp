@@ -1,0 +1,115 @@
+// A document number's draw at 100 and at 5,000 numbers stored under its stem (the day's bills
+// of one station), on a table that holds a year of the station's bills besides (300 a day). The
+// program draws as the services do, inside a transaction (here of the draw alone, its commit
+// riding with it: one round trip) on the plan its session keeps. Beside it the least a draw
+// needs, through a plain libpq connection whose statement is prepared once: the stem's counter
+// moved one up in one autocommitted statement, which is all a draw can be when every stored
+// number was drawn (as here; the program looks past the counter at the numbers stored as well).
+// Both sides draw from stems that hold the same numbers (stations 01 and 02); their numbers and
+// counter rows are compared every round. Runs against the server named by PGHOST/PGPORT/PGUSER/
+// PGPASSWORD on a fresh database made from the shipped one.
+#include "bench/support/actionmeter.h"
+#include "bench/support/barelibpq.h"
+#include "bench/support/databasebench.h"
+#include "bench/support/samerows.h"
+#include "core/docnumber.h"
+#include "core/sqlhelper.h"
+#include "service/billguard.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+namespace {
+
+const QDate kDay(2026, 12, 14);
+const QString kProgramStem = QStringLiteral("BI01261214");
+const QString kBareStem = QStringLiteral("BI02261214");
+
+void Exec(const QString &sql)
+{
+    ExecSqlOn(QSqlDatabase(), sql);
+}
+
+// A year of station 01's bills before the day, 300 a day.
+void StoreYear()
+{
+    Exec("insert into BillInfo (bID, bInTime) select 'BI01' || to_char(d, 'YYMMDD') || lpad(n::text, 3, '0'), "
+         "to_char(d, 'YYYY-MM-DD') || ' 12:00' from generate_series(date '2025-12-14', date '2026-12-13', "
+         "interval '1 day') d, generate_series(1, 300) n");
+    Exec("analyze");
+}
+
+// `count` numbers stored under each side's stem, and each stem's counter where those draws left it.
+void StoreDay(int count)
+{
+    Exec("delete from BillInfo where bID like 'BI0_261214%'");
+    Exec("delete from DocNumberSeq");
+    for (const QString &stem : {kProgramStem, kBareStem}) {
+        ExecSqlOn(QSqlDatabase(),
+                  "insert into BillInfo (bID, bInTime) select :stem || lpad(n::text, greatest(3, length(n::text)), "
+                  "'0'), '2026-12-14 12:00' from generate_series(1, :count) n",
+                  {{"stem", stem}, {"count", count}});
+        ExecSqlOn(QSqlDatabase(), "insert into DocNumberSeq (sTable, sStem, sLast) values ('billinfo', :stem, :count)",
+                  {{"stem", stem}, {"count", count}});
+    }
+    Exec("analyze BillInfo");
+}
+
+// The bare draw: the counter one up, the number in the program's form.
+class TBareDraw {
+public:
+    explicit TBareDraw(const TConnectionSettings &settings) : m_session(settings)
+    {
+        m_session.Exec("set plan_cache_mode = force_generic_plan");
+        m_session.Prepare("draw", "insert into DocNumberSeq (sTable, sStem, sLast) values ('billinfo', $1, 1)"
+                                  " on conflict (sTable, sStem) do update set sLast = DocNumberSeq.sLast + 1"
+                                  " returning $1 || lpad(sLast::text, greatest(3, length(sLast::text)), '0')");
+    }
+    QString Draw()
+    {
+        TBareRows rows;
+        m_session.Run("draw", {kBareStem.toUtf8()}, &rows);
+        return QString::fromUtf8(PQgetvalue(rows.get(), 0, 0));
+    }
+
+private:
+    TBareSession m_session;
+};
+
+void Draw(benchmark::State &state)
+{
+    StoreDay(static_cast<int>(state.range(0)));
+    TBareDraw bare(DM->GlobalSettings());
+    const QSqlDatabase db = GlobalConnection();
+    TActionMeter meter(state);
+    for (auto _ : state) {
+        QString bareNumber, number;
+        meter.Pair([&] { bareNumber = bare.Draw(); },
+                   [&] {
+                       RunBillStatement(db, [&] { number = NextDocumentNumberOn(db, "bID", "BillInfo", "BI", "01", kDay); });
+                   });
+        state.PauseTiming();
+        if (number.mid(kProgramStem.size()) != bareNumber.mid(kBareStem.size())) {
+            std::fprintf(stderr, "program %s, bare %s\n", qPrintable(number), qPrintable(bareNumber));
+            state.SkipWithError("the bare side's number differs from the program's");
+            break;
+        }
+        if (!SameRows(state, QStringLiteral("counter"),
+                      QStringLiteral("select to_jsonb(s) - 'sstem' from DocNumberSeq s where sStem = %1"), kProgramStem,
+                      kBareStem))
+            break;
+        state.ResumeTiming();
+    }
+    meter.Report(state);
+}
+
+} // namespace
+
+BENCHMARK(Draw)->Arg(100)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char **argv)
+{
+    StartProxy();
+    return RunDatabaseBenchmarks(argc, argv, [] { StoreYear(); });
+}
