@@ -1,7 +1,7 @@
 // A document number's draw at 100 and at 5,000 numbers stored under its stem (the day's bills
 // of one station), on a table that holds a year of the station's bills besides (300 a day). The
 // program draws as the services do, inside a transaction (here of the draw alone, its commit
-// riding with it: one round trip) on the plan its session keeps. Beside it the least a draw
+// riding with it: one round trip). Beside it the least a draw
 // needs, through a plain libpq connection whose statement is prepared once: the stem's counter
 // moved one up in one autocommitted statement, which is all a draw can be when every stored
 // number was drawn (as here; the program looks past the counter at the numbers stored as well).
@@ -87,7 +87,8 @@ void Draw(benchmark::State &state)
         QString bareNumber, number;
         meter.Pair([&] { bareNumber = bare.Draw(); },
                    [&] {
-                       RunBillStatement(db, [&] { number = NextDocumentNumberOn(db, "bID", "BillInfo", "BI", "01", kDay); });
+                       RunBillStatement(
+                           db, [&] { number = NextDocumentNumberOn(db, "bID", "BillInfo", "BI", "01", kDay); });
                    });
         state.PauseTiming();
         if (number.mid(kProgramStem.size()) != bareNumber.mid(kBareStem.size())) {
