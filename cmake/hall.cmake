@@ -124,39 +124,50 @@ function(hall_pch_donor widgets sql tests)
   target_precompile_headers(${name} PRIVATE ${headers})
 endfunction()
 
-# Every target that `target` links, itself or through the suite's own libraries.
+# Everything `target` links, as the linker will see it: the targets it reaches through the
+# suite's libraries and through the imported ones (Qt's other names lead to its modules), the
+# files of the imported ones, and every plain name, path and link option on the way.
 function(hall_link_closure target out)
   set(todo ${target})
   set(seen)
   while(todo)
-    list(POP_FRONT todo t)
-    if(t IN_LIST seen OR NOT TARGET ${t})
+    list(POP_FRONT todo item)
+    string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" item "${item}")
+    if(item STREQUAL "" OR item IN_LIST seen)
       continue()
     endif()
-    list(APPEND seen ${t})
-    get_target_property(aliased ${t} ALIASED_TARGET)
+    list(APPEND seen ${item})
+    if(NOT TARGET ${item})
+      continue()
+    endif()
+    get_target_property(aliased ${item} ALIASED_TARGET)
     if(aliased)
-      set(t ${aliased})
-      list(APPEND seen ${t})
+      list(APPEND todo ${aliased})
+      continue()
     endif()
-    get_target_property(imported ${t} IMPORTED)
-    if(NOT imported)
-      # An interface library (the tests' support) keeps its links in the interface property.
-      get_target_property(type ${t} TYPE)
-      set(property LINK_LIBRARIES)
-      if(type STREQUAL "INTERFACE_LIBRARY")
-        set(property INTERFACE_LINK_LIBRARIES)
-      endif()
-      get_target_property(libs ${t} ${property})
-      if(libs)
-        list(APPEND todo ${libs})
-      endif()
+    get_target_property(type ${item} TYPE)
+    get_target_property(imported ${item} IMPORTED)
+    set(properties INTERFACE_LINK_LIBRARIES INTERFACE_LINK_OPTIONS)
+    if(imported AND NOT type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(configurations ${item} IMPORTED_CONFIGURATIONS)
+      list(APPEND properties IMPORTED_LOCATION)
+      foreach(c IN LISTS configurations)
+        list(APPEND properties IMPORTED_LOCATION_${c})
+      endforeach()
+    elseif(NOT imported AND NOT type STREQUAL "INTERFACE_LIBRARY")
+      list(APPEND properties LINK_LIBRARIES LINK_OPTIONS)
     endif()
+    foreach(property IN LISTS properties)
+      get_target_property(values ${item} ${property})
+      if(values)
+        list(APPEND todo ${values})
+      endif()
+    endforeach()
   endwhile()
   set(${out} ${seen} PARENT_SCOPE)
 endfunction()
 
-# True in `out` when `target` links `wanted`, itself or through the suite's own libraries.
+# True in `out` when `target` links `wanted`, itself or through what it links.
 function(hall_links target wanted out)
   hall_link_closure(${target} closure)
   if(wanted IN_LIST closure)
@@ -229,6 +240,13 @@ endfunction()
 # below is checked once every target exists (hall_check_core_links, end of the top level).
 set(HALL_WINDOW_LIBRARIES Qt6::Gui Qt6::Widgets Qt6::PrintSupport Qt6::Charts Qt6::SerialPort
     Qt6::OpenGL Qt6::OpenGLWidgets)
+# A library of windows however a link spells it: its target, Qt's other name for it (Qt::Widgets)
+# or its private part, its plain name (Qt6Widgets, -lQt6Widgets) or the path of its file. A link
+# written with a generator expression is a window library's when it names one anywhere.
+set(HALL_WINDOW_MODULES "Gui|Widgets|PrintSupport|Charts|SerialPort|OpenGL|OpenGLWidgets")
+set(HALL_WINDOW_LINK_PATTERN
+    "^(Qt6?::(${HALL_WINDOW_MODULES})(Private)?|(-l|.*/)?(lib)?Qt6(${HALL_WINDOW_MODULES})(\\.so[.0-9]*|\\.a)?)$")
+set(HALL_WINDOW_LINK_IN_EXPRESSION "(Qt6?::|Qt6)(${HALL_WINDOW_MODULES})(Private)?([^A-Za-z]|$)")
 
 function(hall_core_library name)
   set_property(GLOBAL APPEND PROPERTY HALL_CORE_LIBRARIES ${name})
@@ -238,28 +256,79 @@ function(hall_core_library name)
   target_include_directories(${name} BEFORE PRIVATE ${CMAKE_SOURCE_DIR}/cmake/corefence)
 endfunction()
 
+# The items of `items` that are a library of windows, however spelled.
+function(hall_window_links items out)
+  set(found "")
+  foreach(item IN LISTS items)
+    if(item MATCHES "${HALL_WINDOW_LINK_PATTERN}"
+       OR (item MATCHES "\\$<" AND item MATCHES "${HALL_WINDOW_LINK_IN_EXPRESSION}"))
+      list(APPEND found ${item})
+    endif()
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
 # Stops the configure when a core library, or a test program of the core, links a library of
-# windows, and writes what each links to core-links.txt for the test that reads it (tests/core).
-# core-layering.cmake gives that test the core libraries' sources and the folders of the
-# libraries of windows: a core source includes no header of those folders but a core one.
+# windows, and when a library in a core/ folder (core/ itself, core/calendar, X/core) was not
+# made a core library; writes what each links to core-links.txt for the test that reads it
+# (tests/core). core-layering.cmake gives that test the core libraries' sources and the folders
+# of the libraries of windows: a core source includes no header of those folders but a core one.
+# Every breach is named before the configure stops (SEND_ERROR), so one run shows them all.
 function(hall_check_core_links)
   get_property(cores GLOBAL PROPERTY HALL_CORE_LIBRARIES)
   get_property(core_tests GLOBAL PROPERTY HALL_CORE_TESTS)
+  hall_all_targets(${CMAKE_SOURCE_DIR} targets)
+  foreach(t IN LISTS targets)
+    get_target_property(type ${t} TYPE)
+    get_target_property(dir ${t} SOURCE_DIR)
+    file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${dir})
+    if(type MATCHES "_LIBRARY$" AND NOT t IN_LIST cores AND folder MATCHES "(^|/)core(/|$)"
+       AND NOT folder MATCHES "^(tests|bench)(/|$)")
+      message(SEND_ERROR "The library ${t} in ${folder}/ is no core library: a library of a core/ folder "
+                         "is made a core library with hall_core_library(${t}), which keeps the windows' "
+                         "links and headers out of it (docs/libraries.md).")
+    endif()
+  endforeach()
+
+  # Each link a core library or program names itself is followed to what it brings; the one that
+  # brings a library of windows is named, once, as it was written (a core library reached is
+  # named on its own).
   set(report "")
   foreach(core IN LISTS cores core_tests)
-    hall_link_closure(${core} closure)
-    foreach(w IN LISTS HALL_WINDOW_LIBRARIES)
-      if(w IN_LIST closure)
-        if(core IN_LIST core_tests)
-          message(FATAL_ERROR "The core test program ${core} links ${w}; a core test links the "
-                              "core libraries only, so it proves their rules run without a window "
-                              "(docs/libraries.md).")
-        endif()
-        message(FATAL_ERROR "The core library ${core} links ${w}; a core library links Qt Core, "
-                            "Sql, Network and C libraries only (docs/libraries.md).")
+    set(named "")
+    foreach(property LINK_LIBRARIES LINK_OPTIONS INTERFACE_LINK_LIBRARIES INTERFACE_LINK_OPTIONS)
+      get_target_property(values ${core} ${property})
+      if(values)
+        list(APPEND named ${values})
       endif()
     endforeach()
-    list(JOIN closure " " line)
+    list(TRANSFORM named REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1")
+    list(REMOVE_DUPLICATES named)
+    foreach(link IN LISTS named)
+      if(link IN_LIST cores)
+        continue()
+      endif()
+      hall_link_closure(${link} brought)
+      hall_window_links("${brought}" windows)
+      if(NOT windows)
+        continue()
+      endif()
+      set(what ${link})
+      if(NOT link IN_LIST windows)
+        list(GET windows 0 first)
+        set(what "${link}, which brings ${first}")
+      endif()
+      if(core IN_LIST core_tests)
+        message(SEND_ERROR "The core test program ${core} links ${what}, a library of windows; a "
+                           "core test links the core libraries only, so it proves their rules run without "
+                           "a window (docs/libraries.md).")
+      else()
+        message(SEND_ERROR "The core library ${core} links ${what}, a library of windows; a "
+                           "core library links Qt Core, Sql, Network and C libraries only (docs/libraries.md).")
+      endif()
+    endforeach()
+    hall_link_closure(${core} items)
+    list(JOIN items " " line)
     string(APPEND report "${core}: ${line}\n")
   endforeach()
   file(WRITE ${CMAKE_BINARY_DIR}/core-links.txt "${report}")
@@ -275,7 +344,6 @@ function(hall_check_core_links)
     endforeach()
   endforeach()
   set(window_folders "")
-  hall_all_targets(${CMAKE_SOURCE_DIR} targets)
   foreach(t IN LISTS targets)
     get_target_property(type ${t} TYPE)
     if(NOT type STREQUAL "STATIC_LIBRARY" OR NOT t MATCHES "^hall_" OR t MATCHES "^hall_(test_|pch_)"
@@ -295,7 +363,9 @@ function(hall_check_core_links)
   list(REMOVE_DUPLICATES window_folders)
   list(SORT window_folders)
   file(WRITE ${CMAKE_BINARY_DIR}/core-layering.cmake
-       "set(CORE_SOURCES \"${core_sources}\")\nset(WINDOW_FOLDERS \"${window_folders}\")\n")
+       "set(CORE_SOURCES \"${core_sources}\")\nset(WINDOW_FOLDERS \"${window_folders}\")\n"
+       "set(WINDOW_LINK_PATTERN [=[${HALL_WINDOW_LINK_PATTERN}]=])\n"
+       "set(WINDOW_LINK_IN_EXPRESSION [=[${HALL_WINDOW_LINK_IN_EXPRESSION}]=])\n")
 endfunction()
 
 # The programs' own libraries (the front desk's hall_desk, the back office's hall_office, the
@@ -345,7 +415,7 @@ function(hall_check_program_links)
     hall_link_closure(${t} closure)
     foreach(library IN LISTS libraries)
       if(NOT library STREQUAL own AND library IN_LIST closure)
-        message(FATAL_ERROR "${what} links ${library}, the library of ${program_of_${library}}; "
+        message(SEND_ERROR "${what} links ${library}, the library of ${program_of_${library}}; "
                             "one program never links another's library, and a library shared by "
                             "the programs links none of theirs (docs/libraries.md).")
       endif()
@@ -357,22 +427,32 @@ endfunction()
 # folder, or below it in a folder that holds a library of its own: a file's library is its
 # folder, so a new rules file can only land in the library of the folder it is put in; and when
 # a source under a library's folder is built by no target at all.
-# The C and C++ sources of the tree: every folder but the hidden ones, build folders (they
-# hold a CMakeCache.txt) and, in the tests' own build, the benchmarks, which it leaves out.
+# The C and C++ sources of the tree: every file that the compilers would take by its ending
+# (.cpp, and .c, .cc, .cxx, .C, ... as CMake knows them), in every folder but the hidden ones,
+# build folders (they hold a CMakeCache.txt) and, in the tests' own build, the benchmarks, which
+# it leaves out. One walk of each folder, the endings sorted out after.
 function(hall_tree_sources out)
+  set(endings ${CMAKE_C_SOURCE_FILE_EXTENSIONS} ${CMAKE_CXX_SOURCE_FILE_EXTENSIONS})
+  list(REMOVE_DUPLICATES endings)
+  list(TRANSFORM endings REPLACE "\\+" "\\\\+")
+  list(JOIN endings "|" endings)
   file(GLOB entries LIST_DIRECTORIES true ${CMAKE_SOURCE_DIR}/*)
   set(sources "")
   foreach(dir IN LISTS entries)
     cmake_path(GET dir FILENAME name)
-    if(NOT IS_DIRECTORY ${dir} OR name MATCHES "^\\." OR EXISTS ${dir}/CMakeCache.txt
-       OR dir STREQUAL CMAKE_BINARY_DIR OR (name STREQUAL "bench" AND NOT HALL_BENCH))
+    if(NOT IS_DIRECTORY ${dir})
+      list(APPEND sources ${dir})
       continue()
     endif()
-    file(GLOB_RECURSE found LIST_DIRECTORIES false ${dir}/*.cpp ${dir}/*.c)
+    if(name MATCHES "^\\." OR EXISTS ${dir}/CMakeCache.txt OR dir STREQUAL CMAKE_BINARY_DIR
+       OR (name STREQUAL "bench" AND NOT HALL_BENCH))
+      continue()
+    endif()
+    file(GLOB_RECURSE found LIST_DIRECTORIES false ${dir}/*)
     list(APPEND sources ${found})
   endforeach()
-  file(GLOB top LIST_DIRECTORIES false ${CMAKE_SOURCE_DIR}/*.cpp ${CMAKE_SOURCE_DIR}/*.c)
-  set(${out} ${sources} ${top} PARENT_SCOPE)
+  list(FILTER sources INCLUDE REGEX "\\.(${endings})$")
+  set(${out} ${sources} PARENT_SCOPE)
 endfunction()
 
 function(hall_check_source_folders)
@@ -384,7 +464,7 @@ function(hall_check_source_folders)
     if(type STREQUAL "STATIC_LIBRARY" AND t MATCHES "^hall_" AND NOT t MATCHES "^hall_(test_|pch_)")
       get_target_property(folder ${t} SOURCE_DIR)
       if(folder IN_LIST folders)
-        message(FATAL_ERROR "Two libraries in ${folder}; one library per folder.")
+        message(SEND_ERROR "Two libraries in ${folder}; one library per folder.")
       endif()
       list(APPEND libraries ${t})
       list(APPEND folders ${folder})
@@ -406,14 +486,16 @@ function(hall_check_source_folders)
       endwhile()
       if(NOT owner STREQUAL folder)
         file(RELATIVE_PATH shown ${CMAKE_SOURCE_DIR} ${path})
-        message(FATAL_ERROR "${shown} is a source of ${t}, whose folder is ${folder}; a file's "
+        message(SEND_ERROR "${shown} is a source of ${t}, whose folder is ${folder}; a file's "
                             "library is its folder (docs/libraries.md).")
       endif()
     endforeach()
   endforeach()
   # Every source in the tree is built by some target: a file put in a new sub-folder that no
-  # CMakeLists.txt globs, a test folder or a program folder without one, or a top-level folder
-  # without one would otherwise configure and never compile (a failing case that never runs).
+  # CMakeLists.txt globs, a test folder or a program folder without one, a top-level folder
+  # without one, or a file that its folder's globs leave out would otherwise configure and never
+  # compile (a failing case that never runs). The folders that build files of their own
+  # (`own:`) are where a file may simply be moved.
   foreach(t IN LISTS targets)
     get_target_property(dir ${t} SOURCE_DIR)
     get_target_property(sources ${t} SOURCES)
@@ -423,6 +505,8 @@ function(hall_check_source_folders)
     foreach(source IN LISTS sources)
       cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${dir} NORMALIZE OUTPUT_VARIABLE path)
       set("built:${path}" 1)
+      cmake_path(GET path PARENT_PATH parent)
+      set("own:${parent}" 1)
     endforeach()
   endforeach()
   set(unbuilt "")
@@ -433,24 +517,36 @@ function(hall_check_source_folders)
       continue()
     endif()
     # Named with the nearest folder above it that has a CMakeLists.txt of its own.
-    cmake_path(GET path PARENT_PATH owner)
+    cmake_path(GET path PARENT_PATH folder)
+    set(owner ${folder})
     while(NOT EXISTS ${owner}/CMakeLists.txt)
       cmake_path(GET owner PARENT_PATH owner)
     endwhile()
+    cmake_path(GET path EXTENSION LAST_ONLY ending)
     file(RELATIVE_PATH shown ${CMAKE_SOURCE_DIR} ${path})
     file(RELATIVE_PATH home ${CMAKE_SOURCE_DIR} ${owner})
-    if(owner STREQUAL CMAKE_SOURCE_DIR)
+    if(NOT ending MATCHES "^\\.(cpp|c)$")
+      string(APPEND unbuilt "\n  ${shown} is built by no target: the suite's sources end in .cpp (.c for C), "
+                            "which the folders' CMakeLists.txt build; rename it.")
+    elseif(owner STREQUAL CMAKE_SOURCE_DIR)
       string(APPEND unbuilt "\n  ${shown} is built by no target: its folder needs a CMakeLists.txt "
                             "that builds it (docs/libraries.md).")
+    elseif(owner STREQUAL folder)
+      string(APPEND unbuilt "\n  ${shown} is in ${home}/ but no target of ${home}/CMakeLists.txt builds it: "
+                            "add it to one there, or name it as that file's globs take (a test folder's "
+                            "*_test.cpp).")
     elseif(owner IN_LIST folders)
       string(APPEND unbuilt "\n  ${shown} sits under ${home}/ but no target builds it: put it in "
                             "${home}/ itself, or give its folder a library of its own (docs/libraries.md).")
-    else()
+    elseif(DEFINED "own:${owner}")
       string(APPEND unbuilt "\n  ${shown} sits under ${home}/ but no target builds it: put it in "
                             "${home}/ itself, or give its folder a CMakeLists.txt that ${home}/CMakeLists.txt adds.")
+    else()
+      string(APPEND unbuilt "\n  ${shown} sits under ${home}/ but no target builds it: give its folder a "
+                            "CMakeLists.txt that builds it, added by ${home}/CMakeLists.txt.")
     endif()
   endforeach()
   if(unbuilt)
-    message(FATAL_ERROR "Sources that no target builds:${unbuilt}")
+    message(SEND_ERROR "Sources that no target builds:${unbuilt}")
   endif()
 endfunction()

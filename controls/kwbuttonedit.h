@@ -108,7 +108,6 @@ public:
     QKeySequence ShortCut() const { return m_shortCut; }
     void SetShortCut(const QKeySequence &shortCut) { m_shortCut = shortCut; }
     // Off: the text cannot be typed, pasted or cut; only the buttons change it.
-    bool Typing() const { return m_typing; }
     void SetTyping(bool on) { m_typing = on; }
 
     void SetFlated(bool flated) override;

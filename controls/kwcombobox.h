@@ -42,7 +42,6 @@ public:
     void SetCaption(const QString &caption) { m_caption->SetCaption(caption); }
     TLabelPosition CaptionPosition() const { return m_caption->Position(); }
     void SetCaptionPosition(TLabelPosition position) { m_caption->SetPosition(position); }
-    TKWBoundLabel *CaptionLabel() const { return m_caption->Label(); }
     bool AllowNull() const { return m_allowNull; }
     void SetAllowNull(bool allow) { m_allowNull = allow; }
 

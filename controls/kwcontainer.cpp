@@ -47,7 +47,6 @@ void TKWCustomControl::click()
 void TKWCustomControl::enterEvent(QEnterEvent *e)
 {
     QWidget::enterEvent(e);
-    m_mouseOver = true;
     Changed(rbMouseEntered);
     emit OnMouseEnter();
 }
@@ -55,7 +54,6 @@ void TKWCustomControl::enterEvent(QEnterEvent *e)
 void TKWCustomControl::leaveEvent(QEvent *e)
 {
     QWidget::leaveEvent(e);
-    m_mouseOver = false;
     Changed(rbMouseLeft);
     emit OnMouseLeave();
 }
@@ -69,7 +67,6 @@ void TKWCustomControl::focusInEvent(QFocusEvent *e)
 void TKWCustomControl::focusOutEvent(QFocusEvent *e)
 {
     QWidget::focusOutEvent(e);
-    m_pressedState = false;
     Changed(rbFocus);
 }
 
@@ -81,7 +78,6 @@ void TKWCustomControl::mousePressEvent(QMouseEvent *e)
     m_pressed = true;
     if (TakesFocusOnPress() && !hasFocus() && focusPolicy() != Qt::NoFocus)
         setFocus(Qt::MouseFocusReason);
-    m_pressedState = true;
     Changed(rbMousePressed);
 }
 
@@ -97,7 +93,6 @@ void TKWCustomControl::mouseReleaseEvent(QMouseEvent *e)
     if (e->button() != Qt::LeftButton || !m_pressed)
         return;
     m_pressed = false;
-    m_pressedState = false;
     Changed(rbMouseReleased);
     if (rect().contains(e->position().toPoint()))
         click();

@@ -38,8 +38,6 @@ public:
     void SetModalResult(int result) { m_modalResult = result; }
     QString Caption() const { return m_caption; }
     void SetCaption(const QString &caption);
-    bool MouseOver() const { return m_mouseOver; }
-    bool Pressed() const { return m_pressedState; }
     void BeginUpdate() { ++m_updateLock; }
     void EndUpdate();
 
@@ -75,8 +73,6 @@ private:
     QString m_caption;
     TKWMnemonic m_mnemonic;
     bool m_pressed = false;
-    bool m_pressedState = false;
-    bool m_mouseOver = false;
 };
 
 enum TKWGlyphLayout { glBottom, glCenter, glTop };

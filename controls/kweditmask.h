@@ -16,8 +16,6 @@ public:
     bool IsEmpty() const { return m_literal.isEmpty(); }
     // The same mask in QLineEdit's notation, with the blank character.
     QString InputMask() const { return m_inputMask; }
-    QChar Blank() const { return m_blank; }
-    bool SaveLiterals() const { return m_saveLiterals; }
 
     // The edit's Text for the characters shown: blanks read as spaces, literals kept only
     // when the mask saves them.

@@ -27,13 +27,6 @@ bool TKWFlash::LoadMovie(const QString &fileName)
     return m_playing;
 }
 
-void TKWFlash::Stop()
-{
-    m_playing = false;
-    m_tick.stop();
-    update();
-}
-
 void TKWFlash::paintEvent(QPaintEvent *)
 {
     if (!m_playing)

@@ -15,8 +15,6 @@ public:
 
     // Loads a movie by its file name; true when it plays.
     bool LoadMovie(const QString &fileName);
-    bool Playing() const { return m_playing; }
-    void Stop();
     QMenu *PopupMenu() const { return m_popupMenu; }
     void SetPopupMenu(QMenu *menu) { m_popupMenu = menu; }
 

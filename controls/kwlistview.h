@@ -11,12 +11,7 @@ class TKWListView : public QTreeWidget {
 public:
     explicit TKWListView(QWidget *parent = nullptr);
 
-    bool Flat() const { return m_flat; }
-    void SetFlat(bool flat);
     // Clicking a column's header raises the platform's click; off in a new list view.
     bool ColumnClick() const { return header()->sectionsClickable(); }
     void SetColumnClick(bool on) { header()->setSectionsClickable(on); }
-
-private:
-    bool m_flat = true;
 };

@@ -19,7 +19,6 @@ public:
     void SetCaptionPosition(TLabelPosition position) { m_caption->SetPosition(position); }
     TKWBoundLabel *CaptionLabel() const { return m_caption->Label(); }
 
-    bool Flat() const { return m_flat; }
     void SetFlat(bool flat);
     QColor Color() const { return palette().color(QPalette::Base); }
     QStringList Lines() const;

@@ -44,7 +44,6 @@ public:
     void SetPopUpMenu(QMenu *menu) { m_popupMenu = menu; }
 
     ButtonState State() const { return m_state; }
-    bool MouseInside() const { return m_inside; }
 
     QSize sizeHint() const override { return QSize(60, 65); }
 

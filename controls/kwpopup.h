@@ -59,7 +59,6 @@ public:
     void Advance(int edge, bool cascade, int noteHeight, int marge);
     void NoteClosed() { m_count = qMax(0, m_count - 1); }
     int Count() const { return m_count; }
-    int Offset() const { return m_offset; }
 
 private:
     int m_count = 0;
@@ -124,8 +123,6 @@ public:
     QTimer *tmrScroll;
     QTimer *tmrScrollDown;
 
-    int Edge() const { return m_edge; }
-    int Offset() const { return m_offset; }
     QRect FullRect() const { return m_full; }
 
 protected:

@@ -62,12 +62,6 @@ QPrinter *TKWPrinter::Printer()
     return m_printer.get();
 }
 
-const QStringList &TKWPrinter::PrinterNames()
-{
-    Printer();
-    return m_names;
-}
-
 void TKWPrinter::SelectPrinter(const QString &name)
 {
     QPrinter *printer = Printer();

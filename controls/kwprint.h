@@ -25,9 +25,6 @@ public:
     // The printer object, made on first use: it needs the application, and a program may make
     // its line printer before that.
     QPrinter *Printer();
-    // The printers installed when the printer object was made.
-    const QStringList &PrinterNames();
-
     // An installed printer by name; any other name selects the default printer.
     void SelectPrinter(const QString &name);
     // The job's title in the print queue.
@@ -51,8 +48,6 @@ public:
     void EndDoc();
 
     int LineSpacing() const { return m_lineSpacing; }
-    int LeftMargin() const { return m_leftMargin; }
-    int TopMargin() const { return m_topMargin; }
     int Position() const { return m_position; }
 
     // Frees every line printer's printer object; run as the application ends.

@@ -20,8 +20,6 @@ void TKWRapidFireButton::mousePressEvent(QMouseEvent *e)
     TKWSpeedButton::mousePressEvent(e);
     if (e->button() == Qt::LeftButton)
         m_captured = true;
-    if (!m_repeating)
-        return;
     if (!m_timer) {
         m_timer = new QTimer(this);
         connect(m_timer, &QTimer::timeout, this, &TKWRapidFireButton::timerTick);

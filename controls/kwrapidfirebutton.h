@@ -15,8 +15,6 @@ public:
     void SetInitialDelay(int ms) { m_initialDelay = ms; }
     int Delay() const { return m_delay; }
     void SetDelay(int ms) { m_delay = ms; }
-    bool Repeating() const { return m_repeating; }
-    void SetRepeating(bool on) { m_repeating = on; }
     void SetFocusRectShown(bool shown);
     bool FocusRectShown() const { return m_focusRect; }
 
@@ -33,7 +31,6 @@ private:
 
     int m_initialDelay = 400;
     int m_delay = 100;
-    bool m_repeating = true;
     bool m_focusRect = false;
     bool m_captured = false;
     QTimer *m_timer = nullptr;

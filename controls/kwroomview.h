@@ -56,7 +56,6 @@ public:
     void SelectItem(int index);
     void BeginUpdate() { m_updating = true; }
     void EndUpdate();
-    bool Updating() const { return m_updating; }
     // Shows a copy of the off-screen bitmap.
     void UpdateImage();
 

@@ -31,7 +31,6 @@ public:
     void SetBorderStyle(TBorderStyle style);
     bool HideBorder() const { return m_hideBorder; }
     void SetHideBorder(bool hide);
-    bool HoverTracking() const { return m_hoverTracking; }
     void SetHoverTracking(bool on) { m_hoverTracking = on; }
     QMenu *PopupMenu() const { return m_popupMenu; }
     void SetPopupMenu(QMenu *menu) { m_popupMenu = menu; }

@@ -81,7 +81,6 @@ void TKWSpinButtons::SetOrientation(TOrientation orientation)
 
 void TKWSpinButtons::SetFlat(bool flat)
 {
-    m_flat = flat;
     m_upButton->SetFlat(flat);
     m_downButton->SetFlat(flat);
 }

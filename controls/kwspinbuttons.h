@@ -24,7 +24,6 @@ public:
     void SetDirection(TSpinDirection direction);
     TOrientation Orientation() const { return m_orientation; }
     void SetOrientation(TOrientation orientation);
-    bool Flat() const { return m_flat; }
     void SetFlat(bool flat);
     bool TabStop() const { return focusPolicy() & Qt::TabFocus; }
     void SetTabStop(bool tabStop) { setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::NoFocus); }
@@ -66,7 +65,6 @@ private:
     QPointer<QWidget> m_focusControl;
     TSpinDirection m_direction = sdUpDown;
     TOrientation m_orientation = orVertical;
-    bool m_flat = true;
     bool m_ownGlyphUp = false;
     bool m_ownGlyphDown = false;
 };

@@ -28,9 +28,8 @@ public:
     TResizeStyle ResizeStyle() const { return m_resizeStyle; }
     void SetResizeStyle(TResizeStyle style) { m_resizeStyle = style; }
 
-    // While dragging: the control being resized, and the size it would get now.
+    // While dragging: the control being resized.
     QWidget *ResizedControl() const { return m_control; }
-    int NewSize() const { return m_newSize; }
 
     // May refuse a size (accept = false) or change it.
     std::function<void(int &newSize, bool &accept)> OnCanResize;

@@ -16,7 +16,6 @@ class TKWCustomTreeView : public QTreeWidget {
 public:
     explicit TKWCustomTreeView(QWidget *parent = nullptr);
 
-    bool Flat() const { return m_flat; }
     void SetFlat(bool flat);
     bool Bordered() const { return m_bordered; }
     void SetBordered(bool bordered);

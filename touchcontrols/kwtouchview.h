@@ -124,8 +124,6 @@ public:
 
     TTouchItems &Items() { return m_items; }
     const TTouchItems &Items() const { return m_items; }
-    TTouchItem &PriorItem() { return *m_prior; }
-    TTouchItem &NextItem() { return *m_next; }
 
     TAlignment Alignment() const { return m_alignment; }
     void SetAlignment(TAlignment alignment);

@@ -158,7 +158,6 @@ private:
     void FillCombo(const TReportFilter &filter);
     // Writes the default of template `templ` when it is missing.
     void EnsureTemplate(const QString &templ) const;
-    void RefillChildren(const QString &parent);
     // Brings the day summaries up to date aside, the window usable and the progress shown;
     // false when the form went away meanwhile.
     bool SumMarkedDays();

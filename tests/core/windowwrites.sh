@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Run by the test window_writes: no source of a library of windows holds an INSERT, UPDATE or
-# DELETE statement. A write decides what the database holds, so it belongs to a rule of a core
-# library, tested without a window (docs/libraries.md); a window calls the rule. The libraries
-# of windows are those the configure found linking Qt Widgets; their sources are listed in the
-# file given (one path a line). A statement is found in the text of the string literals
+# Run by the test window_writes: no source of a library of windows or of a program holds an
+# INSERT, UPDATE or DELETE statement. A write decides what the database holds, so it belongs to a
+# rule of a core library, tested without a window (docs/libraries.md); a window calls the rule.
+# The libraries of windows and the programs are those the configure found linking Qt Widgets
+# outside the tests and the benchmarks; their sources are listed in the file given (one path a
+# line). A statement is found in the text of the string literals
 # (adjacent literals joined, as the compiler joins them), also one begun in a literal and
 # finished by code ("update " + table + " set ..."). The engine manager's own catalog (its
 # vsql_ tables in the server's system database) is not the restaurant's and is left to it.
@@ -106,8 +107,8 @@ for path in files:
             print(f"{shown}:{line}: {' '.join(body.split())[:120]}")
             found += 1
 if found:
-    print(f"{found} write statement(s) in the libraries of windows: a write goes in a rule of the core "
+    print(f"{found} write statement(s) in the libraries of windows and the programs: a write goes in a rule of the core "
           "library of its area, which the window calls (docs/libraries.md).")
     sys.exit(1)
-print(f"{len(files)} sources of the libraries of windows hold no write statement")
+print(f"{len(files)} sources of the libraries of windows and the programs hold no write statement")
 PY

@@ -1,5 +1,5 @@
 // The sub-bill strip of a shared table on the map, and a table's elapsed time.
-#include "desk/map/subbillstrip.h"
+#include "tablemap/billstrip.h"
 #include "tablemap/core/tablemap.h"
 #include "core/textutil.h"
 #include "tests/desk/deskfixture.h"

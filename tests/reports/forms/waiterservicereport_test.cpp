@@ -7,7 +7,7 @@
 
 namespace {
 
-TEST(WaiterOnDuty, ListsTheActiveWaitersOfTheRangeByTheirBillText)
+TEST(WaiterServiceReport, ListsTheActiveWaitersOfTheRangeByTheirBillText)
 {
     SalesDatabase db; // 张三 on 05-13 (and 04-20, 05-16), 李四 on 05-14
     db.Exec("insert into PersonnelInfo (pID, pName, pJM, pState) values ('0003', '王五', 'ww', 1)");
@@ -43,7 +43,7 @@ TEST(WaiterOnDuty, ListsTheActiveWaitersOfTheRangeByTheirBillText)
 
 // The touch terminal names a bill's waiter by the bare number: he is listed with that bill, on a
 // past day (read from the day summary) as on today.
-TEST(WaiterOnDuty, AWaiterTheTerminalNamesByNumberIsListedWithHisBills)
+TEST(WaiterServiceReport, AWaiterTheTerminalNamesByNumberIsListedWithHisBills)
 {
     SalesDatabase db;
     db.Exec("insert into PersonnelInfo (pID, pName, pJM, pState) values ('0007', '钱七', 'qq', 1)");
@@ -65,7 +65,7 @@ namespace {
 
 // A linked pair served by one waiter: both bills are listed, the settlement's consumption on the
 // master bill only, so the waiter's bills add up to it once.
-TEST(WaiterOnDuty, ALinkedGroupsConsumptionCountsOnceAmongTheWaitersBills)
+TEST(WaiterServiceReport, ALinkedGroupsConsumptionCountsOnceAmongTheWaitersBills)
 {
     SettlementDatabase db;
     db.Exec("insert into PersonnelInfo (pID, pName, pJM, pState) values ('0003', '王五', 'ww', 1)");

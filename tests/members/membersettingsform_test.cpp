@@ -17,9 +17,9 @@
 
 namespace {
 
-class MemberSetTest : public ::testing::Test {
+class MemberSettingsForm : public ::testing::Test {
 protected:
-    MemberSetTest() { SetProtectedSettingsKeyPath(db.folder.filePath(QStringLiteral("protected.key"))); }
+    MemberSettingsForm() { SetProtectedSettingsKeyPath(db.folder.filePath(QStringLiteral("protected.key"))); }
 
     static QString Key(const char *key, const QString &fallback = QStringLiteral("(none)"))
     {
@@ -37,7 +37,7 @@ protected:
 
 } // namespace
 
-TEST_F(MemberSetTest, AStationWithoutReaderKeysShowsTheDefaults)
+TEST_F(MemberSettingsForm, AStationWithoutReaderKeysShowsTheDefaults)
 {
     auto form = Shown<TMemberSettingsForm>();
     EXPECT_EQ(form->cbbCardCom->Text(), "USB");
@@ -52,7 +52,7 @@ TEST_F(MemberSetTest, AStationWithoutReaderKeysShowsTheDefaults)
     EXPECT_FALSE(form->edtTimeInteg->isEnabled());
 }
 
-TEST_F(MemberSetTest, StripeCardsKeepAndSaveTheReaderAndTheKeyIsProtected)
+TEST_F(MemberSettingsForm, StripeCardsKeepAndSaveTheReaderAndTheKeyIsProtected)
 {
     auto form = Shown<TMemberSettingsForm>();
     Click(form->rbICCard);
@@ -99,7 +99,7 @@ TEST_F(MemberSetTest, StripeCardsKeepAndSaveTheReaderAndTheKeyIsProtected)
     EXPECT_EQ(Options().left(9), "0|1|COM3|");
 }
 
-TEST_F(MemberSetTest, APlainKeyOfAnOlderFileIsRead)
+TEST_F(MemberSettingsForm, APlainKeyOfAnOlderFileIsRead)
 {
     gSettingsIni->WriteString(QStringLiteral("syssetup"), QStringLiteral("sReaderPwd"), QStringLiteral("ffffffffffff"));
     auto form = Shown<TMemberSettingsForm>();
@@ -109,7 +109,7 @@ TEST_F(MemberSetTest, APlainKeyOfAnOlderFileIsRead)
     EXPECT_EQ(UnprotectSetting(Key("sReaderPwd")), "ffffffffffff");
 }
 
-TEST_F(MemberSetTest, ThePointsRuleAndTheOtherOptionsAreSavedAndShownAgain)
+TEST_F(MemberSettingsForm, ThePointsRuleAndTheOtherOptionsAreSavedAndShownAgain)
 {
     auto form = Shown<TMemberSettingsForm>();
     Click(form->rbByVisits);
@@ -134,7 +134,7 @@ TEST_F(MemberSetTest, ThePointsRuleAndTheOtherOptionsAreSavedAndShownAgain)
     EXPECT_TRUE(again->chkRManual->isChecked());
 }
 
-TEST_F(MemberSetTest, PointsByAmountNeedAtLeastOneYuanPerPoint)
+TEST_F(MemberSettingsForm, PointsByAmountNeedAtLeastOneYuanPerPoint)
 {
     auto form = Shown<TMemberSettingsForm>();
     Click(form->rbByAmount);
@@ -154,7 +154,7 @@ TEST_F(MemberSetTest, PointsByAmountNeedAtLeastOneYuanPerPoint)
     EXPECT_EQ(Options(), "0|0|USB|1|10.0000|0|0|0|0|0|0");
 }
 
-TEST_F(MemberSetTest, NoRowNoRightNoSuccess)
+TEST_F(MemberSettingsForm, NoRowNoRightNoSuccess)
 {
     auto form = Shown<TMemberSettingsForm>();
     Click(form->chkSendSMS);

@@ -82,14 +82,14 @@ void Retype(QLineEdit *edit, const QString &text)
     TypeText(edit, text);
 }
 
-class ForeSetting : public ::testing::Test {
+class FrontDeskSettings : public ::testing::Test {
 protected:
-    ForeSetting()
+    FrontDeskSettings()
     {
         SetProtectedSettingsKeyPath(db.folder.filePath(QStringLiteral("protected.key")));
         LoadStationSettings();
     }
-    ~ForeSetting() override { SetCurrentDateTimeForTests(QDateTime()); }
+    ~FrontDeskSettings() override { SetCurrentDateTimeForTests(QDateTime()); }
 
     void Open()
     {
@@ -122,7 +122,7 @@ protected:
     std::unique_ptr<TFrontDeskSettingsForm> form;
 };
 
-TEST_F(ForeSetting, ANewStationShowsTheFormsDefaults)
+TEST_F(FrontDeskSettings, ANewStationShowsTheFormsDefaults)
 {
     Open();
     EXPECT_EQ(form->windowTitle(), QStringLiteral("前台设置"));
@@ -174,7 +174,7 @@ TEST_F(ForeSetting, ANewStationShowsTheFormsDefaults)
     EXPECT_EQ(form->TabSheet_Hc->TypeCount->text(), QStringLiteral("共有4条记录"));
 }
 
-TEST_F(ForeSetting, KitchenAndDishPassKeepTheirOwnKeys)
+TEST_F(FrontDeskSettings, KitchenAndDishPassKeepTheirOwnKeys)
 {
     for (const char *kind : {"Hc", "Cphc"})
         WriteSettingInt(QStringLiteral("KWComboBox_%1").arg(QLatin1String(kind)), 1);
@@ -187,7 +187,7 @@ TEST_F(ForeSetting, KitchenAndDishPassKeepTheirOwnKeys)
     EXPECT_EQ(Find<QComboBox>("KWComboBox_Cphc_Dyj")->currentIndex(), -1);
 }
 
-TEST_F(ForeSetting, EachPaperWidthKeepsItsOwnLayout)
+TEST_F(FrontDeskSettings, EachPaperWidthKeepsItsOwnLayout)
 {
     Open();
     ChooseItem(form->cbb_Pos_PrintStyle, 1);
@@ -212,7 +212,7 @@ TEST_F(ForeSetting, EachPaperWidthKeepsItsOwnLayout)
 // The receipt layout saved as a new station's form shows it prints the deposit a bill was paid
 // with: 300.00 paid by a 200.00 deposit, 60.00 from a member card and 50.00 in cash (10.00 back)
 // shows all three; a layout stored without the deposit keeps leaving it out.
-TEST_F(ForeSetting, TheDepositPrintsOnTheReceiptUnlessTheStationLeftItOut)
+TEST_F(FrontDeskSettings, TheDepositPrintsOnTheReceiptUnlessTheStationLeftItOut)
 {
     TPrinterListener printer;
     TSqlHelper helper;
@@ -246,7 +246,7 @@ TEST_F(ForeSetting, TheDepositPrintsOnTheReceiptUnlessTheStationLeftItOut)
                                               "现金支付:50.00    找零:10.00", "储值卡付:60.00", rule}));
 }
 
-TEST_F(ForeSetting, KitchenModeOneNeedsAPrinterAndLeavesTheLayoutKeys)
+TEST_F(FrontDeskSettings, KitchenModeOneNeedsAPrinterAndLeavesTheLayoutKeys)
 {
     Open();
     ClickTab(form->PageControl1, 1);
@@ -272,7 +272,7 @@ TEST_F(ForeSetting, KitchenModeOneNeedsAPrinterAndLeavesTheLayoutKeys)
     EXPECT_EQ(Setting(QStringLiteral("PosWidth")), QStringLiteral("58")); // the station keys are saved always
 }
 
-TEST_F(ForeSetting, EveryNetworkPrinterOfTheStationIsListedAndShownChosen)
+TEST_F(FrontDeskSettings, EveryNetworkPrinterOfTheStationIsListedAndShownChosen)
 {
     const QString kitchen = QStringLiteral("socket://127.0.0.1:9100");
     const QString pass = QStringLiteral("socket://127.0.0.1:9101");
@@ -297,7 +297,7 @@ TEST_F(ForeSetting, EveryNetworkPrinterOfTheStationIsListedAndShownChosen)
     EXPECT_EQ(Setting(QStringLiteral("KWComboBox_Hc_Dyj")), kitchen);
 }
 
-TEST_F(ForeSetting, TheLogoMayHaveAtMost250000Pixels)
+TEST_F(FrontDeskSettings, TheLogoMayHaveAtMost250000Pixels)
 {
     const struct {
         int width;
@@ -322,7 +322,7 @@ TEST_F(ForeSetting, TheLogoMayHaveAtMost250000Pixels)
     }
 }
 
-TEST_F(ForeSetting, ThePreviewOfEachDetailMode)
+TEST_F(FrontDeskSettings, ThePreviewOfEachDetailMode)
 {
     Open();
     ChooseItem(form->cbb_Pos_PrintStyle, 1);
@@ -381,7 +381,7 @@ TEST_F(ForeSetting, ThePreviewOfEachDetailMode)
     EXPECT_EQ(form->RichEdit1->toPlainText().split('\n'), noColumns + items[4] + foot);
 }
 
-TEST_F(ForeSetting, AGoodsTypesPrinterIsSavedForEveryStation)
+TEST_F(FrontDeskSettings, AGoodsTypesPrinterIsSavedForEveryStation)
 {
     Open();
     ClickTab(form->PageControl1, 1);
@@ -423,9 +423,9 @@ TEST_F(ForeSetting, AGoodsTypesPrinterIsSavedForEveryStation)
     QSqlDatabase::removeDatabase("other");
 }
 
-class ForeSettingPay : public ForeSetting {
+class FrontDeskSettingsPay : public FrontDeskSettings {
 protected:
-    ForeSettingPay()
+    FrontDeskSettingsPay()
     {
         SetTnPay(std::make_unique<TSimTnPay>());
         SetCurrentDateTimeForTests(QDateTime(QDate(2026, 12, 14), QTime(9, 5, 7)));
@@ -447,7 +447,7 @@ protected:
     static constexpr const char *kPem = "-----BEGIN RSA PRIVATE KEY-----\nMIIEsample\n-----END RSA PRIVATE KEY-----\n";
 };
 
-TEST_F(ForeSettingPay, ATestPaymentGoesThroughTheLibrary)
+TEST_F(FrontDeskSettingsPay, ATestPaymentGoesThroughTheLibrary)
 {
     const struct {
         const char *code;
@@ -483,7 +483,7 @@ TEST_F(ForeSettingPay, ATestPaymentGoesThroughTheLibrary)
     EXPECT_EQ(TnPaySimPayments().size(), 2);
 }
 
-TEST_F(ForeSettingPay, AFailedWeChatCheckShowsItsSubPage)
+TEST_F(FrontDeskSettingsPay, AFailedWeChatCheckShowsItsSubPage)
 {
     Open();
     ClickTab(form->PageControl1, 4);
@@ -498,7 +498,7 @@ TEST_F(ForeSettingPay, AFailedWeChatCheckShowsItsSubPage)
     EXPECT_EQ(Setting(QStringLiteral("PosWidth")), QStringLiteral("<none>")); // nothing written before the check
 }
 
-TEST_F(ForeSettingPay, AlipayOnlyAsATenderNeedsNoMerchantSettings)
+TEST_F(FrontDeskSettingsPay, AlipayOnlyAsATenderNeedsNoMerchantSettings)
 {
     Open();
     ClickTab(form->PageControl1, 4);
@@ -515,7 +515,7 @@ TEST_F(ForeSettingPay, AlipayOnlyAsATenderNeedsNoMerchantSettings)
     EXPECT_EQ(Find<QLineEdit>("AdvEdit_ZfbSpbt")->text(), QStringLiteral("沃岚软件消费"));
 }
 
-TEST_F(ForeSettingPay, ChoosingTheProgramFoldersOwnKeyFileKeepsIt)
+TEST_F(FrontDeskSettingsPay, ChoosingTheProgramFoldersOwnKeyFileKeepsIt)
 {
     QFile own(PayKeyFilePath());
     ASSERT_TRUE(own.open(QIODevice::WriteOnly));
@@ -534,7 +534,7 @@ TEST_F(ForeSettingPay, ChoosingTheProgramFoldersOwnKeyFileKeepsIt)
     EXPECT_EQ(own.readAll(), QByteArray(kPem));
 }
 
-TEST_F(ForeSetting, TheCardChoiceDecidesWhatIsSaved)
+TEST_F(FrontDeskSettings, TheCardChoiceDecidesWhatIsSaved)
 {
     Open();
     ClickTab(form->PageControl1, 3);
@@ -558,7 +558,7 @@ TEST_F(ForeSetting, TheCardChoiceDecidesWhatIsSaved)
     EXPECT_EQ(Setting(QStringLiteral("sReaderType")), QStringLiteral("1")); // disabled, saved as it stands
 }
 
-TEST_F(ForeSetting, TheScaleTestShowsWhatThePortReceives)
+TEST_F(FrontDeskSettings, TheScaleTestShowsWhatThePortReceives)
 {
     PseudoTerminal tty(db.folder.path());
     ASSERT_TRUE(tty.ready);

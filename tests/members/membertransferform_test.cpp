@@ -1,6 +1,6 @@
 // The balance transfer through its dialog: the booking, the refusals in their order, the same
 // member on both sides and a balance lowered after the dialog read it (two opposite transfers at
-// once are in rules/).
+// once are the service's, tests/service/membertransfer_test.cpp).
 #include "controls/kwbutton.h"
 #include "controls/kwedit.h"
 #include "controls/kwnumericedit.h"
@@ -15,9 +15,9 @@
 
 namespace {
 
-class TransferTest : public ::testing::Test {
+class MemberTransferForm : public ::testing::Test {
 protected:
-    TransferTest()
+    MemberTransferForm()
     {
         db.Exec(QStringLiteral("update Custom set cPassWord = '%1' where cId = 'M01'").arg(CardPasswordHash("123")));
         db.Exec(QStringLiteral("update Custom set cPassWord = '%1' where cId = 'M02'").arg(CardPasswordHash("")));
@@ -63,7 +63,7 @@ protected:
 
 } // namespace
 
-TEST_F(TransferTest, TheWholeBalanceMovesWithOneRowAndTwoLogLines)
+TEST_F(MemberTransferForm, TheWholeBalanceMovesWithOneRowAndTwoLogLines)
 {
     auto form = Open();
     EXPECT_EQ(form->focusWidget(), form->Source->Picker);
@@ -84,7 +84,7 @@ TEST_F(TransferTest, TheWholeBalanceMovesWithOneRowAndTwoLogLines)
                            "充值|会员编号:M02,会员名称:李四,转入账户金额:100元! "}));
 }
 
-TEST_F(TransferTest, RefusalsInOrderAndACancelledQuestionWriteNothing)
+TEST_F(MemberTransferForm, RefusalsInOrderAndACancelledQuestionWriteNothing)
 {
     const struct {
         const char *from, *to, *amount, *password, *text;
@@ -117,7 +117,7 @@ TEST_F(TransferTest, RefusalsInOrderAndACancelledQuestionWriteNothing)
     EXPECT_EQ(Balances(), (QStringList{"M01=120.0000", "M02=0.0000"}));
 }
 
-TEST_F(TransferTest, SameMemberOnBothSidesBooksOneRowAndKeepsTheBalance)
+TEST_F(MemberTransferForm, SameMemberOnBothSidesBooksOneRowAndKeepsTheBalance)
 {
     auto form = Open();
     Fill(*form, "M01", "M01", "60", "123");
@@ -128,7 +128,7 @@ TEST_F(TransferTest, SameMemberOnBothSidesBooksOneRowAndKeepsTheBalance)
     EXPECT_EQ(db.Value("select count(*) from SysLog"), "2");
 }
 
-TEST_F(TransferTest, ABalanceLoweredAfterThePickIsRefusedAndNothingWritten)
+TEST_F(MemberTransferForm, ABalanceLoweredAfterThePickIsRefusedAndNothingWritten)
 {
     auto form = Open();
     Fill(*form, "M01", "M02", "50", "123");
