@@ -423,6 +423,13 @@ using TPlanPrinted = std::function<void(const QList<int> &sent, bool printed)>;
 // message that names the ticket and what to do (NameTicketKind).
 void PrintPlanAside(const TTicketPlan &plan, int picture, const TTicketJournal &journal, const TPlanPrinted &done)
 {
+    // Nothing to print (no kitchen printing, a type without tickets): told at once.
+    if (plan.Runs.isEmpty() && plan.NeverTried.isEmpty()) {
+        Tell(&journal, &TTicketJournal::Reached, plan.Nowhere);
+        if (done)
+            done(plan.Nowhere, true);
+        return;
+    }
     struct TState {
         TTicketJournal Journal;
         TPlanPrinted Done;
