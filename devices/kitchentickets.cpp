@@ -396,8 +396,8 @@ const QString kOrderStoredNote =
 
 // How the failure of a ticket printed after a committed change reads: the ticket named as it
 // prints ("退菜" makes "退菜单"), so it is never taken for an order's, above the printers, and
-// under them that the change itself stands (done again it would count twice) and what to do.
-// A new order's failure keeps its own note.
+// under them what to do; a return or a transfer also says that it stands (done again it would
+// count twice). A new order's failure keeps its own note.
 void NameTicketKind(int picture, TTicketFailures &failures)
 {
     QString remedy;
@@ -405,7 +405,7 @@ void NameTicketKind(int picture, TTicketFailures &failures)
     case tpNewOrder: failures.Note = kOrderStoredNote; return;
     case tpReprint: remedy = QStringLiteral("请检查打印机后再补打一次。"); break;
     case tpReturn: remedy = QStringLiteral("退菜已保存在账单上，不要再退一次；请告知厨房这些菜品已退。"); break;
-    case tpHurry: remedy = QStringLiteral("催菜已记在菜品上；请告知厨房，或在打印机恢复后再催一次。"); break;
+    case tpHurry: remedy = QStringLiteral("请告知厨房，或在打印机恢复后再催一次。"); break;
     case tpTransfer: remedy = QStringLiteral("转台已完成，不要再转一次；请告知厨房新的餐台。"); break;
     default: break;
     }

@@ -432,7 +432,7 @@ TEST_F(KitchenTickets, AFailedTicketNamesItsPrinterAndDishesAndLeavesThemUnsent)
     AwaitPrintingAside();
     EXPECT_EQ(prompts.Texts(), QStringList{"催菜单没有送到厨房：\n打印失败:打印机 " + unreachable.Name()
                                            + " 连接不上，没有送到：宫保鸡丁 2份\n"
-                                             "催菜已记在菜品上；请告知厨房，或在打印机恢复后再催一次。"});
+                                             "请告知厨房，或在打印机恢复后再催一次。"});
 }
 
 // The tickets that follow a change go to their printer's queue and the call returns at once,
@@ -488,12 +488,12 @@ TEST_F(KitchenTickets, AFailedTicketAfterAChangeSaysWhichTicketAndWhatToDo)
         {"return", [] { PrintReturnTicket("A2", "宫保鸡丁", "2", "份", "2"); }, "退菜单", "宫保鸡丁 2份",
          "退菜已保存在账单上，不要再退一次；请告知厨房这些菜品已退。"},
         {"hurry", [] { PrintHurryTicket("A2", "宫保鸡丁", "2", "份", "2", "加急"); }, "催菜单", "宫保鸡丁 2份",
-         "催菜已记在菜品上；请告知厨房，或在打印机恢复后再催一次。"},
+         "请告知厨房，或在打印机恢复后再催一次。"},
         {"table hurry",
          [] {
              PrintTableHurryTickets("K1", hmGoods, {{"G1", "", true}});
          },
-         "催菜单", "宫保鸡丁 2份", "催菜已记在菜品上；请告知厨房，或在打印机恢复后再催一次。"},
+         "催菜单", "宫保鸡丁 2份", "请告知厨房，或在打印机恢复后再催一次。"},
         {"reprint", [] { PrintKitchenReprint("A2", "宫保鸡丁", "2", "份", "2"); }, "补打单", "宫保鸡丁 2份",
          "请检查打印机后再补打一次。"},
         {"transfer", [] { PrintTransferTicket("B1", "A2"); }, "转台单", "餐台：A2  转到  B1",
@@ -664,7 +664,7 @@ TEST_F(KitchenTickets, WithoutAnyPrinterNoneIsInstalled)
     WriteSetting("KWComboBox_Hc_Dyj", "Kitchen"); // a print queue that does not exist
     PrintHurryTicket("A2", "宫保鸡丁", "2", "份", "2", "");
     EXPECT_EQ(prompts.Texts(), QStringList{"催菜单没有送到厨房：\n" + kNoPrinterInstalled + "，没有送到：宫保鸡丁 2份\n"
-                                           + "催菜已记在菜品上；请告知厨房，或在打印机恢复后再催一次。"});
+                                           + "请告知厨房，或在打印机恢复后再催一次。"});
 }
 
 TEST_F(KitchenTickets, ADishWhoseGoodsWereDeletedPrintsOnlyOnTheCommonPrinter)
