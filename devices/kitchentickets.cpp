@@ -9,6 +9,7 @@
 #include "core/gbk.h"
 #include "core/globals.h"
 #include "core/lookups.h"
+#include "core/prompts.h"
 #include "core/sqlhelper.h"
 #include "core/textutil.h"
 #include "service/kitchenorders.h"
@@ -247,7 +248,8 @@ QStringList DishTexts(const QList<TTicketDish> &dishes)
 }
 
 // The tickets of one action that did not reach their printers, shown together at the end:
-// each printer with why it failed and what it did not get, and `Note` under them.
+// `Head` naming the ticket, each printer with why it failed and what it did not get, and `Note`
+// under them.
 class TTicketFailures {
 public:
     ~TTicketFailures()
@@ -260,14 +262,14 @@ public:
     void Show()
     {
         if (!m_texts.isEmpty())
-            ShowPrintFailure(m_texts.join(QLatin1Char('\n')) + Note);
+            ShowPrintFailure(Text());
         m_texts.clear();
     }
     // The same for the printers' late answers to jobs handed over when `handedOver` was open.
     void ShowLate(const TOpenModals &handedOver)
     {
         if (!m_texts.isEmpty())
-            ShowLatePrintFailure(handedOver, m_texts.join(QLatin1Char('\n')) + Note);
+            ShowLatePrintFailure(handedOver, Text());
         m_texts.clear();
     }
     // What failed is not told (the program ends before the printers answered).
@@ -282,23 +284,17 @@ public:
     {
         Add(PrinterFailureText(printer, outcome.Error), items);
     }
-    // True while no ticket failed: the caller may tell its success (after the failures' box).
+    // True while no ticket failed.
     bool None() const { return m_texts.isEmpty(); }
 
+    QString Head;
     QString Note;
 
 private:
+    QString Text() const { return Head + m_texts.join(QLatin1Char('\n')) + Note; }
+
     QStringList m_texts;
 };
-
-// Sends one job; a failure is added with the items the job held.
-bool SendJob(const QString &printer, const QByteArray &bytes, const QStringList &items, TTicketFailures &failures)
-{
-    const TPrintOutcome outcome = PrintRawJob(printer, bytes);
-    if (!outcome.Printed)
-        failures.Add(printer, outcome, items);
-    return outcome.Printed;
-}
 
 QList<int> LineIds(const QList<TTicketDish> &dishes)
 {
@@ -341,6 +337,7 @@ struct TTicketPlan {
     {
         NeverTried << TNeverTried{failure, DishTexts(dishes), LineIds(dishes)};
     }
+    void CannotTry(const QString &failure, const QStringList &items) { NeverTried << TNeverTried{failure, items, {}}; }
 };
 
 void Tell(const TTicketJournal *journal, std::function<void(const QList<int> &)> TTicketJournal::*step,
@@ -397,15 +394,45 @@ QList<int> PrintPlan(const TTicketPlan &plan, TTicketFailures &failures, const T
 const QString kOrderStoredNote =
     QStringLiteral("\n菜品已保存在账单上；没有送到厨房的菜品仍是未送单的菜品，再次送单时打印。");
 
-// Prints a plan without waiting: every printer's jobs go to its queue at once and the journal
-// hears of each as it ends, on the application's thread; once all have ended `done` gets the
-// lines that reached their printers, with those that print nowhere, and the failures are shown
-// in one message that says the order is stored.
-void PrintPlanAside(const TTicketPlan &plan, const TTicketJournal &journal, const TNewOrderPrinted &done)
+// How the failure of a ticket printed after a committed change reads: the ticket named as it
+// prints ("退菜" makes "退菜单"), so it is never taken for an order's, above the printers, and
+// under them what to do; a return or a transfer also says that it stands (done again it would
+// count twice). A new order's failure keeps its own note.
+void NameTicketKind(int picture, TTicketFailures &failures)
 {
+    QString remedy;
+    switch (picture & ~1) {
+    case tpNewOrder: failures.Note = kOrderStoredNote; return;
+    case tpReprint: remedy = QStringLiteral("请检查打印机后再补打一次。"); break;
+    case tpReturn: remedy = QStringLiteral("退菜已保存在账单上，不要再退一次；请告知厨房这些菜品已退。"); break;
+    case tpHurry: remedy = QStringLiteral("请告知厨房，或在打印机恢复后再催一次。"); break;
+    case tpTransfer: remedy = QStringLiteral("转台已完成，不要再转一次；请告知厨房新的餐台。"); break;
+    default: break;
+    }
+    failures.Head = KindMark(picture) + QStringLiteral("单没有送到厨房：\n");
+    failures.Note = QLatin1Char('\n') + remedy;
+}
+
+// What a plan printed aside tells once every printer has answered: the lines that reached their
+// printers, with those that print nowhere, and whether every ticket got out.
+using TPlanPrinted = std::function<void(const QList<int> &sent, bool printed)>;
+
+// Prints a plan of tickets of kind `picture` without waiting: every printer's jobs go to its
+// queue at once, behind the jobs it holds, and the journal hears of each as it ends, on the
+// application's thread; once all have ended `done` is told and the failures are shown in one
+// message that names the ticket and what to do (NameTicketKind).
+void PrintPlanAside(const TTicketPlan &plan, int picture, const TTicketJournal &journal, const TPlanPrinted &done)
+{
+    // Nothing to print (no kitchen printing, a type without tickets): told at once.
+    if (plan.Runs.isEmpty() && plan.NeverTried.isEmpty()) {
+        Tell(&journal, &TTicketJournal::Reached, plan.Nowhere);
+        if (done)
+            done(plan.Nowhere, true);
+        return;
+    }
     struct TState {
         TTicketJournal Journal;
-        TNewOrderPrinted Done;
+        TPlanPrinted Done;
         TTicketFailures Failures;
         TOpenModals HandedOver; // what the person had open as the jobs went
         QList<int> Sent;
@@ -415,9 +442,8 @@ void PrintPlanAside(const TTicketPlan &plan, const TTicketJournal &journal, cons
 
         void Finish()
         {
-            Failures.Note = kOrderStoredNote;
             if (Done)
-                Done(Sent);
+                Done(Sent, Failures.None());
             Failures.ShowLate(HandedOver);
         }
     };
@@ -426,6 +452,7 @@ void PrintPlanAside(const TTicketPlan &plan, const TTicketJournal &journal, cons
     state->Done = done;
     state->Sent = plan.Nowhere;
     state->Left = plan.Runs.size();
+    NameTicketKind(picture, state->Failures);
     TellBeforePrinting(plan, state->Failures, &state->Journal);
     for (const TPrinterRun &run : plan.Runs)
         Tell(&state->Journal, &TTicketJournal::Sending, run.Lines);
@@ -442,6 +469,15 @@ void PrintPlanAside(const TTicketPlan &plan, const TTicketJournal &journal, cons
         });
 }
 
+// The same for tickets of no order line: `done` hears whether every ticket got out.
+void PrintTicketsAside(const TTicketPlan &plan, int picture, const TTicketsPrinted &done)
+{
+    PrintPlanAside(plan, picture, {}, [done](const QList<int> &, bool printed) {
+        if (done)
+            done(printed);
+    });
+}
+
 // The station's checks of the common kitchen printer; the failure, empty when ready.
 QString KitchenPrinterRefusal(const TKitchenPrinter &p)
 {
@@ -450,15 +486,6 @@ QString KitchenPrinterRefusal(const TKitchenPrinter &p)
     if (p.Name.isEmpty() || p.Name == kNone)
         return kNoReceiptPrinter;
     return QString();
-}
-
-// The station's checks of the common kitchen printer; false after adding why not.
-bool KitchenPrinterReady(const TKitchenPrinter &p, const QStringList &items, TTicketFailures &failures)
-{
-    const QString refusal = KitchenPrinterRefusal(p);
-    if (!refusal.isEmpty())
-        failures.Add(refusal, items);
-    return refusal.isEmpty();
 }
 
 // One job on the common printer.
@@ -547,15 +574,17 @@ struct TOneDish {
     bool TypeOnCommonPrinter = true; // a reprint on the common printer has no type name
 };
 
-bool PrintOneDishOnKitchenPrinter(const TOneDish &one)
+void PlanOneDishOnKitchenPrinter(const TOneDish &one, TTicketPlan &plan)
 {
     const TKitchenPrinter p = KitchenPrinterSettings();
     const TTicketWidths widths = TicketWidths(p.WidthIndex, p.WholeSize);
     const TTicketDish &d = one.Dish;
     const QStringList items{DishText(d)};
-    TTicketFailures failures;
-    if (!KitchenPrinterReady(p, items, failures))
-        return failures.None();
+    const QString refusal = KitchenPrinterRefusal(p);
+    if (!refusal.isEmpty()) {
+        plan.CannotTry(refusal, items);
+        return;
+    }
     const QByteArray dishLine = DishLine(d.Name, d.Quantity, d.Unit, widths.NameColumn);
     const QString typeName = one.TypeOnCommonPrinter ? GetGoodsTypeName(one.GoodsTypeId) : QString();
     QByteArray bytes;
@@ -568,11 +597,11 @@ bool PrintOneDishOnKitchenPrinter(const TOneDish &one)
         for (int copy = 0; copy < p.SplitCopies; ++copy)
             bytes += HeaderPicture(one.Picture + 1, p) + HeadText(d.TableId, p.SplitSize, p, widths.CharsPerLine)
                      + dishLine + Reset(p) + Feeds(p);
-    SendJob(p.Name, bytes + Cut(p), items, failures);
-    return failures.None();
+    plan.Runs << TPrinterRun{p.Name, {bytes + Cut(p)}, items, {}};
 }
 
-bool PrintOneDishByGoodsType(const TOneDish &one)
+// The whole tickets, then the split ones, each job only when the one before it printed.
+void PlanOneDishByGoodsType(const TOneDish &one, TTicketPlan &plan)
 {
     TQuery query;
     TSqlHelper().OpenQueryParams(query,
@@ -580,14 +609,13 @@ bool PrintOneDishByGoodsType(const TOneDish &one)
                                      + QStringLiteral(" from GType t where t.tID::text = :type"),
                                  {TParameterMap(QStringLiteral("type"), one.GoodsTypeId)});
     if (query.IsEmpty())
-        return true;
+        return;
     const TKitchenPrinter p = GoodsTypePrinter(query);
     if (!p.Print)
-        return true;
+        return;
     const TTicketWidths widths = TicketWidths(p.WidthIndex, p.WholeSize);
     const TTicketDish &d = one.Dish;
-    const QStringList items{DishText(d)};
-    TTicketFailures failures;
+    TPrinterRun run{p.Name, {}, {DishText(d)}, {}};
     const QByteArray dishLine = DishLine(d.Name, d.Quantity, d.Unit, widths.NameColumn);
     const QByteArray note = one.WithNote ? NoteLine(d.Memo) : QByteArray();
     if (p.Whole) {
@@ -595,27 +623,29 @@ bool PrintOneDishByGoodsType(const TOneDish &one)
         for (int copy = 0; copy < p.WholeCopies; ++copy)
             bytes += HeaderPicture(one.Picture, p) + HeadText(d.TableId, p.WholeSize, p, widths.CharsPerLine)
                      + TypeLine(query.FieldByName("tName").AsString()) + dishLine + note + Reset(p) + Feeds(p) + Cut(p);
-        if (!SendJob(p.Name, bytes, items, failures))
-            return false;
+        run.Jobs << bytes;
     }
     if (p.Split) {
         QByteArray bytes;
         for (int copy = 0; copy < p.SplitCopies; ++copy)
             bytes += HeaderPicture(one.Picture + 1, p) + HeadText(d.TableId, p.SplitSize, p, widths.CharsPerLine)
                      + dishLine + Reset(p) + note + Feeds(p) + Cut(p);
-        SendJob(p.Name, bytes, items, failures);
+        run.Jobs << bytes;
     }
-    return failures.None();
+    if (!run.Jobs.isEmpty())
+        plan.Runs << run;
 }
 
-// True unless a ticket failed (its failure shown by then).
-bool PrintOneDish(const TOneDish &one)
+// Prints aside (PrintTicketsAside).
+void PrintOneDish(const TOneDish &one, const TTicketsPrinted &done = {})
 {
+    TTicketPlan plan;
     switch (KitchenPrintMode()) {
-    case 1: return PrintOneDishOnKitchenPrinter(one);
-    case 2: return PrintOneDishByGoodsType(one);
-    default: return true;
+    case 1: PlanOneDishOnKitchenPrinter(one, plan); break;
+    case 2: PlanOneDishByGoodsType(one, plan); break;
+    default: break;
     }
+    PrintTicketsAside(plan, one.Picture, done);
 }
 
 TOneDish OneDish(const QString &table, const QString &dish, const QString &quantity, const QString &unit,
@@ -645,16 +675,18 @@ QByteArray TransferTicket(const QString &newTable, const QString &oldTable, int 
            + Reset(p) + OperatorAndTime() + Feeds(p) + Cut(p);
 }
 
-void PrintTransferTicketOnKitchenPrinter(const QString &newTable, const QString &oldTable)
+void PlanTransferOnKitchenPrinter(const QString &newTable, const QString &oldTable, TTicketPlan &plan)
 {
     const TKitchenPrinter p = KitchenPrinterSettings();
     const QStringList items{TransferText(newTable, oldTable)};
-    TTicketFailures failures;
-    if (KitchenPrinterReady(p, items, failures))
-        SendJob(p.Name, TransferTicket(newTable, oldTable, tpTransfer, p.WholeSize, p), items, failures);
+    const QString refusal = KitchenPrinterRefusal(p);
+    if (!refusal.isEmpty())
+        plan.CannotTry(refusal, items);
+    else
+        plan.Runs << TPrinterRun{p.Name, {TransferTicket(newTable, oldTable, tpTransfer, p.WholeSize, p)}, items, {}};
 }
 
-void PrintTransferTicketByGoodsType(const QString &newTable, const QString &oldTable)
+void PlanTransferByGoodsType(const QString &newTable, const QString &oldTable, TTicketPlan &plan)
 {
     // Each printer takes the settings of its first goods type; PostgreSQL keeps no row order
     // of its own, so "first" is by type id.
@@ -672,15 +704,14 @@ void PrintTransferTicketByGoodsType(const QString &newTable, const QString &oldT
         }
     }
     const QStringList items{TransferText(newTable, oldTable)};
-    TTicketFailures failures;
     if (!printers.isEmpty() && !AnyPrinterInstalled(names)) {
-        failures.Add(kNoPrinterInstalled, items);
+        plan.CannotTry(kNoPrinterInstalled, items);
         return;
     }
     // Every kitchen hears of the move, whichever of them fails.
     for (const TKitchenPrinter &p : printers) {
         if (p.Name == kNone) {
-            failures.Add(kNoReceiptPrinter, items);
+            plan.CannotTry(kNoReceiptPrinter, items);
             continue;
         }
         QByteArray bytes;
@@ -689,7 +720,7 @@ void PrintTransferTicketByGoodsType(const QString &newTable, const QString &oldT
         if (p.Split)
             bytes += TransferTicket(newTable, oldTable, tpTransfer + 1, p.SplitSize, p);
         if (!bytes.isEmpty())
-            SendJob(p.Name, bytes, items, failures);
+            plan.Runs << TPrinterRun{p.Name, {bytes}, items, {}};
     }
 }
 
@@ -765,7 +796,10 @@ QList<int> PrintNewOrderTickets(const QString &billId, const QList<int> &printed
 void PrintNewOrderTicketsAside(const QString &billId, const QList<int> &printed, const TTicketJournal &journal,
                                const TNewOrderPrinted &done)
 {
-    PrintPlanAside(NewOrderPlan(billId, printed), journal, done);
+    PrintPlanAside(NewOrderPlan(billId, printed), tpNewOrder, journal, [done](const QList<int> &sent, bool) {
+        if (done)
+            done(sent);
+    });
 }
 
 bool PrintKitchenTickets()
@@ -774,36 +808,39 @@ bool PrintKitchenTickets()
     return mode == 1 || mode == 2;
 }
 
-bool PrintTableHurryTickets(const QString &billId, int mode, const QList<THastenItem> &items)
+void PrintTableHurryTickets(const QString &billId, int mode, const QList<THastenItem> &items,
+                            const TTicketsPrinted &done)
 {
     const int printMode = KitchenPrintMode();
-    if (printMode != 1 && printMode != 2)
-        return true;
-    // The waiting dishes are listed by goods id like the dishes themselves.
-    const TLineSet set = mode == hmGoodsTypes ? TLineSet::SentOfGoodsTypes : TLineSet::SentOfGoods;
-    const QString ids = JoinSelectedHastenIds(items);
-    const QList<TTicketDish> dishes = OpenTicketLines(billId, set, ids, true);
     TTicketPlan plan;
-    if (printMode == 1)
-        PlanLinesOnKitchenPrinter(dishes, dishes, {tpHurry, false, false}, plan);
-    else
-        PlanLinesByGoodsType(dishes, {tpHurry, false, true}, plan);
-    bool printed = false;
-    {
-        TTicketFailures failures; // shows what failed as it goes out of scope
-        PrintPlan(plan, failures);
-        printed = failures.None();
+    if (printMode == 1 || printMode == 2) {
+        // The waiting dishes are listed by goods id like the dishes themselves.
+        const TLineSet set = mode == hmGoodsTypes ? TLineSet::SentOfGoodsTypes : TLineSet::SentOfGoods;
+        const QList<TTicketDish> dishes = OpenTicketLines(billId, set, JoinSelectedHastenIds(items), true);
+        if (printMode == 1)
+            PlanLinesOnKitchenPrinter(dishes, dishes, {tpHurry, false, false}, plan);
+        else
+            PlanLinesByGoodsType(dishes, {tpHurry, false, true}, plan);
     }
-    return printed;
+    PrintTicketsAside(plan, tpHurry, done);
 }
 
-bool PrintHurryTicket(const QString &table, const QString &dish, const QString &quantity, const QString &unit,
-                      const QString &goodsTypeId, const QString &note)
+void PrintHurryTicket(const QString &table, const QString &dish, const QString &quantity, const QString &unit,
+                      const QString &goodsTypeId, const QString &note, const TTicketsPrinted &done)
 {
     TOneDish one = OneDish(table, dish, quantity, unit, goodsTypeId, tpHurry);
     one.Dish.Memo = note;
     one.WithNote = true;
-    return PrintOneDish(one);
+    PrintOneDish(one, done);
+}
+
+TTicketsPrinted TellSuccessWhenPrinted(const QString &success)
+{
+    const TOpenModals handedOver;
+    return [success, handedOver](bool printed) {
+        if (printed)
+            TellWhenFree(handedOver, [success] { ShowTipBox(success); });
+    };
 }
 
 void PrintReturnTicket(const QString &table, const QString &dish, const QString &quantity, const QString &unit,
@@ -822,11 +859,13 @@ void PrintKitchenReprint(const QString &table, const QString &dish, const QStrin
 
 void PrintTransferTicket(const QString &newTable, const QString &oldTable)
 {
+    TTicketPlan plan;
     switch (KitchenPrintMode()) {
-    case 1: PrintTransferTicketOnKitchenPrinter(newTable, oldTable); break;
-    case 2: PrintTransferTicketByGoodsType(newTable, oldTable); break;
+    case 1: PlanTransferOnKitchenPrinter(newTable, oldTable, plan); break;
+    case 2: PlanTransferByGoodsType(newTable, oldTable, plan); break;
     default: break;
     }
+    PrintTicketsAside(plan, tpTransfer, {});
 }
 
 void InstallKitchenTickets()

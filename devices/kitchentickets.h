@@ -11,6 +11,11 @@
 // one message box naming each printer, why it failed and the dishes it did not get; a new
 // order's lines that did not reach their printer are left for the caller to keep unsent.
 // Callers print outside their transaction: a printer may take seconds to answer.
+//
+// Every ticket but the waiting new order (PrintNewOrderTickets) prints aside: the call hands its
+// jobs to the printers' queues and returns, no window waits on a printer, and a failure is shown
+// once the printer has answered (ShowLatePrintFailure), headed with the ticket's name as it prints
+// ("退菜单", "催菜单", "转台单", "补打单") and ending with what to do.
 
 #include "service/kitchenorders.h"
 
@@ -41,13 +46,17 @@ void PrintNewOrderTicketsAside(const QString &billId, const QList<int> &printed,
                                const TNewOrderPrinted &done);
 // The station prints kitchen tickets (per goods type or on the common printer).
 bool PrintKitchenTickets();
-// Whole-table hurry of the bill's sent lines, restricted to the selected keys of `items`. False
-// when a ticket failed (its failure shown by then): success is told only after the printing.
-bool PrintTableHurryTickets(const QString &billId, int mode, const QList<THastenItem> &items);
+// Whole-table hurry of the bill's sent lines, restricted to the selected keys of `items`; `done`
+// hears whether every ticket got out once the printers have answered.
+void PrintTableHurryTickets(const QString &billId, int mode, const QList<THastenItem> &items,
+                            const TTicketsPrinted &done = {});
 // One-dish tickets; `goodsTypeId` chooses the type line and, per goods type, the printer. The
-// hurry's answers as the whole table's.
-bool PrintHurryTicket(const QString &table, const QString &dish, const QString &quantity, const QString &unit,
-                      const QString &goodsTypeId, const QString &note);
+// hurry's `done` as the whole table's.
+void PrintHurryTicket(const QString &table, const QString &dish, const QString &quantity, const QString &unit,
+                      const QString &goodsTypeId, const QString &note, const TTicketsPrinted &done = {});
+// A hurry's `done` that tells `success` in the tip box once every ticket got out, over nothing
+// the person opened since this call (TellWhenFree); a failure tells itself.
+TTicketsPrinted TellSuccessWhenPrinted(const QString &success);
 void PrintReturnTicket(const QString &table, const QString &dish, const QString &quantity, const QString &unit,
                        const QString &goodsTypeId);
 void PrintKitchenReprint(const QString &table, const QString &dish, const QString &quantity, const QString &unit,

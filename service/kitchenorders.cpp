@@ -251,15 +251,22 @@ void SendReturnTicket(const QString &table, const QString &dish, const QString &
     gKitchenTickets.Return(table, dish, quantity, unit, goodsTypeId);
 }
 
-bool SendHurryTicket(const QString &table, const QString &dish, const QString &quantity, const QString &unit,
-                     const QString &goodsTypeId, const QString &note)
+void SendHurryTicket(const QString &table, const QString &dish, const QString &quantity, const QString &unit,
+                     const QString &goodsTypeId, const QString &note, const TTicketsPrinted &done)
 {
-    return !gKitchenTickets.Hurry || gKitchenTickets.Hurry(table, dish, quantity, unit, goodsTypeId, note);
+    if (gKitchenTickets.Hurry)
+        gKitchenTickets.Hurry(table, dish, quantity, unit, goodsTypeId, note, done);
+    else if (done)
+        done(true);
 }
 
-bool SendTableHurryTickets(const QString &billId, int mode, const QList<THastenItem> &items)
+void SendTableHurryTickets(const QString &billId, int mode, const QList<THastenItem> &items,
+                           const TTicketsPrinted &done)
 {
-    return !gKitchenTickets.TableHurry || gKitchenTickets.TableHurry(billId, mode, items);
+    if (gKitchenTickets.TableHurry)
+        gKitchenTickets.TableHurry(billId, mode, items, done);
+    else if (done)
+        done(true);
 }
 
 void SendTransferTicket(const QString &newTable, const QString &oldTable)

@@ -38,6 +38,11 @@ struct TTicketJournal {
 // reached their printers, with those that print nowhere.
 using TNewOrderPrinted = std::function<void(const QList<int> &reached)>;
 
+// What a ticket printed aside tells once its printers have answered, on the application's thread
+// (at once when nothing was handed to a printer): true when every printer took its jobs or none
+// was to print; when false the failure is being shown.
+using TTicketsPrinted = std::function<void(bool printed)>;
+
 // One entry of the whole-table hurry list: a goods type id or a goods id, its text, ticked.
 struct THastenItem {
     QString Key;
@@ -66,16 +71,19 @@ struct TKitchenTickets {
                           const TNewOrderPrinted &done) = nullptr;
     // True when the station prints kitchen tickets at all: without, a send reads no ticket.
     bool (*Prints)() = nullptr;
+    // The tickets after a committed change print aside as a new order's do: each returns once its
+    // jobs are handed to their printers' queues, behind what those printers already hold, and
+    // what failed is shown once the printers have answered, naming the ticket.
     // The ticket of a returned dish; `goodsTypeId` chooses the type line and the printer.
     void (*Return)(const QString &table, const QString &dish, const QString &quantity, const QString &unit,
                    const QString &goodsTypeId) = nullptr;
     // The ticket of a hurried dish (the note under it).
-    // Each hurry answers false when a ticket failed (the failure shown by then).
-    bool (*Hurry)(const QString &table, const QString &dish, const QString &quantity, const QString &unit,
-                  const QString &goodsTypeId, const QString &note) = nullptr;
+    void (*Hurry)(const QString &table, const QString &dish, const QString &quantity, const QString &unit,
+                  const QString &goodsTypeId, const QString &note, const TTicketsPrinted &done) = nullptr;
     // The whole-table hurry of the bill's sent lines, restricted to the ticked keys of `items`
     // (THastenMode `mode`).
-    bool (*TableHurry)(const QString &billId, int mode, const QList<THastenItem> &items) = nullptr;
+    void (*TableHurry)(const QString &billId, int mode, const QList<THastenItem> &items,
+                       const TTicketsPrinted &done) = nullptr;
     // "餐台：" + old table + "  转到  " + new table.
     void (*Transfer)(const QString &newTable, const QString &oldTable) = nullptr;
 };
@@ -119,14 +127,16 @@ QList<int> LinesOnTheirWay(const QString &billId, const QSqlDatabase &db = QSqlD
 // on it or discards its lines meanwhile.
 std::shared_ptr<TOrderAside> PrintNewOrderAside(const QString &billId, const QList<int> &printed,
                                                 const QSqlDatabase &db = QSqlDatabase());
-// Through what is installed; without it the return is booked and no ticket prints.
+// Through what is installed, aside; without it the return is booked and no ticket prints.
 void SendReturnTicket(const QString &table, const QString &dish, const QString &quantity, const QString &unit,
                       const QString &goodsTypeId);
-// Through what is installed; without it nothing prints. False when a ticket failed.
-bool SendHurryTicket(const QString &table, const QString &dish, const QString &quantity, const QString &unit,
-                     const QString &goodsTypeId, const QString &note);
-// Through what is installed; without it nothing prints. False when a ticket failed.
-bool SendTableHurryTickets(const QString &billId, int mode, const QList<THastenItem> &items);
+// Through what is installed, aside; without it nothing prints and `done` hears true at once.
+void SendHurryTicket(const QString &table, const QString &dish, const QString &quantity, const QString &unit,
+                     const QString &goodsTypeId, const QString &note, const TTicketsPrinted &done = {});
+// The same for the whole table.
+void SendTableHurryTickets(const QString &billId, int mode, const QList<THastenItem> &items,
+                           const TTicketsPrinted &done = {});
+// Through what is installed, aside.
 void SendTransferTicket(const QString &newTable, const QString &oldTable);
 
 // The steps of a new order's printing in call order, for each job.

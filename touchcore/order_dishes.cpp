@@ -5,6 +5,7 @@
 
 #include "core/bounds.h"
 #include "core/datamodule.h"
+#include "core/lookups.h"
 #include "core/textutil.h"
 #include "service/billguard.h"
 #include "service/linedisposal.h"
@@ -47,6 +48,39 @@ void LockBill(const QSqlDatabase &db, const QString &billId)
 {
     if (!LockOpenBill(db, billId, false))
         throw EBillRefused(ClosedBillText(db, billId, ResText(QStringLiteral("NotFindBill"))));
+}
+
+// Sets the kitchen state of the bill's lines `ids`, the open bill locked; refused when none of
+// them is left on it.
+void WriteDishState(const QSqlDatabase &db, const QString &billId, const QList<int> &ids, int state)
+{
+    RunBillTransaction(db, [&] {
+        LockBill(db, billId);
+        if (ExecSqlOn(db,
+                      QStringLiteral("update BillDetail set dGoodsState = :state where dBillID = :bill and dID in (%1)")
+                          .arg(IdList(ids)),
+                      {{QStringLiteral("state"), state}, {QStringLiteral("bill"), billId}})
+            == 0)
+            throw EBillRefused(QStringLiteral("该项目已不在账单中!"));
+    });
+}
+
+// The hurry tickets print aside: the hurry mark (3) goes on a ticket's lines once its printer
+// took it (the ticket service tells what failed), so a line the kitchen was never told of keeps
+// its state; every map and order screen then hears of the table.
+TTicketsPrinted MarkWhenPrinted(const QSqlDatabase &db, const QString &billId, const QList<int> &ids,
+                                const QString &table)
+{
+    return [db, billId, ids, table](bool printed) {
+        if (!printed)
+            return;
+        try {
+            WriteDishState(db, billId, ids, 3);
+            NotifyTablesChanged(QLatin1Char('\'') + table + QStringLiteral("',"));
+        } catch (const EHallError &e) {
+            qWarning("The hurry mark of bill %s was not written: %s", qPrintable(billId), qPrintable(e.Text()));
+        }
+    };
 }
 
 // The line of the open bill, locked; refused when the bill is closed or the line gone.
@@ -264,30 +298,26 @@ bool TOrder::Hurry(const QString &billId, const QList<int> &lineIds, const QStri
             {{QStringLiteral("bill"), billId}});
     });
     QStringList names;
-    for (lines.First(); !lines.Eof(); lines.Next())
+    QList<int> read;
+    for (lines.First(); !lines.Eof(); lines.Next()) {
         names << lines.FieldByName(QStringLiteral("dGoodsName")).AsString();
-    const auto ticket = [&](const QString &dish) {
-        return SendHurryTicket(lines.FieldByName(QStringLiteral("bTableID")).AsString(), dish,
-                               PlainNumberText(lines.FieldByName(QStringLiteral("dGoodsNum")).AsMoney()),
-                               lines.FieldByName(QStringLiteral("dGoodsUnit")).AsString(),
-                               lines.FieldByName(QStringLiteral("gTypeID")).AsString(),
-                               lines.FieldByName(QStringLiteral("dMemo")).AsString());
+        read << lines.FieldByName(QStringLiteral("dID")).AsInteger();
+    }
+    const auto ticket = [&](const QString &dish, const QList<int> &ids) {
+        const QString table = lines.FieldByName(QStringLiteral("bTableID")).AsString();
+        SendHurryTicket(table, dish, PlainNumberText(lines.FieldByName(QStringLiteral("dGoodsNum")).AsMoney()),
+                        lines.FieldByName(QStringLiteral("dGoodsUnit")).AsString(),
+                        lines.FieldByName(QStringLiteral("gTypeID")).AsString(),
+                        lines.FieldByName(QStringLiteral("dMemo")).AsString(), MarkWhenPrinted(db, billId, ids, table));
     };
-    // The hurry mark goes on the lines whose ticket reached the kitchen (the ticket service has
-    // told which did not); a line the kitchen was never told of keeps its state.
-    QList<int> told;
     if (oneTicket && !lines.IsEmpty()) {
         lines.SetRecNo(lines.RecordCount() - 1); // the last line read gives the rest
-        if (ticket(names.join(QLatin1Char(','))))
-            for (lines.First(); !lines.Eof(); lines.Next())
-                told << lines.FieldByName(QStringLiteral("dID")).AsInteger();
+        ticket(names.join(QLatin1Char(',')), read);
     } else if (!oneTicket) {
         for (lines.First(); !lines.Eof(); lines.Next())
-            if (ticket(lines.FieldByName(QStringLiteral("dGoodsName")).AsString()))
-                told << lines.FieldByName(QStringLiteral("dID")).AsInteger();
+            ticket(lines.FieldByName(QStringLiteral("dGoodsName")).AsString(),
+                   {lines.FieldByName(QStringLiteral("dID")).AsInteger()});
     }
-    if (!told.isEmpty())
-        EditDishState(billId, IdList(told), 3);
     if (!hurried)
         LastError = keep;
     return hurried;
@@ -371,20 +401,7 @@ bool TOrder::EditDishState(const QString &billId, const QString &lineIds, int st
     if (!ParseLineIds(lineIds, ids))
         return false;
     const QSqlDatabase db = Connection();
-    return Try(
-        [&] {
-            RunBillTransaction(db, [&] {
-                LockBill(db, billId);
-                if (ExecSqlOn(db,
-                              QStringLiteral(
-                                  "update BillDetail set dGoodsState = :state where dBillID = :bill and dID in (%1)")
-                                  .arg(IdList(ids)),
-                              {{QStringLiteral("state"), state}, {QStringLiteral("bill"), billId}})
-                    == 0)
-                    throw EBillRefused(QStringLiteral("该项目已不在账单中!"));
-            });
-        },
-        QStringLiteral("Err_EditDishState"));
+    return Try([&] { WriteDishState(db, billId, ids, state); }, QStringLiteral("Err_EditDishState"));
 }
 
 bool TOrder::EditLine(const QString &billId, int lineId, const QString &refusal, const char *oldColumn,

@@ -380,7 +380,6 @@ void TCookRoomForm::HurryKitchenDish()
         if (!HurryLine(dish->LineId))
             return;
         ShowKitchenInfo(QStringLiteral("催菜 成功!"));
-        TWaitCursor wait;
         PrintHurryTicket(dish->TableId, dish->GoodsName, PlainNumberText(dish->Quantity), dish->Unit,
                          QString::number(dish->GoodsTypeId), dish->Memo);
     } catch (const EHallError &e) {

@@ -1,5 +1,6 @@
 #include "desk/ordering/hurrydishesdialog.h"
 
+#include "devices/kitchentickets.h"
 #include "core/prompts.h"
 #include "core/sqlhelper.h"
 
@@ -133,7 +134,7 @@ void HurryWholeTable(const QString &billId, QWidget *parent)
     THurryDishesDialog dialog(billId, parent);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    // Told after the tickets: a failed one says so alone.
-    if (SendTableHurryTickets(billId, dialog.Mode(), dialog.Items))
-        ShowTipBox(QStringLiteral("整桌催菜成功！"));
+    // Told once the tickets are out: a failed one says so alone.
+    SendTableHurryTickets(billId, dialog.Mode(), dialog.Items,
+                          TellSuccessWhenPrinted(QStringLiteral("整桌催菜成功！")));
 }

@@ -685,11 +685,10 @@ void TOrderDishesForm::HurryDish()
         return;
     bool hurried = false;
     Guarded([&] { hurried = HurryLine(line.Id); });
-    // Told after the ticket: a failed one says so alone.
-    if (PrintHurryTicket(line.TableId, line.GoodsName, PlainNumberText(line.Quantity), line.Unit,
-                         GetGoodsTypeId(line.GoodsId), line.Memo)
-        && hurried)
-        ShowTipBox(QStringLiteral("催菜成功！"));
+    // Told once the ticket is out: a failed one says so alone.
+    PrintHurryTicket(line.TableId, line.GoodsName, PlainNumberText(line.Quantity), line.Unit,
+                     GetGoodsTypeId(line.GoodsId), line.Memo,
+                     hurried ? TellSuccessWhenPrinted(QStringLiteral("催菜成功！")) : TTicketsPrinted());
     RefreshBillLines();
 }
 

@@ -187,6 +187,7 @@ TEST_F(TableHurry, SuccessIsToldOnlyAfterTheTicketsPrinted)
                 PressKey(&dialog, Qt::Key_PageDown);
             });
             HurryWholeTable(kS1Bill);
+            AwaitPrintingAside();
             return db->prompts.Texts();
         },
         "整桌催菜成功！");

@@ -2,9 +2,10 @@
 
 // A hurry is told after its tickets: run once with the kitchen printer (tickets of mode 1)
 // serving and once refusing every connection, the person hears the success alone, or the
-// printer's failure alone.
+// failure of the hurry ticket alone, once the printer has answered.
 
 #include "core/globals.h"
+#include "devices/printqueue.h"
 #include "tests/devices/printerlistener.h"
 
 #include <QStringList>
@@ -13,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-// `hurry` runs the hurry and gives what the person was told.
+// `hurry` runs the hurry and gives what the person was told once the printing aside has ended.
 inline void ExpectHurryToldAfterItsTickets(const std::function<QStringList()> &hurry, const QString &success)
 {
     for (const bool serving : {true, false}) {
@@ -26,8 +27,8 @@ inline void ExpectHurryToldAfterItsTickets(const std::function<QStringList()> &h
         if (serving)
             EXPECT_EQ(told[0], success);
         else
-            EXPECT_TRUE(
-                told[0].startsWith(QStringLiteral("打印失败:打印机 ") + printer.Name() + QStringLiteral(" 连接不上")))
+            EXPECT_TRUE(told[0].startsWith(QStringLiteral("催菜单没有送到厨房：\n打印失败:打印机 ") + printer.Name()
+                                           + QStringLiteral(" 连接不上")))
                 << told[0].toStdString();
     }
 }

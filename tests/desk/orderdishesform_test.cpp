@@ -713,6 +713,7 @@ TEST_F(OrderingForm, AHurryTellsSuccessOnlyAfterItsTicketPrinted)
         [&] {
             db->prompts.Clear();
             Order([&](TOrderDishesForm &f) { MenuItem(f.pop_Kitchen, "催　　菜")->trigger(); });
+            AwaitPrintingAside();
             return db->prompts.Texts();
         },
         "催菜成功！");
@@ -743,6 +744,7 @@ TEST_F(OrderingForm, ServingModeHurryAndReprint)
         f.grd_Cancel->View()->setCurrentIndex(f.grd_Cancel->Proxy()->index(0, 0));
         f.bt_Reprint->click();
     });
+    AwaitPrintingAside();
     EXPECT_EQ(Text("select dWaiting || ':' || dQuickCount || ':' || dFirstQuickTime || ':' || dQuicker from BillDetail "
                    "where dGoodsID = 'G002' and dBillID = '"
                    + kA2Bill + "'"),

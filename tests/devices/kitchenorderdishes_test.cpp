@@ -120,6 +120,7 @@ TEST_F(OrderTest, Hurries)
     EXPECT_TRUE(printer.Jobs(2)[1].contains(ToGbk("米饭")));
     ASSERT_TRUE(order->MenuTypeQuick(kA2, "3", "李四"));
     ASSERT_EQ(printer.Jobs(3).size(), 3);
+    AwaitPrintingAside();                       // the marks go on as the printer takes each ticket
     EXPECT_TRUE(order->WaitQuick(kA2, "李四")); // none waits any more: nothing to do
     EXPECT_FALSE(order->MenuTypeQuick(kA2, "99", "李四"));
     EXPECT_EQ(
@@ -148,9 +149,12 @@ TEST_F(OrderTest, AHurryWhoseTicketFailedPutsNoMark)
     EXPECT_EQ(Text(states), "0/0,0/0");
     order->QuickDish(kA2, ids, "张三");
     order->AllQuick(kA2, "张三");
+    AwaitPrintingAside();
     EXPECT_EQ(Text(states), "0/2,0/2");
     printer.StartServing();
     ASSERT_TRUE(order->QuickDish(kA2, ids, "张三")) << order->GetLastError().toStdString();
+    EXPECT_EQ(Text(states), "0/3,0/3"); // the ticket is on its way: no mark yet
+    AwaitPrintingAside();
     EXPECT_EQ(Text(states), "3/3,3/3");
 }
 

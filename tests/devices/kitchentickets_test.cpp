@@ -6,6 +6,7 @@
 #include "tests/devices/printingstation.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include "devices/posprintbmp.h"
 #include <QImage>
@@ -421,13 +422,98 @@ TEST_F(KitchenTickets, AFailedTicketNamesItsPrinterAndDishesAndLeavesThemUnsent)
     WriteSetting("KWComboBox_Hc_Dyj", "无");
     gBackPrint.BackPrint = p2.Name(); // a printer is installed, just not chosen
     PrintTransferTicket("B1", "A2");
-    EXPECT_EQ(prompts.Texts(), QStringList{kNoReceiptPrinter + "，没有送到：餐台：A2  转到  B1"});
+    EXPECT_EQ(prompts.Texts(),
+              QStringList{"转台单没有送到厨房：\n" + kNoReceiptPrinter
+                          + "，没有送到：餐台：A2  转到  B1\n转台已完成，不要再转一次；请告知厨房新的餐台。"});
 
     prompts.Clear();
     WriteSetting("KWComboBox_Hc_Dyj", unreachable.Name());
     PrintHurryTicket("A2", "宫保鸡丁", "2", "份", "2", "");
-    EXPECT_EQ(prompts.Texts(),
-              QStringList{"打印失败:打印机 " + unreachable.Name() + " 连接不上，没有送到：宫保鸡丁 2份"});
+    AwaitPrintingAside();
+    EXPECT_EQ(prompts.Texts(), QStringList{"催菜单没有送到厨房：\n打印失败:打印机 " + unreachable.Name()
+                                           + " 连接不上，没有送到：宫保鸡丁 2份\n"
+                                             "请告知厨房，或在打印机恢复后再催一次。"});
+}
+
+// The tickets that follow a change go to their printer's queue and the call returns at once,
+// while the printer does not answer yet; the printer gets them in turn, behind the order ticket
+// handed over before them.
+TEST_F(KitchenTickets, TicketsAfterAChangeAreHandedOverAtOnceAndPrintBehindTheOrder)
+{
+    TPrinterListener late(TPrinterListener::Busy); // refuses connections until it serves
+    UseCommonPrinter();
+    WriteSettingBool("CheckBox_Hc_Fd", false);
+    WriteSetting("KWComboBox_Hc_Dyj", late.Name());
+    QElapsedTimer handing;
+    handing.start();
+    PrintNewOrderTicketsAside("K1", {}, {}, {});
+    PrintReturnTicket("A2", "宫保鸡丁", "2", "份", "2");
+    PrintHurryTicket("A2", "啤酒", "1", "瓶", "3", "");
+    PrintTableHurryTickets("K1", hmGoods, {{"G3", "", true}});
+    PrintKitchenReprint("A2", "米饭", "1", "碗", "4");
+    PrintTransferTicket("B1", "A2");
+    EXPECT_LT(handing.elapsed(), 1000) << "a ticket waited for the printer";
+    late.StartServing();
+    AwaitPrintingAside();
+    EXPECT_TRUE(prompts.Entries().isEmpty()) << prompts.Texts().join('|').toStdString();
+    const QList<QByteArray> jobs = late.Jobs(6);
+    ASSERT_EQ(jobs.size(), 6);
+    // The order's ticket starts with its head: no mark of a kind.
+    EXPECT_TRUE(jobs[0].startsWith(Gbk("餐台：")) && jobs[0].contains(Dish("拍黄瓜", "1/份"))) << jobs[0].toStdString();
+    const struct {
+        const char *mark;
+        QByteArray dish;
+    } after[] = {{"退菜", Dish("宫保鸡丁", "2/份")},
+                 {"催菜", Dish("啤酒", "1/瓶")},
+                 {"催菜", Dish("米饭", "1/碗")},
+                 {"补打", Dish("米饭", "1/碗")},
+                 {"转台", Gbk("餐台：A2  转到  B1\n")}};
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(after[i].mark);
+        EXPECT_TRUE(jobs[i + 1].startsWith(Mark(after[i].mark)) && jobs[i + 1].contains(after[i].dish))
+            << jobs[i + 1].toStdString();
+    }
+}
+
+// A ticket after a change that its printer did not take is told as that ticket, named as it
+// prints, never as an order's: the printer, why and what it did not get, then that the change
+// itself stands and what to do.
+TEST_F(KitchenTickets, AFailedTicketAfterAChangeSaysWhichTicketAndWhatToDo)
+{
+    const struct {
+        const char *name;
+        std::function<void()> print;
+        QString ticket, items, remedy;
+    } cases[] = {
+        {"return", [] { PrintReturnTicket("A2", "宫保鸡丁", "2", "份", "2"); }, "退菜单", "宫保鸡丁 2份",
+         "退菜已保存在账单上，不要再退一次；请告知厨房这些菜品已退。"},
+        {"hurry", [] { PrintHurryTicket("A2", "宫保鸡丁", "2", "份", "2", "加急"); }, "催菜单", "宫保鸡丁 2份",
+         "请告知厨房，或在打印机恢复后再催一次。"},
+        {"table hurry",
+         [] {
+             PrintTableHurryTickets("K1", hmGoods, {{"G1", "", true}});
+         },
+         "催菜单", "宫保鸡丁 2份", "请告知厨房，或在打印机恢复后再催一次。"},
+        {"reprint", [] { PrintKitchenReprint("A2", "宫保鸡丁", "2", "份", "2"); }, "补打单", "宫保鸡丁 2份",
+         "请检查打印机后再补打一次。"},
+        {"transfer", [] { PrintTransferTicket("B1", "A2"); }, "转台单", "餐台：A2  转到  B1",
+         "转台已完成，不要再转一次；请告知厨房新的餐台。"},
+    };
+    TPrinterListener dropping(TPrinterListener::DroppingJobs);
+    UseCommonPrinter();
+    WriteSetting("KWComboBox_Hc_Dyj", dropping.Name());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts.Clear();
+        c.print();
+        AwaitPrintingAside();
+        ASSERT_EQ(prompts.Texts().size(), 1);
+        const QString told = prompts.Texts().first();
+        // Reset while connecting or after the bytes, as the race goes: either reason.
+        EXPECT_TRUE(told.startsWith(c.ticket + "没有送到厨房：\n打印失败:打印机 " + dropping.Name() + " "))
+            << told.toStdString();
+        EXPECT_TRUE(told.endsWith("，没有送到：" + c.items + "\n" + c.remedy)) << told.toStdString();
+    }
 }
 
 TEST_F(KitchenTickets, ByGoodsTypeAFaultyPrinterKeepsBackOnlyItsOwnDishes)
@@ -577,7 +663,8 @@ TEST_F(KitchenTickets, WithoutAnyPrinterNoneIsInstalled)
     UseCommonPrinter();
     WriteSetting("KWComboBox_Hc_Dyj", "Kitchen"); // a print queue that does not exist
     PrintHurryTicket("A2", "宫保鸡丁", "2", "份", "2", "");
-    EXPECT_EQ(prompts.Texts(), QStringList{kNoPrinterInstalled + "，没有送到：宫保鸡丁 2份"});
+    EXPECT_EQ(prompts.Texts(), QStringList{"催菜单没有送到厨房：\n" + kNoPrinterInstalled + "，没有送到：宫保鸡丁 2份\n"
+                                           + "请告知厨房，或在打印机恢复后再催一次。"});
 }
 
 TEST_F(KitchenTickets, ADishWhoseGoodsWereDeletedPrintsOnlyOnTheCommonPrinter)

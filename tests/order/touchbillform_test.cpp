@@ -5,6 +5,8 @@
 
 #include "core/gbk.h"
 #include "core/textutil.h"
+#include "devices/kitchentickets.h"
+#include "devices/printqueue.h"
 #include "order/ordermainwindow.h"
 #include "order/tableactions.h"
 #include "touchcontrols/kwtouchbutton.h"
@@ -12,6 +14,7 @@
 #include "service/billguard.h"
 #include "tests/desk/deskfixture.h"
 #include "tests/devices/printerlistener.h"
+#include "bench/support/windowstall.h"
 #include "tests/support/keys.h"
 #include "tests/support/modal.h"
 #include "tests/support/pointer.h"
@@ -261,6 +264,62 @@ TEST_F(OrderScreen, AReturnReasonIsPickedFromPagesOfNine)
     EXPECT_EQ(db.prompts.Texts(), QStringList({asked, "没有设置退菜原因！"}));
     EXPECT_EQ(form->Level(), 2);
     EXPECT_EQ(Text("select count(*) from BillCancel"), "1");
+}
+
+// The return ticket at a slow printer (it ends each job seconds after reading it) and at dead
+// ones (refusing every connection, or taking one and never reading): the reason touched, the
+// return is stored and the screen is back on its lines at once, its events running all along;
+// the ticket prints behind it, and a dead printer's failure comes once it has answered, saying it
+// was the return ticket and what to do.
+TEST_F(OrderScreen, AReturnLeavesTheReasonPageAtOnceWhateverThePrinter)
+{
+    const struct {
+        const char *what;
+        TPrinterListener::TMode mode;
+        const char *failure; // why, as told; none when the ticket prints
+    } cases[] = {
+        {"slow", TPrinterListener::Holding, nullptr},
+        {"refusing", TPrinterListener::Busy, "连接不上"},
+        {"never reading", TPrinterListener::NeverReading, "收完后没有在限时内结束"},
+    };
+    Exec("insert into FoodMemo (mID, mType, mMemo) values ('01', 4, '上菜太慢')");
+    Exec("update BillDetail set dGoodsNum = 9 where dBillID = '" + kA2 + "' and dGoodsID = 'G001'");
+    InstallKitchenTickets();
+    WriteSettingInt(QStringLiteral("KWComboBox_Hc"), 1);
+    auto form = Open(kA2);
+    Tap(*form, "1"); // 修改: the return is done from there and comes back there
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TPrinterListener printer(c.mode);
+        WriteSetting(QStringLiteral("KWComboBox_Hc_Dyj"), printer.Name());
+        const QString returned = Text("select count(*) from BillCancel");
+        db.prompts.Clear();
+        db.prompts.QueueInput("1");
+        Tap(*form, "1"); // 取消菜品 of 宫保鸡丁: one portion
+        ASSERT_EQ(form->Level(), 0);
+        const QStringList asked = db.prompts.Texts();
+        TWindowStall stall(5);
+        Tap(*form, "1"); // the reason
+        EXPECT_LT(stall.ElapsedMs(), 1000) << "the screen waited for the printer";
+        EXPECT_LT(stall.WorstMs(), 300);
+        EXPECT_EQ(form->Level(), 2);
+        EXPECT_EQ(Text("select count(*) from BillCancel").toInt(), returned.toInt() + 1);
+        EXPECT_EQ(db.prompts.Texts(), asked);
+
+        AwaitPrintingAside();
+        if (!c.failure) {
+            const QByteArray job = printer.Job();
+            EXPECT_TRUE(job.contains(ToGbk("【退菜】")) && job.contains(ToGbk("宫保鸡丁")) && job.contains("1/"))
+                << job.toStdString();
+            EXPECT_EQ(db.prompts.Texts(), asked);
+            continue;
+        }
+        ASSERT_EQ(db.prompts.Texts().size(), asked.size() + 1);
+        EXPECT_EQ(db.prompts.Entries().last().kind, TPromptKind::ErrorBox);
+        EXPECT_EQ(db.prompts.Texts().last(), "退菜单没有送到厨房：\n打印失败:打印机 " + printer.Name() + " " + c.failure
+                                                 + "，没有送到：宫保鸡丁 1份\n"
+                                                   "退菜已保存在账单上，不要再退一次；请告知厨房这些菜品已退。");
+    }
 }
 
 TEST_F(OrderScreen, GiftsAndTakingThemBack)

@@ -174,5 +174,7 @@ TEST_F(TouchLogin, AKitchenTicketThatDidNotPrintShowsInTheTouchBox)
     PrintHurryTicket("A2", "宫保鸡丁", "2", "份", "2", "");
     // The printer's queue reports the failure once its retries are over.
     EXPECT_TRUE(QTest::qWaitFor([&shown] { return !shown.isEmpty(); }, 30000));
-    EXPECT_EQ(shown, "打印失败:打印机 " + unreachable.Name() + " 连接不上，没有送到：宫保鸡丁 2份");
+    // Line by line: the head naming the ticket, the printer, what to do.
+    EXPECT_EQ(shown, "催菜单没有送到厨房：打印失败:打印机 " + unreachable.Name()
+                         + " 连接不上，没有送到：宫保鸡丁 2份请告知厨房，或在打印机恢复后再催一次。");
 }
