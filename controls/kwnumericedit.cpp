@@ -84,11 +84,20 @@ bool TKWNumericEdit::KeyDown(QKeyEvent *e)
 
 bool TKWNumericEdit::KeyPress(QChar &key)
 {
-    if (!IsValidChar(key)) {
+    if (!IsValidChar(key) || (key == KWDecimalSeparator && HoldsDecimalSeparator())) {
         KWBeep();
         return false;
     }
     return TKWCustomButtonEdit::KeyPress(key);
+}
+
+bool TKWNumericEdit::HoldsDecimalSeparator() const
+{
+    // What the key replaces does not count.
+    QString kept = text();
+    if (hasSelectedText())
+        kept.remove(selectionStart(), int(selectedText().size()));
+    return kept.contains(KWDecimalSeparator);
 }
 
 void TKWNumericEdit::focusOutEvent(QFocusEvent *e)

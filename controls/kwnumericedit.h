@@ -26,8 +26,12 @@ protected:
     void UpLeftClick() override { StepUp(); }
     void DownRightClick() override { StepDown(); }
     bool KeyDown(QKeyEvent *e) override;
+    // A valid character passes, but a second decimal separator: a number holds one.
     bool KeyPress(QChar &key) override;
     void focusOutEvent(QFocusEvent *e) override;
+
+private:
+    bool HoldsDecimalSeparator() const;
 };
 
 class TKWIntEdit : public TKWNumericEdit {

@@ -1,6 +1,8 @@
 #include "core/gbk.h"
 
 #include <QList>
+#include <QRegularExpression>
+#include <QStringList>
 
 #include <iconv.h>
 
@@ -64,10 +66,27 @@ const struct {
 };
 
 // A character a printer takes for (the start of) a command: a control character but the line
-// breaks, and DEL. ESC and GS open the printer's commands, whatever follows them.
+// feed, and DEL. ESC and GS open the printer's commands, whatever follows them; a carriage return
+// sends the head back over what the line printed.
 bool CommandCharacter(char32_t code)
 {
-    return (code < 0x20 && code != U'\n' && code != U'\r') || code == 0x7F;
+    return (code < 0x20 && code != U'\n') || code == 0x7F;
+}
+
+// The line breaks of a person's text: CR LF, CR, LF and the Unicode line and paragraph
+// separators a pasted text may hold.
+const QRegularExpression &LineBreak()
+{
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|[\r\n\x{2028}\x{2029}]"));
+    return lineBreak;
+}
+
+bool HasLineBreak(const QString &text)
+{
+    for (const QChar c : text)
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar(0x2028) || c == QChar(0x2029))
+            return true;
+    return false;
 }
 
 QString PrintableCharacter(char32_t code)
@@ -109,6 +128,28 @@ QString PrinterText(const QString &text)
 QByteArray PrinterBytes(const QString &text)
 {
     return ToGbk(PrinterText(text));
+}
+
+QString OneLineText(const QString &text)
+{
+    if (!HasLineBreak(text))
+        return text;
+    return QString(text).replace(LineBreak(), QStringLiteral(" "));
+}
+
+QString CaptionedText(const QString &caption, const QString &text)
+{
+    if (!HasLineBreak(text))
+        return caption + text;
+    QStringList lines = text.split(LineBreak());
+    lines.removeIf([](const QString &line) { return line.trimmed().isEmpty(); });
+    const QString indent(int(PrinterBytes(caption).size()), QLatin1Char(' '));
+    return caption + lines.join(QLatin1Char('\n') + indent);
+}
+
+QByteArray PrinterLine(const QString &text)
+{
+    return PrinterBytes(OneLineText(text)) + '\x0A';
 }
 
 QByteArray ToGbk(const QString &text)

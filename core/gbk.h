@@ -19,9 +19,23 @@ bool IsGbkLeadByte(const QByteArray &bytes, int index);
 // GBK has, a character GBK lacks becomes its compatibility form when GBK has that, a common
 // variant of a name character its usual form (𠮷 → 吉), anything else the mark "□", so a
 // ticket never shows a bare "?" that reads as part of the text. A control character (below 0x20
-// but the line breaks, and DEL) is left out, a tab becoming a space: a note, a name or a
-// template's field never reaches the printer as a command (ESC @ resetting it, GS V cutting the
-// paper mid-ticket). The commands the program writes itself go beside the text, never through it.
+// but the line feed, and DEL; a carriage return too) is left out, a tab becoming a space: a note,
+// a name or a template's field never reaches the printer as a command (ESC @ resetting it, GS V
+// cutting the paper mid-ticket). The commands the program writes itself go beside the text, never
+// through it. A line feed stays: the program's own lines are joined by it (OneLineText and
+// CaptionedText place the line breaks of what a person typed).
 QString PrinterText(const QString &text);
 // The bytes of a text on a ticket, receipt or slip: PrinterText in GBK.
 QByteArray PrinterBytes(const QString &text);
+
+// A person's text on one printed line: each line break (CR LF, CR, LF) a space. A name, a table
+// or a value in a column stays on its line.
+QString OneLineText(const QString &text);
+// `caption` followed by a person's `text`, each line break of the text starting a new line
+// indented as wide as the caption (GBK bytes): the text's further lines stand under its first,
+// never at a line's start, where they would read as lines of the ticket's own (a dish, a total).
+// Lines left blank are dropped.
+QString CaptionedText(const QString &caption, const QString &text);
+// The bytes of one printed line of its own: `text` on one line (OneLineText) as PrinterBytes,
+// then a line feed.
+QByteArray PrinterLine(const QString &text);

@@ -265,7 +265,8 @@ int ByteWidth(const QString &text)
 
 QString FitText(const QString &text, int width, int alignment)
 {
-    QByteArray bytes = ToGbk(text);
+    // A text fitted to a width is one line: a line break would push its rest to the line's start.
+    QByteArray bytes = ToGbk(OneLineText(text));
     if (width < 0)
         width = 0;
     QByteArray result;

@@ -47,7 +47,8 @@ int FormatDecimals(const QString &format);
 QDateTime ParseDateTime(const QString &text);
 
 // Pads or cuts `text` to `width` GBK bytes: alignment 3 left, 4 right, 5 centred (an odd
-// spare byte is dropped); any other alignment gives "". A character cut in two becomes a space.
+// spare byte is dropped); any other alignment gives "". A character cut in two becomes a space, a
+// line break a space (OneLineText).
 QString FitText(const QString &text, int width, int alignment);
 // The first n characters (a Chinese character counts as one).
 QString LeftChars(const QString &text, int n);

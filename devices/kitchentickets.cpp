@@ -128,9 +128,10 @@ QList<TTicketDish> OpenTicketLines(const QString &billId, TLineSet set, const QS
 
 // --- The bytes of a ticket ---
 
+// A line of the ticket's own: a line break typed into a name or a table prints as a space.
 QByteArray Line(const QString &text)
 {
-    return PrinterBytes(text) + '\x0A';
+    return PrinterLine(text);
 }
 
 QByteArray Reset(const TKitchenPrinter &p)
@@ -191,9 +192,10 @@ QByteArray DishLine(const QString &name, const QString &quantity, const QString 
     return Line(FitText(PrinterText(name), nameColumn, 3) + quantity + QLatin1Char('/') + unit);
 }
 
+// The note's further lines stand under its text: at the line's start they would read as dishes.
 QByteArray NoteLine(const QString &note)
 {
-    return note.isEmpty() ? QByteArray() : Line(QStringLiteral("  菜品说明:") + note);
+    return note.isEmpty() ? QByteArray() : PrinterBytes(CaptionedText(QStringLiteral("  菜品说明:"), note)) + '\x0A';
 }
 
 QByteArray TypeLine(const QString &typeName)

@@ -4,6 +4,7 @@
 #include "devices/core/escpos.h"
 #include "devices/receiptpreviewform.h"
 #include "devices/core/rawprinter.h"
+#include "core/gbk.h"
 #include "core/globals.h"
 #include "core/lookups.h"
 #include "core/sqlhelper.h"
@@ -34,12 +35,6 @@ TCashLine CashLine(Money keptCash, const QString &changeText)
     if (change.IsZero() && keptCash < Money())
         change = -keptCash;
     return {keptCash + change, change};
-}
-
-void AddSwitched(QStringList &lines, const char *switchName, const QString &line)
-{
-    if (ReceiptSwitch(QLatin1String(switchName)))
-        lines << line;
 }
 
 const char kItemsFrom[] = " from ReckonDT d left join GoodsInfo g on g.gID = d.dGoodsID"
@@ -182,13 +177,13 @@ TReceiptText BuildCheckoutTextReceipt(const QString &docNo, const QString &chang
 
     QString guests, waiters, tables;
     GetBillGuestsWaitersTables(docNo, guests, waiters, tables);
-    AddSwitched(lines, "CheckBox_Pos_Djlx", "单据类型:" + kind);
-    AddSwitched(lines, "CheckBox_Pos_Zdh", "账单号:" + docNo);
+    AddReceiptField(lines, "CheckBox_Pos_Djlx", "单据类型:", kind);
+    AddReceiptField(lines, "CheckBox_Pos_Zdh", "账单号:", docNo);
     // A fast-food sale is settled without a bill: it has no table, waiter or guests to name.
     if (!tables.isEmpty()) {
-        AddSwitched(lines, "CheckBox_Pos_Ct", "餐台:" + tables);
-        AddSwitched(lines, "CheckBox_Pos_Fws", "服务生:" + waiters);
-        AddSwitched(lines, "CheckBox_Pos_Rs", "人数:" + guests);
+        AddReceiptField(lines, "CheckBox_Pos_Ct", "餐台:", tables);
+        AddReceiptField(lines, "CheckBox_Pos_Fws", "服务生:", waiters);
+        AddReceiptField(lines, "CheckBox_Pos_Rs", "人数:", guests);
     }
     AddReceiptRule(lines);
     lines << BuildReceiptColumnHeader();
@@ -202,10 +197,10 @@ TReceiptText BuildCheckoutTextReceipt(const QString &docNo, const QString &chang
     TQuery bill;
     OpenSettlement(bill, docNo);
     AddReceiptRule(lines);
-    AddSwitched(lines, "CheckBox_Pos_Xfje", "消费总额:" + FieldText(bill, "bConsumeM"));
-    AddSwitched(lines, "CheckBox_Pos_Ysje", "应收金额:" + FieldText(bill, "bIncomeM"));
-    AddSwitched(lines, "CheckBox_Pos_Yhje", "优惠金额:" + FieldText(bill, "bDeductM"));
-    AddSwitched(lines, "CheckBox_Pos_Ysyj", "已收押金:" + FieldText(bill, "bDeposit"));
+    AddReceiptField(lines, "CheckBox_Pos_Xfje", "消费总额:", FieldText(bill, "bConsumeM"));
+    AddReceiptField(lines, "CheckBox_Pos_Ysje", "应收金额:", FieldText(bill, "bIncomeM"));
+    AddReceiptField(lines, "CheckBox_Pos_Yhje", "优惠金额:", FieldText(bill, "bDeductM"));
+    AddReceiptField(lines, "CheckBox_Pos_Ysyj", "已收押金:", FieldText(bill, "bDeposit"));
     AddReceiptRule(lines);
 
     const struct {
@@ -229,15 +224,15 @@ TReceiptText BuildCheckoutTextReceipt(const QString &docNo, const QString &chang
 
     const QString member = bill.FieldByName("bMebID").AsString();
     if (!member.isEmpty()) {
-        lines << "会员卡号:" + member << "卡内余额:" + MoneyText(GetMemberBalance(member));
+        lines << CaptionedText("会员卡号:", member) << "卡内余额:" + MoneyText(GetMemberBalance(member));
         AddReceiptRule(lines);
     }
 
-    AddSwitched(lines, "CheckBox_Pos_Jzrq", "结账时间:" + bill.FieldByName("bDate").AsString());
-    AddSwitched(lines, "CheckBox_Pos_Dyrq", "打印时间:" + NowText(0));
-    AddSwitched(lines, "CheckBox_Pos_Syy", "收银员:" + bill.FieldByName("bCashier").AsString());
-    AddSwitched(lines, "CheckBox_Pos_Qz", "签字:");
-    AddSwitched(lines, "CheckBox_Pos_Bz", "备注:" + bill.FieldByName("bMemo").AsString());
+    AddReceiptField(lines, "CheckBox_Pos_Jzrq", "结账时间:", bill.FieldByName("bDate").AsString());
+    AddReceiptField(lines, "CheckBox_Pos_Dyrq", "打印时间:", NowText(0));
+    AddReceiptField(lines, "CheckBox_Pos_Syy", "收银员:", bill.FieldByName("bCashier").AsString());
+    AddReceiptField(lines, "CheckBox_Pos_Qz", "签字:");
+    AddReceiptField(lines, "CheckBox_Pos_Bz", "备注:", bill.FieldByName("bMemo").AsString());
     AddReceiptRule(lines);
 
     AddReceiptFoot(receipt);
@@ -250,14 +245,15 @@ TReceiptText BuildTopUpTextReceipt(const TMemberMoney_Print &topUp)
     TReceiptText receipt;
     QStringList &lines = receipt.Lines;
     AddReceiptHead(receipt);
-    lines << "会员充值"
-          << "会员卡号: " + topUp.CardNo << "会员姓名: " + topUp.MemberName << "会员类型: " + topUp.MemberType;
+    lines << "会员充值" << CaptionedText("会员卡号: ", topUp.CardNo) << CaptionedText("会员姓名: ", topUp.MemberName)
+          << CaptionedText("会员类型: ", topUp.MemberType);
     AddReceiptRule(lines);
     lines << "实收金额: " + MoneyText(topUp.Received) + "元"
           << "卡内存入: " + MoneyText(topUp.Stored) + "元"
           << "当前余额: " + MoneyText(topUp.Balance) + "元";
     AddReceiptRule(lines);
-    lines << "充值日期: " + topUp.Date << "打印日期: " + NowText(0) << "操作员: " + topUp.Operator << "签    字:";
+    lines << "充值日期: " + topUp.Date << "打印日期: " + NowText(0) << CaptionedText("操作员: ", topUp.Operator)
+          << "签    字:";
     AddReceiptRule(lines);
     AddReceiptFoot(receipt);
     receipt.PrintCount = 1; // one copy, whatever the checkout's copies say
@@ -402,7 +398,8 @@ TReceiptText BuildHandOverTextReceipt(const QMap<QString, QString> &values)
     TReceiptText receipt;
     QStringList &lines = receipt.Lines;
     const auto line = [&](const char *caption, const char *variable) {
-        lines << QString::fromUtf8(caption) + QStringLiteral(": ") + values.value(QString::fromUtf8(variable));
+        lines << CaptionedText(QString::fromUtf8(caption) + QStringLiteral(": "),
+                               values.value(QString::fromUtf8(variable)));
     };
     if (gPosPrint.PosBeginLine > 0)
         lines << QString(gPosPrint.PosBeginLine, QLatin1Char('\n'));
@@ -432,7 +429,8 @@ TReceiptText BuildHandOverTextReceipt(const QMap<QString, QString> &values)
     line("反结账冲减", "fjcj");
     AddReceiptRule(lines);
     lines << QStringLiteral("打印时间:") + values.value(QStringLiteral("dysj"))
-          << QStringLiteral("交班备注:") + values.value(QStringLiteral("jbbz")) << QStringLiteral("签    字:");
+          << CaptionedText(QStringLiteral("交班备注:"), values.value(QStringLiteral("jbbz")))
+          << QStringLiteral("签    字:");
     if (gPosPrint.PosEndLine > 0)
         lines << QString(gPosPrint.PosEndLine, QLatin1Char('\n'));
     receipt.PrintCount = 1;

@@ -81,13 +81,14 @@ struct TNewLine {
 // An unsent line of the very same dish, `alias` a row of BillDetail beside the new line's
 // values in row `values`: only such a line takes more (not a line on its way to the kitchen, not
 // a complimentary line, not a set-meal item, not a custom dish of another name or a line at
-// another price).
+// another price, not a line cooked another way: a portion with another note, or none, is a line
+// of its own, or the kitchen would cook it as the first).
 QString SameDishCondition(const QString &alias, const QString &values = QStringLiteral("v"))
 {
     return UnsentLineCondition(alias)
            + QStringLiteral(" and %1.dState <> 2 and %1.dIsSaleAgio = %2.agio and %1.dGoodsPrice = %2.price "
                             "and %1.dAgioPrice = %2.agioPrice and %1.dGoodsName = %2.name and %1.dIsAttributeMeal = 0 "
-                            "and %1.dMealAutoID = 0")
+                            "and %1.dMealAutoID = 0 and %1.dMemo = %2.memo")
                  .arg(alias, values);
 }
 
@@ -502,22 +503,6 @@ bool CopyPendingItemsToBill(const QString &sourceBillId, const QString &targetBi
                   {{QStringLiteral("target"), targetBillId}});
     });
     return true;
-}
-
-void CopyBillItems(const QString &sourceBillId, const QString &targetBillId, const QSqlDatabase &db,
-                   const QString &operatorText)
-{
-    TQuery q = OpenSqlOn(
-        db,
-        QStringLiteral("select dGoodsID, dGoodsNum, bWaiter, dMemo from BillInfo, BillDetail "
-                       "where bID = :bill and bID = dBillID and dIsTemp = 0 and dAutoInsert = 0 order by dID"),
-        {{QStringLiteral("bill"), sourceBillId}});
-    for (q.First(); !q.Eof(); q.Next()) {
-        const QString goods = q.FieldByName(QStringLiteral("dGoodsID")).AsString();
-        AddGoodsToBill(targetBillId, goods, q.FieldByName(QStringLiteral("bWaiter")).AsString(),
-                       GoodsUsesCookRoom(goods, db), q.FieldByName(QStringLiteral("dGoodsNum")).AsMoney(),
-                       Money::FromInt(-1), false, q.FieldByName(QStringLiteral("dMemo")).AsString(), db, operatorText);
-    }
 }
 
 bool GoodsUsesCookRoom(const QString &goodsId, const QSqlDatabase &db)

@@ -1,9 +1,10 @@
 #pragma once
 
 // Order lines of open bills: adding goods as pending lines (merged into a pending line of the
-// same dish), taking over a reservation's advance payment and dishes, sending lines (marking
-// them final), copying lines between bills and giving pending lines back. Every quantity that
-// joins or leaves a bill moves SaleOut.SaleQty by a relative update in the same transaction.
+// same dish with the same note), taking over a reservation's advance payment and dishes, sending
+// lines (marking them final), copying lines between bills and giving pending lines back. Every
+// quantity that joins or leaves a bill moves SaleOut.SaleQty by a relative update in the same
+// transaction.
 // The routines run without a window, on the connection they are given (invalid: con_Global).
 
 #include "core/globals.h"
@@ -66,10 +67,6 @@ void CommitBillLines(const QString &billId, const QList<int> &lineIds, bool coun
 // when the target is closed or another station orders on it.
 bool CopyPendingItemsToBill(const QString &sourceBillId, const QString &targetBillId,
                             const QSqlDatabase &db = QSqlDatabase(), const QString &operatorText = gOperator);
-
-// Adds the sent ordered lines of one bill to another as new pending lines.
-void CopyBillItems(const QString &sourceBillId, const QString &targetBillId, const QSqlDatabase &db = QSqlDatabase(),
-                   const QString &operatorText = gOperator);
 
 // GoodsInfo.gUseCookRoom of the goods; false for an unknown goods.
 bool GoodsUsesCookRoom(const QString &goodsId, const QSqlDatabase &db = QSqlDatabase());

@@ -192,7 +192,9 @@ int TDishOrder::Add(const TMenuItem &goods, Money price, int quantity, bool unit
     if (unite) {
         for (int i = 0; i < Count(); ++i) {
             TPickedDish *dish = Dish(i);
-            if (!dish->Sent && dish->GoodsID == goods.GoodsID) {
+            // A pick is added without a taste: a row given one is cooked that way, and the new
+            // portion goes on a row of its own.
+            if (!dish->Sent && dish->GoodsID == goods.GoodsID && dish->Taste.isEmpty()) {
                 dish->Quantity += quantity;
                 return i;
             }

@@ -13,12 +13,6 @@
 
 namespace {
 
-void AddSwitched(QStringList &lines, const char *switchName, const QString &line)
-{
-    if (ReceiptSwitch(QLatin1String(switchName)))
-        lines << line;
-}
-
 // Rows with the same name and discounted price (and goods type, when `byType`) as one.
 QList<TReceiptItemRow> Merged(const QList<TReceiptItemRow> &rows, bool byType)
 {
@@ -152,26 +146,26 @@ TReceiptText BuildPreBillText(const TCheckoutModel &model)
     AddReceiptHead(receipt);
     QString guests, waiters, tables;
     GetOpenBillsGuestsWaitersTables(IncludedBillIds(model), guests, waiters, tables);
-    AddSwitched(lines, "CheckBox_Pos_Djlx", QStringLiteral("单据类型:预结账单"));
-    AddSwitched(lines, "CheckBox_Pos_Zdh", QStringLiteral("账单号:") + model.DocNo);
-    AddSwitched(lines, "CheckBox_Pos_Ct", QStringLiteral("餐台:") + tables);
-    AddSwitched(lines, "CheckBox_Pos_Fws", QStringLiteral("服务生:") + waiters);
-    AddSwitched(lines, "CheckBox_Pos_Rs", QStringLiteral("人数:") + guests);
+    AddReceiptField(lines, "CheckBox_Pos_Djlx", QStringLiteral("单据类型:预结账单"));
+    AddReceiptField(lines, "CheckBox_Pos_Zdh", QStringLiteral("账单号:"), model.DocNo);
+    AddReceiptField(lines, "CheckBox_Pos_Ct", QStringLiteral("餐台:"), tables);
+    AddReceiptField(lines, "CheckBox_Pos_Fws", QStringLiteral("服务生:"), waiters);
+    AddReceiptField(lines, "CheckBox_Pos_Rs", QStringLiteral("人数:"), guests);
     AddReceiptRule(lines);
     lines << BuildReceiptColumnHeader();
     AddReceiptRule(lines);
     const int mode = ReadSettingInt(PosLayoutKey(QStringLiteral("KWComboBox_Pos_Dyfz")), 0);
     AddReceiptItemLines(lines, PreBillItemRows(model, mode), mode);
     AddReceiptRule(lines);
-    AddSwitched(lines, "CheckBox_Pos_Xfje", QStringLiteral("消费总额:") + MoneyText(model.Consume));
-    AddSwitched(lines, "CheckBox_Pos_Ysje", QStringLiteral("应收金额:") + MoneyText(model.Due));
-    AddSwitched(lines, "CheckBox_Pos_Yhje", QStringLiteral("优惠金额:") + MoneyText(model.Discount));
+    AddReceiptField(lines, "CheckBox_Pos_Xfje", QStringLiteral("消费总额:"), MoneyText(model.Consume));
+    AddReceiptField(lines, "CheckBox_Pos_Ysje", QStringLiteral("应收金额:"), MoneyText(model.Due));
+    AddReceiptField(lines, "CheckBox_Pos_Yhje", QStringLiteral("优惠金额:"), MoneyText(model.Discount));
     if (!model.Received.IsZero())
         lines << QStringLiteral("已收押金:") + MoneyText(model.Received);
     AddReceiptRule(lines);
-    AddSwitched(lines, "CheckBox_Pos_Dyrq", QStringLiteral("打印时间:") + NowText(0));
-    AddSwitched(lines, "CheckBox_Pos_Syy", QStringLiteral("收银员:") + gOperator);
-    AddSwitched(lines, "CheckBox_Pos_Bz", QStringLiteral("备注:预结账小票"));
+    AddReceiptField(lines, "CheckBox_Pos_Dyrq", QStringLiteral("打印时间:"), NowText(0));
+    AddReceiptField(lines, "CheckBox_Pos_Syy", QStringLiteral("收银员:"), gOperator);
+    AddReceiptField(lines, "CheckBox_Pos_Bz", QStringLiteral("备注:预结账小票"));
     AddReceiptRule(lines);
     AddReceiptFoot(receipt);
     return receipt;

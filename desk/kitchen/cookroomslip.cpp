@@ -12,9 +12,10 @@
 
 namespace {
 
+// A line break typed into a name prints as a space: the slip's lines are its own.
 QByteArray Line(const QString &text)
 {
-    return PrinterBytes(text) + '\x0A';
+    return PrinterLine(text);
 }
 
 // A slip is the whole ticket of one dish: the ticket printer's whole-ticket size and copies.

@@ -1,6 +1,7 @@
 #include "desk/ordering/orderdishesform.h"
 
 #include "controls/kwedit.h"
+#include "controls/kwnumericedit.h"
 #include "controls/kwtreeview.h"
 #include "controls/kwpngbutton.h"
 #include "controls/lookups/lookupfillers.h"
@@ -155,9 +156,15 @@ QHBoxLayout *TOrderDishesForm::BuildSearchRow()
     ed_Find->SetTabOnEnter(false);
     ed_Find->setToolTip(QStringLiteral("可输入消费项目的编号或简码进行查询"));
     ed_Find->setPlaceholderText(ed_Find->toolTip());
-    ed_Count = new TKWEdit(this);
+    // One match moves the focus here while a quick code may still be typed on: the number edit
+    // refuses its letters as they come.
+    ed_Count = new TKWFloatEdit(this);
     ed_Count->setObjectName(QStringLiteral("ed_Count"));
     ed_Count->SetTabOnEnter(false);
+    ed_Count->SetShowButton(false);
+    ed_Count->SetFloatFormat(ffGeneral);
+    ed_Count->SetPrecision(15);
+    ed_Count->SetIncrement(1);
     ed_Count->setText(QStringLiteral("1"));
     ed_Count->setFixedWidth(70);
     AddGoodsButton = new QPushButton(QStringLiteral("添加(F5)"), this);

@@ -26,6 +26,7 @@ class QTabWidget;
 class QVBoxLayout;
 class THouseGrid;
 class TKWEdit;
+class TKWFloatEdit;
 class TKWPNGButton;
 class TKWTreeView;
 
@@ -46,7 +47,7 @@ public:
     THouseGrid *grd_Goods;
     THouseGrid *grd_Meal;
     TKWEdit *ed_Find;
-    TKWEdit *ed_Count;
+    TKWFloatEdit *ed_Count; // a quantity only: the rest of a quick code typed on is refused
     QPushButton *AddGoodsButton;
     QPushButton *AllTypesButton;
     QWidget *pl_Type;

@@ -78,7 +78,7 @@ QString JoinColumns(const TReceiptColumns &columns, const std::array<QString, rc
     }
     if (!columns[rcName].On)
         return values;
-    const QString name = PrinterText(texts[rcName]);
+    const QString name = PrinterText(OneLineText(texts[rcName]));
     const int room = std::min(columns[rcName].Width, charsPerLine - valuesWidth);
     if (room >= kShortestName) {
         QStringList pieces = SplitByWidth(name, room - 1);
@@ -184,6 +184,12 @@ bool ReceiptSwitch(const QString &name)
     return ReadSettingBool(PosLayoutKey(name), true);
 }
 
+void AddReceiptField(QStringList &lines, const char *switchName, const QString &caption, const QString &value)
+{
+    if (ReceiptSwitch(QLatin1String(switchName)))
+        lines << CaptionedText(caption, value);
+}
+
 void AddReceiptHead(TReceiptText &receipt)
 {
     if (gPosPrint.PosBeginLine > 0)
@@ -215,7 +221,7 @@ void AddReceiptItemLines(QStringList &lines, const QList<TReceiptItemRow> &rows,
 {
     if (mode == rgTypesOnly) {
         for (const TReceiptItemRow &row : rows)
-            lines << row.TypeName + QLatin1Char(':') + MoneyText(row.Amount);
+            lines << OneLineText(row.TypeName) + QLatin1Char(':') + MoneyText(row.Amount);
         return;
     }
     const bool subtotals = mode == rgByType || mode == rgMergedByType;

@@ -78,6 +78,10 @@ void AddReceiptRule(QStringList &lines);
 
 // A layout switch of the station's receipt width (`CheckBox_Pos_...`), on by default.
 bool ReceiptSwitch(const QString &name);
+// The line `caption` + `value` when the switch is on; a line break in the value goes on under
+// the value (CaptionedText).
+void AddReceiptField(QStringList &lines, const char *switchName, const QString &caption,
+                     const QString &value = QString());
 
 // The begin line feeds, the title line (centred, the receipt's title line) and the second title.
 void AddReceiptHead(TReceiptText &receipt);

@@ -99,6 +99,7 @@ TEST_F(NumberEdit, OnlyNumberCharactersCanBeTyped)
         {"12a-+.x3", "12-+.3", 2},
         {"1,5", "15", 1},
         {"abc", "", 3},
+        {"1.2.3", "1.23", 1}, // a number holds one decimal point
     };
     for (const auto &c : cases) {
         integer->setFocus();
@@ -122,6 +123,10 @@ TEST_F(NumberEdit, OnlyNumberCharactersCanBeTyped)
     QTest::keyClicks(decimal, QStringLiteral("3.5x"));
     QTest::keyClick(decimal, Qt::Key_Backspace);
     EXPECT_EQ(decimal->text(), QStringLiteral("3."));
+    // A point typed over the selected one takes its place.
+    decimal->selectAll();
+    QTest::keyClicks(decimal, QStringLiteral(".5"));
+    EXPECT_EQ(decimal->text(), QStringLiteral(".5"));
 }
 
 TEST_F(NumberEdit, PastedLettersAreTakenAndReadAsMinValue)

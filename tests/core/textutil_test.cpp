@@ -25,6 +25,8 @@ TEST(TextHelpers, FitTextCountsGbkBytes)
         {"宫保鸡丁", 5, 3, "宫保 "}, // the cut falls inside 鸡: a space instead of half of it
         {"a宫保", 4, 3, "a宫 "},
         {"", 3, 3, "   "},
+        {"宫保\r\n鸡丁", 10, 3, "宫保 鸡丁 "}, // a fitted text is one line
+        {"a\nb", 4, 4, " a b"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(FitText(c.text, c.width, c.alignment), c.expected)

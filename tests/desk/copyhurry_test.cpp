@@ -55,6 +55,14 @@ void OnNextModal(std::function<void(Form &)> steps)
     });
 }
 
+// A2's pending lines as goods:quantity:price:note, oldest first.
+QString PendingOfA2()
+{
+    return Text("select string_agg(dGoodsID || ':' || trim_scale(dGoodsNum) || ':' || trim_scale(dAgioPrice) || ':' "
+                "|| dMemo, ',' order by dID) from BillDetail where dBillID = '"
+                + kA2Bill + "' and dIsTemp = 1");
+}
+
 void SavePicture(QWidget &form, const char *file)
 {
     const QString folder = qEnvironmentVariable("DESK_PICTURES");
@@ -118,11 +126,7 @@ TEST_F(CopyDishes, FromASharedTableTheSecondSubBillIsChosenAndHalvesGoToEven)
             PressKey(tables.ed_Table, Qt::Key_Return);
         });
         QTest::mouseClick(f.CopyDishesButton, Qt::LeftButton);
-        EXPECT_EQ(
-            Text("select string_agg(dGoodsID || ':' || trim_scale(dGoodsNum) || ':' || trim_scale(dAgioPrice) || ':' "
-                 "|| dMemo, ',' order by dID) from BillDetail where dBillID = '"
-                 + kA2Bill + "' and dIsTemp = 1"),
-            "G002:2:12:冰,G003:4:2:");
+        EXPECT_EQ(PendingOfA2(), "G002:2:12:冰,G003:4:2:");
         db->prompts.QueueResult(prOK); // link S1+1 to this table
         PressKey(&f, Qt::Key_PageDown);
         EXPECT_EQ(f.TablesToRefresh, "'S1',");
@@ -133,6 +137,35 @@ TEST_F(CopyDishes, FromASharedTableTheSecondSubBillIsChosenAndHalvesGoToEven)
     EXPECT_EQ(Text("select string_agg(bID || bUseUnite || bMDocNo, ',' order by bID) from BillInfo where bID in ('"
                    + kA2Bill + "', '" + kS1SubBill + "')"),
               kA2Bill + "M" + kA2Bill + "," + kS1SubBill + "D" + kA2Bill);
+}
+
+// The dishes copied keep their notes: a portion of another note stays a line of its own, as the
+// kitchen must cook it, and portions of one note make one line.
+TEST_F(CopyDishes, EachNoteOfTheCopiedDishesKeepsALineOfItsOwn)
+{
+    const QString b2Bill = QStringLiteral("BI01261214005");
+    Exec("update BillDetail set dGoodsNum = 2, dMemo = '冰' where dBillID = '" + b2Bill + "'");
+    Exec("insert into BillDetail (dBillID, dIsTemp, dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, dAgioPrice, "
+         "dGoodsNum, dMemo) values ('"
+         + b2Bill + "', 0, 'G002', '啤酒', '瓶', 10, 10, 1, '常温'), ('" + b2Bill
+         + "', 0, 'G002', '啤酒', '瓶', 10, 10, 1, '冰')");
+    bool ran = false;
+    OnNextModal<TOrderDishesForm>([&](TOrderDishesForm &f) {
+        ran = true;
+        OnNextModal<TTablePicker>([&](TTablePicker &tables) {
+            TypeInto(tables.ed_Table, "B2");
+            OnNextModal<TCopyDishesForm>([](TCopyDishesForm &dishes) {
+                ASSERT_EQ(dishes.lv_Items->count(), 3);
+                PressKey(&dishes, Qt::Key_PageDown);
+            });
+            PressKey(tables.ed_Table, Qt::Key_Return);
+        });
+        QTest::mouseClick(f.CopyDishesButton, Qt::LeftButton);
+        EXPECT_EQ(PendingOfA2(), "G002:3:12:冰,G002:1:12:常温");
+        PressKey(&f, Qt::Key_Escape);
+    });
+    window->RunTableCommand(2);
+    EXPECT_TRUE(ran);
 }
 
 TEST_F(CopyDishes, ATableWithoutAnOpenBillIsRefused)

@@ -233,13 +233,7 @@ TEST_F(OrderingForm, TypingAQuickCodeNarrowsTheListAndOneMatchIsAddedWithEnter)
         TypeInto(f.ed_Find, "D");
         EXPECT_EQ(GoodsIds(f), QStringList({"G001"}));
         EXPECT_EQ(f.focusWidget(), f.ed_Count);
-        // The rest of a quick code typed on lands in the quantity: refused, not added as nothing.
-        TypeInto(f.ed_Count, "JD");
-        PressKey(f.ed_Count, Qt::Key_Return);
-        EXPECT_EQ(db->prompts.Texts(), QStringList{"数量必须大于0!"});
-        EXPECT_EQ(Pending(), "");
-        EXPECT_EQ(f.focusWidget(), f.ed_Count);
-        PressKey(f.ed_Count, Qt::Key_Backspace);
+        // The quantity typed over the "1" the focus selected.
         TypeInto(f.ed_Count, "2.5");
         PressKey(f.ed_Count, Qt::Key_Return);
         EXPECT_EQ(Pending(), "G001:2.5");
@@ -275,6 +269,28 @@ TEST_F(OrderingForm, TypingAQuickCodeNarrowsTheListAndOneMatchIsAddedWithEnter)
 // After an add the list shows the goods' remaining limits as stored: the list without a search
 // key, shown again when the key is cleared, is the one a fresh read gives, with or without a key
 // typed before the add.
+// 数量 takes a quantity only. The rest of a quick code typed on after its one match moved the
+// focus there is refused key by key, so Enter adds one portion of the dish found; a letter or a
+// second decimal point typed into a quantity is refused as well.
+TEST_F(OrderingForm, TheQuantityTakesDigitsAndOneDecimalPointOnly)
+{
+    Order([&](TOrderDishesForm &f) {
+        TypeToFocus(&f, "GBJD");
+        EXPECT_EQ(f.ed_Find->text(), "GB");
+        EXPECT_EQ(f.focusWidget(), f.ed_Count);
+        EXPECT_EQ(f.ed_Count->text(), "1");
+        PressKey(f.focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(Pending(), "G001:1");
+        TypeToFocus(&f, "MF");
+        EXPECT_EQ(f.focusWidget(), f.ed_Count);
+        TypeToFocus(&f, "2x.5.0");
+        EXPECT_EQ(f.ed_Count->text(), "2.50");
+        PressKey(f.focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(Pending(), "G001:1,G003:2.5");
+        EXPECT_EQ(db->prompts.Texts(), QStringList());
+    });
+}
+
 TEST_F(OrderingForm, TheListAfterAnAddShowsTheRemainingLimitsAsStored)
 {
     const auto shown = [](const TOrderDishesForm &f) {

@@ -101,6 +101,34 @@ TEST_F(OrderLines, OnlyThePendingLineOfTheSameDishTakesMore)
     EXPECT_EQ(Int("select count(*) from BillDetail where dBillID = '" + kA2 + "'"), 5);
 }
 
+// A portion is cooked as its note says: only a pending line of the same note (or none) takes it;
+// a portion of another note goes on a line of its own, and the next portion of that note joins it.
+TEST_F(OrderLines, APortionOfAnotherNoteIsALineOfItsOwn)
+{
+    const struct {
+        const char *first, *then;
+        const char *lines; // quantity:note, oldest first
+    } cases[] = {
+        {"", "", "3:"},
+        {"少辣", "少辣", "3:少辣"},
+        {"少辣", "", "1:少辣,2:"},
+        {"", "少辣", "1:,2:少辣"},
+        {"少辣", "多辣", "1:少辣,2:多辣"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.first) + " then " + c.then);
+        Exec("delete from BillDetail");
+        // One portion, then two more.
+        for (const char *note : {c.first, c.then, c.then})
+            AddGoodsToBill(kA2, "G001", "[0001]张三", true, Q(1), Q(-1), false, QString::fromUtf8(note));
+        EXPECT_EQ(Text("select string_agg(trim_scale(dGoodsNum) || ':' || dMemo, ',' order by dID) "
+                       "from BillDetail where dBillID = '"
+                       + kA2 + "'"),
+                  QString::fromUtf8(c.lines));
+    }
+    EXPECT_EQ(Sold("G001"), "15.0000"); // every portion counted once
+}
+
 TEST_F(OrderLines, ASettledBillTakesNothing)
 {
     Exec("update BillInfo set bInRoom = 0 where bID = '" + kA2 + "'");

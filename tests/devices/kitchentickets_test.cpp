@@ -137,10 +137,52 @@ TEST_F(KitchenTickets, TextsOnATicketCannotCommandThePrinter)
         QString());
     PrintNewOrderTickets("K1");
     const QByteArray job = p1.Job();
-    EXPECT_EQ(job,
-              Head(kNormal) + Dish("宫保@鸡丁", "1/份") + Gbk("  菜品说明:少辣@多葱V1 不要香菜\r\n先上\n") + End());
+    EXPECT_EQ(job, Head(kNormal) + Dish("宫保@鸡丁", "1/份") + Gbk("  菜品说明:少辣@多葱V1 不要香菜\n")
+                       + QByteArray(11, ' ') + Gbk("先上\n") + End());
     EXPECT_FALSE(job.contains(HexBytes("1B 40")));
     EXPECT_FALSE(job.contains(HexBytes("1D 56")));
+}
+
+// A note typed or pasted with line breaks: its further lines print under its text, never at the
+// line's start, where "宫保鸡丁 2/份" reads as a dish of the order, on the common printer and on a
+// goods type's, on a new order and on a hurry. A carriage return never reaches the printer; a
+// line break in a custom dish's name prints as a space.
+TEST_F(KitchenTickets, ALineBreakInANoteOrANameNeverStartsALineOfTheTicket)
+{
+    const QByteArray under(11, ' '); // as wide as "  菜品说明:"
+    const struct {
+        QString note;
+        QByteArray printed;
+    } notes[] = {
+        {"加冰\n宫保鸡丁 2/份", Gbk("  菜品说明:加冰\n") + under + Gbk("宫保鸡丁 2/份\n")},
+        {"少辣\r\n先上\r\n", Gbk("  菜品说明:少辣\n") + under + Gbk("先上\n")},
+        {"少辣\r先上\n\n  不要葱", Gbk("  菜品说明:少辣\n") + under + Gbk("先上\n") + under + Gbk("  不要葱\n")},
+    };
+    Exec("DELETE FROM BillDetail WHERE dID IN (1, 3, 4)");
+    Exec("UPDATE BillDetail SET dGoodsName = E'宫保\\r\\n鸡丁' WHERE dID = 2");
+    const QByteArray dish = Dish("宫保 鸡丁", "1/份");
+    UseCommonPrinter();
+    WriteSettingBool("CheckBox_Hc_Zd", false); // one split ticket per dish
+    int jobs = 0;
+    for (const auto &n : notes) {
+        SCOPED_TRACE(n.note.toStdString());
+        ASSERT_EQ(SetLineNote("K1", 2, QStringLiteral("宫保鸡丁"), n.note, {}), QString());
+        PrintNewOrderTickets("K1");
+        const QByteArray job = NextJob(p1, jobs);
+        EXPECT_EQ(job, Head(kNormal) + dish + n.printed + End());
+        EXPECT_FALSE(job.contains('\r'));
+    }
+    // The hurry of the common printer carries its note on the whole ticket.
+    WriteSettingBool("CheckBox_Hc_Zd", true);
+    WriteSettingBool("CheckBox_Hc_Fd", false);
+    PrintHurryTicket("A2", "宫保\n鸡丁", "1", "份", "2", notes[0].note);
+    EXPECT_EQ(NextJob(p1, jobs),
+              Mark("催菜") + Head(kTall) + Type("A热菜") + dish + notes[0].printed + kNormal + "\n\n" + kEscCut);
+    // A goods type's printer: the whole ticket under the type line, with the note set last.
+    UseGoodsTypePrinters();
+    PrintNewOrderTickets("K1");
+    EXPECT_EQ(p1.Jobs(jobs + 1).value(jobs),
+              Head(kNormal) + Type("A热菜") + dish + notes[2].printed + kNormal + "\n" + kEscCut);
 }
 
 TEST_F(KitchenTickets, CopiesRepeatWholeAndSplitTicketsEachCut)

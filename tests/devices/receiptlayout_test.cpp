@@ -69,8 +69,9 @@ TEST_F(ReceiptColumns, ReceiptTextGbkLacksPrintsAsItsClosestForm)
 }
 
 // A member's name, a remark or a template's text holding control codes prints them as nothing
-// (a tab as a space), whether the rest is plain ASCII or not; line breaks stay, and the
-// receipt's own commands (title size, cut, drawer) are the same as for the clean texts.
+// (a tab as a space, a carriage return too), whether the rest is plain ASCII or not; line feeds
+// stay, and the receipt's own commands (title size, cut, drawer) are the same as for the clean
+// texts.
 TEST_F(ReceiptColumns, ControlCodesInReceiptTextsNeverReachThePrinter)
 {
     const struct {
@@ -79,7 +80,7 @@ TEST_F(ReceiptColumns, ControlCodesInReceiptTextsNeverReachThePrinter)
         {"VIP\x1b@8\x1dV1", "VIP@8V1"},
         {"会员:张\x1b@三\x7f", "会员:张@三"},
         {"备注:少\t冰\x07", "备注:少 冰"},
-        {"第一行\r\n第二行\n", "第一行\r\n第二行\n"},
+        {"第一行\r\n第二行\n", "第一行\n第二行\n"},
     };
     QStringList texts, printed;
     for (const auto &c : cases) {

@@ -191,6 +191,18 @@ TEST_F(Receipts, CheckoutTextReceiptEdgeCases)
              EXPECT_FALSE(lines.contains("已收押金:0.00"));
              EXPECT_EQ(lines.last(), kRule); // no foot
          }},
+        {"a remark's further lines stand under it, a name's line break is a space, no carriage return",
+         [](Receipts &t) {
+             t.Exec("UPDATE ReckonBF SET bMemo = E'靠窗\\r\\n不要\\r香菜'");
+             t.Exec("UPDATE ReckonDT SET dGoodsName = E'宫保\\n鸡丁' WHERE dID = 1");
+         },
+         [](const QStringList &lines) {
+             const int remark = int(lines.indexOf("备注:靠窗"));
+             ASSERT_GT(remark, 0);
+             EXPECT_EQ(lines.mid(remark, 4), (QStringList{"备注:靠窗", "     不要", "     香菜", kRule}));
+             EXPECT_EQ(ItemLines(lines).first(), Item("宫保 鸡丁", "38.00", "1", "38.00", "2", "76.00", "0.00"));
+             EXPECT_FALSE(lines.join('\n').contains('\r'));
+         }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -199,6 +199,28 @@ TEST_F(DishOrdering, PicksMergeTakeTastesAndTheKeypadThenFirstSendCommitsAndPrin
     EXPECT_EQ(db->prompts.Texts().size(), 1);
 }
 
+// A dish touched again after its row took a taste is another portion, cooked as plain as it was
+// touched: a row of its own, which the next plain touch grows; each goes to the bill as its own
+// line with its own note.
+TEST_F(DishOrdering, APortionTouchedAgainAfterATasteIsARowOfItsOwn)
+{
+    TTouchDishOrderForm f;
+    ASSERT_TRUE(f.Prepare(kA2Bill, 3));
+    f.show();
+    for (int portion = 0; portion < 3; ++portion) {
+        Touch(f.tv_MenuType, "热菜");
+        Touch(f.tv_MenuItem, "G001");
+        if (portion == 0)
+            Touch(f.tv_MenuItem, "加辣");
+    }
+    EXPECT_EQ(Rows(f), QStringList({"1 宫保鸡丁[加辣]", "2 宫保鸡丁"}));
+    Type(Keys(f), "1"); // "先送"
+    AwaitPrintingAside();
+    EXPECT_EQ(Lines(false), "G001:1:40:[加辣]:0 G001:2:38::0");
+    Type(Keys(f), "0");
+    EXPECT_FALSE(f.isVisible());
+}
+
 TEST_F(DishOrdering, AnotherStationOrderingOnTheBillKeepsTheScreenShut)
 {
     QSqlDatabase other = db->database.open(QStringLiteral("other"));
@@ -673,16 +695,16 @@ TEST_F(DishOrdering, TheSurchargesOfEveryChosenWayAndTasteAddUpAndEachGoesAlone)
     Touch(f.tv_MenuType, "热菜");
     Touch(f.tv_MenuItem, "G001"); // 2 × 38.00
     Touch(f.tv_MenuItem, "少盐"); // style 1: +3.00 once
-    f.bt_Taste->Click();
-    Touch(f.tv_MenuItem, "少辣"); // free: the 3.00 stays
-    EXPECT_EQ(f.lb_DishMemo->text(), QStringLiteral("[少盐][少辣]"));
     EXPECT_EQ(f.lb_DishPrice->text(), QStringLiteral("79"));
-    Touch(f.tv_MenuType, "热菜");
-    Touch(f.tv_MenuItem, "G001"); // a third portion; the ways already chosen keep their charge
+    // A third portion of the row ("+": the dish touched again would be a plain row of its own);
+    // the way already chosen keeps its charge.
+    f.bt_Inc->Click();
     Touch(f.tv_MenuItem, "加辣"); // style 0: 3 portions × 2.00
     EXPECT_EQ(f.lb_DishPrice->text(), QStringLiteral("123"));
     Touch(f.tv_MenuItem, "少盐"); // taken off: only its own 3.00 goes
-    EXPECT_EQ(f.lb_DishMemo->text(), QStringLiteral("[少辣][加辣]"));
+    f.bt_Taste->Click();
+    Touch(f.tv_MenuItem, "少辣"); // free: the charges stay
+    EXPECT_EQ(f.lb_DishMemo->text(), QStringLiteral("[加辣][少辣]"));
     EXPECT_EQ(f.lb_DishPrice->text(), QStringLiteral("120"));
     f.bt_FirstSend->Click();
     EXPECT_EQ(

@@ -56,3 +56,13 @@ inline void TypeInto(QWidget *widget, const QString &text)
     for (const QChar c : text)
         PressKey(widget, c.toUpper().unicode(), Qt::NoModifier, QString(c));
 }
+
+// Types the text as a person does at `window`: each key goes to the control that has the focus
+// as it is pressed, so a key that moves the focus sends the next ones elsewhere.
+inline void TypeToFocus(QWidget *window, const QString &text)
+{
+    for (const QChar c : text) {
+        QWidget *focus = window->focusWidget();
+        PressKey(focus ? focus : window, c.toUpper().unicode(), Qt::NoModifier, QString(c));
+    }
+}
