@@ -110,6 +110,13 @@ QString HandOverRowsCondition(const THandOverRows &rows, const TTiedColumns &col
     return QStringLiteral("%1 > :b and %1 <= :e").arg(columns.Time);
 }
 
+QString HandOverProgramSql(const QString &column)
+{
+    // The codes of the settlements' bZt.
+    return QStringLiteral("case %1 when 0 then '前台' when 2 then '触摸屏点菜' when 3 then '快餐' else '' end")
+        .arg(column);
+}
+
 QString HandOverStart(const QString &operatorId, TSettlementSource program, const QSqlDatabase &db)
 {
     const TQuery q = OpenSqlOn(

@@ -59,6 +59,10 @@ struct TTiedColumns {
 // The condition that keeps a table's rows of `rows`; binds :b/:e or :handover into `params`.
 QString HandOverRowsCondition(const THandOverRows &rows, const TTiedColumns &columns, TParameterMaps &params);
 
+// The name of the program that handed over, for a HandOver row's `column` (bZt): 前台, 触摸屏点菜
+// or 快餐.
+QString HandOverProgramSql(const QString &column);
+
 // The operator's previous hand-over time at `program`, '' before the first: the start shown
 // for the next shift.
 QString HandOverStart(const QString &operatorId, TSettlementSource program, const QSqlDatabase &db = QSqlDatabase());

@@ -53,6 +53,7 @@
 #include <QAction>
 #include "core/lookups.h"
 #include "desk/checkout/settledbillsform.h"
+#include "foundation/formregistry.h"
 #include "foundation/operatorloginform.h"
 #include "order/reprintform.h"
 #include "touch/touchmessagebox.h"
@@ -1385,6 +1386,62 @@ TEST_F(OneSetOfBooks, AnUndoAfterAStoredHandOverIsReversedWhereItIsUndone)
     }
 }
 
+// The front desk (admin) settles A10's two 宫保鸡丁, 76.00 in cash, and hands over: the sample's
+// A1 42.00 and A10, 118.00. The manager 张三 then tries the undo in HallOffice's 结帐单查询: the back
+// office keeps no drawer that a reversal could go on, so it is refused with where to make it, and
+// nothing changes. The front desk undoes it there (the reversal on admin's open shift), settles
+// it again and hands over: -76.00 + 76.00 = 0.00 taken, -76.00 reversed. The stored hand-overs
+// hold 118.00 + 0.00, the 118.00 that stands.
+TEST_F(OneSetOfBooks, TheBackOfficeLeavesTheUndoOfAHandedOverSettlementToTheDesk)
+{
+    const QString t1 = At(1);
+    TOrder order(QStringLiteral("act_Order"));
+    const QString a10 = OrderOnA10(order, "G001", 2).BillID;
+    const TCheckoutModel first = SettleAtDesk(a10, Money());
+    ASSERT_EQ(first.Due, Money::FromInt(76));
+    DeskHandOver([](THandOverForm &f) { EXPECT_EQ(f.lb_SumMoney->text(), "118.00"); });
+
+    At(2);
+    gOperatorId = QStringLiteral("0001");
+    gOperatorName = QStringLiteral("张三");
+    gRightsFront = QString(27, '1');
+    RegisterReportForms(TUndoPlace::BackOffice); // as HallOffice registers its forms
+    {
+        std::unique_ptr<TBaseForm> made(RegisteredFormClass(QStringLiteral("TF_ReckonBillQuery"))());
+        auto *query = qobject_cast<TSettledBillQuery *>(made.get());
+        ASSERT_TRUE(query);
+        query->show();
+        Click(query->BitBtn1);
+        ClickRow(query->cxGrid1, "bDocNo", first.DocNo);
+        db->prompts.Clear();
+        Click(query->btnUndo);
+    }
+    EXPECT_EQ(
+        db->prompts.Texts(),
+        QStringList{"该结账单已计入[前台]收银员[admin]于[" + t1
+                    + "]的交班。后台没有收银交班，不能在此冲减其收款，请在前台的[最近账单]或[账单查询]中反结账。"});
+    EXPECT_EQ(Int("select count(*) from ReckonUndo")
+                  + Int("select count(*) from BillInfo where bInRoom = 1 and bID = '" + a10 + "'"),
+              0);
+
+    // The front desk undoes it, its question saying where the reversal goes, and settles again.
+    gOperatorId = QStringLiteral("0000");
+    gOperatorName = QStringLiteral("admin");
+    db->prompts.Clear();
+    UndoAtDesk(first.DocNo);
+    ASSERT_EQ(db->prompts.Texts().size(), 2) << db->prompts.Texts().join("|").toStdString();
+    EXPECT_TRUE(db->prompts.Texts()[0].endsWith("\n该结账单已计入[前台]收银员[admin]于[" + t1
+                                                + "]的交班，反结账将在您的本班冲减其收款。"))
+        << db->prompts.Texts()[0].toStdString();
+    ASSERT_EQ(SettleAtDesk(a10, Money()).Due, Money::FromInt(76));
+    DeskHandOver([](THandOverForm &f) {
+        EXPECT_EQ(f.lb_SumMoney->text(), "0.00");
+        EXPECT_EQ(f.lb_Undone->text(), "-76.00");
+    });
+    EXPECT_EQ(Column("select trim_scale(bIncomeM) from HandOver order by bID"), QStringList({"118", "0"}));
+    EXPECT_EQ(Text("select trim_scale(sum(bIncomeM)) from ReckonBF"), "118");
+}
+
 // HallOrder's 日结 closes the day with A10 settled (30.00; 50.00 tendered, 20.00 back); the front
 // desk undoes it after, the question naming the close. The bill is back on HallOrder's cashier
 // list, unpaid, and is paid there again. The next day close shows the reversal on a line of its
@@ -1407,7 +1464,7 @@ TEST_F(OneSetOfBooks, ABillReopenedAfterTheDayCloseIsPayableAtTheTerminalAgain)
     UndoAtDesk(undone);
     EXPECT_EQ(db->prompts.Texts(),
               QStringList({"确认要对结账单[" + undone + "]（餐台[大厅--十号桌]）进行反结账吗？\n该结账单已计入[" + t1
-                               + "]的日结，反结账将在您的本班冲减其收款。",
+                               + "]的日结，反结账将在下次日结冲减其收款。",
                            "反结账成功！"}));
     db->prompts.Clear();
 
