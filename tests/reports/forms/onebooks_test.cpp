@@ -1492,8 +1492,10 @@ TEST_F(OneSetOfBooks, ABillReopenedAfterTheDayCloseIsPayableAtTheTerminalAgain)
     EXPECT_EQ(Text("select trim_scale(sum(bIncomeM)) from ReckonBF"), "788");
 }
 
-// The counter's cash sale of `quantity` of `goods` at `price`, at the station logged in.
-TQuickCommit CounterSale(const QString &goods, const QString &name, int price, int quantity)
+// The counter's cash sale of `quantity` of `goods` at `price`, at `counter` (the station logged
+// in when not given).
+TQuickCommit CounterSale(const QString &goods, const QString &name, int price, int quantity,
+                         const TQuickStation &counter = TQuickStation::Current())
 {
     TQuickSale sale;
     TSaleLine line;
@@ -1503,7 +1505,7 @@ TQuickCommit CounterSale(const QString &goods, const QString &name, int price, i
     line.Quantity = Money::FromInt(quantity);
     sale.Lines = {line};
     sale.Total = sale.Receivable = sale.Tenders.Cash = Money::FromInt(price * quantity);
-    return CommitQuickSale(sale, TQuickStation::Current());
+    return CommitQuickSale(sale, counter);
 }
 
 // HallQuick's hand-over stores what its screen shows. The counter sells two beers (20.00) and
@@ -1558,6 +1560,60 @@ TEST_F(OneSetOfBooks, TheCounterHandsOverTheOpenShiftItShowsAfterTheWindowMoved)
         EXPECT_EQ(Text(stored), a.stored);
         EXPECT_EQ(form.isVisible(), !a.agreed);
     }
+}
+
+// The counter's operator sells at two counters. Counter 01's hand-over screen shows a bowl of
+// rice (2.00); counter 02 sells a beer (10.00). 开始交班 shows the open shift again, 12.00, and
+// asks: declined, nothing is stored. Agreed without a question (the screen shows what stands),
+// while the next operator logs in counter 02 sells another beer: the hand-over stores the 12.00
+// the screen showed, and the 10.00 is the next shift's.
+TEST_F(OneSetOfBooks, TheCounterStoresOnlyTheSalesItsScreenShowed)
+{
+    CounterOperator();
+    At(1);
+    TQuickStation second = TQuickStation::Current();
+    second.MachineNo = second.PosId = QStringLiteral("02");
+    const auto beerAtTheSecond = [&] { ASSERT_TRUE(CounterSale("G002", "啤酒", 10, 1, second).Outcome.IsDone()); };
+    ASSERT_TRUE(CounterSale("G003", "米饭", 2, 1).Outcome.IsDone());
+    const auto shown = [](const TQuickHandOverForm &form) {
+        QStringList figures;
+        for (const auto &[caption, value] : form.Figures())
+            if (caption == "销售单数：" || caption == "实收金额：")
+                figures << caption + value;
+        return figures.join('/');
+    };
+    const QString stored = "select coalesce(string_agg(trim_scale(bIncomeM)::text, ','), 'none') from HandOver";
+    At(2);
+    TQuickHandOverForm form;
+    form.show();
+    ASSERT_EQ(shown(form), "销售单数：1/实收金额：2.00");
+    beerAtTheSecond();
+
+    QString shownWhileAsked;
+    auto asked = WhenModalOpens<TTouchMessageBox>([&](TTouchMessageBox &box) {
+        QString said;
+        for (const TMsgRun &run : box.Layout().runs)
+            said += run.text;
+        shownWhileAsked = shown(form) + " " + said;
+        ClickAtPointer(box.bt_Cancel);
+    });
+    Click(form.findChild<TKWTouchButton *>(QStringLiteral("开始交班")));
+    EXPECT_TRUE(asked->Ran);
+    EXPECT_EQ(shownWhileAsked, "销售单数：2/实收金额：12.00 " + kOpenShiftChanged);
+    EXPECT_EQ(Text(stored), "none");
+    EXPECT_TRUE(form.isVisible());
+
+    asked = WhenModalOpens<TTouchMessageBox>([](TTouchMessageBox &box) { ClickAtPointer(box.bt_OK); });
+    gQuickReLogin = [&] {
+        beerAtTheSecond();
+        return true;
+    };
+    Click(form.findChild<TKWTouchButton *>(QStringLiteral("开始交班")));
+    asked.reset();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(Text(stored), "12");
+    TQuickHandOverForm next;
+    EXPECT_EQ(shown(next), "销售单数：1/实收金额：10.00");
 }
 
 // At HallOrder's order screen A10 holds 宫保鸡丁 (38.00), 啤酒 (10.00) and 米饭 (2.00). The waiter
