@@ -663,3 +663,14 @@ CREATE TABLE ReckonUndo (
 -- @group
 ALTER TABLE SumDayPos ADD sDeposit numeric(19,4) NOT NULL DEFAULT 0;
 INSERT INTO ReportDayMark (mDay) SELECT DISTINCT sDay FROM SumDayPos;
+
+-- @step 31
+-- A table deposit is listed under the station whose drawer took it (Foregift.FPosID), whichever
+-- till settles its bill; the station listings read the deposits of a range by their time. A
+-- deposit stored before reads as the station its bill was opened at, the only one known.
+-- @group
+ALTER TABLE Foregift ADD FPosID varchar(10) NOT NULL DEFAULT '';
+UPDATE Foregift f SET FPosID = b.bPosID FROM BillInfo b WHERE b.bID = f.FBID;
+UPDATE Foregift f SET FPosID = w.wPosID FROM WithdrawTableMain w WHERE w.wID = f.FBID AND f.FPosID = '';
+-- @group
+CREATE INDEX foregift_date ON Foregift (FDate);

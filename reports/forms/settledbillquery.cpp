@@ -58,7 +58,7 @@ TReportView SettlementsView()
                  MoneyColumn(QStringLiteral("bIncomeM"), QStringLiteral("实收金额")),
                  // The deposit the settlement used, beside the cash that moved (negative when
                  // the deposit's rest went back): the tenders of a row add up to its takings.
-                 MoneyColumn(QStringLiteral("bDeposit"), QStringLiteral("押金")),
+                 MoneyColumn(QStringLiteral("bDeposit"), QStringLiteral("押金抵扣")),
                  MoneyColumn(QStringLiteral("bCash"), QStringLiteral("现金")),
                  MoneyColumn(QStringLiteral("bICCard"), QStringLiteral("储值卡")),
                  MoneyColumn(QStringLiteral("bTicket"), QStringLiteral("代金券")),

@@ -59,6 +59,8 @@
 #include "touch/touchmessagebox.h"
 #include "tests/desk/tiledrag.h"
 #include "desk/tables/linktablesform.h"
+#include "tablemap/core/tablerecords.h"
+#include "desk/tables/depositdialog.h"
 #include "order/touchbillform.h"
 #include "order/cashierform.h"
 #include "order/tableactions.h"
@@ -264,11 +266,25 @@ protected:
         EXPECT_TRUE(order.GetOpenBillID(QStringLiteral("A10"), id, 0));
         EXPECT_TRUE(order.AddDish(id, goods, "", "", Money::FromInt(quantity), Money::FromInt(-1), "[0000]admin", false,
                                   "", 0));
+        return Listed(order, id);
+    }
+    // `bill` as the cashier's list of unpaid bills at `order`'s station shows it.
+    static TCashierBill Listed(TOrder &order, const QString &bill)
+    {
         for (const TCashierBill &b : ReadCashierBills(order, true))
-            if (b.BillID == id)
+            if (b.BillID == bill)
                 return b;
-        ADD_FAILURE() << "not listed: " << id.toStdString();
+        ADD_FAILURE() << "not listed: " << bill.toStdString();
         return {};
+    }
+    // HallOrder's cashier at `order`'s station takes what `bill` still owes, `due`, in cash.
+    static void PaidInCash(TOrder &order, const QString &bill, Money due)
+    {
+        const TCashierBill owed = Listed(order, bill);
+        ASSERT_EQ(owed.Due, due);
+        TTenderSet tenders;
+        tenders.Cash = due;
+        ASSERT_TRUE(SettleCashierBill(order, owed, tenders).Outcome.IsDone());
     }
     // HallOrder's cashier at this station: its operator 0000 (admin), receipts to a printer on
     // the loopback.
@@ -424,7 +440,7 @@ TEST_F(OneSetOfBooks, EverySettlementOnceCashExactChangePositive)
         form.show();
         Click(form.BitBtn1);
         auto *detail = static_cast<TReportGrid *>(form.cxPageControl1->widget(0));
-        EXPECT_EQ(detail->Proxy()->rowCount(), 5);
+        EXPECT_EQ(detail->Proxy()->rowCount(), 6); // and A2's deposit where the desk took it
         EXPECT_TRUE(Values(detail, "bID").contains(quick.DocNo));
         QTabBar *bar = form.cxPageControl1->tabBar();
         QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(1).center());
@@ -1170,6 +1186,60 @@ TEST_F(OneSetOfBooks, ASettlementIsListedUnderTheStationThatTookTheMoney)
     EXPECT_EQ(Values(points, "bCashSum"), QStringList{"72.00"});
 }
 
+// HallOrder (site 02) opens A10 with three 宫保鸡丁, 114.00; the front desk (station 01) takes a
+// 100.00 deposit on it in its deposit dialog; HallOrder's cashier takes the 14.00 still owed in
+// cash. The deposit is in 01's drawer: 收银明细 lists it there under "收取押金", beside A2's 100.00
+// the desk took as the sample opened it, and A10's settlement under 02 with the 100.00 it used
+// under "押金抵扣" and its 14.00 cash. 按收银点汇总 by hand: 01 took A1's 42.00 and 200.00 of
+// deposits, used none; 02 took 114.00, 100.00 of it from the deposit, 14.00 in cash.
+TEST_F(OneSetOfBooks, ADepositIsListedUnderTheStationThatTookIt)
+{
+    TOrder order(QStringLiteral("act_Order"));
+    const QString a10 = OrderOnA10(order, "G001", 3, QStringLiteral("02"), QStringLiteral("二号机")).BillID;
+    gCurTableInfo.BillId = a10;
+    OnModal<TDepositDialog>([](TDepositDialog &dialog) {
+        Type(dialog.KWForegift, "100");
+        PressKey(dialog.KWForegift, Qt::Key_Return);
+    });
+    AddDepositCommand();
+    PaidInCash(order, a10, Money::FromInt(14));
+
+    TCashierTakingsQuery form;
+    form.show();
+    Click(form.BitBtn1);
+    auto *detail = static_cast<TReportGrid *>(form.cxPageControl1->widget(0));
+    const QStringList columns{"bID", "bPosID", "bIncomeM", "bDeposit", "bCash", "bForegift"};
+    const auto row = [&](int r) {
+        QStringList cells;
+        for (const QString &c : columns)
+            cells << detail->Proxy()->index(r, Field(detail, c)).data().toString();
+        return cells.join('|');
+    };
+    QStringList rows;
+    for (int r = 0; r < detail->Proxy()->rowCount(); ++r)
+        rows << row(r);
+    EXPECT_EQ(rows, QStringList({"BI01261214000|01|42.00|0.00|42.00|0.00", a10 + "|02|114.00|100.00|14.00|0.00",
+                                 "BI01261214001|01|0.00|0.00|0.00|100.00", a10 + "|01|0.00|0.00|0.00|100.00"}));
+
+    QTabBar *bar = form.cxPageControl1->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(1).center());
+    Click(form.BitBtn1);
+    auto *points = static_cast<TReportGrid *>(form.cxPageControl1->widget(1));
+    QStringList stations;
+    for (int r = 0; r < points->Proxy()->rowCount(); ++r) {
+        QStringList cells;
+        for (const char *c : {"bPosID", "bIncomeMSum", "bDepositSum", "bCashSum", "bForegiftSum"})
+            cells << points->Proxy()->index(r, Field(points, c)).data().toString();
+        stations << cells.join('|');
+    }
+    EXPECT_EQ(stations, QStringList({"01|42.00|0.00|42.00|200.00", "02|114.00|100.00|14.00|0.00"}));
+    // What each column says it is.
+    QStringList captions;
+    for (const char *c : {"bDeposit", "bForegift"})
+        captions << detail->Model()->Columns()[Field(detail, c)].Caption;
+    EXPECT_EQ(captions, QStringList({"押金抵扣", "收取押金"}));
+}
+
 // 钱七 waits only at the terminal, which writes the number typed as the dishes go out (0007)
 // into the bill, its lines and the settled lines. The waiter reports find his two beers at
 // 10.00 (20.00) under "[0007]钱七"; the staff list's delete keeps him stopped, named by those
@@ -1190,14 +1260,7 @@ TEST_F(OneSetOfBooks, AWaiterOnlyTheTerminalNamesIsKeptAndFoundByTheWaiterReport
     QString bill;
     ASSERT_TRUE(order.GetOpenBillID(QStringLiteral("A10"), bill, 0));
     ASSERT_TRUE(order.AddDish(bill, "G002", "", "", Money::FromInt(2), Money::FromInt(-1), "0007", false, "", 0));
-    TCashierBill row;
-    for (const TCashierBill &b : ReadCashierBills(order, true))
-        if (b.BillID == bill)
-            row = b;
-    ASSERT_EQ(row.Due, Money::FromInt(20));
-    TTenderSet tenders;
-    tenders.Cash = Money::FromInt(20);
-    ASSERT_TRUE(SettleCashierBill(order, row, tenders).Outcome.IsDone());
+    PaidInCash(order, bill, Money::FromInt(20));
 
     // 消费明细按服务员汇总, 钱七 picked: his two beers.
     {
