@@ -163,6 +163,7 @@ void TQuickHandOverForm::Query()
         return;
     }
     if (m_ownStart) {
+        m_shownSales = s.DocNos;
         // The previous hand-over, else the first sale of the window, else "无".
         const QString shown = m_start.isEmpty() ? s.First : m_start;
         const QSignalBlocker quiet(StartPicker);
@@ -221,13 +222,26 @@ void TQuickHandOverForm::Print()
     }
 }
 
+bool TQuickHandOverForm::OpenShiftChanged() const
+{
+    try {
+        return ReadQuickShiftSums(m_values[m_captions[0]]->text(), THandOverRows::Open()).DocNos != m_shownSales;
+    } catch (const EHallError &e) {
+        Prompts().Message(TPromptKind::Error, e.Text(), QString());
+        return true;
+    }
+}
+
 void TQuickHandOverForm::StartHandOver()
 {
-    // What is handed over is the open shift: after the pickers queried another window the
-    // screen shows the open shift again, and the cashier confirms those figures first.
-    if (!m_ownStart) {
+    // What is handed over is the open shift as the screen shows it: after the pickers queried
+    // another window, or once a sale was stored since the screen read it (another counter of the
+    // operator's), the screen shows the open shift again and the cashier confirms those figures
+    // first.
+    const bool moved = !m_ownStart;
+    if (moved || OpenShiftChanged()) {
         ShowOpenShift();
-        if (ShowPosMessage(kOpenShiftShownAgain, 3) != prOK)
+        if (ShowPosMessage(moved ? kOpenShiftShownAgain : kOpenShiftChanged, 3) != prOK)
             return;
     }
     // The shift of the operator logged in until now, from its own start whatever the pickers show.
@@ -237,9 +251,10 @@ void TQuickHandOverForm::StartHandOver()
     if (!loggedIn)
         return;
     try {
-        // Stored at the time the form showed as the shift's end, not at the next login's.
+        // Stored at the time the form showed as the shift's end, not at the next login's, with
+        // the sales it showed: one stored meanwhile is the next hand-over's.
         QString end = m_shownEnd;
-        ConfirmHandOver(shift, QString(), end);
+        ConfirmHandOver(shift, QString(), end, QSqlDatabase(), m_shownSales);
     } catch (const EHallError &e) {
         // The shift stays open: the next hand-over of the operator here covers it.
         Prompts().Message(TPromptKind::Error, QStringLiteral("插入 [交班] 记录时发生错误!原因:<br>") + e.Text(),

@@ -86,7 +86,7 @@ QString OpenGroupTable(const QSqlDatabase &db, const TGroupTableRow &row, const 
     // The default lines are sent at once: left pending, the next ordering form's Esc would
     // delete them.
     AddDefaultGoods(db, billId, roomId, row.Guests, row.Waiter, writer.Operator, true);
-    AddReservedGoodsToBill(billId, row.DestId, row.TableId, row.Waiter, db, writer.OperatorId);
+    AddReservedGoodsToBill(billId, row.DestId, row.TableId, row.Waiter, db, writer.OperatorId, writer.MachineNo);
     return billId;
 }
 

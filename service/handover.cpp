@@ -110,6 +110,13 @@ QString HandOverRowsCondition(const THandOverRows &rows, const TTiedColumns &col
     return QStringLiteral("%1 > :b and %1 <= :e").arg(columns.Time);
 }
 
+QString HandOverProgramSql(const QString &column)
+{
+    // The codes of the settlements' bZt.
+    return QStringLiteral("case %1 when 0 then '前台' when 2 then '触摸屏点菜' when 3 then '快餐' else '' end")
+        .arg(column);
+}
+
 QString HandOverStart(const QString &operatorId, TSettlementSource program, const QSqlDatabase &db)
 {
     const TQuery q = OpenSqlOn(
@@ -149,19 +156,25 @@ THandOverSums ReadAllTakings(const QString &begin, const QString &end, const QSq
     return ReadAllTakings(THandOverRows::Between(begin, end), db);
 }
 
-int ClaimShiftRows(const THandOverShift &shift, const QSqlDatabase &db)
+int ClaimShiftRows(const THandOverShift &shift, const QSqlDatabase &db, const std::optional<QStringList> &settlements)
 {
     const int id = OpenSqlOn(db, QStringLiteral("select nextval(pg_get_serial_sequence('handover', 'bid'))"))
                        .Fields(0)
                        .AsInteger();
-    const TParameterMaps params{{QStringLiteral("id"), id},
-                                {QStringLiteral("user"), shift.OperatorId},
-                                {QStringLiteral("program"), static_cast<int>(shift.Program)}};
+    TParameterMaps params{{QStringLiteral("id"), id},
+                          {QStringLiteral("user"), shift.OperatorId},
+                          {QStringLiteral("program"), static_cast<int>(shift.Program)}};
+    QString only;
+    if (settlements) {
+        only = QStringLiteral(" and bDocNo = any(cast(:docs as varchar[]))");
+        params.push_back({QStringLiteral("docs"), TextArrayParam(*settlements)});
+    }
     for (const char *table : {"ReckonBF", "ReckonUndo"})
         ExecSqlOn(db,
                   QStringLiteral("update %1 set bHandOver = :id where bHandOver is null and bUser = :user "
                                  "and bZt = :program")
-                      .arg(QLatin1String(table)),
+                          .arg(QLatin1String(table))
+                      + only,
                   params);
     // What only the front desk takes goes with its hand-overs.
     if (shift.Program == TSettlementSource::Desk) {
@@ -228,7 +241,8 @@ void InsertHandOver(const THandOverShift &shift, int handOver, const QString &en
          {QStringLiteral("program"), static_cast<int>(shift.Program)}});
 }
 
-THandOverSums ConfirmHandOver(const THandOverShift &shift, const QString &memo, QString &end, const QSqlDatabase &db)
+THandOverSums ConfirmHandOver(const THandOverShift &shift, const QString &memo, QString &end, const QSqlDatabase &db,
+                              const std::optional<QStringList> &settlements)
 {
     THandOverSums s;
     const QString shown = end;
@@ -237,7 +251,7 @@ THandOverSums ConfirmHandOver(const THandOverShift &shift, const QString &memo, 
             ExecSqlOn(db, QStringLiteral("update GoodsInfo set gSaleOut = 0 where gSaleOut <> 0"));
         // Every row still open belongs to this shift, a settlement made while the form was open
         // included.
-        const int id = ClaimShiftRows(shift, db);
+        const int id = ClaimShiftRows(shift, db, settlements);
         end = shown.isEmpty() ? NowText(0) : shown;
         s = ReadHandOverSums(shift.OperatorId, THandOverRows::Of(id), db, shift.Program);
         InsertHandOver(shift, id, end, s, memo, db);

@@ -10,6 +10,9 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 // The figures of one operator's shift. The tenders are what the drawer kept (cash less change);
 // the income is what the guests owed.
@@ -59,6 +62,10 @@ struct TTiedColumns {
 // The condition that keeps a table's rows of `rows`; binds :b/:e or :handover into `params`.
 QString HandOverRowsCondition(const THandOverRows &rows, const TTiedColumns &columns, TParameterMaps &params);
 
+// The name of the program that handed over, for a HandOver row's `column` (bZt): 前台, 触摸屏点菜
+// or 快餐.
+QString HandOverProgramSql(const QString &column);
+
 // The operator's previous hand-over time at `program`, '' before the first: the start shown
 // for the next shift.
 QString HandOverStart(const QString &operatorId, TSettlementSource program, const QSqlDatabase &db = QSqlDatabase());
@@ -86,8 +93,11 @@ struct THandOverShift {
 };
 // Ties the shift's open rows (those on no hand-over yet) to a new hand-over number and answers
 // it; inside the caller's transaction, before the figures of the number are read. A row
-// committed meanwhile stays open for the next hand-over.
-int ClaimShiftRows(const THandOverShift &shift, const QSqlDatabase &db = QSqlDatabase());
+// committed meanwhile stays open for the next hand-over. With `settlements`, only the open
+// settlements and reversals of those numbers are tied (the ones a screen showed); the others stay
+// open for the next hand-over.
+int ClaimShiftRows(const THandOverShift &shift, const QSqlDatabase &db = QSqlDatabase(),
+                   const std::optional<QStringList> &settlements = std::nullopt);
 // Ties every row on no day close yet, of every operator and program, to the day close
 // `dayClose`; inside the day close's transaction. A row committed meanwhile stays open for the
 // next day close.
@@ -96,9 +106,10 @@ void ClaimDayRows(int dayClose, const QSqlDatabase &db = QSqlDatabase());
 void InsertHandOver(const THandOverShift &shift, int handOver, const QString &end, const THandOverSums &s,
                     const QString &memo, const QSqlDatabase &db = QSqlDatabase());
 
-// Ends the shift in one transaction: its open rows tied to the new hand-over, their figures read
-// and stored with the note at `end` (the moment of confirmation when empty; answered); at the
-// front desk every temporary sold-out mark is cleared with it. Throws EDatabaseError; nothing
-// is written then.
+// Ends the shift in one transaction: its open rows (with `settlements`, of those settlements
+// only, ClaimShiftRows) tied to the new hand-over, their figures read and stored with the note at
+// `end` (the moment of confirmation when empty; answered); at the front desk every temporary
+// sold-out mark is cleared with it. Throws EDatabaseError; nothing is written then.
 THandOverSums ConfirmHandOver(const THandOverShift &shift, const QString &memo, QString &end,
-                              const QSqlDatabase &db = QSqlDatabase());
+                              const QSqlDatabase &db = QSqlDatabase(),
+                              const std::optional<QStringList> &settlements = std::nullopt);

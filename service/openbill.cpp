@@ -266,7 +266,7 @@ bool CreateBill(const QString &tableId, int subTableNo, int guests, const QStrin
                           QStringLiteral("update DestineInfo set dState = 3 where dID = :dest and not exists "
                                          "(select 1 from DestineTable where tBillID = :dest and tState <> 3)"),
                           {{QStringLiteral("dest"), destId}});
-                AddReservedGoodsToBill(billId, destId, tableId, waiter, db, writer.OperatorId);
+                AddReservedGoodsToBill(billId, destId, tableId, waiter, db, writer.OperatorId, writer.MachineNo);
             }
         });
     } catch (const ERefused &) {

@@ -342,7 +342,7 @@ void LockSaleOutRows(const QSqlDatabase &db, const QString &goodsSql, const TPar
 }
 
 void AddReservedGoodsToBill(const QString &billId, const QString &destId, const QString &tableId, const QString &waiter,
-                            const QSqlDatabase &db, const QString &operatorId)
+                            const QSqlDatabase &db, const QString &operatorId, const QString &station)
 {
     if (billId.isEmpty() || destId.isEmpty())
         return;
@@ -362,12 +362,13 @@ void AddReservedGoodsToBill(const QString &billId, const QString &destId, const 
             // money at booking: the bill's deposits stay the sum of its rows, and the hand-over
             // of that shift counts the money once (no longer as still to carry, now as a deposit).
             ExecSqlOn(db,
-                      QStringLiteral("insert into Foregift (FBID, FDate, FAdmin, FForegift, FDocSign) "
-                                     "values (:bill, :date, :admin, :money, 0)"),
+                      QStringLiteral("insert into Foregift (FBID, FDate, FAdmin, FForegift, FDocSign, FPosID) "
+                                     "values (:bill, :date, :admin, :money, 0, :station)"),
                       {{QStringLiteral("bill"), billId},
                        {QStringLiteral("date"), paid.Fields(1).AsString()},
                        {QStringLiteral("admin"), paid.Fields(2).AsString()},
-                       {QStringLiteral("money"), money}});
+                       {QStringLiteral("money"), money},
+                       {QStringLiteral("station"), station}});
             ExecSqlOn(db, QStringLiteral("update BillInfo set bForegift = bForegift + :money where bID = :bill"),
                       {{QStringLiteral("money"), money}, {QStringLiteral("bill"), billId}});
         }

@@ -35,10 +35,12 @@ void AddGoodsToBill(const QString &billId, const QString &goodsId, const QString
 
 // Moves a reservation's advance payment and its dishes for `tableId` onto a newly opened bill
 // (dishes as pending lines, for SendOpeningLines to send). The payment moves once however many
-// tables open at the same moment. Throws EDatabaseError when it fails; nothing of it is then
-// written.
+// tables open at the same moment; its deposit row names `station`, the desk that opens the
+// table (the reservation keeps no station of its own). Throws EDatabaseError when it fails;
+// nothing of it is then written.
 void AddReservedGoodsToBill(const QString &billId, const QString &destId, const QString &tableId, const QString &waiter,
-                            const QSqlDatabase &db = QSqlDatabase(), const QString &operatorId = gOperatorId);
+                            const QSqlDatabase &db = QSqlDatabase(), const QString &operatorId = gOperatorId,
+                            const QString &station = gMachineNo);
 
 // Locks the SaleOut rows of the goods ids `goodsSql` selects, in key order: writers of several
 // rows take them this way, so two stations never wait on each other.

@@ -1,6 +1,7 @@
 #include "service/settlementundo.h"
 
 #include "service/billguard.h"
+#include "service/handover.h"
 #include "service/openbill.h"
 #include "service/settlementbooks.h"
 #include "service/settlementsource.h"
@@ -8,6 +9,8 @@
 #include "core/logrow.h"
 #include "core/globals.h"
 #include "core/lookups.h"
+#include "core/prompts.h"
+#include "core/rights.h"
 #include "core/textutil.h"
 
 TStepHook<TUndoStep> gUndoStepHook;
@@ -16,6 +19,56 @@ namespace {
 
 const QString kUndoneText = QStringLiteral("反结账成功！");
 const QString kNothingText = QStringLiteral("无可以反结账的账单！");
+const QString kFailureText = QStringLiteral("反结账失败！错误代码");
+
+// The stored hand-over and day close that counted a settlement, as the person reads them: "[前台]
+// 收银员[admin]于[2024-05-15 12:00]的交班", "[2024-05-15 23:00]的日结" (the time of the last close only,
+// an older one is "日结"); '' for none.
+struct TCountedBy {
+    QString HandOver, DayClose;
+    QString Texts() const
+    {
+        QStringList on;
+        for (const QString &text : {HandOver, DayClose})
+            if (!text.isEmpty())
+                on << text;
+        return QStringLiteral("该结账单已计入") + on.join(QStringLiteral("和"));
+    }
+};
+
+TCountedBy ReadCountedBy(const QSqlDatabase &con, const QString &docNo)
+{
+    const TQuery counted =
+        OpenSqlOn(con,
+                  QStringLiteral("select ") + HandOverProgramSql(QStringLiteral("h.bZt"))
+                      + QStringLiteral(", coalesce(p.pName, h.bUser), h.bDate, r.bDayClose is not null, "
+                                       "case when r.bDayClose = v.DayClosingNo then trim(v.DayClosing) else '' end "
+                                       "from ReckonBF r left join HandOver h on h.bID = r.bHandOver "
+                                       "left join PersonnelInfo p on p.pID = h.bUser "
+                                       "left join (select DayClosingNo, DayClosing from SystemVer limit 1) v on true "
+                                       "where r.bDocNo = :doc"),
+                  {{QStringLiteral("doc"), docNo}});
+    TCountedBy by;
+    if (counted.IsEmpty())
+        return by;
+    if (!counted.Fields(2).IsNull())
+        by.HandOver = QStringLiteral("[%1]收银员[%2]于[%3]的交班")
+                          .arg(counted.Fields(0).AsString(), counted.Fields(1).AsString().trimmed(),
+                               counted.Fields(2).AsString().trimmed());
+    if (counted.Fields(3).AsBoolean()) {
+        const QString at = counted.Fields(4).AsString();
+        by.DayClose = at.isEmpty() ? QStringLiteral("日结") : QStringLiteral("[%1]的日结").arg(at);
+    }
+    return by;
+}
+
+// The back office's refusal of a settlement a stored hand-over counted: its reversal must go on a
+// drawer's shift that is handed over, and the back office has none.
+QString NoDrawerHereText(const TCountedBy &by)
+{
+    return by.Texts()
+           + QStringLiteral("。后台没有收银交班，不能在此冲减其收款，请在前台的[最近账单]或[账单查询]中反结账。");
+}
 
 // The settled lines back as open lines, served and sent, each at the rate it carried before the
 // settlement (dLineRate): a promotion's, a gift's, a set meal's stay, the member's scheme and a
@@ -42,10 +95,10 @@ const QString kLinesBack = QStringLiteral(
     "from ReckonDT where dBillID = any(cast(:ids as varchar[])) and dState <> 4 order by dID");
 
 // The reversal of the settlement :doc when a stored hand-over or day close counted it: its
-// figures negated, on the undoing operator's open shift at the front desk (the undo's program:
-// the back office, which hands over nothing, books there too) and on the open day. A tie the
-// settlement was not on gets -1: its row going is what takes it off that open shift or day. The
-// change it gave stays given.
+// figures negated, on the undoing operator's open shift at the front desk and on the open day. A
+// tie the settlement was not on gets -1: its row going is what takes it off that open shift or
+// day (the back office undoes only settlements no stored hand-over counted, so its reversals are
+// on no shift). The change it gave stays given.
 const QString kReversal = QStringLiteral(
     "reversal as (insert into ReckonUndo (bDocNo, bDate, bUser, bPOSID, bZt, bConsumeM, bIncomeM, bTruncM, bDeductM, "
     "bInvoice, bCash, bICCard, bTicket, bBankCard, bArrear, bSignDoc, bOther, bZfb, bWx, bHandOver, bDayClose) "
@@ -62,8 +115,110 @@ QString TablesBusyText(const QStringList &roomTableNames)
            + QStringLiteral("]当前处于非空闲状态，不能反结账！");
 }
 
+TUndoReckonCheck CheckUndoReckonBill(const QString &docNo, const QString &settledAt, const QDate &today,
+                                     TUndoPlace place, const QSqlDatabase &db)
+{
+    TUndoReckonCheck check;
+    if (settledAt.left(10) != today.toString(QStringLiteral("yyyy-MM-dd"))) {
+        check.Refusal = QStringLiteral("反结账只能操作当天的账单！");
+        return check;
+    }
+    const QSqlDatabase con = ConnectionOrGlobal(db);
+    TQuery bills = OpenSqlOn(con,
+                             QStringLiteral("select bTableID, bRoomName, bTableName, bID,"
+                                            " exists (select 1 from TableInfo where tRoomID = BillInfo.bRoomID"
+                                            "         and tID = BillInfo.bTableID and tState = 0)"
+                                            " from BillInfo where bDocNo = :doc"),
+                             {{QStringLiteral("doc"), docNo}});
+    QStringList busy;
+    for (bills.First(); !bills.Eof(); bills.Next()) {
+        const QString name =
+            bills.Fields(1).AsString().trimmed() + QStringLiteral("--") + bills.Fields(2).AsString().trimmed();
+        check.TableNames << name;
+        if (!bills.Fields(4).AsBoolean())
+            busy << name;
+        check.Bills << bills.Fields(3).AsString().trimmed();
+        check.Tables << bills.Fields(0).AsString().trimmed();
+    }
+    // A fast-food sale is a settlement of no bill: there is no table to open it on again.
+    if (check.Bills.isEmpty()) {
+        check = {};
+        check.Refusal = QStringLiteral("结账单[%1]是快餐销售，没有可以反结账的餐台账单！").arg(docNo.trimmed());
+        return check;
+    }
+    if (!busy.isEmpty()) {
+        check = {};
+        check.Refusal = TablesBusyText(busy);
+        return check;
+    }
+    const TCountedBy by = ReadCountedBy(con, docNo);
+    if (!by.HandOver.isEmpty() && place == TUndoPlace::BackOffice) {
+        check = {};
+        check.Refusal = NoDrawerHereText(by);
+        return check;
+    }
+    // Where the reversal goes: the shift of whoever undoes it at the front desk when a hand-over
+    // counted the settlement, the next day close when a day close did.
+    QStringList where;
+    if (!by.HandOver.isEmpty())
+        where << QStringLiteral("您的本班");
+    if (!by.DayClose.isEmpty())
+        where << QStringLiteral("下次日结");
+    if (!where.isEmpty())
+        check.CountedBy = by.Texts() + QStringLiteral("，反结账将在") + where.join(QStringLiteral("和"))
+                          + QStringLiteral("冲减其收款。");
+    return check;
+}
+
+QString UndoReckonQuestion(const QString &docNo, const TUndoReckonCheck &check)
+{
+    QString question = QStringLiteral("确认要对结账单[%1]（餐台[%2]）进行反结账吗？")
+                           .arg(docNo.trimmed(), check.TableNames.join(QLatin1Char(',')));
+    if (!check.CountedBy.isEmpty())
+        question += QLatin1Char('\n') + check.CountedBy;
+    return question;
+}
+
+bool UndoSettlementAsked(const QString &docNo, const QString &settledAt, TUndoPlace place)
+{
+    if (!HasFrontRight(FrontRight::UndoSettlement)) {
+        ShowTipBox(kRightsRefusedText);
+        return false;
+    }
+    const QString doc = docNo.trimmed();
+    if (doc.isEmpty()) {
+        ShowTipBox(kNothingText);
+        return false;
+    }
+    TUndoReckonCheck check;
+    try {
+        check = CheckUndoReckonBill(doc, settledAt.trimmed(), CurrentDateTime().date(), place);
+    } catch (const EHallError &e) {
+        ShowErrorDlg(kFailureText + e.Text());
+        return false;
+    }
+    if (!check.Refusal.isEmpty()) {
+        ShowWarningDlg(check.Refusal);
+        return false;
+    }
+    // Undone only when asked: a misplaced click on the recent bills would reopen tables.
+    if (ShowConfirmDlg(UndoReckonQuestion(doc, check)) != prOK)
+        return false;
+    const TUndoResult result = UndoReckonBillOn(doc, check.Bills, check.Tables, place);
+    const bool failed = result.Outcome.Kind == TOutcomeKind::Failed || result.Outcome.Kind == TOutcomeKind::Invalid;
+    for (const QString &text : result.Outcome.Texts)
+        failed ? ShowErrorDlg(text) : ShowInfoDlg(text);
+    if (!result.Outcome.IsDone())
+        return false;
+    QString quoted;
+    for (const QString &table : check.Tables)
+        quoted += QLatin1Char('\'') + table + QStringLiteral("',");
+    NotifyTablesChanged(quoted);
+    return true;
+}
+
 TUndoResult UndoReckonBillOn(const QString &docNo, const QStringList &billIds, const QStringList &tableIds,
-                             const QSqlDatabase &db)
+                             TUndoPlace place, const QSqlDatabase &db)
 {
     TUndoResult result;
     const QSqlDatabase con = ConnectionOrGlobal(db);
@@ -80,11 +235,15 @@ TUndoResult UndoReckonBillOn(const QString &docNo, const QStringList &billIds, c
                 // The settlement row first: a second undo of the same number waits here, then finds
                 // it gone.
                 const TQuery head = OpenSqlOn(con,
-                                              QStringLiteral("select h.bICCard, h.bMebID, h.bIncomeM from ReckonBF h "
+                                              QStringLiteral("select h.bICCard, h.bMebID, h.bIncomeM, "
+                                                             "h.bHandOver is not null from ReckonBF h "
                                                              "where h.bDocNo = :doc for update of h"),
                                               {docParam});
                 if (head.IsEmpty() || ids.isEmpty())
                     throw EBillRefused(kNothingText);
+                // A hand-over may have counted it since the check: its reversal needs a drawer.
+                if (place == TUndoPlace::BackOffice && head.Fields(3).AsBoolean())
+                    throw EBillRefused(NoDrawerHereText(ReadCountedBy(con, docNo)));
                 gUndoStepHook(TUndoStep::Tables);
                 // The callers tested the tables; one may have been opened since. The same read finds
                 // the bills of the terminal that a day close took off its cashier's list.
@@ -162,7 +321,7 @@ TUndoResult UndoReckonBillOn(const QString &docNo, const QStringList &billIds, c
             },
             true);
     } catch (const EHallError &e) {
-        result.Outcome = OutcomeOfError(e, QStringLiteral("反结账失败！错误代码"));
+        result.Outcome = OutcomeOfError(e, kFailureText);
         return result;
     }
     result.Outcome = TOutcome::Done(kUndoneText);

@@ -118,7 +118,8 @@ void SetTableState(const QString &tableId, int state, const QSqlDatabase &db)
     });
 }
 
-void AddBillDeposit(const QString &billId, Money amount, const QSqlDatabase &db, const QString &operatorId)
+void AddBillDeposit(const QString &billId, Money amount, const QSqlDatabase &db, const QString &operatorId,
+                    const QString &station)
 {
     // Zero and negative deposits are stored as typed (a part given back); only the size is
     // bounded, so that no sum of deposits wraps.
@@ -130,12 +131,13 @@ void AddBillDeposit(const QString &billId, Money amount, const QSqlDatabase &db,
             throw EBillRefused(BillClosedText(billId));
         const QVariant money = QVariant::fromValue(amount);
         ExecSqlOn(db,
-                  QStringLiteral("insert into Foregift (FBID, FDate, FAdmin, FForegift, FDocSign) "
-                                 "values (:bill, :date, :admin, :money, 0)"),
+                  QStringLiteral("insert into Foregift (FBID, FDate, FAdmin, FForegift, FDocSign, FPosID) "
+                                 "values (:bill, :date, :admin, :money, 0, :station)"),
                   {{QStringLiteral("bill"), billId},
                    {QStringLiteral("date"), NowText(0)},
                    {QStringLiteral("admin"), operatorId},
-                   {QStringLiteral("money"), money}});
+                   {QStringLiteral("money"), money},
+                   {QStringLiteral("station"), station}});
         ExecSqlOn(db, QStringLiteral("update BillInfo set bForegift = bForegift + :money where bID = :bill"),
                   {{QStringLiteral("money"), money}, {QStringLiteral("bill"), billId}});
     });

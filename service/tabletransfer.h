@@ -35,10 +35,11 @@ bool TransferBillTo(const QString &billId, const QString &target, TTransferredBi
 // "该餐台正在消费,不能修改状态!").
 void SetTableState(const QString &tableId, int state, const QSqlDatabase &db = QSqlDatabase());
 
-// One more deposit on an open bill: a Foregift row and the bill's running total. The amount
-// is stored as given, zero and negative included.
+// One more deposit on an open bill: a Foregift row, taken by `operatorId` at station `station`
+// (whose drawer holds it), and the bill's running total. The amount is stored as given, zero and
+// negative included.
 void AddBillDeposit(const QString &billId, Money amount, const QSqlDatabase &db = QSqlDatabase(),
-                    const QString &operatorId = gOperatorId);
+                    const QString &operatorId = gOperatorId, const QString &station = gMachineNo);
 
 // The table a withdrawn bill stood on.
 struct TWithdrawnBill {

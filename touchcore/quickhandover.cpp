@@ -23,7 +23,7 @@ TQuickShiftSums ReadQuickShiftSums(const QString &operatorId, const THandOverRow
                 "select count(*), coalesce(sum(bConsumeM), 0), coalesce(sum(bIncomeM), 0), coalesce(sum(bCash), 0), "
                 "coalesce(sum(bICCard), 0), coalesce(sum(bOther), 0), coalesce(sum(bBankCard), 0), "
                 "coalesce(sum(bWx), 0), coalesce(sum(bZfb), 0), coalesce(sum(bTicket), 0), "
-                "coalesce(min(bDate), '') ")
+                "coalesce(min(bDate), ''), coalesce(string_agg(bDocNo, ',' order by bDocNo), '') ")
                 + sales,
             window);
         s.Sales = heads.Fields(0).AsInteger();
@@ -32,6 +32,7 @@ TQuickShiftSums ReadQuickShiftSums(const QString &operatorId, const THandOverRow
         for (int i = 0; i < 9; ++i)
             *figures[i] = heads.Fields(i + 1).AsMoney();
         s.First = heads.Fields(10).AsString();
+        s.DocNos = heads.Fields(11).AsString().split(QLatin1Char(','), Qt::SkipEmptyParts);
         // The lines of exactly the sales counted above.
         s.Quantity = OpenSqlOn(con,
                                QStringLiteral("select coalesce(sum(d.dGoodsNum), 0) from ReckonDT d "

@@ -10,12 +10,14 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 struct TQuickShiftSums {
     int Sales = 0;  // settlements
     Money Quantity; // goods sold, returns counted negative
     Money Consume, Income, Cash, ICCard, Other, BankCard, WeChat, Alipay, Voucher;
-    QString First; // the first sale's time, '' without a sale
+    QString First;      // the first sale's time, '' without a sale
+    QStringList DocNos; // the numbers of the sales counted, in number order
     // The takings: every tender but the stored-value card.
     Money Turnover() const { return Cash + Other + BankCard + WeChat + Alipay + Voucher; }
 };

@@ -11,8 +11,6 @@
 #include "desk/reservations/reservationsform.h"
 #include "desk/kitchen/cookroomform.h"
 #include "reports/forms/reportcentre.h"
-#include "reports/forms/reportservices.h"
-#include "reports/forms/settledbillquery.h"
 #include "desk/checkout/settledbillsform.h"
 #include "foundation/maintenanceforms.h"
 #include "desk/mytimers.h"
@@ -73,8 +71,8 @@ int main(int argc, char **argv)
     RegisterWeighingForm();
     RegisterMarketPriceForms();
     RegisterShiftServices();
-    RegisterReportForms();
-    ReportServices().UndoReckonBill = UndoReckonBill;
+    // An undo in the report centre books its reversal on the shift of the operator logged in here.
+    RegisterReportForms(TUndoPlace::FrontDesk);
     RegisterSettledBillForms();
     RegisterMemberForms();
     TDeskMainForm mainWindow;

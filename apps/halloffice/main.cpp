@@ -2,8 +2,6 @@
 // then the main window opens the back office's forms.
 #include "controls/kwcommon.h"
 #include "reports/forms/reportcentre.h"
-#include "reports/forms/reportservices.h"
-#include "reports/forms/settledbillquery.h"
 #include "core/datamodule.h"
 #include "foundation/housedialogs.h"
 #include "core/globals.h"
@@ -36,8 +34,8 @@ int main(int argc, char **argv)
     TDM dm;
     DM = &dm;
     RegisterOfficeForms();
-    RegisterReportForms();
-    ReportServices().UndoReckonBill = UndoReckonBill;
+    // The back office keeps no drawer: an undo it makes books no reversal on a shift.
+    RegisterReportForms(TUndoPlace::BackOffice);
     RegisterMemberForms();
     RegisterStockForms();
 

@@ -370,7 +370,8 @@ void UndoThirtyLines(benchmark::State &state)
         state.ResumeTiming();
         meter.Pair([&] { Bare()->Undo(doc, kBareMoment); },
                    [&] {
-                       if (!UndoReckonBillOn(model.DocNo, {QStringLiteral("B1")}, {QLatin1String(kTables[0])})
+                       if (!UndoReckonBillOn(model.DocNo, {QStringLiteral("B1")}, {QLatin1String(kTables[0])},
+                                             TUndoPlace::FrontDesk)
                                 .Outcome.IsDone())
                            state.SkipWithError("not undone");
                    });

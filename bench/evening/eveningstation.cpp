@@ -439,7 +439,8 @@ private:
                 bills << b.bID;
                 tables << b.TableID;
             }
-        Timed("undo", [&] { return TDone::Of(UndoReckonBillOn(model.DocNo, bills, tables).Outcome); });
+        Timed("undo",
+              [&] { return TDone::Of(UndoReckonBillOn(model.DocNo, bills, tables, TUndoPlace::FrontDesk).Outcome); });
         return true;
     }
 

@@ -694,3 +694,14 @@ CREATE INDEX depotout_did_width ON DepotOut ((length(DID)), DID);
 CREATE INDEX deoutcancel_did_width ON DeOutCancel ((length(DID)), DID);
 -- @group
 CREATE INDEX storagemove_sid_width ON StorageMove ((length(sID)), sID);
+
+-- @step 32
+-- A table deposit is listed under the station whose drawer took it (Foregift.FPosID), whichever
+-- till settles its bill; the station listings read the deposits of a range by their time. A
+-- deposit stored before reads as the station its bill was opened at, the only one known.
+-- @group
+ALTER TABLE Foregift ADD FPosID varchar(10) NOT NULL DEFAULT '';
+UPDATE Foregift f SET FPosID = b.bPosID FROM BillInfo b WHERE b.bID = f.FBID;
+UPDATE Foregift f SET FPosID = w.wPosID FROM WithdrawTableMain w WHERE w.wID = f.FBID AND f.FPosID = '';
+-- @group
+CREATE INDEX foregift_date ON Foregift (FDate);

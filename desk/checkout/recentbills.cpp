@@ -3,6 +3,7 @@
 #include "desk/reservations/destinegrid.h"
 #include "desk/checkout/settledbillsform.h"
 #include "devices/receipts.h"
+#include "service/settlementundo.h"
 #include "foundation/housegrid.h"
 #include "core/prompts.h"
 #include "core/sqlhelper.h"
@@ -53,7 +54,7 @@ void TRecentBills::Refresh()
 void TRecentBills::UndoClick()
 {
     if (UndoSettlementAsked(Grid->CurrentValue(QStringLiteral("bDocNo")).toString(),
-                            Grid->CurrentValue(QStringLiteral("bDate")).toString()))
+                            Grid->CurrentValue(QStringLiteral("bDate")).toString(), TUndoPlace::FrontDesk))
         Load();
 }
 

@@ -12,10 +12,8 @@
 #include "core/globals.h"
 #include "foundation/housegrid.h"
 #include "core/prompts.h"
-#include "core/rights.h"
 #include "core/sqlhelper.h"
 #include "core/textutil.h"
-#include "reports/forms/settledbillquery.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -46,33 +44,6 @@ TGridColumn Column(const char *field, const char *caption, int width, bool money
 }
 
 } // namespace
-
-bool UndoSettlementAsked(const QString &docNo, const QString &settledAt)
-{
-    if (!HasFrontRight(FrontRight::UndoSettlement)) {
-        ShowTipBox(kRightsRefusedText);
-        return false;
-    }
-    if (docNo.trimmed().isEmpty()) {
-        ShowTipBox(QStringLiteral("无可以反结账的账单！"));
-        return false;
-    }
-    TUndoReckonCheck check;
-    try {
-        check = CheckUndoReckonBill(docNo.trimmed(), settledAt.trimmed(), CurrentDateTime().date());
-    } catch (const EHallError &e) {
-        ShowErrorDlg(QStringLiteral("反结账失败！错误代码") + e.Text());
-        return false;
-    }
-    if (!check.Refusal.isEmpty()) {
-        ShowWarningDlg(check.Refusal);
-        return false;
-    }
-    // Undone only when asked: a misplaced click on the recent bills would reopen tables.
-    if (ShowConfirmDlg(UndoReckonQuestion(docNo, check)) != prOK)
-        return false;
-    return UndoReckonBill(docNo.trimmed(), check.Bills, check.Tables) >= 1;
-}
 
 void OpenTodaysSettlements(TQuery &query)
 {
@@ -226,7 +197,7 @@ void TSettledBillsForm::ShowLines()
 void TSettledBillsForm::UndoSettlementClick()
 {
     if (UndoSettlementAsked(QReckonInfo->CurrentValue(QStringLiteral("bDocNo")).toString(),
-                            QReckonInfo->CurrentValue(QStringLiteral("bDate")).toString()))
+                            QReckonInfo->CurrentValue(QStringLiteral("bDate")).toString(), TUndoPlace::FrontDesk))
         Query();
 }
 

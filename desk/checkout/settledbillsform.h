@@ -1,7 +1,7 @@
 #pragma once
 
 // "账单查询": the logged-in operator's settlements of a period with their bills and lines, and
-// the undo of a settlement of today.
+// the undo of a settlement of today (UndoSettlementAsked, service/settlementundo.h).
 
 #include "foundation/baseform.h"
 
@@ -15,11 +15,6 @@ class THouseGrid;
 class TKWCustomDateEdit;
 class TQuickRangeButton;
 class TQuery;
-
-// The undo of the settlement `docNo` made at `settledAt`, as the settled-bill lists ask for it:
-// the operator's right, a settlement chosen (`docNo` not empty), today only, every table free;
-// then UndoReckonBill. True when undone.
-bool UndoSettlementAsked(const QString &docNo, const QString &settledAt);
 
 class TSettledBillsForm : public TBaseForm {
     Q_OBJECT

@@ -25,54 +25,79 @@ QString BillsText(const QString &value, const QString &order, bool distinct = fa
 }
 
 // One row per settlement in number order: a linked group's bills are listed in it, its money
-// counted once, under the station that took it.
+// counted once, under the station that took it, the deposit it used under "押金抵扣". Then one row
+// per table deposit taken in the range (Foregift), under the station whose drawer took it, its
+// amount under "收取押金": a deposit used at another till is in the drawer that took it.
 TReportView CashDetailView()
 {
     const QString bill = kBillNo;
-    TReportView v =
-        TakingsView(QStringLiteral("cxGrid1DBTableView1"),
-                    QStringLiteral("select %1 as bID, %4 as bPosID, %2 as rName,"
-                                   " %3 as tName, ReckonBF.bDate,"
-                                   " PersonnelInfo.pName, ")
-                            .arg(BillsText(bill, bill), BillsText(QStringLiteral("RoomInfo.rName"), QString(), true),
-                                 BillsText(QStringLiteral("TableInfo.tName"), bill),
-                                 TakingStation(QStringLiteral("min(BillInfo.bPosID)")))
-                        + TenderFields() + kBillJoins,
-                    QStringLiteral("ReckonBF.bDocNo, PersonnelInfo.pID"),
-                    QList<TGridColumn>{TextColumn(QStringLiteral("bID"), QStringLiteral("单据编号"), 120),
-                                       TextColumn(QStringLiteral("bPosID"), QStringLiteral("收银点编号")),
-                                       TextColumn(QStringLiteral("rName"), QStringLiteral("餐厅")),
-                                       TextColumn(QStringLiteral("tName"), QStringLiteral("餐台")),
-                                       TextColumn(QStringLiteral("bDate"), QStringLiteral("结账时间"), 130),
-                                       TextColumn(QStringLiteral("pName"), QStringLiteral("收银员"))}
-                        + TenderColumns(false, QStringLiteral("挂账"), true),
-                    QStringLiteral("FrGatherCash"), QStringLiteral("收银明细"));
+    const QString settlements =
+        QStringLiteral("select 0 as rowKind, ReckonBF.bDocNo as docNo, %1 as bID, %4 as bPosID, %2 as rName,"
+                       " %3 as tName, ReckonBF.bDate, PersonnelInfo.pName, ReckonBF.bUser, PersonnelInfo.pJM, ")
+            .arg(BillsText(bill, bill), BillsText(QStringLiteral("RoomInfo.rName"), QString(), true),
+                 BillsText(QStringLiteral("TableInfo.tName"), bill),
+                 TakingStation(QStringLiteral("min(BillInfo.bPosID)")))
+        + TenderFields() + QStringLiteral(", 0 as bForegift") + kBillJoins
+        + QStringLiteral(" where ReckonBF.bDate between :BeginDate and :EndDate"
+                         " group by ReckonBF.bDocNo, PersonnelInfo.pID");
+    const QString deposits =
+        QStringLiteral("select 1, '', Foregift.FBID, Foregift.FPosID, coalesce(RoomInfo.rName, ''),"
+                       " coalesce(TableInfo.tName, ''), Foregift.FDate, coalesce(PersonnelInfo.pName, Foregift.FAdmin),"
+                       " Foregift.FAdmin, coalesce(PersonnelInfo.pJM, ''), ")
+        + NoTenderFields()
+        + QStringLiteral(", Foregift.FForegift from Foregift left join BillInfo on BillInfo.bID = Foregift.FBID"
+                         " left join RoomInfo on RoomInfo.rID = BillInfo.bRoomID"
+                         " left join TableInfo on TableInfo.tID = BillInfo.bTableID"
+                         " left join PersonnelInfo on PersonnelInfo.pID = Foregift.FAdmin"
+                         " where Foregift.FDate between :BeginDate and :EndDate");
+    TReportView v = TakingsView(QStringLiteral("cxGrid1DBTableView1"),
+                                QStringLiteral("select * from (") + settlements + QStringLiteral(" union all ")
+                                    + deposits + QStringLiteral(") as r"),
+                                {},
+                                QList<TGridColumn>{TextColumn(QStringLiteral("bID"), QStringLiteral("单据编号"), 120),
+                                                   TextColumn(QStringLiteral("bPosID"), QStringLiteral("收银点编号")),
+                                                   TextColumn(QStringLiteral("rName"), QStringLiteral("餐厅")),
+                                                   TextColumn(QStringLiteral("tName"), QStringLiteral("餐台")),
+                                                   TextColumn(QStringLiteral("bDate"), QStringLiteral("结账时间"), 130),
+                                                   TextColumn(QStringLiteral("pName"), QStringLiteral("收银员"))}
+                                        + TenderColumns(false, QStringLiteral("挂账"), true)
+                                    << DepositsTakenColumn(QStringLiteral("bForegift")),
+                                QStringLiteral("FrGatherCash"), QStringLiteral("收银明细"));
+    // Each part reads its own range (the settlements before they are grouped); the range of the
+    // rows binds it.
+    v.DateColumn = QStringLiteral("r.bDate");
     v.Few = false; // a row per settlement: as many as the bills
-    v.OrderBy = QStringLiteral("ReckonBF.bDocNo");
+    v.OrderBy = QStringLiteral("r.rowKind, r.docNo, r.bDate, r.bID");
     v.Filters << TFilterUse{kCondition,
-                            {kBillNo, TakingStation(QStringLiteral("BillInfo.bPosID")),
-                             QStringLiteral("RoomInfo.rName"), QStringLiteral("TableInfo.tName"),
-                             QStringLiteral("ReckonBF.bUser"), QStringLiteral("PersonnelInfo.pName"),
-                             QStringLiteral("PersonnelInfo.pJM")}};
+                            {QStringLiteral("r.bID"), QStringLiteral("r.bPosID"), QStringLiteral("r.rName"),
+                             QStringLiteral("r.tName"), QStringLiteral("r.bUser"), QStringLiteral("r.pName"),
+                             QStringLiteral("r.pJM")}};
     return v;
 }
 
-// The takings per cash point (the station that took each settlement's money) from the settlements summed
-// per day and cash point, the range's partial days raw: a year reads a few thousand day rows.
+// The takings per cash point (the station that took each settlement's money) from the
+// settlements summed per day and cash point, the range's partial days raw: a year reads a few
+// thousand day rows. Beside them the table deposits each station took in the range, read raw:
+// they are few, one at most per bill.
 TReportView CashPointView()
 {
-    TReportView v = TakingsView(QStringLiteral("cxGrid2DBTableView1"),
-                                QStringLiteral("select s.sPosID as bPosID, ") + TenderSums(QStringLiteral("s.s%1"))
-                                    + QStringLiteral(" from summed as s"),
-                                {},
-                                QList<TGridColumn>{TextColumn(QStringLiteral("bPosID"), QStringLiteral("收银点编号"))}
-                                    + TenderColumns(true, QStringLiteral("客户挂账"), false),
-                                QStringLiteral("FrGatherCashPosStati"), QStringLiteral("按收银点汇总"));
+    TReportView v =
+        TakingsView(QStringLiteral("cxGrid2DBTableView1"),
+                    QStringLiteral("select sPosID as bPosID, ") + TenderSums(QStringLiteral("coalesce(s.s%1, 0)"))
+                        + QStringLiteral(", coalesce(f.sForegift, 0) as bForegiftSum from summed as s full join"
+                                         " (select Foregift.FPosID as sPosID, sum(Foregift.FForegift) as sForegift"
+                                         " from Foregift where Foregift.FDate between :BeginDate and :EndDate"
+                                         " group by Foregift.FPosID) as f using (sPosID)"),
+                    {},
+                    QList<TGridColumn>{TextColumn(QStringLiteral("bPosID"), QStringLiteral("收银点编号"))}
+                            + TenderColumns(true, QStringLiteral("客户挂账"), false)
+                        << DepositsTakenColumn(QStringLiteral("bForegiftSum")),
+                    QStringLiteral("FrGatherCashPosStati"), QStringLiteral("按收银点汇总"));
     v.DateColumn.clear();
     v.SummaryTable = QStringLiteral("SumDayPos");
     v.SummaryKeys = {QStringLiteral("sPosID")};
-    v.Filters << TFilterUse{kCondition, {QStringLiteral("s.sPosID")}};
-    v.OrderBy = QStringLiteral("s.sPosID");
+    v.Filters << TFilterUse{kCondition, {QStringLiteral("sPosID")}};
+    v.OrderBy = QStringLiteral("sPosID");
     v.Few = true;
     return v;
 }

@@ -1,6 +1,7 @@
 #include "reports/forms/handoverquery.h"
 
 #include "foundation/formregistry.h"
+#include "service/handover.h"
 
 namespace {
 
@@ -52,13 +53,6 @@ TReportView HandOverView()
 }
 
 } // namespace
-
-QString HandOverProgramSql(const QString &column)
-{
-    // The codes of the settlements' bZt.
-    return QStringLiteral("case %1 when 0 then '前台' when 2 then '触摸屏点菜' when 3 then '快餐' else '' end")
-        .arg(column);
-}
 
 THandOverQuery::THandOverQuery(QWidget *parent) : TReportForm(QStringLiteral("交班查询"), parent)
 {

@@ -4,10 +4,6 @@
 
 #include "reports/forms/reportform.h"
 
-// The name of the program that handed over, for the HandOver row's `column` (bZt): 前台,
-// 触摸屏点菜 or 快餐.
-QString HandOverProgramSql(const QString &column);
-
 class THandOverQuery : public TReportForm {
     Q_OBJECT
 public:

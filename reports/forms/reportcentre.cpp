@@ -205,7 +205,7 @@ void TReportCentre::FormResize()
     pnlButtons->move(std::max(0, (page->width() - pnlButtons->width()) / 2), 40);
 }
 
-void RegisterReportForms()
+void RegisterReportForms(TUndoPlace place)
 {
     StartupServices().SumReportDays = [](const std::function<void(int, int)> &progress) {
         TReportSession connection;
@@ -218,7 +218,7 @@ void RegisterReportForms()
         TReportCentre centre;
         centre.exec();
     });
-    RegisterReckonBillQuery();
+    RegisterReckonBillQuery(place);
     RegisterCashierTakingsQuery();
     RegisterSignedBillQuery();
     RegisterTakingsByBillQuery();

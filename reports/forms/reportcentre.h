@@ -4,6 +4,7 @@
 // testing its report right and opening its form in a closable tab, one tab per form.
 
 #include "foundation/baseform.h"
+#include "service/settlementundo.h"
 
 #include <QAbstractButton>
 #include <QImage>
@@ -62,5 +63,6 @@ private:
 };
 
 // Registers "TF_Report" (shown modally) and the report forms' classes, which HallOffice's
-// business-query frame opens in its own tabs.
-void RegisterReportForms();
+// business-query frame opens in its own tabs. `place`: the program they are in, which decides
+// where the undo of "结帐单查询" books its reversal.
+void RegisterReportForms(TUndoPlace place = TUndoPlace::BackOffice);

@@ -2,17 +2,10 @@
 
 #include "devices/receipts.h"
 #include "foundation/formregistry.h"
-#include "foundation/outcomebox.h"
-#include "core/lookups.h"
-#include "core/prompts.h"
-#include "core/rights.h"
 #include "core/sqlhelper.h"
 #include "core/textutil.h"
-#include "reports/forms/reportservices.h"
-#include "reports/forms/handoverquery.h"
 #include "reports/forms/placefilters.h"
 #include "core/settlementjoins.h"
-#include "service/settlementundo.h"
 
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -65,7 +58,7 @@ TReportView SettlementsView()
                  MoneyColumn(QStringLiteral("bIncomeM"), QStringLiteral("实收金额")),
                  // The deposit the settlement used, beside the cash that moved (negative when
                  // the deposit's rest went back): the tenders of a row add up to its takings.
-                 MoneyColumn(QStringLiteral("bDeposit"), QStringLiteral("押金")),
+                 MoneyColumn(QStringLiteral("bDeposit"), QStringLiteral("押金抵扣")),
                  MoneyColumn(QStringLiteral("bCash"), QStringLiteral("现金")),
                  MoneyColumn(QStringLiteral("bICCard"), QStringLiteral("储值卡")),
                  MoneyColumn(QStringLiteral("bTicket"), QStringLiteral("代金券")),
@@ -138,89 +131,8 @@ TReportView PrintView()
 
 } // namespace
 
-int UndoReckonBill(const QString &docNo, const QStringList &billIds, const QStringList &tableIds)
-{
-    const TUndoResult result = UndoReckonBillOn(docNo, billIds, tableIds);
-    ShowOutcome(result.Outcome);
-    if (!result.Outcome.IsDone())
-        return -1;
-    QString quoted;
-    for (const QString &table : tableIds)
-        quoted += QLatin1Char('\'') + table.trimmed() + QStringLiteral("',");
-    NotifyTablesChanged(quoted);
-    return 1;
-}
-
-TUndoReckonCheck CheckUndoReckonBill(const QString &docNo, const QString &settledAt, const QDate &today)
-{
-    TUndoReckonCheck check;
-    if (settledAt.left(10) != today.toString(QStringLiteral("yyyy-MM-dd"))) {
-        check.Refusal = QStringLiteral("反结账只能操作当天的账单！");
-        return check;
-    }
-    TQuery bills;
-    TSqlHelper().OpenQueryParams(bills,
-                                 QStringLiteral("select bTableID, bRoomID, bRoomName, bTableName, bID,"
-                                                " exists (select 1 from TableInfo where tRoomID = BillInfo.bRoomID"
-                                                "         and tID = BillInfo.bTableID and tState = 0) as TableFree"
-                                                " from BillInfo where bDocNo = :DocNo"),
-                                 {TParameterMap(QStringLiteral("DocNo"), docNo)});
-    QStringList busy;
-    for (bills.First(); !bills.Eof(); bills.Next()) {
-        const QString name = bills.FieldByName(QStringLiteral("bRoomName")).AsString().trimmed() + QStringLiteral("--")
-                             + bills.FieldByName(QStringLiteral("bTableName")).AsString().trimmed();
-        check.TableNames << name;
-        if (!bills.FieldByName(QStringLiteral("TableFree")).AsBoolean())
-            busy << name;
-        check.Bills << bills.FieldByName(QStringLiteral("bID")).AsString().trimmed();
-        check.Tables << bills.FieldByName(QStringLiteral("bTableID")).AsString().trimmed();
-    }
-    // A fast-food sale is a settlement of no bill: there is no table to open it on again.
-    if (check.Bills.isEmpty()) {
-        check.Refusal = QStringLiteral("结账单[%1]是快餐销售，没有可以反结账的餐台账单！").arg(docNo.trimmed());
-        return check;
-    }
-    if (!busy.isEmpty()) {
-        check.Refusal = TablesBusyText(busy);
-        return check;
-    }
-    // The day close's time is kept for the last close only.
-    TQuery counted;
-    TSqlHelper().OpenQueryParams(
-        counted,
-        QStringLiteral("select ") + HandOverProgramSql(QStringLiteral("h.bZt"))
-            + QStringLiteral(", coalesce(p.pName, h.bUser), h.bDate, r.bDayClose is not null, "
-                             "case when r.bDayClose = v.DayClosingNo then trim(v.DayClosing) else '' end "
-                             "from ReckonBF r left join HandOver h on h.bID = r.bHandOver "
-                             "left join PersonnelInfo p on p.pID = h.bUser "
-                             "left join (select DayClosingNo, DayClosing from SystemVer limit 1) v on true "
-                             "where r.bDocNo = :DocNo"),
-        {TParameterMap(QStringLiteral("DocNo"), docNo)});
-    QStringList on;
-    if (!counted.IsEmpty() && !counted.Fields(2).IsNull())
-        on << QStringLiteral("[%1]收银员[%2]于[%3]的交班")
-                  .arg(counted.Fields(0).AsString(), counted.Fields(1).AsString().trimmed(),
-                       counted.Fields(2).AsString().trimmed());
-    if (!counted.IsEmpty() && counted.Fields(3).AsBoolean()) {
-        const QString at = counted.Fields(4).AsString();
-        on << (at.isEmpty() ? QStringLiteral("日结") : QStringLiteral("[%1]的日结").arg(at));
-    }
-    if (!on.isEmpty())
-        check.CountedBy = QStringLiteral("该结账单已计入") + on.join(QStringLiteral("和"))
-                          + QStringLiteral("，反结账将在您的本班冲减其收款。");
-    return check;
-}
-
-QString UndoReckonQuestion(const QString &docNo, const TUndoReckonCheck &check)
-{
-    QString question = QStringLiteral("确认要对结账单[%1]（餐台[%2]）进行反结账吗？")
-                           .arg(docNo.trimmed(), check.TableNames.join(QLatin1Char(',')));
-    if (!check.CountedBy.isEmpty())
-        question += QLatin1Char('\n') + check.CountedBy;
-    return question;
-}
-
-TSettledBillQuery::TSettledBillQuery(QWidget *parent) : TReportForm(QStringLiteral("结帐单查询"), parent)
+TSettledBillQuery::TSettledBillQuery(TUndoPlace place, QWidget *parent)
+    : TReportForm(QStringLiteral("结帐单查询"), parent), m_place(place)
 {
     AddFilter(RoomFilter(kRoomFilter));
     AddFilter(TableFilter(kTableFilter, kRoomFilter, false, true));
@@ -281,40 +193,15 @@ void TSettledBillQuery::ReprintClick()
 
 void TSettledBillQuery::UndoSettlementClick()
 {
-    if (!HasFrontRight(FrontRight::UndoSettlement)) {
-        ShowTipBox(kRightsRefusedText);
-        return;
-    }
-    if (!cxGrid1->HasRows() || cxGrid1->CurrentRow() < 0) {
-        ShowTipBox(QStringLiteral("无可以反结账的账单！"));
-        return;
-    }
-    const QString docNo = cxGrid1->CurrentValue(QStringLiteral("bDocNo")).toString().trimmed();
-    TUndoReckonCheck check;
-    try {
-        check = CheckUndoReckonBill(docNo, cxGrid1->CurrentValue(QStringLiteral("bDate")).toString(),
-                                    CurrentDateTime().date());
-    } catch (const EHallError &e) {
-        ShowErrorDlg(QStringLiteral("反结账时发生错误!原因:") + e.Text());
-        return;
-    }
-    if (!check.Refusal.isEmpty()) {
-        ShowWarningDlg(check.Refusal);
-        return;
-    }
-    if (!ReportServices().UndoReckonBill) {
-        ShowTipBox(NotAvailableText(QStringLiteral("反结账")));
-        return;
-    }
-    if (ShowConfirmDlg(UndoReckonQuestion(docNo, check)) != prOK)
-        return;
-    if (ReportServices().UndoReckonBill(docNo, check.Bills, check.Tables) >= 1)
+    const bool chosen = cxGrid1->HasRows() && cxGrid1->CurrentRow() >= 0;
+    if (UndoSettlementAsked(chosen ? cxGrid1->CurrentValue(QStringLiteral("bDocNo")).toString() : QString(),
+                            chosen ? cxGrid1->CurrentValue(QStringLiteral("bDate")).toString() : QString(), m_place))
         Query();
 }
 
-void RegisterReckonBillQuery()
+void RegisterReckonBillQuery(TUndoPlace place)
 {
-    RegisterFormClass(QStringLiteral("TF_ReckonBillQuery"), [] { return new TSettledBillQuery; });
+    RegisterFormClass(QStringLiteral("TF_ReckonBillQuery"), [place] { return new TSettledBillQuery(place); });
 }
 
 QList<TReportView> ReckonBillQueryPrints()

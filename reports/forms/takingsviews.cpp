@@ -4,14 +4,15 @@
 
 namespace {
 
-// The tenders of a settlement: field and caption. The deposit a settlement used stands beside
-// the cash that moved (negative when the deposit's rest went back), so the tenders of a row, and
-// of a sum of rows, add up to its takings.
+// The tenders of a settlement: field and caption. The deposit a settlement used ("押金抵扣") stands
+// beside the cash that moved (negative when the deposit's rest went back), so the tenders of a
+// row, and of a sum of rows, add up to its takings; the money of that deposit entered a drawer
+// when it was taken (DepositsTakenColumn).
 struct TTender {
     const char *Field;
     const char *Caption;
 };
-const TTender kTenders[] = {{"bConsumeM", "应收金额"}, {"bIncomeM", "实收金额"}, {"bDeposit", "押金"},
+const TTender kTenders[] = {{"bConsumeM", "应收金额"}, {"bIncomeM", "实收金额"}, {"bDeposit", "押金抵扣"},
                             {"bCash", "现金"},         {"bICCard", "储值卡"},    {"bTicket", "代金券"},
                             {"bSignDoc", "经理签单"},  {"bArrear", "挂账"},      {"bBankCard", "银行卡"},
                             {"bOther", "其它付款"},    {"bZfb", "支付宝"},       {"bWx", "微信"},
@@ -54,6 +55,19 @@ QString TenderFields()
     for (const TTender &t : kTenders)
         fields << QStringLiteral("ReckonBF.") + QString::fromLatin1(t.Field);
     return fields.join(QStringLiteral(", "));
+}
+
+QString NoTenderFields()
+{
+    QStringList fields;
+    for (const TTender &t : kTenders)
+        fields << QStringLiteral("0 as ") + QString::fromLatin1(t.Field);
+    return fields.join(QStringLiteral(", "));
+}
+
+TGridColumn DepositsTakenColumn(const QString &field)
+{
+    return MoneyColumn(field, QStringLiteral("收取押金"));
 }
 
 QString FirstBillTenderFields()

@@ -21,6 +21,10 @@ QList<TGridColumn> TenderColumns(bool summed, const QString &arrear, bool ticket
 QString TenderSums(const QString &format = QStringLiteral("sum(ReckonBF.b%1)"));
 // Every tender as the settlement stores it.
 QString TenderFields();
+// Every tender at 0, under its name: the row of something that is no settlement.
+QString NoTenderFields();
+// "收取押金": the table deposits a drawer took (Foregift), beside the deposits settlements used.
+TGridColumn DepositsTakenColumn(const QString &field);
 // The tenders on a settlement's first bill only (a linked group's master bill), zero on the
 // other bills of the group: a row per bill then counts the group's money once. A sale without
 // a bill is its own row.

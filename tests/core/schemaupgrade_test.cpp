@@ -92,6 +92,7 @@ const char kBackToVersion3[] =
     "  changeinfo_cid_width, goodsagiotimebill_id_width, companyinfo_cid_width, custom_cid_width,"
     "  setdestinetime_sid_width, depotinto_did_width, deintocancel_did_width, depotout_did_width,"
     "  deoutcancel_did_width, storagemove_sid_width;"
+    "alter table Foregift drop column FPosID; drop index foregift_date;"
     "delete from Data_Ver where Ver > 3;";
 
 } // namespace
@@ -106,23 +107,23 @@ TEST(SchemaUpgrade, AnOlderDatabaseGetsTheShapeOfANewOne)
         bool inTransaction;
         QStringList versions; // id|ver after the upgrade
     } cases[] = {
-        {"at version 3", kBackToVersion3, false, {"1|0",   "2|1",   "3|2",   "4|3",   "34|4",  "35|5",  "36|6",
-                                                  "37|7",  "38|8",  "39|9",  "40|10", "41|11", "42|12", "43|13",
-                                                  "44|14", "45|15", "46|16", "47|17", "48|18", "49|19", "50|20",
-                                                  "51|21", "52|22", "53|23", "54|24", "55|25", "56|26", "57|27",
-                                                  "58|28", "59|29", "60|30", "61|31", "62|32"}},
+        {"at version 3", kBackToVersion3, false, {"1|0",   "2|1",   "3|2",   "4|3",   "35|4",  "36|5",  "37|6",
+                                                  "38|7",  "39|8",  "40|9",  "41|10", "42|11", "43|12", "44|13",
+                                                  "45|14", "46|15", "47|16", "48|17", "49|18", "50|19", "51|20",
+                                                  "52|21", "53|22", "54|23", "55|24", "56|25", "57|26", "58|27",
+                                                  "59|28", "60|29", "61|30", "62|31", "63|32", "64|33"}},
         {"at version 3, called inside a transaction",
          kBackToVersion3,
          true,
-         {"1|0",   "2|1",   "3|2",   "4|3",   "34|4",  "35|5",  "36|6",  "37|7",  "38|8",  "39|9",  "40|10",
-          "41|11", "42|12", "43|13", "44|14", "45|15", "46|16", "47|17", "48|18", "49|19", "50|20", "51|21",
-          "52|22", "53|23", "54|24", "55|25", "56|26", "57|27", "58|28", "59|29", "60|30", "61|31", "62|32"}},
+         {"1|0",   "2|1",   "3|2",   "4|3",   "35|4",  "36|5",  "37|6",  "38|7",  "39|8",  "40|9",  "41|10", "42|11",
+          "43|12", "44|13", "45|14", "46|15", "47|16", "48|17", "49|18", "50|19", "51|20", "52|21", "53|22", "54|23",
+          "55|24", "56|25", "57|26", "58|27", "59|28", "60|29", "61|30", "62|31", "63|32", "64|33"}},
         {"without Data_Ver",
          "drop table Data_Ver; alter table DestineInfo drop column dTableID; drop table MealImage;",
          false,
-         {"1|0",   "2|1",   "3|2",   "4|3",   "5|4",   "6|5",   "7|6",   "8|7",   "9|8",   "10|9",  "11|10",
-          "12|11", "13|12", "14|13", "15|14", "16|15", "17|16", "18|17", "19|18", "20|19", "21|20", "22|21",
-          "23|22", "24|23", "25|24", "26|25", "27|26", "28|27", "29|28", "30|29", "31|30", "32|31", "33|32"}},
+         {"1|0",   "2|1",   "3|2",   "4|3",   "5|4",   "6|5",   "7|6",   "8|7",   "9|8",   "10|9",  "11|10", "12|11",
+          "13|12", "14|13", "15|14", "16|15", "17|16", "18|17", "19|18", "20|19", "21|20", "22|21", "23|22", "24|23",
+          "25|24", "26|25", "27|26", "28|27", "29|28", "30|29", "31|30", "32|31", "33|32", "34|33"}},
 
     };
     for (const auto &c : cases) {
@@ -152,7 +153,7 @@ TEST(SchemaUpgrade, ACurrentDatabaseIsLeftAlone)
     QSqlDatabase con = db.dm.con_Global();
     execOrFail(con, "insert into GoodsInfo(gID, gName, gMobile) values('0101', '宫保鸡丁', 1)");
     UpgradeSchema();
-    EXPECT_EQ(Rows(con, "select count(*), max(Ver) from Data_Ver"), QStringList{"33|32"});
+    EXPECT_EQ(Rows(con, "select count(*), max(Ver) from Data_Ver"), QStringList{"34|33"});
     EXPECT_EQ(Rows(con, "select gMobile from GoodsInfo where gID = '0101'"), QStringList{"1"});
 }
 
@@ -194,6 +195,23 @@ TEST(SchemaUpgrade, TheCashPointSummaryIsSummedAgainWithItsDeposits)
               (QStringList{"2026-12-13", "2026-12-14"}));
     EXPECT_EQ(Rows(con, "select sDay || ' ' || trim_scale(sDeposit) from SumDayPos order by 1"),
               (QStringList{"2026-12-13 0", "2026-12-14 0", "2026-12-14 0"}));
+    EXPECT_EQ(Rows(con, "select max(Ver) from Data_Ver"), QStringList{QString::number(kSchemaVersion)});
+}
+
+// Table deposits stored without their station: the upgrade gives each the station its bill was
+// opened at, a withdrawn bill's from its copy; one of no bill kept stays without.
+TEST(SchemaUpgrade, ADepositStoredBeforeItsStationReadsAsItsBills)
+{
+    GlobalDatabase db;
+    QSqlDatabase con = db.dm.con_Global();
+    execOrFail(
+        con, "alter table Foregift drop column FPosID; drop index foregift_date; delete from Data_Ver where Ver > 31");
+    execOrFail(con, "insert into BillInfo (bID, bPosID) values ('B1', '01'), ('B2', '07');"
+                    "insert into WithdrawTableMain (wID, wPosID) values ('W1', '03');"
+                    "insert into Foregift (FBID, FForegift) values ('B1', 100), ('B2', 50), ('W1', 20), ('X1', 10)");
+    UpgradeSchema();
+    EXPECT_EQ(Rows(con, "select FBID || ' ' || FPosID from Foregift order by 1"),
+              (QStringList{"B1 01", "B2 07", "W1 03", "X1 "}));
     EXPECT_EQ(Rows(con, "select max(Ver) from Data_Ver"), QStringList{QString::number(kSchemaVersion)});
 }
 

@@ -55,8 +55,8 @@ INSERT INTO BillInfo (bID, bPosID, bRoomID, bRoomName, bTableID, bTableName, bMa
    to_char(now() - interval '90 minutes', 'YYYY-MM-DD HH24:MI'), '0000', 'D', 'BI01261214004', 0, '', 0);
 
 -- The deposit of A2, taken as the bill opened.
-INSERT INTO Foregift (FBID, FDate, FAdmin, FForegift, FDocSign)
-SELECT bID, bInTime, '0000', bForegift, 0 FROM BillInfo WHERE bID = 'BI01261214001';
+INSERT INTO Foregift (FBID, FDate, FAdmin, FForegift, FDocSign, FPosID)
+SELECT bID, bInTime, '0000', bForegift, 0, bPosID FROM BillInfo WHERE bID = 'BI01261214001';
 
 -- A bill of A1 settled today in cash, as the settlement writes it: the bill closed under its
 -- settlement number, the settlement and its lines. A1 has turned over once. Its times are just

@@ -347,10 +347,10 @@ TEST_F(Maintenance, UpgradeFormRerunsEveryStepAndKeepsOperatorsValues)
     EXPECT_EQ(desk.prompts.Entries()[0].text, "升级数据库完成！");
     EXPECT_EQ(desk.prompts.Entries()[0].caption, "系统信息");
     EXPECT_EQ(Rows("select id || ':' || Ver from Data_Ver order by id"),
-              QStringList({"34:0",  "35:1",  "36:2",  "37:3",  "38:4",  "39:5",  "40:6",  "41:7",  "42:8",
-                           "43:9",  "44:10", "45:11", "46:12", "47:13", "48:14", "49:15", "50:16", "51:17",
-                           "52:18", "53:19", "54:20", "55:21", "56:22", "57:23", "58:24", "59:25", "60:26",
-                           "61:27", "62:28", "63:29", "64:30", "65:31", "66:32"}));
+              QStringList({"35:0",  "36:1",  "37:2",  "38:3",  "39:4",  "40:5",  "41:6",  "42:7",  "43:8",
+                           "44:9",  "45:10", "46:11", "47:12", "48:13", "49:14", "50:15", "51:16", "52:17",
+                           "53:18", "54:19", "55:20", "56:21", "57:22", "58:23", "59:24", "60:25", "61:26",
+                           "62:27", "63:28", "64:29", "65:30", "66:31", "67:32", "68:33"}));
     EXPECT_EQ(Rows("select gMobile || ',' || gMobile_Ld from GoodsInfo where gID = '0101'"), QStringList{"1,2"});
     EXPECT_EQ(Rows("select count(*) from Mobile_Set"), QStringList{"1"});
 }

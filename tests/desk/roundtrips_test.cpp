@@ -76,7 +76,7 @@ TEST_F(TableService, TheMainRoadsActionsCountTheirRoundTrips)
     // lines and tables back, the stock given back (no card, no member: nothing of theirs), the
     // settlement's rows with the log row, the commit.
     at = proxy.Counts().roundTrips;
-    ASSERT_TRUE(UndoReckonBillOn(model.DocNo, {bill}, {"B3"}).Outcome.IsDone());
+    ASSERT_TRUE(UndoReckonBillOn(model.DocNo, {bill}, {"B3"}, TUndoPlace::FrontDesk).Outcome.IsDone());
     EXPECT_EQ(trips(), 6);
     EXPECT_EQ(
         Text("select string_agg(lGoodsID || ':' || lNum, ',' order by lGoodsID) from StockLedger where lKind = 11"),
@@ -105,7 +105,7 @@ TEST_F(TableService, TheMainRoadsActionsCountTheirRoundTrips)
               QStringLiteral("1/%1/%1").arg(points));
     // Its undo takes the visit and the points back in its one statement of the member's.
     at = proxy.Counts().roundTrips;
-    ASSERT_TRUE(UndoReckonBillOn(member.DocNo, {bill}, {"B3"}).Outcome.IsDone());
+    ASSERT_TRUE(UndoReckonBillOn(member.DocNo, {bill}, {"B3"}, TUndoPlace::FrontDesk).Outcome.IsDone());
     EXPECT_EQ(trips(), 7);
     EXPECT_EQ(Text("select concat_ws('/', cCount, cIntegral, cLastInteg) from Custom where cId = 'C1'"), "0/0/0");
     db->dm.ConnectGlobal(db->Settings());

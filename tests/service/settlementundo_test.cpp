@@ -110,7 +110,7 @@ TEST_F(UndoReckon, TwoTablesPaidPartlyByCardComeBack)
     Exec("insert into ReckonDT (dDocNo, dBillID, dGoodsName, dGoodsPrice, dGoodsNum, dState) values ('" + doc
          + "', '', '最低消费补差', 10, 1, 4)");
 
-    const TUndoResult result = UndoReckonBillOn(doc, Bills(), Tables());
+    const TUndoResult result = UndoReckonBillOn(doc, Bills(), Tables(), TUndoPlace::FrontDesk);
     ASSERT_TRUE(result.Outcome.IsDone()) << result.Outcome.Text().toStdString();
     EXPECT_EQ(result.Outcome.Text(), "反结账成功！");
 
@@ -207,14 +207,14 @@ TEST_F(UndoReckon, ReopenedLinesKeepTheirOwnRatesNotTheCheckouts)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         const QString doc = settle(c.choose, c.due);
-        ASSERT_TRUE(UndoReckonBillOn(doc, Bills(), Tables()).Outcome.IsDone());
+        ASSERT_TRUE(UndoReckonBillOn(doc, Bills(), Tables(), TUndoPlace::FrontDesk).Outcome.IsDone());
         EXPECT_EQ(Text("select string_agg(concat_ws('/', dGoodsID, dState, dMealAutoID, trim_scale(dRateAgio), "
                        "trim_scale(dAgioPrice)), ' ' order by dBillID, dGoodsID, dState, dMealAutoID) from BillDetail "
                        "where dBillID in ('"
                        + kB1 + "', '" + kB2 + "')"),
                   "G001/0/0/0.5/35.5 G003/0/7/1/0 G003/2/0/0/0 G002/0/0/1/10");
         const QString again = settle([](TCheckoutModel &) {}, "95.50");
-        ASSERT_TRUE(UndoReckonBillOn(again, Bills(), Tables()).Outcome.IsDone());
+        ASSERT_TRUE(UndoReckonBillOn(again, Bills(), Tables(), TUndoPlace::FrontDesk).Outcome.IsDone());
     }
 }
 
@@ -224,17 +224,17 @@ TEST_F(UndoReckon, RefusedChangesNothing)
     // A table opened again between the caller's check and the undo.
     Exec("update TableInfo set tState = 1 where tID = 'B2'");
     QString before = Snapshot();
-    TUndoResult result = UndoReckonBillOn(doc, Bills(), Tables());
+    TUndoResult result = UndoReckonBillOn(doc, Bills(), Tables(), TUndoPlace::FrontDesk);
     EXPECT_TRUE(result.Outcome.IsRefused());
     EXPECT_EQ(result.Outcome.Text(), "餐台[包间--芙蓉厅]当前处于非空闲状态，不能反结账！");
     EXPECT_EQ(Snapshot(), before);
 
     Exec("update TableInfo set tState = 0 where tID = 'B2'");
-    ASSERT_TRUE(UndoReckonBillOn(doc, Bills(), Tables()).Outcome.IsDone());
+    ASSERT_TRUE(UndoReckonBillOn(doc, Bills(), Tables(), TUndoPlace::FrontDesk).Outcome.IsDone());
     // A number already undone: its tables are not taken again, nothing reported as done.
     Exec("update TableInfo set tState = 0 where tID in ('B1', 'B2')");
     before = Snapshot();
-    result = UndoReckonBillOn(doc, Bills(), Tables());
+    result = UndoReckonBillOn(doc, Bills(), Tables(), TUndoPlace::FrontDesk);
     EXPECT_TRUE(result.Outcome.IsRefused());
     EXPECT_EQ(result.Outcome.Text(), "无可以反结账的账单！");
     EXPECT_EQ(Snapshot(), before);
@@ -253,7 +253,7 @@ TEST_F(UndoReckon, LostConnectionAtEachStepChangesNothing)
             if (at == step)
                 killed = QSqlQuery(killer).exec("select pg_terminate_backend(" + pid + ")");
         });
-        const TUndoResult result = UndoReckonBillOn(doc, Bills(), Tables());
+        const TUndoResult result = UndoReckonBillOn(doc, Bills(), Tables(), TUndoPlace::FrontDesk);
         hook.Reset();
         EXPECT_TRUE(killed) << int(step);
         EXPECT_FALSE(result.Outcome.IsDone()) << int(step);
@@ -282,7 +282,7 @@ TEST_F(UndoReckon, TwoStationsUndoOneSettlement)
         std::atomic<int> committed = 0;
         QString messages[2];
         TwoStations([&](int i, QSqlDatabase &con) {
-            const TUndoResult result = UndoReckonBillOn(doc, {bill}, {"A10"}, con);
+            const TUndoResult result = UndoReckonBillOn(doc, {bill}, {"A10"}, TUndoPlace::FrontDesk, con);
             committed += result.Outcome.IsDone();
             messages[i] = result.Outcome.Text();
         });
@@ -338,7 +338,7 @@ TEST_F(UndoReckon, ACountedSettlementIsReversedOnTheUndoersShiftAndTheOpenDay)
         if (c.dayClosed)
             ClaimDayRows(++dayClose, Global());
         gOperatorId = QStringLiteral("0001");
-        ASSERT_TRUE(UndoReckonBillOn(doc, Bills(), Tables()).Outcome.IsDone());
+        ASSERT_TRUE(UndoReckonBillOn(doc, Bills(), Tables(), TUndoPlace::FrontDesk).Outcome.IsDone());
         EXPECT_EQ(figures(ReadHandOverSums("0001", THandOverRows::Open(), Global())), c.shift);
         EXPECT_EQ(figures(ReadAllTakings(THandOverRows::Day(), Global())), c.day);
         // The settling operator's open shift has nothing of it either way.
@@ -357,4 +357,59 @@ TEST_F(UndoReckon, ACountedSettlementIsReversedOnTheUndoersShiftAndTheOpenDay)
     // each time, nothing.
     EXPECT_EQ(Text("select to_char(sum(bIncomeM), 'FM990.00') from HandOver"), "42.00");
     EXPECT_EQ(Text("select to_char(sum(bIncomeM), 'FM990.00') from ReckonBF"), "42.00");
+}
+
+// The back office keeps no drawer. The group settled by 0000 (95.50: 50.00 from the card, 45.50
+// in cash) is undone there by 0001 after the check found it counted by nothing: a day close
+// that counted it meanwhile lets it through, its reversal on the open day (-95.50) and on no
+// shift, as the question then says; a hand-over of 0000 that counted it meanwhile refuses the
+// undo under the settlement's lock, nothing changed, and the check refuses from then on.
+TEST_F(UndoReckon, TheBackOfficeUndoesNoSettlementAStoredHandOverCounted)
+{
+    const struct {
+        const char *what;
+        bool handedOver;
+        const char *refusal;  // the undo's and the check's afterwards, '' when undone
+        const char *question; // the check's sentence when undone
+    } cases[] = {
+        // Undone, the group is open again for the next case.
+        {"a day close", false, "", "该结账单已计入日结，反结账将在下次日结冲减其收款。"},
+        {"a hand-over meanwhile", true,
+         "该结账单已计入[前台]收银员[admin]于[2030-01-02 10:00]的交班。后台没有收银交班，不能在此冲减其收款，"
+         "请在前台的[最近账单]或[账单查询]中反结账。",
+         ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        gOperatorId = QStringLiteral("0000");
+        const QString doc = SettleGroup();
+        const QString settledAt = Text("select bDate from ReckonBF where bDocNo = '" + doc + "'");
+        const TUndoReckonCheck before =
+            CheckUndoReckonBill(doc, settledAt, CurrentDateTime().date(), TUndoPlace::BackOffice);
+        ASSERT_EQ(before.Refusal, "");
+        ASSERT_EQ(before.CountedBy, "");
+        if (c.handedOver) {
+            QString end = QStringLiteral("2030-01-02 10:00");
+            ConfirmHandOver({TSettlementSource::Desk, QStringLiteral("0000"), QStringLiteral("01")}, QString(), end,
+                            Global());
+        } else {
+            ClaimDayRows(1, Global());
+        }
+        const TUndoReckonCheck after =
+            CheckUndoReckonBill(doc, settledAt, CurrentDateTime().date(), TUndoPlace::BackOffice);
+        EXPECT_EQ(after.Refusal, c.refusal);
+        EXPECT_EQ(after.CountedBy, c.question);
+        gOperatorId = QStringLiteral("0001");
+        const QString snapshot = Snapshot();
+        const TUndoResult result = UndoReckonBillOn(doc, Bills(), Tables(), TUndoPlace::BackOffice);
+        if (c.handedOver) {
+            EXPECT_TRUE(result.Outcome.IsRefused());
+            EXPECT_EQ(result.Outcome.Text(), c.refusal);
+            EXPECT_EQ(Snapshot(), snapshot);
+            continue;
+        }
+        ASSERT_TRUE(result.Outcome.IsDone()) << result.Outcome.Text().toStdString();
+        EXPECT_EQ(MoneyText(ReadAllTakings(THandOverRows::Day(), Global()).Undone), "-95.50");
+        EXPECT_EQ(Int("select count(*) from ReckonUndo where bHandOver is null"), 0);
+    }
 }

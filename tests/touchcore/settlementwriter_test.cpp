@@ -262,7 +262,7 @@ TEST_F(SettlementWriter, TheTerminalsSaleLeavesTheStockAndItsUndoPutsItBack)
              + bill + "'"),
         "R01/I01/6");
 
-    const TUndoResult undone = UndoReckonBillOn(doc, {bill}, {"A10"});
+    const TUndoResult undone = UndoReckonBillOn(doc, {bill}, {"A10"}, TUndoPlace::FrontDesk);
     ASSERT_TRUE(undone.Outcome.IsDone()) << undone.Outcome.Text().toStdString();
     EXPECT_EQ(onHand(), "G002=47 I01=100");
     EXPECT_EQ(ledger(), "9/01/G002/-3 9/01/I01/-6 11/01/G002/3 11/01/I01/6");

@@ -53,11 +53,14 @@
 #include <QAction>
 #include "core/lookups.h"
 #include "desk/checkout/settledbillsform.h"
+#include "foundation/formregistry.h"
 #include "foundation/operatorloginform.h"
 #include "order/reprintform.h"
 #include "touch/touchmessagebox.h"
 #include "tests/desk/tiledrag.h"
 #include "desk/tables/linktablesform.h"
+#include "tablemap/core/tablerecords.h"
+#include "desk/tables/depositdialog.h"
 #include "order/touchbillform.h"
 #include "order/cashierform.h"
 #include "order/tableactions.h"
@@ -263,11 +266,25 @@ protected:
         EXPECT_TRUE(order.GetOpenBillID(QStringLiteral("A10"), id, 0));
         EXPECT_TRUE(order.AddDish(id, goods, "", "", Money::FromInt(quantity), Money::FromInt(-1), "[0000]admin", false,
                                   "", 0));
+        return Listed(order, id);
+    }
+    // `bill` as the cashier's list of unpaid bills at `order`'s station shows it.
+    static TCashierBill Listed(TOrder &order, const QString &bill)
+    {
         for (const TCashierBill &b : ReadCashierBills(order, true))
-            if (b.BillID == id)
+            if (b.BillID == bill)
                 return b;
-        ADD_FAILURE() << "not listed: " << id.toStdString();
+        ADD_FAILURE() << "not listed: " << bill.toStdString();
         return {};
+    }
+    // HallOrder's cashier at `order`'s station takes what `bill` still owes, `due`, in cash.
+    static void PaidInCash(TOrder &order, const QString &bill, Money due)
+    {
+        const TCashierBill owed = Listed(order, bill);
+        ASSERT_EQ(owed.Due, due);
+        TTenderSet tenders;
+        tenders.Cash = due;
+        ASSERT_TRUE(SettleCashierBill(order, owed, tenders).Outcome.IsDone());
     }
     // HallOrder's cashier at this station: its operator 0000 (admin), receipts to a printer on
     // the loopback.
@@ -423,7 +440,7 @@ TEST_F(OneSetOfBooks, EverySettlementOnceCashExactChangePositive)
         form.show();
         Click(form.BitBtn1);
         auto *detail = static_cast<TReportGrid *>(form.cxPageControl1->widget(0));
-        EXPECT_EQ(detail->Proxy()->rowCount(), 5);
+        EXPECT_EQ(detail->Proxy()->rowCount(), 6); // and A2's deposit where the desk took it
         EXPECT_TRUE(Values(detail, "bID").contains(quick.DocNo));
         QTabBar *bar = form.cxPageControl1->tabBar();
         QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(1).center());
@@ -1169,6 +1186,60 @@ TEST_F(OneSetOfBooks, ASettlementIsListedUnderTheStationThatTookTheMoney)
     EXPECT_EQ(Values(points, "bCashSum"), QStringList{"72.00"});
 }
 
+// HallOrder (site 02) opens A10 with three 宫保鸡丁, 114.00; the front desk (station 01) takes a
+// 100.00 deposit on it in its deposit dialog; HallOrder's cashier takes the 14.00 still owed in
+// cash. The deposit is in 01's drawer: 收银明细 lists it there under "收取押金", beside A2's 100.00
+// the desk took as the sample opened it, and A10's settlement under 02 with the 100.00 it used
+// under "押金抵扣" and its 14.00 cash. 按收银点汇总 by hand: 01 took A1's 42.00 and 200.00 of
+// deposits, used none; 02 took 114.00, 100.00 of it from the deposit, 14.00 in cash.
+TEST_F(OneSetOfBooks, ADepositIsListedUnderTheStationThatTookIt)
+{
+    TOrder order(QStringLiteral("act_Order"));
+    const QString a10 = OrderOnA10(order, "G001", 3, QStringLiteral("02"), QStringLiteral("二号机")).BillID;
+    gCurTableInfo.BillId = a10;
+    OnModal<TDepositDialog>([](TDepositDialog &dialog) {
+        Type(dialog.KWForegift, "100");
+        PressKey(dialog.KWForegift, Qt::Key_Return);
+    });
+    AddDepositCommand();
+    PaidInCash(order, a10, Money::FromInt(14));
+
+    TCashierTakingsQuery form;
+    form.show();
+    Click(form.BitBtn1);
+    auto *detail = static_cast<TReportGrid *>(form.cxPageControl1->widget(0));
+    const QStringList columns{"bID", "bPosID", "bIncomeM", "bDeposit", "bCash", "bForegift"};
+    const auto row = [&](int r) {
+        QStringList cells;
+        for (const QString &c : columns)
+            cells << detail->Proxy()->index(r, Field(detail, c)).data().toString();
+        return cells.join('|');
+    };
+    QStringList rows;
+    for (int r = 0; r < detail->Proxy()->rowCount(); ++r)
+        rows << row(r);
+    EXPECT_EQ(rows, QStringList({"BI01261214000|01|42.00|0.00|42.00|0.00", a10 + "|02|114.00|100.00|14.00|0.00",
+                                 "BI01261214001|01|0.00|0.00|0.00|100.00", a10 + "|01|0.00|0.00|0.00|100.00"}));
+
+    QTabBar *bar = form.cxPageControl1->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(1).center());
+    Click(form.BitBtn1);
+    auto *points = static_cast<TReportGrid *>(form.cxPageControl1->widget(1));
+    QStringList stations;
+    for (int r = 0; r < points->Proxy()->rowCount(); ++r) {
+        QStringList cells;
+        for (const char *c : {"bPosID", "bIncomeMSum", "bDepositSum", "bCashSum", "bForegiftSum"})
+            cells << points->Proxy()->index(r, Field(points, c)).data().toString();
+        stations << cells.join('|');
+    }
+    EXPECT_EQ(stations, QStringList({"01|42.00|0.00|42.00|200.00", "02|114.00|100.00|14.00|0.00"}));
+    // What each column says it is.
+    QStringList captions;
+    for (const char *c : {"bDeposit", "bForegift"})
+        captions << detail->Model()->Columns()[Field(detail, c)].Caption;
+    EXPECT_EQ(captions, QStringList({"押金抵扣", "收取押金"}));
+}
+
 // 钱七 waits only at the terminal, which writes the number typed as the dishes go out (0007)
 // into the bill, its lines and the settled lines. The waiter reports find his two beers at
 // 10.00 (20.00) under "[0007]钱七"; the staff list's delete keeps him stopped, named by those
@@ -1189,14 +1260,7 @@ TEST_F(OneSetOfBooks, AWaiterOnlyTheTerminalNamesIsKeptAndFoundByTheWaiterReport
     QString bill;
     ASSERT_TRUE(order.GetOpenBillID(QStringLiteral("A10"), bill, 0));
     ASSERT_TRUE(order.AddDish(bill, "G002", "", "", Money::FromInt(2), Money::FromInt(-1), "0007", false, "", 0));
-    TCashierBill row;
-    for (const TCashierBill &b : ReadCashierBills(order, true))
-        if (b.BillID == bill)
-            row = b;
-    ASSERT_EQ(row.Due, Money::FromInt(20));
-    TTenderSet tenders;
-    tenders.Cash = Money::FromInt(20);
-    ASSERT_TRUE(SettleCashierBill(order, row, tenders).Outcome.IsDone());
+    PaidInCash(order, bill, Money::FromInt(20));
 
     // 消费明细按服务员汇总, 钱七 picked: his two beers.
     {
@@ -1385,6 +1449,62 @@ TEST_F(OneSetOfBooks, AnUndoAfterAStoredHandOverIsReversedWhereItIsUndone)
     }
 }
 
+// The front desk (admin) settles A10's two 宫保鸡丁, 76.00 in cash, and hands over: the sample's
+// A1 42.00 and A10, 118.00. The manager 张三 then tries the undo in HallOffice's 结帐单查询: the back
+// office keeps no drawer that a reversal could go on, so it is refused with where to make it, and
+// nothing changes. The front desk undoes it there (the reversal on admin's open shift), settles
+// it again and hands over: -76.00 + 76.00 = 0.00 taken, -76.00 reversed. The stored hand-overs
+// hold 118.00 + 0.00, the 118.00 that stands.
+TEST_F(OneSetOfBooks, TheBackOfficeLeavesTheUndoOfAHandedOverSettlementToTheDesk)
+{
+    const QString t1 = At(1);
+    TOrder order(QStringLiteral("act_Order"));
+    const QString a10 = OrderOnA10(order, "G001", 2).BillID;
+    const TCheckoutModel first = SettleAtDesk(a10, Money());
+    ASSERT_EQ(first.Due, Money::FromInt(76));
+    DeskHandOver([](THandOverForm &f) { EXPECT_EQ(f.lb_SumMoney->text(), "118.00"); });
+
+    At(2);
+    gOperatorId = QStringLiteral("0001");
+    gOperatorName = QStringLiteral("张三");
+    gRightsFront = QString(27, '1');
+    RegisterReportForms(TUndoPlace::BackOffice); // as HallOffice registers its forms
+    {
+        std::unique_ptr<TBaseForm> made(RegisteredFormClass(QStringLiteral("TF_ReckonBillQuery"))());
+        auto *query = qobject_cast<TSettledBillQuery *>(made.get());
+        ASSERT_TRUE(query);
+        query->show();
+        Click(query->BitBtn1);
+        ClickRow(query->cxGrid1, "bDocNo", first.DocNo);
+        db->prompts.Clear();
+        Click(query->btnUndo);
+    }
+    EXPECT_EQ(
+        db->prompts.Texts(),
+        QStringList{"该结账单已计入[前台]收银员[admin]于[" + t1
+                    + "]的交班。后台没有收银交班，不能在此冲减其收款，请在前台的[最近账单]或[账单查询]中反结账。"});
+    EXPECT_EQ(Int("select count(*) from ReckonUndo")
+                  + Int("select count(*) from BillInfo where bInRoom = 1 and bID = '" + a10 + "'"),
+              0);
+
+    // The front desk undoes it, its question saying where the reversal goes, and settles again.
+    gOperatorId = QStringLiteral("0000");
+    gOperatorName = QStringLiteral("admin");
+    db->prompts.Clear();
+    UndoAtDesk(first.DocNo);
+    ASSERT_EQ(db->prompts.Texts().size(), 2) << db->prompts.Texts().join("|").toStdString();
+    EXPECT_TRUE(db->prompts.Texts()[0].endsWith("\n该结账单已计入[前台]收银员[admin]于[" + t1
+                                                + "]的交班，反结账将在您的本班冲减其收款。"))
+        << db->prompts.Texts()[0].toStdString();
+    ASSERT_EQ(SettleAtDesk(a10, Money()).Due, Money::FromInt(76));
+    DeskHandOver([](THandOverForm &f) {
+        EXPECT_EQ(f.lb_SumMoney->text(), "0.00");
+        EXPECT_EQ(f.lb_Undone->text(), "-76.00");
+    });
+    EXPECT_EQ(Column("select trim_scale(bIncomeM) from HandOver order by bID"), QStringList({"118", "0"}));
+    EXPECT_EQ(Text("select trim_scale(sum(bIncomeM)) from ReckonBF"), "118");
+}
+
 // HallOrder's 日结 closes the day with A10 settled (30.00; 50.00 tendered, 20.00 back); the front
 // desk undoes it after, the question naming the close. The bill is back on HallOrder's cashier
 // list, unpaid, and is paid there again. The next day close shows the reversal on a line of its
@@ -1407,7 +1527,7 @@ TEST_F(OneSetOfBooks, ABillReopenedAfterTheDayCloseIsPayableAtTheTerminalAgain)
     UndoAtDesk(undone);
     EXPECT_EQ(db->prompts.Texts(),
               QStringList({"确认要对结账单[" + undone + "]（餐台[大厅--十号桌]）进行反结账吗？\n该结账单已计入[" + t1
-                               + "]的日结，反结账将在您的本班冲减其收款。",
+                               + "]的日结，反结账将在下次日结冲减其收款。",
                            "反结账成功！"}));
     db->prompts.Clear();
 
@@ -1435,8 +1555,10 @@ TEST_F(OneSetOfBooks, ABillReopenedAfterTheDayCloseIsPayableAtTheTerminalAgain)
     EXPECT_EQ(Text("select trim_scale(sum(bIncomeM)) from ReckonBF"), "788");
 }
 
-// The counter's cash sale of `quantity` of `goods` at `price`, at the station logged in.
-TQuickCommit CounterSale(const QString &goods, const QString &name, int price, int quantity)
+// The counter's cash sale of `quantity` of `goods` at `price`, at `counter` (the station logged
+// in when not given).
+TQuickCommit CounterSale(const QString &goods, const QString &name, int price, int quantity,
+                         const TQuickStation &counter = TQuickStation::Current())
 {
     TQuickSale sale;
     TSaleLine line;
@@ -1446,7 +1568,7 @@ TQuickCommit CounterSale(const QString &goods, const QString &name, int price, i
     line.Quantity = Money::FromInt(quantity);
     sale.Lines = {line};
     sale.Total = sale.Receivable = sale.Tenders.Cash = Money::FromInt(price * quantity);
-    return CommitQuickSale(sale, TQuickStation::Current());
+    return CommitQuickSale(sale, counter);
 }
 
 // HallQuick's hand-over stores what its screen shows. The counter sells two beers (20.00) and
@@ -1501,6 +1623,60 @@ TEST_F(OneSetOfBooks, TheCounterHandsOverTheOpenShiftItShowsAfterTheWindowMoved)
         EXPECT_EQ(Text(stored), a.stored);
         EXPECT_EQ(form.isVisible(), !a.agreed);
     }
+}
+
+// The counter's operator sells at two counters. Counter 01's hand-over screen shows a bowl of
+// rice (2.00); counter 02 sells a beer (10.00). 开始交班 shows the open shift again, 12.00, and
+// asks: declined, nothing is stored. Agreed without a question (the screen shows what stands),
+// while the next operator logs in counter 02 sells another beer: the hand-over stores the 12.00
+// the screen showed, and the 10.00 is the next shift's.
+TEST_F(OneSetOfBooks, TheCounterStoresOnlyTheSalesItsScreenShowed)
+{
+    CounterOperator();
+    At(1);
+    TQuickStation second = TQuickStation::Current();
+    second.MachineNo = second.PosId = QStringLiteral("02");
+    const auto beerAtTheSecond = [&] { ASSERT_TRUE(CounterSale("G002", "啤酒", 10, 1, second).Outcome.IsDone()); };
+    ASSERT_TRUE(CounterSale("G003", "米饭", 2, 1).Outcome.IsDone());
+    const auto shown = [](const TQuickHandOverForm &form) {
+        QStringList figures;
+        for (const auto &[caption, value] : form.Figures())
+            if (caption == "销售单数：" || caption == "实收金额：")
+                figures << caption + value;
+        return figures.join('/');
+    };
+    const QString stored = "select coalesce(string_agg(trim_scale(bIncomeM)::text, ','), 'none') from HandOver";
+    At(2);
+    TQuickHandOverForm form;
+    form.show();
+    ASSERT_EQ(shown(form), "销售单数：1/实收金额：2.00");
+    beerAtTheSecond();
+
+    QString shownWhileAsked;
+    auto asked = WhenModalOpens<TTouchMessageBox>([&](TTouchMessageBox &box) {
+        QString said;
+        for (const TMsgRun &run : box.Layout().runs)
+            said += run.text;
+        shownWhileAsked = shown(form) + " " + said;
+        ClickAtPointer(box.bt_Cancel);
+    });
+    Click(form.findChild<TKWTouchButton *>(QStringLiteral("开始交班")));
+    EXPECT_TRUE(asked->Ran);
+    EXPECT_EQ(shownWhileAsked, "销售单数：2/实收金额：12.00 " + kOpenShiftChanged);
+    EXPECT_EQ(Text(stored), "none");
+    EXPECT_TRUE(form.isVisible());
+
+    asked = WhenModalOpens<TTouchMessageBox>([](TTouchMessageBox &box) { ClickAtPointer(box.bt_OK); });
+    gQuickReLogin = [&] {
+        beerAtTheSecond();
+        return true;
+    };
+    Click(form.findChild<TKWTouchButton *>(QStringLiteral("开始交班")));
+    asked.reset();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(Text(stored), "12");
+    TQuickHandOverForm next;
+    EXPECT_EQ(shown(next), "销售单数：1/实收金额：10.00");
 }
 
 // At HallOrder's order screen A10 holds 宫保鸡丁 (38.00), 啤酒 (10.00) and 米饭 (2.00). The waiter

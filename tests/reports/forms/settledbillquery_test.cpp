@@ -114,18 +114,11 @@ TEST_F(ReckonBillQuery, UndoTestsTheRightTheDayAndEveryTableFirst)
 {
     // Asked last, naming the settlement and its tables.
     const QString kQuestion = "确认要对结账单[ZD01]（餐台[包间--B1台,大厅--A1台]）进行反结账吗？";
-    struct Call {
-        QString docNo;
-        QStringList bills;
-        QStringList tables;
-    };
-    QList<Call> calls;
     struct Case {
         QString name;
         std::function<void()> arrange;
-        bool hook;
         QStringList prompts;
-        int undoCalls;
+        bool undone;
     };
     const QList<Case> cases{
         {"no right",
@@ -133,60 +126,50 @@ TEST_F(ReckonBillQuery, UndoTestsTheRightTheDayAndEveryTableFirst)
              gOperatorName = "clerk";
              gRightsFront = QString(22, '1') + "0";
          },
-         true,
          {kRightsRefusedText},
-         0},
+         false},
         {"another day",
          [] { SetCurrentDateTimeForTests(QDateTime(QDate(2024, 5, 16), QTime(0, 1))); },
-         true,
          {"反结账只能操作当天的账单！"},
-         0},
+         false},
         {"a table of the group reopened",
          [this] { db.Exec("update TableInfo set tState = 1 where tID = 'A1'"); },
-         true,
          {"餐台[大厅--A1台]当前处于非空闲状态，不能反结账！"},
-         0},
+         false},
         {"both tables busy",
          [this] { db.Exec("update TableInfo set tState = 3"); },
-         true,
          {"餐台[包间--B1台,大厅--A1台]当前处于非空闲状态，不能反结账！"},
-         0},
-        {"no undo in this program", [] {}, false, {NotAvailableText("反结账")}, 0},
-        {"asked, and not wanted", [this] { db.prompts.QueueResult(prCancel); }, true, {kQuestion}, 0},
+         false},
+        // The back office keeps no drawer that a reversal could go on.
+        {"counted by a stored hand-over",
+         [this] {
+             db.Exec("insert into HandOver (bID, bZt, bPOSID, bUser, bDate) values (7, 0, '01', '0001', "
+                     "'2024-05-15 11:30'); update ReckonBF set bHandOver = 7");
+         },
+         {"该结账单已计入[前台]收银员[张三]于[2024-05-15 11:30]的交班。后台没有收银交班，不能在此冲减其收款，"
+          "请在前台的[最近账单]或[账单查询]中反结账。"},
+         false},
+        {"asked, and not wanted", [this] { db.prompts.QueueResult(prCancel); }, {kQuestion}, false},
         {"undone",
          [] {
              gOperatorName = "clerk";
              gRightsFront = QString(23, '1');
          },
-         true,
-         {kQuestion},
-         1},
+         {kQuestion, "反结账成功！"},
+         true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name.toStdString());
         gOperatorName = "admin";
         SetCurrentDateTimeForTests(QDateTime(QDate(2024, 5, 15), QTime(23, 0)));
-        db.Exec("update TableInfo set tState = 0");
+        db.Exec("update TableInfo set tState = 0; update ReckonBF set bHandOver = null; delete from HandOver");
         c.arrange();
-        calls.clear();
-        ReportServices().UndoReckonBill = nullptr;
-        if (c.hook)
-            ReportServices().UndoReckonBill = [&](const QString &docNo, const QStringList &bills,
-                                                  const QStringList &tables) {
-                calls << Call{docNo, bills, tables};
-                return 0; // refused by the undo itself: nothing to re-read
-            };
         db.prompts.Clear();
         Click(form->btnUndo);
         EXPECT_EQ(db.prompts.Texts(), c.prompts);
-        ASSERT_EQ(calls.size(), c.undoCalls);
-        if (c.undoCalls) {
-            EXPECT_EQ(calls[0].docNo, "ZD01");
-            QStringList bills = calls[0].bills;
-            bills.sort();
-            EXPECT_EQ(bills, (QStringList{"D1", "M1"}));
-            EXPECT_EQ(calls[0].tables.size(), 2);
-        }
+        TQuery left;
+        TSqlHelper().OpenQuery(left, "select count(*) from ReckonBF where bDocNo = 'ZD01'");
+        EXPECT_EQ(left.Fields(0).AsInteger(), c.undone ? 0 : 1);
     }
 }
 
@@ -199,21 +182,18 @@ TEST_F(ReckonBillQuery, AFastFoodSaleIsRefusedBeforeTheQuestion)
             "values ('ZD02', '', 'G01', '米饭', 6, 2, 2)");
     Click(form->BitBtn1);
     ClickRow(form->cxGrid1, "bDocNo", "ZD02");
-    int calls = 0;
-    ReportServices().UndoReckonBill = [&](const QString &, const QStringList &, const QStringList &) {
-        return ++calls;
-    };
     gOperatorName = "admin";
     SetCurrentDateTimeForTests(QDateTime(QDate(2024, 5, 15), QTime(23, 0)));
     db.prompts.Clear();
     Click(form->btnUndo);
     EXPECT_EQ(db.prompts.Texts(), QStringList{"结账单[ZD02]是快餐销售，没有可以反结账的餐台账单！"});
-    EXPECT_EQ(calls, 0);
+    TQuery left;
+    TSqlHelper().OpenQuery(left, "select count(*) from ReckonDT where dDocNo = 'ZD02'");
+    EXPECT_EQ(left.Fields(0).AsInteger(), 1);
 }
 
 TEST_F(ReckonBillQuery, AnUndoneSettlementLeavesTheList)
 {
-    ReportServices().UndoReckonBill = UndoReckonBill;
     gOperatorName = "admin";
     SetCurrentDateTimeForTests(QDateTime(QDate(2024, 5, 15), QTime(23, 0)));
     db.Exec("update TableInfo set tState = 0");

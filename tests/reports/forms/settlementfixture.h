@@ -11,7 +11,6 @@
 #include "core/textutil.h"
 #include "reports/forms/reportcentre.h"
 #include "reports/forms/reportform.h"
-#include "reports/forms/reportservices.h"
 #include "tests/support/formkeys.h"
 #include "tests/support/globaldatabase.h"
 #include "tests/support/gridtexts.h"
@@ -106,7 +105,6 @@ public:
     }
     ~SettlementDatabase()
     {
-        ReportServices().UndoReckonBill = nullptr;
         SetCurrentDateTimeForTests(QDateTime());
         DM = nullptr;
     }

@@ -132,7 +132,7 @@ TEST(TakingsOfTheFrontDesk, ALinkedGroupSettledAtTheDeskCountsOnce)
     form.show();
     Click(form.BitBtn1);
     TReportGrid *detail = static_cast<TReportGrid *>(form.cxPageControl1->widget(0));
-    ASSERT_EQ(detail->Proxy()->rowCount(), 2);
+    ASSERT_EQ(detail->Proxy()->rowCount(), 3); // and A2's deposit, a row of no takings
     const auto field = [&](TReportGrid *grid, const QString &name) {
         for (int c = 0; c < grid->Model()->columnCount(); ++c)
             if (grid->Model()->Columns()[c].FieldName == name)
@@ -143,7 +143,7 @@ TEST(TakingsOfTheFrontDesk, ALinkedGroupSettledAtTheDeskCountsOnce)
     for (int r = 0; r < detail->Proxy()->rowCount(); ++r)
         bills << detail->Proxy()->index(r, field(detail, "bID")).data().toString();
     bills.sort();
-    EXPECT_EQ(bills, (QStringList{"BI01261214000", "BI01261214004,BI01261214005"}));
+    EXPECT_EQ(bills, (QStringList{"BI01261214000", "BI01261214001", "BI01261214004,BI01261214005"}));
     EXPECT_EQ(detail->FooterText(field(detail, "bIncomeM")), due);
     EXPECT_EQ(detail->FooterText(field(detail, "bCash")), due);
 

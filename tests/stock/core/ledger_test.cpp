@@ -161,7 +161,7 @@ protected:
     }
     void SettleAndUndo(const QString &doc)
     {
-        const TUndoResult undone = UndoReckonBillOn(doc, {kB1, kB2}, {"B1", "B2"});
+        const TUndoResult undone = UndoReckonBillOn(doc, {kB1, kB2}, {"B1", "B2"}, TUndoPlace::FrontDesk);
         ASSERT_TRUE(undone.Outcome.IsDone()) << undone.Outcome.Text().toStdString();
     }
 

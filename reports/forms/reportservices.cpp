@@ -1,7 +1,0 @@
-#include "reports/forms/reportservices.h"
-
-TReportServices &ReportServices()
-{
-    static TReportServices services;
-    return services;
-}
