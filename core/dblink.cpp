@@ -132,6 +132,8 @@ void RestoreAsNewDatabase(const TConnectionSettings &master, const QString &data
         CloseConnection(connection);
     };
     try {
+        // Another station making the same database is waited for, however long it takes.
+        const TUnboundLockWaits unbound(admin);
         TSqlHelper lock(admin);
         lock.SetSql(QStringLiteral("select pg_advisory_lock(hashtext(:key))"));
         lock.Parameters().ParamByName(QStringLiteral("key")).Value = QStringLiteral("create database ") + name;

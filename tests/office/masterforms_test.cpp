@@ -15,6 +15,7 @@
 #include "office/goodspicker.h"
 #include "foundation/namedialog.h"
 #include "core/officesql.h"
+#include "core/rights.h"
 #include "office/cancelreasonsform.h"
 #include "office/commissionsform.h"
 #include "office/cookingnotesform.h"
@@ -26,11 +27,13 @@
 #include "office/officelogin.h"
 #include "tests/office/officefixture.h"
 #include "tests/support/firstlines.h"
+#include "tests/support/heldtable.h"
 #include "tests/support/loginkeys.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMenu>
 #include <QGroupBox>
@@ -457,6 +460,42 @@ TEST(StaffForms, EditingKeepsThePasswordUnlessBothFieldsTakeANewOne)
     Click(form->KWPNGButton2);
     Click(form->KWPNGButton3);
     EXPECT_EQ(db.prompts.Texts(), (QStringList{"不能修改超级用户信息！", "不能删除超级用户信息！"}));
+}
+
+// Another station holds the staff row in a transaction that does not end: the save waits for it
+// no longer than every program waits for a lock, then says another station holds the data, and
+// the dialog keeps what was typed; once the row is free the same OK saves it.
+TEST(StaffForms, ARowAnotherStationHoldsIsToldWithinTheBoundOfEveryLockWait)
+{
+    OfficeDatabase db;
+    db.AddOperator(QStringLiteral("0001"), QStringLiteral("张三"), QStringLiteral("002"), {});
+    db.Exec(QStringLiteral("update PersonnelInfo set pDept = '001', pDuty = '002' where pID = '0001'"));
+    auto form = Shown<TStaffForm>();
+    ClickRow(*form, QStringLiteral("pID"), QStringLiteral("0001"));
+    qint64 waited = -1;
+    bool open = false;
+    const auto seen = OnModal([&](QWidget *dialog) {
+        auto *person = static_cast<TStaffDialog *>(dialog);
+        Type(person->KWEdit2, QStringLiteral("李四"));
+        {
+            // Held for longer than anyone should wait.
+            THeldLock held(QStringLiteral("select 1 from PersonnelInfo where pID = '0001' for update"), 15000);
+            QElapsedTimer clock;
+            clock.start();
+            Click(person->btnOK);
+            waited = clock.elapsed();
+            open = person->isVisible();
+            held.LetGo();
+        }
+        Click(person->btnOK);
+    });
+    Click(form->KWPNGButton2);
+    EXPECT_TRUE(*seen);
+    EXPECT_GE(waited, kLockTimeoutSeconds * 1000 - 100);
+    EXPECT_LT(waited, kLockTimeoutSeconds * 1000 + 3000);
+    EXPECT_TRUE(open);
+    EXPECT_EQ(db.prompts.Texts(), QStringList{"其他站点正在使用同一数据，等待超时，这次操作没有完成，请稍后重试。"});
+    EXPECT_EQ(Text(QStringLiteral("select pName from PersonnelInfo where pID = '0001'")), QStringLiteral("李四"));
 }
 
 TEST(StaffForms, TheSampleRestaurantsStaffAreListedEditedAndLogIn)
