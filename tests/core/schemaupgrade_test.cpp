@@ -102,23 +102,23 @@ TEST(SchemaUpgrade, AnOlderDatabaseGetsTheShapeOfANewOne)
         bool inTransaction;
         QStringList versions; // id|ver after the upgrade
     } cases[] = {
-        {"at version 3", kBackToVersion3, false, {"1|0",   "2|1",   "3|2",   "4|3",   "33|4",  "34|5",  "35|6",
-                                                  "36|7",  "37|8",  "38|9",  "39|10", "40|11", "41|12", "42|13",
-                                                  "43|14", "44|15", "45|16", "46|17", "47|18", "48|19", "49|20",
-                                                  "50|21", "51|22", "52|23", "53|24", "54|25", "55|26", "56|27",
-                                                  "57|28", "58|29", "59|30", "60|31"}},
+        {"at version 3", kBackToVersion3, false, {"1|0",   "2|1",   "3|2",   "4|3",   "34|4",  "35|5",  "36|6",
+                                                  "37|7",  "38|8",  "39|9",  "40|10", "41|11", "42|12", "43|13",
+                                                  "44|14", "45|15", "46|16", "47|17", "48|18", "49|19", "50|20",
+                                                  "51|21", "52|22", "53|23", "54|24", "55|25", "56|26", "57|27",
+                                                  "58|28", "59|29", "60|30", "61|31", "62|32"}},
         {"at version 3, called inside a transaction",
          kBackToVersion3,
          true,
-         {"1|0",   "2|1",   "3|2",   "4|3",   "33|4",  "34|5",  "35|6",  "36|7",  "37|8",  "38|9",  "39|10",
-          "40|11", "41|12", "42|13", "43|14", "44|15", "45|16", "46|17", "47|18", "48|19", "49|20", "50|21",
-          "51|22", "52|23", "53|24", "54|25", "55|26", "56|27", "57|28", "58|29", "59|30", "60|31"}},
+         {"1|0",   "2|1",   "3|2",   "4|3",   "34|4",  "35|5",  "36|6",  "37|7",  "38|8",  "39|9",  "40|10",
+          "41|11", "42|12", "43|13", "44|14", "45|15", "46|16", "47|17", "48|18", "49|19", "50|20", "51|21",
+          "52|22", "53|23", "54|24", "55|25", "56|26", "57|27", "58|28", "59|29", "60|30", "61|31", "62|32"}},
         {"without Data_Ver",
          "drop table Data_Ver; alter table DestineInfo drop column dTableID; drop table MealImage;",
          false,
          {"1|0",   "2|1",   "3|2",   "4|3",   "5|4",   "6|5",   "7|6",   "8|7",   "9|8",   "10|9",  "11|10",
           "12|11", "13|12", "14|13", "15|14", "16|15", "17|16", "18|17", "19|18", "20|19", "21|20", "22|21",
-          "23|22", "24|23", "25|24", "26|25", "27|26", "28|27", "29|28", "30|29", "31|30", "32|31"}},
+          "23|22", "24|23", "25|24", "26|25", "27|26", "28|27", "29|28", "30|29", "31|30", "32|31", "33|32"}},
 
     };
     for (const auto &c : cases) {
@@ -148,7 +148,7 @@ TEST(SchemaUpgrade, ACurrentDatabaseIsLeftAlone)
     QSqlDatabase con = db.dm.con_Global();
     execOrFail(con, "insert into GoodsInfo(gID, gName, gMobile) values('0101', '宫保鸡丁', 1)");
     UpgradeSchema();
-    EXPECT_EQ(Rows(con, "select count(*), max(Ver) from Data_Ver"), QStringList{"32|31"});
+    EXPECT_EQ(Rows(con, "select count(*), max(Ver) from Data_Ver"), QStringList{"33|32"});
     EXPECT_EQ(Rows(con, "select gMobile from GoodsInfo where gID = '0101'"), QStringList{"1"});
 }
 
@@ -342,5 +342,26 @@ TEST(SchemaUpgrade, OldRowsAreClosedAsTheLastDayCloseReadThem)
             (QStringList{"0", "0", "open", "0"}))
             << t.table;
     EXPECT_EQ(Rows(con, "select DayClosing || ' ' || DayClosingNo from SystemVer"), QStringList{"2026-12-14 12:00 0"});
+    EXPECT_EQ(Rows(con, "select max(Ver) from Data_Ver"), QStringList{QString::number(kSchemaVersion)});
+}
+
+// What the staff list let through before: a person deleted with rates left them under the freed
+// number, and a second person was stored as "admin". The upgrade drops the rates no staff row
+// holds (the every-waiter rule stays) and gives the second "admin" their number beside the name;
+// the shipped administrator and everyone else keep theirs.
+TEST(SchemaUpgrade, LeftoverRatesGoAndOnlyTheShippedAdministratorIsNamedAdmin)
+{
+    GlobalDatabase db;
+    QSqlDatabase con = db.dm.con_Global();
+    execOrFail(con, "delete from Data_Ver where Ver > 31");
+    execOrFail(con, "insert into PersonnelInfo (pID, pName) values ('0003', '张三'), ('0005', 'admin'), "
+                    "('0006', 'Admin')");
+    execOrFail(con, "insert into SetDeduct (sGoodsID, sWaiterID, sDeduct) values ('G001', '0003', 1), "
+                    "('G001', '0004', 5), ('G001', 'TC000', 2), ('G002', 'tc000', 3), ('G001', '0005', 4)");
+    UpgradeSchema();
+    EXPECT_EQ(Rows(con, "select sWaiterID || ' ' || sGoodsID from SetDeduct order by 1"),
+              (QStringList{"0003 G001", "0005 G001", "TC000 G001", "tc000 G002"}));
+    EXPECT_EQ(Rows(con, "select pID || ' ' || pName from PersonnelInfo order by 1"),
+              (QStringList{"0000 admin", "0003 张三", "0005 admin(0005)", "0006 Admin"}));
     EXPECT_EQ(Rows(con, "select max(Ver) from Data_Ver"), QStringList{QString::number(kSchemaVersion)});
 }
