@@ -213,8 +213,10 @@ TConnectionSettings SettingsFromConnectionString(const QString &connectionString
         s.host = source.left(slash).trimmed();
         s.port = InstancePort(source.mid(slash + 1).trimmed());
     } else {
+        // The restaurant's engine on that machine, where its manager runs it by default: every
+        // program's link form reads a bare host so.
         s.host = source;
-        s.port = 5432;
+        s.port = kLocalEnginePort;
     }
     CheckLocalEngineCertificate(s);
     return s;
