@@ -8,6 +8,7 @@
 #include "core/textutil.h"
 
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QTimer>
 
 TDM *DM = nullptr;
@@ -63,6 +64,8 @@ QSqlDatabase OpenConnection(const TConnectionSettings &settings, const QString &
     QStringList options{QStringLiteral("connect_timeout=%1").arg(settings.connectTimeoutSeconds)};
     for (const auto &[name, value] : ServerCheckOptions(settings))
         options << name + u'=' + ConnValue(value);
+    // Given at the start of the session, it costs no round trip.
+    options << QStringLiteral("options=") + ConnValue(QStringLiteral("-c lock_timeout=%1s").arg(kLockTimeoutSeconds));
     db.setConnectOptions(options.join(u' '));
     db.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!db.open()) {
@@ -72,6 +75,20 @@ QSqlDatabase OpenConnection(const TConnectionSettings &settings, const QString &
         throw EDatabaseError(text);
     }
     return db;
+}
+
+TUnboundLockWaits::TUnboundLockWaits(const QSqlDatabase &db) : m_db(db)
+{
+    QSqlQuery unbound(m_db);
+    if (!unbound.exec(QStringLiteral("set lock_timeout = 0")))
+        throw EDatabaseError(ServerText(unbound.lastError()));
+}
+
+TUnboundLockWaits::~TUnboundLockWaits()
+{
+    // Back to the bound the session started with; a connection lost meanwhile has it again
+    // when it is made anew.
+    QSqlQuery(m_db).exec(QStringLiteral("reset lock_timeout"));
 }
 
 void CloseConnection(const QString &connectionName)

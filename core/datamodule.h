@@ -27,13 +27,34 @@ struct TConnectionSettings {
     QString serverAccount;
 };
 
+// How long a statement waits for a row (or any lock) another station holds before it gives up
+// with the lock wait's sentence (OperatorSentence of core/sqlstate.h): every connection that
+// OpenConnection opens waits so long at most, in every program, so a record held elsewhere is
+// told instead of freezing the window.
+inline constexpr int kLockTimeoutSeconds = 5;
+
 // The libpq options (name, value) that make a connection to `settings` check its server as
 // described above; the PostgreSQL tools get them as their environment variables.
 QList<QPair<QString, QString>> ServerCheckOptions(const TConnectionSettings &settings);
 
 // Opens a PostgreSQL connection under `connectionName` in the calling thread, reading numeric
-// values exactly; throws EDatabaseError with the server's text when it cannot connect.
+// values exactly and waiting for locks kLockTimeoutSeconds at most; throws EDatabaseError with
+// the server's text when it cannot connect.
 QSqlDatabase OpenConnection(const TConnectionSettings &settings, const QString &connectionName);
+// While it lives, `db` waits for locks as long as they are held: for the few waits on another
+// program's long work (a schema upgrade, a rebuild of the day summaries, a database being made
+// or restored), which must not give up after kLockTimeoutSeconds. Made and ended outside a
+// transaction.
+class TUnboundLockWaits {
+public:
+    explicit TUnboundLockWaits(const QSqlDatabase &db);
+    ~TUnboundLockWaits();
+    TUnboundLockWaits(const TUnboundLockWaits &) = delete;
+    TUnboundLockWaits &operator=(const TUnboundLockWaits &) = delete;
+
+private:
+    QSqlDatabase m_db;
+};
 // What a person reads when a program cannot reach its database: one sentence in the program's
 // words for the kind of failure in the client library's `serverText` (refused, unknown host,
 // time-out, a dropped connection, a refused login ...), naming the address "host:port". The

@@ -1,5 +1,6 @@
 #include "core/daysummarytables.h"
 
+#include "core/datamodule.h"
 #include "core/settlementjoins.h"
 #include "core/sqlhelper.h"
 
@@ -166,7 +167,9 @@ QStringList RefreshDaySummaries(QSqlDatabase db, const QDate &today, const TSumm
 {
     QSqlQuery q(db);
     // A second rebuild waits for the first instead of deleting the same marks in a snapshot
-    // of its own; the lock is taken before the snapshots so they see the first one's work.
+    // of its own, however long the first takes; the lock is taken before the snapshots so they
+    // see the first one's work.
+    const TUnboundLockWaits unbound(db);
     Exec(q, QStringLiteral("select pg_advisory_lock(hashtext('ReportDaySummaries'))"));
     QStringList days;
     try {

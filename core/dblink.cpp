@@ -132,6 +132,8 @@ void RestoreAsNewDatabase(const TConnectionSettings &master, const QString &data
         CloseConnection(connection);
     };
     try {
+        // Another station making the same database is waited for, however long it takes.
+        const TUnboundLockWaits unbound(admin);
         TSqlHelper lock(admin);
         lock.SetSql(QStringLiteral("select pg_advisory_lock(hashtext(:key))"));
         lock.Parameters().ParamByName(QStringLiteral("key")).Value = QStringLiteral("create database ") + name;
@@ -211,8 +213,10 @@ TConnectionSettings SettingsFromConnectionString(const QString &connectionString
         s.host = source.left(slash).trimmed();
         s.port = InstancePort(source.mid(slash + 1).trimmed());
     } else {
+        // The restaurant's engine on that machine, where its manager runs it by default: every
+        // program's link form reads a bare host so.
         s.host = source;
-        s.port = 5432;
+        s.port = kLocalEnginePort;
     }
     CheckLocalEngineCertificate(s);
     return s;

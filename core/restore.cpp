@@ -78,6 +78,8 @@ void RestoreDatabase(const QString &file, const QString &loginKey)
     RunPgTool(QStringLiteral("pg_restore"), {QStringLiteral("--list"), file}, settings);
 
     TAdminConnection admin(settings);
+    // Another station's restore of the same database is waited for, however long it takes.
+    const TUnboundLockWaits unbound(admin.db());
     Exec(admin.db(), QStringLiteral("select pg_advisory_lock(hashtext(:key))"),
          {{QStringLiteral("key"), QStringLiteral("restore ") + name}});
     auto unlock = [&] { QSqlQuery(admin.db()).exec(QStringLiteral("select pg_advisory_unlock_all()")); };

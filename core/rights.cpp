@@ -4,11 +4,18 @@
 
 bool HasRight(const QString &operatorName, const QString &rights, int position)
 {
-    if (operatorName == QLatin1String("admin"))
+    if (operatorName == kAdministratorName)
         return true;
     if (position < 1 || position > rights.size())
         return false;
     return rights[position - 1] == QLatin1Char('1');
+}
+
+QString AdministratorNameRefusal(const QString &id, const QString &name)
+{
+    if (name != kAdministratorName || id == kAdministratorId)
+        return QString();
+    return QStringLiteral("用户姓名不能为%1，该名称只属于超级用户! ").arg(kAdministratorName);
 }
 
 bool HasFrontRight(int position)

@@ -10,9 +10,18 @@
 // Shown by the caller when a test refuses.
 inline const QString kRightsRefusedText = QStringLiteral("权限不足，请联系管理员！");
 
-// True when `operatorName` is exactly "admin", else when character `position` (1-based) of
-// `rights` is '1'; a position outside the string is refused.
+// The administrator the database ships with: staff number "0000", named "admin". That name
+// passes every rights test, so no one else may bear it (AdministratorNameRefusal).
+inline const QString kAdministratorId = QStringLiteral("0000");
+inline const QString kAdministratorName = QStringLiteral("admin");
+
+// True when `operatorName` is exactly kAdministratorName, else when character `position`
+// (1-based) of `rights` is '1'; a position outside the string is refused.
 bool HasRight(const QString &operatorName, const QString &rights, int position);
+
+// Why staff number `id` may not be named `name` (both as stored: trimmed): the
+// administrator's name for anyone but the administrator; "" when it may.
+QString AdministratorNameRefusal(const QString &id, const QString &name);
 
 // The tests of the logged-in operator (gOperatorName) on gRightsFront, gRightsMember,
 // gRightsStock, gRightsReport and gRightsSettings.

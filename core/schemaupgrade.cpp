@@ -1,6 +1,7 @@
 #include "core/schemaupgrade.h"
 
 #include "core/cardpassword.h"
+#include "core/datamodule.h"
 #include "core/sqlhelper.h"
 
 #include <QRegularExpression>
@@ -8,7 +9,9 @@
 
 namespace {
 
-// Held around an upgrade; the lock is per session and counts, so a re-run may nest it.
+// Held around an upgrade; the lock is per session and counts, so a re-run may nest it. A
+// program starting while another upgrades waits for it however long it takes, and the steps
+// wait for the tables they change as long as other stations hold them.
 class TUpgradeLock {
 public:
     TUpgradeLock() { Run(QStringLiteral("select pg_advisory_lock(hashtext('Data_Ver'))")); }
@@ -22,6 +25,7 @@ public:
     }
 
 private:
+    const TUnboundLockWaits m_unbound{GlobalConnection()};
     static void Run(const QString &sql)
     {
         TSqlHelper helper;

@@ -419,14 +419,15 @@ QList<TLink> TDbAdmin::LoadConnections()
     if (!m_engine.Connected())
         return links;
     // The server knows no client process id nor MAC address: PID is the server process serving
-    // the client, "MAC" the client's address and port.
+    // the client, "MAC" the client's address and port. The rows go by the process number, not by
+    // the text the list shows ("367" before "32746").
     QSqlQuery query(QSqlDatabase::database(m_engine.TestConnectionName(), false));
     if (!query.exec(QStringLiteral(
             "select coalesce(application_name, ''), pid::text, "
             "coalesce(client_hostname, host(client_addr), 'localhost'), "
             "case when client_addr is null then '' else host(client_addr) || ':' || client_port end, "
             "case when client_addr is null then 'Unix Socket' else 'TCP/IP' end, coalesce(usename::text, '') "
-            "from pg_stat_activity where backend_type = 'client backend' order by pid")))
+            "from pg_stat_activity where backend_type = 'client backend' order by pg_stat_activity.pid")))
         return links;
     while (query.next()) {
         TLink link;

@@ -9,6 +9,7 @@
 #include "core/docnumber.h"
 #include "core/globals.h"
 #include "core/prompts.h"
+#include "core/rights.h"
 #include "stock/core/stockmaster.h"
 #include "core/officesql.h"
 #include "reports/dmreports.h"
@@ -107,6 +108,9 @@ bool TStaffDialog::Save()
         return Refuse(KWEdit1, QStringLiteral("用户编号不能为空! "));
     if (KWEdit2->Text().trimmed().isEmpty())
         return Refuse(KWEdit2, QStringLiteral("用户姓名不能为空! "));
+    if (const QString refusal = AdministratorNameRefusal(KWEdit1->Text().trimmed(), KWEdit2->Text().trimmed());
+        !refusal.isEmpty())
+        return Refuse(KWEdit2, refusal);
     TStaff s;
     s.Id = KWEdit1->Text().trimmed();
     s.Name = KWEdit2->Text();
@@ -278,7 +282,7 @@ void TStaffForm::EditClick()
 {
     if (!HasRow())
         return;
-    if (Current(QStringLiteral("pName")) == QStringLiteral("admin")) {
+    if (Current(QStringLiteral("pName")) == kAdministratorName) {
         ShowWarningDlg(QStringLiteral("不能修改超级用户信息！"));
         return;
     }
@@ -305,7 +309,7 @@ void TStaffForm::DeleteClick()
 {
     if (!HasRow())
         return;
-    if (Current(QStringLiteral("pName")) == QStringLiteral("admin")) {
+    if (Current(QStringLiteral("pName")) == kAdministratorName) {
         ShowWarningDlg(QStringLiteral("不能删除超级用户信息！"));
         return;
     }

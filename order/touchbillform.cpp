@@ -269,10 +269,15 @@ void TTouchBillForm::followBill()
     m_head.ServiceRate = head.ServiceRate;
     m_head.RoomType = head.RoomType;
     setColumnCaptions();
-    const int row = grd_DishList->GetSelectedIndex();
     if (m_level != 0) {
-        reloadLines(kFirstRow);
-        grd_DishList->SelectItem(std::min(std::max(row, 0), grd_DishList->Items().Count() - 1));
+        // The line the waiter chose stays chosen wherever it now stands; one returned or moved
+        // meanwhile leaves none chosen, and he is told, so no action falls on a line he never
+        // picked.
+        const int chosen = selectedLine();
+        const QString chosenName = chosen == kNoLine ? QString() : selectedDish()->GoodsName;
+        reloadLines(chosen == kNoLine ? kFirstRow : chosen);
+        if (chosen != kNoLine && selectedLine() == kNoLine)
+            Prompts().Message(TPromptKind::Info, ChosenLineGoneText(chosenName), QString());
     }
     // The same buttons as before: a follow never changes what lies under a finger.
     if (m_level == 4)

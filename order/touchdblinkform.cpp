@@ -87,21 +87,25 @@ TTouchDbLinkForm::TTouchDbLinkForm(TDM &dm, QWidget *parent) : TTouchForm(parent
     connect(bt_Test, &TKWTouchButton::OnClick, this, &TTouchDbLinkForm::bt_TestClick);
     connect(bt_OK, &TKWTouchButton::OnClick, this, &TTouchDbLinkForm::bt_OKClick);
 
-    // The keyboard: a row of digits, three rows of letters and a row of "." and the space key.
+    // The keyboard: a row of digits, three rows of letters with "," and "\" after the last (a
+    // server on a port of its own, "host,7799", or an engine's instance, "host\Tavrin") and a
+    // row of "." and the space key.
     pn_Keys = new TKWTouchPanel(this);
     pn_Keys->setObjectName(QStringLiteral("pn_Keys"));
     const QStringList rows{QStringLiteral("1234567890"), QStringLiteral("qwertyuiop"), QStringLiteral("asdfghjkl"),
-                           QStringLiteral("zxcvbnm")};
+                           QStringLiteral("zxcvbnm,\\")};
     int letter = 0;
     for (int r = 0; r < rows.size(); ++r) {
         const int indent = r < 2 ? 0 : (r - 1) * kKey / 2;
         for (int c = 0; c < rows[r].size(); ++c) {
             const QString caption = rows[r].mid(c, 1);
             const QRect place(kGap + indent + c * (kKey + kGap), kGap + r * (kKey + kGap), kKey, kKey);
-            const bool isLetter = r > 0;
-            auto *key =
-                MakeButton(pn_Keys, isLetter ? QStringLiteral("M%1").arg(++letter) : QStringLiteral("bt_") + caption,
-                           caption, place, kKeyColor);
+            const bool isLetter = caption.at(0).isLetter();
+            const QString name = isLetter                         ? QStringLiteral("M%1").arg(++letter)
+                                 : r == 0                         ? QStringLiteral("bt_") + caption
+                                 : caption == QStringLiteral(",") ? QStringLiteral("bt_Comma")
+                                                                  : QStringLiteral("bt_Backslash");
+            auto *key = MakeButton(pn_Keys, name, caption, place, kKeyColor);
             key->setFont(big);
             if (isLetter)
                 Letters << key;

@@ -5,15 +5,13 @@
 // BillInfo row), and the ordering session that keeps a second station off a bill while one
 // orders on it. The routines take the connection they run on; an invalid one means con_Global.
 
+#include "core/datamodule.h" // kLockTimeoutSeconds, the bound of every lock wait
 #include "core/sqlhelper.h"
 
 #include <QSqlDatabase>
 #include <QString>
 
 #include <functional>
-
-// How long a write waits for a row another station holds before it gives up.
-inline constexpr int kLockTimeoutSeconds = 5;
 
 // Runs `work` in one transaction on `db` (lock waits limited) and commits; any error rolls
 // back and is thrown again. A connection the server has ended is opened again before the

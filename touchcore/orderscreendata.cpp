@@ -92,6 +92,11 @@ QList<TScreenLine> LoadOrderLines(const QString &billId, bool naturalOrder)
     return lines;
 }
 
+QString ChosenLineGoneText(const QString &goodsName)
+{
+    return QStringLiteral("您选中的[%1]已在其他站点退掉或转走，请重新选择菜品!").arg(goodsName);
+}
+
 QList<TChoiceEntry> LoadChoiceEntries(int kind, int memoType, const QString &billId)
 {
     TQuery rows;

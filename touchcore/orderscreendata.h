@@ -35,6 +35,10 @@ struct TScreenLine {
 // In line order when `naturalOrder`, else by goods type and goods id.
 QList<TScreenLine> LoadOrderLines(const QString &billId, bool naturalOrder);
 
+// What the order screen says when the line the waiter chose has left the bill at another
+// station (returned or moved) while the screen followed the bill.
+QString ChosenLineGoneText(const QString &goodsName);
+
 // An entry of the choice list.
 struct TChoiceEntry {
     QString ID, Name;

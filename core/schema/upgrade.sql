@@ -705,3 +705,15 @@ UPDATE Foregift f SET FPosID = b.bPosID FROM BillInfo b WHERE b.bID = f.FBID;
 UPDATE Foregift f SET FPosID = w.wPosID FROM WithdrawTableMain w WHERE w.wID = f.FBID AND f.FPosID = '';
 -- @group
 CREATE INDEX foregift_date ON Foregift (FDate);
+
+-- @step 33
+-- Staff rows as the rules now keep them. A person deleted before left their commission rates
+-- under the freed number, and the next person given it took them over: rates of a number no
+-- staff row holds (the every-waiter rule TC000 aside) go.
+-- @group
+DELETE FROM SetDeduct d WHERE upper(trim(d.sWaiterID)) <> 'TC000'
+  AND NOT EXISTS (SELECT 1 FROM PersonnelInfo p WHERE p.pID = d.sWaiterID);
+-- The name "admin" passes every rights test: a second person stored under it gets their number
+-- beside the name, so only the shipped administrator (0000) keeps it.
+-- @group
+UPDATE PersonnelInfo SET pName = 'admin(' || trim(pID) || ')' WHERE pName = 'admin' AND pID <> '0000';

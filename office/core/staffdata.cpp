@@ -1,7 +1,9 @@
 #include "office/core/staffdata.h"
 
+#include "core/hallerror.h"
 #include "core/operatorpassword.h"
 #include "core/pinyin.h"
+#include "core/rights.h"
 #include "core/officesql.h"
 #include "core/staffnames.h"
 #include "stock/core/stockdocs.h"
@@ -27,6 +29,14 @@ TParameterMaps StaffParams(const TStaff &s)
             {QStringLiteral("grp"), s.Group},
             {QStringLiteral("state"), s.State},
             {QStringLiteral("sex"), s.Sex}};
+}
+
+// The administrator's name passes every rights test: no one else gets it, whoever writes.
+void RefuseAdministratorName(const TStaff &s)
+{
+    const QString refusal = AdministratorNameRefusal(s.Id.trimmed(), s.Name.trimmed());
+    if (!refusal.isEmpty())
+        throw ERefused(refusal);
 }
 
 } // namespace
@@ -123,6 +133,7 @@ bool StaffNumberUsed(const QString &id, const QSqlDatabase &db)
 
 bool AddStaff(const TStaff &staff, const QSqlDatabase &db)
 {
+    RefuseAdministratorName(staff);
     TParameterMaps params = StaffParams(staff);
     params.emplace_back(QStringLiteral("pwd"), OperatorPasswordHash(staff.Password.trimmed()));
     return ExecParams(db,
@@ -135,6 +146,7 @@ bool AddStaff(const TStaff &staff, const QSqlDatabase &db)
 
 bool UpdateStaff(const TStaff &staff, const QSqlDatabase &db)
 {
+    RefuseAdministratorName(staff);
     TParameterMaps params = StaffParams(staff);
     QString password;
     if (staff.Password != kUnchangedPassword) {
@@ -167,6 +179,9 @@ TStaffDelete DeleteStaff(const QString &id, const QSqlDatabase &db)
             return;
         if (StaffTraces(id, db).isEmpty()) {
             ExecParams(db, QStringLiteral("delete from PersonnelInfo where pID = :id"), params);
+            // The number is free again: the person's commission rates go with them, never to
+            // whoever is given the number next.
+            ExecParams(db, QStringLiteral("delete from SetDeduct where sWaiterID = :id"), params);
             result = TStaffDelete::Deleted;
         } else {
             // Kept, stopped: the records name this person by the number, which must never pass

@@ -29,16 +29,18 @@ QString StaffTraces(const QString &id, const QSqlDatabase &db = QSqlDatabase());
 // True when the number is taken, or is the every-waiter marker.
 bool StaffNumberUsed(const QString &id, const QSqlDatabase &db = QSqlDatabase());
 // Inserts the staff member (name, texts trimmed; the password stored hashed); false when no
-// row was written.
+// row was written. The administrator's name for anyone else is refused (ERefused,
+// AdministratorNameRefusal of core/rights.h), as by UpdateStaff.
 bool AddStaff(const TStaff &staff, const QSqlDatabase &db = QSqlDatabase());
 // Updates every column but the number; the password only when it is not kUnchangedPassword.
 // The tables whose default waiter is this staff member take the new name. False when no row
 // was updated.
 bool UpdateStaff(const TStaff &staff, const QSqlDatabase &db = QSqlDatabase());
 enum class TStaffDelete { Deleted, Stopped, Gone };
-// Deletes the staff member in one transaction, clearing the tables' waiter text that holds the
-// number and the default waiter that is this staff member. One whom any record names
-// (StaffTraces) is kept stopped (pState 0) instead, so the number is never given to someone new.
+// Deletes the staff member and their commission rates in one transaction, clearing the tables'
+// waiter text that holds the number and the default waiter that is this staff member. One whom
+// any record names (StaffTraces) is kept stopped (pState 0) with their rates instead, so the
+// number is never given to someone new.
 TStaffDelete DeleteStaff(const QString &id, const QSqlDatabase &db = QSqlDatabase());
 
 // One rate to save: goods and amount.

@@ -107,23 +107,23 @@ TEST(SchemaUpgrade, AnOlderDatabaseGetsTheShapeOfANewOne)
         bool inTransaction;
         QStringList versions; // id|ver after the upgrade
     } cases[] = {
-        {"at version 3", kBackToVersion3, false, {"1|0",   "2|1",   "3|2",   "4|3",   "35|4",  "36|5",  "37|6",
-                                                  "38|7",  "39|8",  "40|9",  "41|10", "42|11", "43|12", "44|13",
-                                                  "45|14", "46|15", "47|16", "48|17", "49|18", "50|19", "51|20",
-                                                  "52|21", "53|22", "54|23", "55|24", "56|25", "57|26", "58|27",
-                                                  "59|28", "60|29", "61|30", "62|31", "63|32", "64|33"}},
+        {"at version 3", kBackToVersion3, false, {"1|0",   "2|1",   "3|2",   "4|3",   "36|4",  "37|5",  "38|6",
+                                                  "39|7",  "40|8",  "41|9",  "42|10", "43|11", "44|12", "45|13",
+                                                  "46|14", "47|15", "48|16", "49|17", "50|18", "51|19", "52|20",
+                                                  "53|21", "54|22", "55|23", "56|24", "57|25", "58|26", "59|27",
+                                                  "60|28", "61|29", "62|30", "63|31", "64|32", "65|33", "66|34"}},
         {"at version 3, called inside a transaction",
          kBackToVersion3,
          true,
-         {"1|0",   "2|1",   "3|2",   "4|3",   "35|4",  "36|5",  "37|6",  "38|7",  "39|8",  "40|9",  "41|10", "42|11",
-          "43|12", "44|13", "45|14", "46|15", "47|16", "48|17", "49|18", "50|19", "51|20", "52|21", "53|22", "54|23",
-          "55|24", "56|25", "57|26", "58|27", "59|28", "60|29", "61|30", "62|31", "63|32", "64|33"}},
+         {"1|0",   "2|1",   "3|2",   "4|3",   "36|4",  "37|5",  "38|6",  "39|7",  "40|8",  "41|9",  "42|10", "43|11",
+          "44|12", "45|13", "46|14", "47|15", "48|16", "49|17", "50|18", "51|19", "52|20", "53|21", "54|22", "55|23",
+          "56|24", "57|25", "58|26", "59|27", "60|28", "61|29", "62|30", "63|31", "64|32", "65|33", "66|34"}},
         {"without Data_Ver",
          "drop table Data_Ver; alter table DestineInfo drop column dTableID; drop table MealImage;",
          false,
          {"1|0",   "2|1",   "3|2",   "4|3",   "5|4",   "6|5",   "7|6",   "8|7",   "9|8",   "10|9",  "11|10", "12|11",
           "13|12", "14|13", "15|14", "16|15", "17|16", "18|17", "19|18", "20|19", "21|20", "22|21", "23|22", "24|23",
-          "25|24", "26|25", "27|26", "28|27", "29|28", "30|29", "31|30", "32|31", "33|32", "34|33"}},
+          "25|24", "26|25", "27|26", "28|27", "29|28", "30|29", "31|30", "32|31", "33|32", "34|33", "35|34"}},
 
     };
     for (const auto &c : cases) {
@@ -153,7 +153,7 @@ TEST(SchemaUpgrade, ACurrentDatabaseIsLeftAlone)
     QSqlDatabase con = db.dm.con_Global();
     execOrFail(con, "insert into GoodsInfo(gID, gName, gMobile) values('0101', '宫保鸡丁', 1)");
     UpgradeSchema();
-    EXPECT_EQ(Rows(con, "select count(*), max(Ver) from Data_Ver"), QStringList{"34|33"});
+    EXPECT_EQ(Rows(con, "select count(*), max(Ver) from Data_Ver"), QStringList{"35|34"});
     EXPECT_EQ(Rows(con, "select gMobile from GoodsInfo where gID = '0101'"), QStringList{"1"});
 }
 
@@ -364,5 +364,26 @@ TEST(SchemaUpgrade, OldRowsAreClosedAsTheLastDayCloseReadThem)
             (QStringList{"0", "0", "open", "0"}))
             << t.table;
     EXPECT_EQ(Rows(con, "select DayClosing || ' ' || DayClosingNo from SystemVer"), QStringList{"2026-12-14 12:00 0"});
+    EXPECT_EQ(Rows(con, "select max(Ver) from Data_Ver"), QStringList{QString::number(kSchemaVersion)});
+}
+
+// What the staff list let through before: a person deleted with rates left them under the freed
+// number, and a second person was stored as "admin". The upgrade drops the rates no staff row
+// holds (the every-waiter rule stays) and gives the second "admin" their number beside the name;
+// the shipped administrator and everyone else keep theirs.
+TEST(SchemaUpgrade, LeftoverRatesGoAndOnlyTheShippedAdministratorIsNamedAdmin)
+{
+    GlobalDatabase db;
+    QSqlDatabase con = db.dm.con_Global();
+    execOrFail(con, "delete from Data_Ver where Ver > 31");
+    execOrFail(con, "insert into PersonnelInfo (pID, pName) values ('0003', '张三'), ('0005', 'admin'), "
+                    "('0006', 'Admin')");
+    execOrFail(con, "insert into SetDeduct (sGoodsID, sWaiterID, sDeduct) values ('G001', '0003', 1), "
+                    "('G001', '0004', 5), ('G001', 'TC000', 2), ('G002', 'tc000', 3), ('G001', '0005', 4)");
+    UpgradeSchema();
+    EXPECT_EQ(Rows(con, "select sWaiterID || ' ' || sGoodsID from SetDeduct order by 1"),
+              (QStringList{"0003 G001", "0005 G001", "TC000 G001", "tc000 G002"}));
+    EXPECT_EQ(Rows(con, "select pID || ' ' || pName from PersonnelInfo order by 1"),
+              (QStringList{"0000 admin", "0003 张三", "0005 admin(0005)", "0006 Admin"}));
     EXPECT_EQ(Rows(con, "select max(Ver) from Data_Ver"), QStringList{QString::number(kSchemaVersion)});
 }

@@ -355,8 +355,10 @@ TEST_F(SqlHelperTest, ATransactionOfOneStatementCommitsAtTheEndOfItsRoundTrip)
         EXPECT_TRUE(reason.contains(c.reason, Qt::CaseInsensitive)) << qPrintable(reason);
         EXPECT_FALSE(InTransaction(db));
         EXPECT_EQ(Count("select count(*) from RoomInfo"), c.rooms) << qPrintable(c.sql);
-        // The bound was the transaction's own.
-        EXPECT_EQ(Count("select case when current_setting('lock_timeout') = '0' then 1 else 0 end"), 1);
+        // The bound was the transaction's own: the session's is back.
+        EXPECT_EQ(Count(QStringLiteral("select case when current_setting('lock_timeout') = '%1s' then 1 else 0 end")
+                            .arg(kLockTimeoutSeconds)),
+                  1);
     }
 }
 

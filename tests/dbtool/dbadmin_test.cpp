@@ -401,4 +401,32 @@ TEST_F(DbAdminTest, TheConnectionListShowsEachClient)
         EXPECT_LT(links[i - 1].PID.toInt(), links[i].PID.toInt());
 }
 
+// Process numbers of four and of five digits, as after the kernel's numbers wrapped: the list
+// goes by the number, so 9xxx comes before 12xxx though its text sorts after.
+TEST_F(DbAdminTest, TheConnectionListGoesByTheProcessNumberNotItsText)
+{
+    // The next process number is the one after the number written here (the kernel's own
+    // setting for this machine's processes; other processes starting meanwhile only move it on).
+    QFile next(QStringLiteral("/proc/sys/kernel/ns_last_pid"));
+    const auto startClientAfter = [&](const QString &name, int number) {
+        if (!next.open(QIODevice::WriteOnly) || next.write(QByteArray::number(number)) < 0)
+            return QString();
+        next.close();
+        QSqlDatabase client = engine.client(name, "postgres");
+        QSqlQuery pid(client);
+        return pid.exec("select pg_backend_pid()") && pid.next() ? pid.value(0).toString() : QString();
+    };
+    const QString fourDigits = startClientAfter("FourDigits", 9000);
+    if (fourDigits.isEmpty())
+        GTEST_SKIP() << "this machine lets no program choose the next process number";
+    const QString fiveDigits = startClientAfter("FiveDigits", 12000);
+    ASSERT_EQ(fourDigits.size(), 4);
+    ASSERT_EQ(fiveDigits.size(), 5);
+    QStringList shown;
+    for (const TLink &link : admin->LoadConnections())
+        if (link.Program == "FourDigits" || link.Program == "FiveDigits")
+            shown << link.PID;
+    EXPECT_EQ(shown, QStringList({fourDigits, fiveDigits}));
+}
+
 } // namespace

@@ -347,10 +347,10 @@ TEST_F(Maintenance, UpgradeFormRerunsEveryStepAndKeepsOperatorsValues)
     EXPECT_EQ(desk.prompts.Entries()[0].text, "升级数据库完成！");
     EXPECT_EQ(desk.prompts.Entries()[0].caption, "系统信息");
     EXPECT_EQ(Rows("select id || ':' || Ver from Data_Ver order by id"),
-              QStringList({"35:0",  "36:1",  "37:2",  "38:3",  "39:4",  "40:5",  "41:6",  "42:7",  "43:8",
-                           "44:9",  "45:10", "46:11", "47:12", "48:13", "49:14", "50:15", "51:16", "52:17",
-                           "53:18", "54:19", "55:20", "56:21", "57:22", "58:23", "59:24", "60:25", "61:26",
-                           "62:27", "63:28", "64:29", "65:30", "66:31", "67:32", "68:33"}));
+              QStringList({"36:0",  "37:1",  "38:2",  "39:3",  "40:4",  "41:5",  "42:6",  "43:7",  "44:8",
+                           "45:9",  "46:10", "47:11", "48:12", "49:13", "50:14", "51:15", "52:16", "53:17",
+                           "54:18", "55:19", "56:20", "57:21", "58:22", "59:23", "60:24", "61:25", "62:26",
+                           "63:27", "64:28", "65:29", "66:30", "67:31", "68:32", "69:33", "70:34"}));
     EXPECT_EQ(Rows("select gMobile || ',' || gMobile_Ld from GoodsInfo where gID = '0101'"), QStringList{"1,2"});
     EXPECT_EQ(Rows("select count(*) from Mobile_Set"), QStringList{"1"});
 }

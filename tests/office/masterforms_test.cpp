@@ -15,6 +15,7 @@
 #include "office/goodspicker.h"
 #include "foundation/namedialog.h"
 #include "core/officesql.h"
+#include "core/rights.h"
 #include "office/cancelreasonsform.h"
 #include "office/commissionsform.h"
 #include "office/cookingnotesform.h"
@@ -26,11 +27,13 @@
 #include "office/officelogin.h"
 #include "tests/office/officefixture.h"
 #include "tests/support/firstlines.h"
+#include "tests/support/heldtable.h"
 #include "tests/support/loginkeys.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMenu>
 #include <QGroupBox>
@@ -459,6 +462,42 @@ TEST(StaffForms, EditingKeepsThePasswordUnlessBothFieldsTakeANewOne)
     EXPECT_EQ(db.prompts.Texts(), (QStringList{"不能修改超级用户信息！", "不能删除超级用户信息！"}));
 }
 
+// Another station holds the staff row in a transaction that does not end: the save waits for it
+// no longer than every program waits for a lock, then says another station holds the data, and
+// the dialog keeps what was typed; once the row is free the same OK saves it.
+TEST(StaffForms, ARowAnotherStationHoldsIsToldWithinTheBoundOfEveryLockWait)
+{
+    OfficeDatabase db;
+    db.AddOperator(QStringLiteral("0001"), QStringLiteral("张三"), QStringLiteral("002"), {});
+    db.Exec(QStringLiteral("update PersonnelInfo set pDept = '001', pDuty = '002' where pID = '0001'"));
+    auto form = Shown<TStaffForm>();
+    ClickRow(*form, QStringLiteral("pID"), QStringLiteral("0001"));
+    qint64 waited = -1;
+    bool open = false;
+    const auto seen = OnModal([&](QWidget *dialog) {
+        auto *person = static_cast<TStaffDialog *>(dialog);
+        Type(person->KWEdit2, QStringLiteral("李四"));
+        {
+            // Held for longer than anyone should wait.
+            THeldLock held(QStringLiteral("select 1 from PersonnelInfo where pID = '0001' for update"), 15000);
+            QElapsedTimer clock;
+            clock.start();
+            Click(person->btnOK);
+            waited = clock.elapsed();
+            open = person->isVisible();
+            held.LetGo();
+        }
+        Click(person->btnOK);
+    });
+    Click(form->KWPNGButton2);
+    EXPECT_TRUE(*seen);
+    EXPECT_GE(waited, kLockTimeoutSeconds * 1000 - 100);
+    EXPECT_LT(waited, kLockTimeoutSeconds * 1000 + 3000);
+    EXPECT_TRUE(open);
+    EXPECT_EQ(db.prompts.Texts(), QStringList{"其他站点正在使用同一数据，等待超时，这次操作没有完成，请稍后重试。"});
+    EXPECT_EQ(Text(QStringLiteral("select pName from PersonnelInfo where pID = '0001'")), QStringLiteral("李四"));
+}
+
 TEST(StaffForms, TheSampleRestaurantsStaffAreListedEditedAndLogIn)
 {
     OfficeDatabase db;
@@ -584,6 +623,115 @@ TEST(StaffForms, ANumberTheRecordsNameIsNeverGivenToSomeoneNew)
     EXPECT_EQ(Text(QStringLiteral("select string_agg(pID || pName, ' ' order by pID) from PersonnelInfo"
                                   " where pID in ('0007', '0008', '0009')")),
               QStringLiteral("0007钱七 0009新人"));
+}
+
+// A person's commission rates leave with them: deleted without history, the number is free and
+// whoever is given it next starts without rates; kept, stopped, because a record names them, the
+// person keeps their rates with the number. The every-waiter rate stays.
+TEST(StaffForms, CommissionRatesLeaveWithTheDeletedPerson)
+{
+    OfficeDatabase db;
+    db.Exec(QStringLiteral("insert into GType (tID, tName) values (2, '热菜')"));
+    db.Exec(QStringLiteral("insert into GoodsInfo (gID, gTypeID, gName, gSellM, gIsSell) values"
+                           " ('G001', 2, '宫保鸡丁', 38, 1)"));
+    db.Exec(QStringLiteral("insert into PersonnelInfo (pID, pName, pDept, pDuty, pPowerGroupID, pState) values"
+                           " ('0005', '赵五', '001', '002', '001', 1), ('0007', '钱七', '001', '002', '001', 1)"));
+    db.Exec(QStringLiteral("insert into HandOver (bUser, bDate) values ('0007', '2026-12-15 08:00:00')"));
+    db.Exec(QStringLiteral("insert into SetDeduct (sGoodsID, sWaiterID, sDeduct) values ('G001', '0005', 5),"
+                           " ('G001', '0007', 3), ('G001', 'TC000', 1)"));
+    const QString rates = QStringLiteral("select string_agg(sWaiterID || ' ' || trim_scale(sDeduct), ', ' order by"
+                                         " sWaiterID) from SetDeduct");
+    auto form = Shown<TStaffForm>();
+    const struct {
+        const char *id;
+        const char *rates; // afterwards
+    } deletes[] = {{"0005", "0007 3, TC000 1"}, {"0007", "0007 3, TC000 1"}};
+    for (const auto &d : deletes) {
+        SCOPED_TRACE(d.id);
+        ClickRow(*form, QStringLiteral("pID"), QString::fromLatin1(d.id));
+        Click(form->KWPNGButton3);
+        EXPECT_EQ(Text(rates), QString::fromUtf8(d.rates));
+    }
+    EXPECT_EQ(Text(QStringLiteral("select string_agg(pID || pState, ' ' order by pID) from PersonnelInfo"
+                                  " where pID in ('0005', '0007')")),
+              QStringLiteral("00070"));
+
+    OnModal([](QWidget *dialog) {
+        auto *person = static_cast<TStaffDialog *>(dialog);
+        Type(person->KWEdit1, QStringLiteral("0005"));
+        Type(person->KWEdit2, QStringLiteral("新人"));
+        Click(person->btnOK);
+    });
+    Click(form->KWPNGButton1);
+    EXPECT_EQ(Text(QStringLiteral("select pName from PersonnelInfo where pID = '0005'")), QStringLiteral("新人"));
+    auto commissions = Shown<TCommissionsForm>();
+    EXPECT_FALSE(commissions->Locate(QStringLiteral("sWaiterID"), QStringLiteral("0005")));
+    EXPECT_TRUE(commissions->Locate(QStringLiteral("sWaiterID"), QStringLiteral("0007")));
+}
+
+// The name "admin" passes every rights test: the administrator the database ships with keeps it
+// and no one else gets it, neither through the staff dialog (a new person, a rename) nor through
+// the routines it calls; a name that passes no rights test is stored as typed.
+TEST(StaffForms, NoOneButTheShippedAdministratorIsNamedAdmin)
+{
+    OfficeDatabase db;
+    db.AddOperator(QStringLiteral("0001"), QStringLiteral("张三"), QStringLiteral("002"), {});
+    db.Exec(QStringLiteral("update PersonnelInfo set pDept = '001', pDuty = '002' where pID = '0001'"));
+    const QString refused = QStringLiteral("用户姓名不能为admin，该名称只属于超级用户! ");
+    const QString staff =
+        QStringLiteral("select string_agg(pID || ' ' || pName, ', ' order by pID) from PersonnelInfo");
+    auto form = Shown<TStaffForm>();
+    const struct {
+        const char *what;
+        bool add;
+        const char *name;
+        QStringList prompts;
+        const char *staff; // afterwards
+    } cases[] = {
+        {"a new person", true, "admin", {refused}, "0000 admin, 0001 张三"},
+        {"a new person, with blanks around", true, " admin ", {refused}, "0000 admin, 0001 张三"},
+        {"a rename", false, "admin", {refused}, "0000 admin, 0001 张三"},
+        {"a rename that passes no rights test", false, "Admin", {}, "0000 admin, 0001 Admin"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        db.prompts.Clear();
+        if (!c.add)
+            ClickRow(*form, QStringLiteral("pID"), QStringLiteral("0001"));
+        OnModal([&](QWidget *dialog) {
+            auto *person = static_cast<TStaffDialog *>(dialog);
+            Type(person->KWEdit2, QString::fromUtf8(c.name));
+            Click(person->btnOK);
+            if (!c.prompts.isEmpty())
+                EXPECT_TRUE(person->KWEdit2->hasFocus());
+        });
+        Click(c.add ? form->KWPNGButton1 : form->KWPNGButton2);
+        EXPECT_EQ(db.prompts.Texts(), c.prompts);
+        EXPECT_EQ(Text(staff), QString::fromUtf8(c.staff));
+    }
+
+    // The routines refuse it whoever calls them; the administrator's own row keeps it.
+    const auto refusal = [](const std::function<bool()> &write) {
+        try {
+            write();
+        } catch (const ERefused &e) {
+            return e.Text();
+        }
+        return QString();
+    };
+    TStaff named;
+    named.Name = QStringLiteral("admin");
+    named.Password = kUnchangedPassword;
+    named.Dept = named.Duty = named.Group = QStringLiteral("001");
+    for (const char *id : {"0002", "0001"}) {
+        named.Id = QString::fromLatin1(id);
+        EXPECT_EQ(refusal([&] { return QString::fromLatin1(id) == "0002" ? AddStaff(named) : UpdateStaff(named); }),
+                  refused)
+            << id;
+    }
+    named.Id = kAdministratorId;
+    EXPECT_EQ(refusal([&] { return UpdateStaff(named); }), QString());
+    EXPECT_EQ(Text(staff), QStringLiteral("0000 admin, 0001 Admin"));
 }
 
 TEST(StaffForms, CommissionsForTwoStaffAndThreeGoods)

@@ -10,6 +10,7 @@
 #include "order/terminalsettingsform.h"
 #include "order/tableactions.h"
 #include "service/checkout.h"
+#include "service/linedisposal.h"
 #include "service/openbill.h"
 #include "service/settle.h"
 #include "service/tabletransfer.h"
@@ -56,14 +57,15 @@ void StartStation(QProcess &station, const QString &filter, const QList<QPair<QS
 }
 
 // The front desk as a program of its own on the test's database: one change of a table through
-// its own routines (DeskStation.ChangesATable, "open", "transfer", "guests" or "settle"), telling no map
-// but through the database's notices.
-void RunDeskStation(DeskDatabase &db, const char *action)
+// its own routines (DeskStation.ChangesATable, "open", "transfer", "guests", "settle" or "return"
+// of the first line of `goods`), telling no map but through the database's notices.
+void RunDeskStation(DeskDatabase &db, const char *action, const char *goods = "")
 {
     QProcess station;
-    StartStation(
-        station, "DeskStation.ChangesATable",
-        {{"HALL_DESK_STATION_DB", db.database.name()}, {"HALL_DESK_STATION_ACTION", QString::fromLatin1(action)}});
+    StartStation(station, "DeskStation.ChangesATable",
+                 {{"HALL_DESK_STATION_DB", db.database.name()},
+                  {"HALL_DESK_STATION_ACTION", QString::fromLatin1(action)},
+                  {"HALL_DESK_STATION_GOODS", QString::fromLatin1(goods)}});
     ASSERT_TRUE(station.waitForFinished(60000));
     const QString output = QString::fromLocal8Bit(station.readAll());
     ASSERT_EQ(station.exitCode(), 0) << qPrintable(output);
@@ -253,6 +255,85 @@ TEST_F(TableMap, AnOpenOrderScreenFollowsTheFrontDesksMoveAndSettlement)
     ResetOrderService();
 }
 
+// A2's order screen is open at this terminal with a line chosen while the front desk, another
+// program, returns a line of the bill whole: the screen follows the bill and the chosen line
+// stays chosen where it now stands, so 赠菜 gives that line away; the chosen line itself
+// returned leaves none chosen, the waiter is told, and 赠菜 gives nothing away.
+TEST_F(TableMap, AnOpenOrderScreenKeepsTheChosenLineWhenTheFrontDeskReturnsALine)
+{
+    const QString bill = QStringLiteral("BI01261214001");
+    gMainWindow = &window;
+    const TTablesListener listener;
+    ASSERT_TRUE(listener.Listening());
+    ConnectOrderService();
+    LoginAs(QStringLiteral("0000"));
+    // A2: 宫保鸡丁 2, 啤酒 2 and two lines of 米饭 1, all in the kitchen's hands.
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(OrderService().AddDish(bill, QStringLiteral("G003"), QString(), QString(), Money::FromInt(1),
+                                           Money::FromInt(-1), QString(), false, QString(), 0));
+    QSqlDatabase other = db.database.open();
+    execOrFail(other, "update BillDetail set dIsTemp = 0 where dBillID = '" + bill + "'");
+    const auto lineIds = [&](const QString &goods) {
+        QSqlQuery q(other);
+        q.exec("select dID from BillDetail where dBillID = '" + bill + "' and dGoodsID = '" + goods + "' order by dID");
+        QList<int> ids;
+        while (q.next())
+            ids << q.value(0).toInt();
+        return ids;
+    };
+    const QList<int> rice = lineIds("G003");
+    ASSERT_EQ(rice.size(), 2);
+    const struct {
+        const char *what;
+        int chosenRow;        // the waiter's touch
+        const char *returned; // the goods whose first line the front desk returns
+        int rowAfter;         // chosen after the screen followed (-1: none)
+        QStringList prompts;
+        int given; // the line 赠菜 gave away (0: none)
+    } cases[] = {
+        {"the chosen line returned",
+         0, // 宫保鸡丁
+         "G001",
+         -1,
+         {"您选中的[宫保鸡丁]已在其他站点退掉或转走，请重新选择菜品!", "请先选择菜品!"},
+         0},
+        {"a line above the chosen one returned",
+         1, // the first 米饭, under 啤酒
+         "G002",
+         0,
+         {"确认赠送该菜品?<br>[二号桌] 米饭 1碗"},
+         rice[0]},
+    };
+    TTouchBillForm screen;
+    screen.LoadBill(bill);
+    OnModal<TTouchBillForm>([&](TTouchBillForm &shown) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.what);
+            TKWTouchGrid *grid = shown.grd_DishList;
+            const int rows = grid->Items().Count();
+            ClickAtPointer(grid, grid->RowRect(c.chosenRow).center());
+            ASSERT_EQ(grid->GetSelectedIndex(), c.chosenRow);
+            db.prompts.Clear();
+            RunDeskStation(db, "return", c.returned);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return grid->Items().Count() == rows - 1; }, 5000));
+            EXPECT_EQ(grid->GetSelectedIndex(), c.rowAfter);
+            ClickAtPointer(shown.bt_[1]); // 修改
+            ClickAtPointer(shown.bt_[2]); // 赠菜
+            EXPECT_EQ(db.prompts.Texts(), c.prompts);
+            QSqlQuery given(other);
+            ASSERT_TRUE(
+                given.exec("select coalesce(max(dID), 0) from BillDetail where dState = 2 and dBillID = '" + bill + "'")
+                && given.next());
+            EXPECT_EQ(given.value(0).toInt(), c.given);
+            ClickAtPointer(shown.bt_[0]); // back to the first level
+        }
+        shown.reject();
+    });
+    screen.exec();
+    CurrentOperator().Logout();
+    ResetOrderService();
+}
+
 // The station AnotherProgramsOpeningMoveAndSettlementShowWithTheirCounts starts: one change of
 // the front desk's, through the routines it uses, and nothing told to any map.
 TEST(DeskStation, ChangesATable)
@@ -273,6 +354,21 @@ TEST(DeskStation, ChangesATable)
     } else if (action == "transfer") {
         TTransferredBill result;
         ASSERT_TRUE(TransferBillTo(moved, QStringLiteral("A10"), result));
+    } else if (action == "return") {
+        // The whole of the goods' first line returned in the ordering form, whose closing tells
+        // the table.
+        const TQuery first = OpenSqlOn(
+            QSqlDatabase(),
+            QStringLiteral("select dID, dGoodsName, dGoodsNum from BillDetail where dBillID = "
+                           ":bill and dGoodsID = :goods order by dID limit 1"),
+            {{QStringLiteral("bill"), moved}, {QStringLiteral("goods"), env.value("HALL_DESK_STATION_GOODS")}});
+        ASSERT_FALSE(first.IsEmpty());
+        TOrderLine line;
+        line.Id = first.Fields(0).AsInteger();
+        line.GoodsId = env.value("HALL_DESK_STATION_GOODS");
+        line.GoodsName = first.Fields(1).AsString();
+        ReturnLine(moved, line, TDisposal{first.Fields(2).AsMoney(), QStringLiteral("客人不要")});
+        NotifyTablesChanged(QStringLiteral("'A2',"));
     } else {
         TCheckoutModel model;
         QString error;

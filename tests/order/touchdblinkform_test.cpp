@@ -5,6 +5,9 @@
 #include "core/globals.h"
 #include "core/inifile.h"
 #include "core/prompts.h"
+#include "controls/kwbutton.h"
+#include "controls/kwedit.h"
+#include "foundation/dblinkform.h"
 #include "tests/order/formpictures.h"
 #include "tests/support/ownserver.h"
 #include "tests/support/pointer.h"
@@ -18,6 +21,7 @@
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +55,21 @@ protected:
             }
             ASSERT_TRUE(found) << qPrintable(QString(c));
         }
+    }
+
+    // `engine` as the instance "Shop" this folder's engine manager runs, with the account "sa"
+    // (password "engine7") and the restaurant's database.
+    void RunAsThisStationsEngine(TOwnServer &engine)
+    {
+        {
+            QSqlDatabase admin = engine.server().open(QStringLiteral("postgres"));
+            execOrFail(admin, QStringLiteral("create role sa login password 'engine7'"));
+            execOrFail(admin, QStringLiteral("create database tavrin_cy owner sa"));
+        }
+        QDir(folder.path()).mkpath(QStringLiteral("MSDE"));
+        TIniFile config(folder.filePath(QStringLiteral("MSDE/Config.ini")));
+        config.WriteString(QStringLiteral("SQLServerConfig"), QStringLiteral("Name"), QStringLiteral("Shop"));
+        config.WriteInteger(QStringLiteral("SQLServerConfig"), QStringLiteral("Port"), engine.server().port);
     }
 
     QTemporaryDir folder;
@@ -103,15 +122,7 @@ TEST_F(LinkForm, TheOfferedServerAndAccountReachThisStationsEngine)
 {
     TOwnServer engine;
     ASSERT_TRUE(engine.ready());
-    {
-        QSqlDatabase admin = engine.server().open(QStringLiteral("postgres"));
-        execOrFail(admin, QStringLiteral("create role sa login password 'engine7'"));
-        execOrFail(admin, QStringLiteral("create database tavrin_cy owner sa"));
-    }
-    QDir(folder.path()).mkpath(QStringLiteral("MSDE"));
-    TIniFile config(folder.filePath(QStringLiteral("MSDE/Config.ini")));
-    config.WriteString(QStringLiteral("SQLServerConfig"), QStringLiteral("Name"), QStringLiteral("Shop"));
-    config.WriteInteger(QStringLiteral("SQLServerConfig"), QStringLiteral("Port"), engine.server().port);
+    RunAsThisStationsEngine(engine);
 
     Key(QStringLiteral("bt_Select3"))->Click();
     Type(QStringLiteral("engine7"));
@@ -119,6 +130,54 @@ TEST_F(LinkForm, TheOfferedServerAndAccountReachThisStationsEngine)
     EXPECT_EQ(prompts.Texts(), QStringList{QStringLiteral("连接数据库成功!")});
     EXPECT_TRUE(dm.con_Global().isOpen());
     CloseConnection(dm.con_Global().connectionName());
+}
+
+// The restaurant's engine on a machine of its own, reached by touch alone: the server typed with
+// its port after a "," or with its engine's instance (as this installation names it) after a "\".
+TEST_F(LinkForm, AServerIsReachedByTouchWithItsPortOrItsInstance)
+{
+    TOwnServer engine;
+    ASSERT_TRUE(engine.ready());
+    RunAsThisStationsEngine(engine);
+    Key(QStringLiteral("bt_Select3"))->Click();
+    Type(QStringLiteral("engine7"));
+    for (const QString &server :
+         {QStringLiteral("127.0.0.1,%1").arg(engine.server().port), QStringLiteral("127.0.0.1\\shop")}) {
+        SCOPED_TRACE(server.toStdString());
+        prompts.Clear();
+        Key(QStringLiteral("bt_Select1"))->Click();
+        Type(server);
+        EXPECT_EQ(form.Edit1->text(), server);
+        form.bt_Test->Click();
+        EXPECT_EQ(prompts.Texts(), QStringList{QStringLiteral("连接数据库成功!")});
+        EXPECT_TRUE(dm.con_Global().isOpen());
+        CloseConnection(dm.con_Global().connectionName());
+    }
+}
+
+// A bare host is the engine on its manager's port (7799) at HallOrder's link form as at the
+// link dialog of HallDesk, HallOffice and HallQuick: a failed test names the address it tried.
+TEST_F(LinkForm, ABareHostMeansTheEnginesPortAtEveryLinkForm)
+{
+    Key(QStringLiteral("bt_Select1"))->Click();
+    Type(QStringLiteral("127.0.0.1"));
+    Key(QStringLiteral("bt_Select3"))->Click();
+    Type(QStringLiteral("x"));
+    form.bt_Test->Click();
+
+    TDbLinkForm dialog;
+    dialog.show();
+    for (const auto &[edit, text] : {std::pair{dialog.edtIP, "127.0.0.1"}, std::pair{dialog.edtPwd, "x"}}) {
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, QString::fromLatin1(text));
+    }
+    QTest::mouseClick(dialog.btnTest, Qt::LeftButton);
+
+    ASSERT_EQ(prompts.Texts().size(), 2);
+    for (const QString &text : prompts.Texts())
+        EXPECT_TRUE(text.contains(QStringLiteral("127.0.0.1:7799"))) << text.toStdString();
 }
 
 // A touch on a field of the form types on the form's own keys: no second keyboard opens over

@@ -1,7 +1,8 @@
 #pragma once
 
-// A slow server made real: another session holds a table in access exclusive mode for a while,
-// and whatever reads the table meanwhile waits for it.
+// A slow server or a busy station made real: another session holds a lock for a while (a table
+// in access exclusive mode, or the rows a statement locks), and whatever needs it meanwhile
+// waits for it.
 
 #include "core/sqlhelper.h"
 
@@ -12,20 +13,23 @@
 #include <chrono>
 #include <thread>
 
-class THeldTable {
+class THeldLock {
 public:
-    // Returns once `table` is held (or holding it failed); it is let go `ms` later.
-    THeldTable(const QString &table, int ms)
+    // Returns once `statement` has run in a transaction of a session of its own (or failed);
+    // the transaction ends `ms` later, or at LetGo.
+    THeldLock(const QString &statement, int ms)
     {
-        m_holder = std::thread([this, table, ms] {
-            const QString name = QStringLiteral("holder of ") + table;
+        m_holder = std::thread([this, statement, ms] {
+            const QString name = QStringLiteral("holder of ") + statement;
             {
                 QSqlDatabase other = QSqlDatabase::cloneDatabase(kGlobalConnectionName, name);
                 if (other.open()) {
                     QSqlQuery q(other);
-                    const bool held = q.exec("begin") && q.exec("lock table " + table + " in access exclusive mode");
+                    const bool held = q.exec("begin") && q.exec(statement);
                     m_taken = true;
-                    std::this_thread::sleep_for(std::chrono::milliseconds(held ? ms : 0));
+                    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(held ? ms : 0);
+                    while (!m_letGo && std::chrono::steady_clock::now() < end)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(5));
                     q.exec("commit");
                 }
                 m_taken = true; // the wait ends either way
@@ -35,12 +39,21 @@ public:
         while (!m_taken)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    // Waits until the table is let go.
-    ~THeldTable() { m_holder.join(); }
-    THeldTable(const THeldTable &) = delete;
-    THeldTable &operator=(const THeldTable &) = delete;
+    // Waits until the lock is let go.
+    ~THeldLock() { m_holder.join(); }
+    THeldLock(const THeldLock &) = delete;
+    THeldLock &operator=(const THeldLock &) = delete;
+
+    // Lets go now.
+    void LetGo() { m_letGo = true; }
 
 private:
     std::atomic<bool> m_taken{false};
+    std::atomic<bool> m_letGo{false};
     std::thread m_holder;
+};
+
+class THeldTable : public THeldLock {
+public:
+    THeldTable(const QString &table, int ms) : THeldLock("lock table " + table + " in access exclusive mode", ms) {}
 };
