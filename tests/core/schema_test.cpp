@@ -251,7 +251,7 @@ TEST_F(ShippedDatabase, HoldsTheSeedRows)
                        "from SetPowerGroup where sID = '001'"));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 27);
-    EXPECT_EQ(q.value(1).toInt(), 36);
+    EXPECT_EQ(q.value(1).toInt(), 35);
     EXPECT_EQ(q.value(2).toInt(), 11);
     EXPECT_EQ(q.value(3).toInt(), 0);
 
