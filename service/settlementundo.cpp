@@ -9,7 +9,6 @@
 #include "core/logrow.h"
 #include "core/globals.h"
 #include "core/lookups.h"
-#include "core/prompts.h"
 #include "core/rights.h"
 #include "core/textutil.h"
 
@@ -179,42 +178,16 @@ QString UndoReckonQuestion(const QString &docNo, const TUndoReckonCheck &check)
     return question;
 }
 
-bool UndoSettlementAsked(const QString &docNo, const QString &settledAt, TUndoPlace place)
+QString UndoSettlementTip(const QString &docNo)
 {
-    if (!HasFrontRight(FrontRight::UndoSettlement)) {
-        ShowTipBox(kRightsRefusedText);
-        return false;
-    }
-    const QString doc = docNo.trimmed();
-    if (doc.isEmpty()) {
-        ShowTipBox(kNothingText);
-        return false;
-    }
-    TUndoReckonCheck check;
-    try {
-        check = CheckUndoReckonBill(doc, settledAt.trimmed(), CurrentDateTime().date(), place);
-    } catch (const EHallError &e) {
-        ShowErrorDlg(kFailureText + e.Text());
-        return false;
-    }
-    if (!check.Refusal.isEmpty()) {
-        ShowWarningDlg(check.Refusal);
-        return false;
-    }
-    // Undone only when asked: a misplaced click on the recent bills would reopen tables.
-    if (ShowConfirmDlg(UndoReckonQuestion(doc, check)) != prOK)
-        return false;
-    const TUndoResult result = UndoReckonBillOn(doc, check.Bills, check.Tables, place);
-    const bool failed = result.Outcome.Kind == TOutcomeKind::Failed || result.Outcome.Kind == TOutcomeKind::Invalid;
-    for (const QString &text : result.Outcome.Texts)
-        failed ? ShowErrorDlg(text) : ShowInfoDlg(text);
-    if (!result.Outcome.IsDone())
-        return false;
-    QString quoted;
-    for (const QString &table : check.Tables)
-        quoted += QLatin1Char('\'') + table + QStringLiteral("',");
-    NotifyTablesChanged(quoted);
-    return true;
+    if (!HasFrontRight(FrontRight::UndoSettlement))
+        return kRightsRefusedText;
+    return docNo.trimmed().isEmpty() ? kNothingText : QString();
+}
+
+QString UndoFailureText(const EHallError &e)
+{
+    return kFailureText + e.Text();
 }
 
 TUndoResult UndoReckonBillOn(const QString &docNo, const QStringList &billIds, const QStringList &tableIds,

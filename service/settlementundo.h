@@ -1,9 +1,10 @@
 #pragma once
 
 // The undo of a settlement (反结账): its check, its question and its work, all here. Every form
-// that undoes calls UndoSettlementAsked, the routine that asks and tells: HallDesk's "账单查询"
-// (desk/checkout/settledbillsform.h) and "最近账单" (desk/checkout/recentbills.h), and "结帐单查询"
-// (reports/forms/settledbillquery.h) at HallDesk and at HallOffice.
+// that undoes calls UndoSettlementAsked (reports/forms/undosettlement.h), which only asks and
+// tells what these decide: HallDesk's "账单查询" (desk/checkout/settledbillsform.h) and "最近账单"
+// (desk/checkout/recentbills.h), and "结帐单查询" (reports/forms/settledbillquery.h) at HallDesk
+// and at HallOffice.
 //
 // The work is one transaction that reopens the settlement's bills with their lines, occupies
 // their tables again, gives the card money, the points and the stock back and removes the
@@ -61,10 +62,11 @@ struct TUndoResult {
 TUndoResult UndoReckonBillOn(const QString &docNo, const QStringList &billIds, const QStringList &tableIds,
                              TUndoPlace place, const QSqlDatabase &db = QSqlDatabase());
 
-// The undo as a form asks for it, through the prompts (core/prompts.h), never while a lock is
-// held: the operator's right, a settlement chosen (`docNo` not empty), the check, the question,
-// the work and its outcome told; the tables are redrawn after. True when undone.
-bool UndoSettlementAsked(const QString &docNo, const QString &settledAt, TUndoPlace place);
+// What stops a form's undo before anything is read, told as a tip: the operator's right to undo,
+// then a settlement chosen (`docNo` not empty). Empty when neither.
+QString UndoSettlementTip(const QString &docNo);
+// A failure of the check told: "反结账失败！错误代码" and the cause.
+QString UndoFailureText(const EHallError &e);
 
 // "餐台[" room--table, ... "]当前处于非空闲状态，不能反结账！"
 QString TablesBusyText(const QStringList &roomTableNames);

@@ -3,7 +3,7 @@
 #include "desk/reservations/destinegrid.h"
 #include "desk/checkout/settledbillsform.h"
 #include "devices/receipts.h"
-#include "service/settlementundo.h"
+#include "reports/forms/undosettlement.h"
 #include "foundation/housegrid.h"
 #include "core/prompts.h"
 #include "core/sqlhelper.h"

@@ -8,7 +8,7 @@
 #include "controls/lookups/quickrangebutton.h"
 #include "service/billguard.h"
 #include "desk/reservations/destinegrid.h"
-#include "service/settlementundo.h"
+#include "reports/forms/undosettlement.h"
 #include "core/globals.h"
 #include "foundation/housegrid.h"
 #include "core/prompts.h"

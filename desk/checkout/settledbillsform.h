@@ -1,7 +1,7 @@
 #pragma once
 
 // "账单查询": the logged-in operator's settlements of a period with their bills and lines, and
-// the undo of a settlement of today (UndoSettlementAsked, service/settlementundo.h).
+// the undo of a settlement of today (UndoSettlementAsked, reports/forms/undosettlement.h).
 
 #include "foundation/baseform.h"
 

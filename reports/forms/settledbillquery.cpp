@@ -1,5 +1,6 @@
 #include "reports/forms/settledbillquery.h"
 
+#include "reports/forms/undosettlement.h"
 #include "devices/receipts.h"
 #include "foundation/formregistry.h"
 #include "core/sqlhelper.h"
