@@ -9,6 +9,7 @@
 
 #include "core/datamodule.h"
 #include "core/globals.h"
+#include "core/latestread.h"
 #include "tests/support/globaldatabase.h"
 
 #include <QApplication>
@@ -17,6 +18,14 @@
 #include <benchmark/benchmark.h>
 
 #include <functional>
+
+// The windows' reads aside (core/latestread.h) answer through the event loop: what a person
+// waits for after a key lasts until every answer asked for has been shown.
+inline void AwaitAnswers()
+{
+    while (TLatestRead::Awaited() > 0)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
 
 namespace BenchDetail {
 
