@@ -69,7 +69,7 @@ void ListAllGoodsInTheManager(benchmark::State &state)
             [&] {
                 // The list is read aside: the person waits until its rows are shown.
                 manager.ListByTree();
-                AwaitAnswers();
+                AwaitShownAnswers();
             });
     }
     meter.Report(state);

@@ -87,11 +87,11 @@ void MeterKeys(benchmark::State &state, const std::function<void(TOrderDishesFor
     for (auto _ : state) {
         state.PauseTiming();
         before(form, n);
-        AwaitAnswers();
+        AwaitShownAnswers();
         state.ResumeTiming();
         TWindowStall stall;
         key(form, n);
-        AwaitAnswers();
+        AwaitShownAnswers();
         blocks.push_back(stall.WorstMs());
         ++n;
     }
