@@ -26,17 +26,20 @@ struct TStationArgs {
     quint32 Seed = 1;
 };
 
-// The kinds of actions timed, in the order the figures list them.
+// The kinds of actions timed, in the order the figures list them. "undo" takes back a settlement
+// just made, which no hand-over counted yet; "reversal" one a stored hand-over counted, so the undo
+// books its reversal on the undoing desk's shift.
 inline const QStringList &ActionKinds()
 {
     static const QStringList kinds{
-        QStringLiteral("reserve"),        QStringLiteral("open"),           QStringLiteral("add"),
-        QStringLiteral("send"),           QStringLiteral("settle"),         QStringLiteral("undo"),
-        QStringLiteral("move"),           QStringLiteral("link"),           QStringLiteral("deposit"),
-        QStringLiteral("handover"),       QStringLiteral("order.open"),     QStringLiteral("order.send"),
-        QStringLiteral("order.settle"),   QStringLiteral("order.handover"), QStringLiteral("quick"),
-        QStringLiteral("quick.handover"), QStringLiteral("stock"),          QStringLiteral("topup"),
-        QStringLiteral("dayclose"),       QStringLiteral("floor.read"),     QStringLiteral("floor.write")};
+        QStringLiteral("reserve"),        QStringLiteral("open"),       QStringLiteral("add"),
+        QStringLiteral("send"),           QStringLiteral("settle"),     QStringLiteral("undo"),
+        QStringLiteral("reversal"),       QStringLiteral("move"),       QStringLiteral("link"),
+        QStringLiteral("deposit"),        QStringLiteral("desk.topup"), QStringLiteral("handover"),
+        QStringLiteral("order.open"),     QStringLiteral("order.send"), QStringLiteral("order.settle"),
+        QStringLiteral("order.handover"), QStringLiteral("quick"),      QStringLiteral("quick.handover"),
+        QStringLiteral("stock"),          QStringLiteral("topup"),      QStringLiteral("dayclose"),
+        QStringLiteral("floor.read"),     QStringLiteral("floor.write")};
     return kinds;
 }
 

@@ -212,13 +212,17 @@ public:
 
         // HallOrder's day close (日结) ends the evening, with the takings its screen shows first.
         TEveningFacts facts;
-        facts.DayCloseIncome = ReadClearingFigures(QString(), THandOverRows::Day(), db).Takings.Income.ToString();
+        const THandOverSums shown = ReadClearingFigures(QString(), THandOverRows::Day(), db).Takings;
         QElapsedTimer closing;
         closing.start();
         const TDayClose day = CloseTouchDay(db);
         const double closeMs = double(closing.nsecsElapsed()) / 1e6;
         facts.DayClose = day.No;
-        facts.DayCloseIncome = QString::number(Money::FromString(facts.DayCloseIncome).ToDouble(), 'f', 2);
+        facts.DayCloseIncome = QString::number(shown.Income.ToDouble(), 'f', 2);
+        facts.DayCloseTopUps = QString::number(shown.TopUps.ToDouble(), 'f', 2);
+        for (const TStationArgs &a : m_stations)
+            if (a.Role == QLatin1Char('D'))
+                facts.DeskStations << StationNo(a.Index);
         facts.ServerLog = m_o.ServerLog;
         facts.KitchenOut = m_o.KitchenOut;
         // The printers have every job once no new one arrives for a while.
@@ -229,6 +233,7 @@ public:
         facts.Jobs = Jobs();
 
         const bool failedActions = Figures(seconds, closeMs);
+        facts.Reversals = m_done.value(QStringLiteral("reversal"));
         std::printf("load average %s at the end; cold printer dropped %d connections\n", qPrintable(loadAtEnd),
                     m_cold.Dropped());
         double stationQueue = 0, stationMainCpu = 0, floorCpu = 0;
@@ -302,7 +307,9 @@ private:
                 unqueued << r.Ms - r.QueuedMs;
                 if (!r.First)
                     warm << r.Ms;
-                if (r.Outcome == QLatin1String("refused")) {
+                if (r.Outcome == QLatin1String("ok")) {
+                    ++m_done[kind];
+                } else if (r.Outcome == QLatin1String("refused")) {
                     ++refused;
                     refusals[kind + QStringLiteral(": ") + r.Text] += 1;
                 } else if (r.Outcome == QLatin1String("failed")) {
@@ -343,6 +350,7 @@ private:
     TPrinterListener m_staple;
     QList<TStationArgs> m_stations;
     std::vector<std::unique_ptr<QProcess>> m_processes;
+    QMap<QString, int> m_done; // the actions done, by kind
 };
 
 } // namespace

@@ -41,45 +41,116 @@ QString One(const QSqlDatabase &db, const QString &sql)
 const QStringList kMoney{"bConsumeM", "bDeductM", "bIncomeM", "bTruncM", "bCash", "bICCard", "bTicket",
                          "bBankCard", "bArrear",  "bSignDoc", "bOther",  "bZfb",  "bWx",     "bInvoice"};
 
+// An amount as the checks compare it: to the cent, 0 for none.
+QString Money2(const QString &expression)
+{
+    return QStringLiteral("coalesce(%1, 0)::numeric(19,2)::text").arg(expression);
+}
+
 QString Sums(const QString &from)
 {
     QStringList s;
     for (const QString &c : kMoney)
-        s << QStringLiteral("coalesce(sum(%1), 0)::numeric(19,2)::text").arg(c);
+        s << Money2(QStringLiteral("sum(%1)").arg(c));
     return QStringLiteral("select concat_ws(' ', %1) from %2").arg(s.join(','), from);
 }
 
-TEveningCheck Books(const QSqlDatabase &db, int dayClose)
+// The money of the day against the drawers that hold it and the day close, to the cent. The
+// settlements that stand are what the stored hand-overs hold, each undone after a hand-over counted
+// it having left its reversal on the undoing desk's next one; a top-up is a drawer's only where a
+// front desk took it (its hand-over counts it, "会员充值"), one taken at the back office, which hands
+// over nothing, stands on none; the day close counts every settlement, reversal and top-up once.
+TEveningCheck Books(const QSqlDatabase &db, const TEveningFacts &facts)
 {
     const QString standing = One(db, Sums(QStringLiteral("ReckonBF")));
     const QString handOvers = One(db, Sums(QStringLiteral("HandOver")));
-    QStringList cols;
-    for (const QString &c : kMoney)
-        cols << c;
+    const QString cols = kMoney.join(',');
     const QString closed = One(db, Sums(QStringLiteral("(select %1 from ReckonBF where bDayClose = %2 union all "
                                                        "select %1 from ReckonUndo where bDayClose = %2) x")
-                                            .arg(cols.join(','))
-                                            .arg(dayClose)));
-    // A settlement on no hand-over or outside the day close is counted nowhere.
-    const QString loose =
-        One(db, QStringLiteral("select count(*) from ReckonBF where bHandOver is null or bDayClose is "
-                               "distinct from %1")
-                    .arg(dayClose));
-    TEveningCheck c{QStringLiteral("settlements = hand-overs = day close"), false, QString()};
-    c.Passed = !standing.isEmpty() && standing == handOvers && standing == closed && loose == QLatin1String("0");
-    c.Detail =
-        QStringLiteral("(%1)\n      standing   %2\n      hand-overs %3\n      day close  %4\n      on no hand-over "
-                       "or day close: %5")
-            .arg(kMoney.join(' '), standing, handOvers, closed, loose);
+                                            .arg(cols)
+                                            .arg(facts.DayClose)));
+    const QString atDesk =
+        QStringLiteral("aCompID = any(cast('{%1}' as varchar[]))").arg(facts.DeskStations.join(QLatin1Char(',')));
+    // Taken; held by the stored hand-overs; the back office's, on none; the two together; in the
+    // day close.
+    const QStringList topUps =
+        Rows(db, QStringLiteral("with t as (select sum(aMoneyFact) as taken, coalesce(sum(aMoneyFact) filter (where "
+                                "not %1), 0) as office, sum(aMoneyFact) filter (where aDayClose = %2) as closed from "
+                                "AppendMInfo), h as (select coalesce(sum(bTopUp), 0) as held from HandOver) "
+                                "select %3, %4, %5, %6, %7 from t, h")
+                     .arg(atDesk)
+                     .arg(facts.DayClose)
+                     .arg(Money2(QStringLiteral("t.taken")), Money2(QStringLiteral("h.held")),
+                          Money2(QStringLiteral("t.office")), Money2(QStringLiteral("h.held + t.office")),
+                          Money2(QStringLiteral("t.closed"))))
+            .value(0);
+    // Booked; their takings; the takings the hand-overs took back (bUndoM).
+    const QStringList reversals =
+        Rows(db, QStringLiteral("select count(*), %1, (select %2 from HandOver) from ReckonUndo")
+                     .arg(Money2(QStringLiteral("sum(bIncomeM)")), Money2(QStringLiteral("sum(bUndoM)"))))
+            .value(0);
+    const struct {
+        const char *what;
+        QString sql;
+    } misplaced[] = {
+        {"settlements on no hand-over or outside the day close",
+         QStringLiteral("select count(*) from ReckonBF where bHandOver is null or bDayClose is distinct from %1")
+             .arg(facts.DayClose)},
+        {"reversals on no hand-over", QStringLiteral("select count(*) from ReckonUndo where bHandOver is null")},
+        {"reversals of a settlement that stands or of one reversed already",
+         QStringLiteral("select count(*) - count(distinct bDocNo) + count(*) filter (where exists "
+                        "(select 1 from ReckonBF r where r.bDocNo = u.bDocNo)) from ReckonUndo u")},
+        {"front-desk top-ups on no hand-over",
+         QStringLiteral("select count(*) from AppendMInfo where %1 and aHandOver is null").arg(atDesk)},
+        {"back-office top-ups on a hand-over",
+         QStringLiteral("select count(*) from AppendMInfo where not %1 and aHandOver is not null").arg(atDesk)},
+        // A hand-over's top-ups and reversals are its rows' to the cent (its settlements may have
+        // been undone since it counted them: their rows are gone, their reversals are on another).
+        {"hand-overs whose top-ups or reversals are not their rows'",
+         QStringLiteral("select count(*) || coalesce(' (' || string_agg(format('hand-over %s: top-ups %s against %s, "
+                        "reversals %s against %s', h.bID, h.bTopUp, a.n, h.bUndoM, u.n), '; ') || ')', '') "
+                        "from HandOver h, lateral (select %1 as n from AppendMInfo where aHandOver = h.bID) a, "
+                        "lateral (select %2 as n from ReckonUndo where bHandOver = h.bID) u "
+                        "where h.bTopUp::numeric(19,2)::text <> a.n or h.bUndoM::numeric(19,2)::text <> u.n")
+             .arg(Money2(QStringLiteral("sum(aMoneyFact)")), Money2(QStringLiteral("sum(bIncomeM)")))},
+    };
+    bool placed = true;
+    QStringList counts;
+    for (const auto &m : misplaced) {
+        const QString n = One(db, m.sql);
+        placed = placed && n == QLatin1String("0");
+        counts << QStringLiteral("%1: %2").arg(QString::fromUtf8(m.what), n);
+    }
+    const bool topUpsHeld = topUps.size() == 5 && topUps[0] == topUps[3] && topUps[0] == topUps[4];
+    // Every reversal the desks' undos booked, once, and the hand-overs took back what they book.
+    // A desk that worked on after its shift change undid one at least.
+    const bool reversalsHeld = reversals.size() == 3 && reversals[0] == QString::number(facts.Reversals)
+                               && reversals[1] == reversals[2] && (facts.DeskStations.isEmpty() || facts.Reversals > 0);
+    TEveningCheck c{QStringLiteral("settlements, reversals and top-ups = hand-overs = day close"), false, QString()};
+    c.Passed =
+        !standing.isEmpty() && standing == handOvers && standing == closed && topUpsHeld && reversalsHeld && placed;
+    c.Detail = QStringLiteral(
+                   "(%1)\n      standing   %2\n      hand-overs %3\n      day close  %4\n      top-ups "
+                   "taken %5, held %6 (the hand-overs %7, the back office's on none %8), in the day close %9\n      "
+                   "reversals booked %10 for %11 undos after a hand-over, their takings %12, taken back by "
+                   "the hand-overs %13\n      %14")
+                   .arg(kMoney.join(' '), standing, handOvers, closed, topUps.value(0), topUps.value(3),
+                        topUps.value(1), topUps.value(2), topUps.value(4))
+                   .arg(reversals.value(0), QString::number(facts.Reversals), reversals.value(1), reversals.value(2),
+                        counts.join(QStringLiteral("; ")));
     return c;
 }
 
 TEveningCheck DayCloseAsShown(const QSqlDatabase &db, const TEveningFacts &facts)
 {
     const QString income =
-        One(db, QStringLiteral("select coalesce(sum(bIncomeM), 0)::numeric(19,2)::text from ReckonBF"));
-    TEveningCheck c{QStringLiteral("day close as the terminal shows it"), income == facts.DayCloseIncome, QString()};
-    c.Detail = QStringLiteral("takings standing %1, the terminal's day close %2").arg(income, facts.DayCloseIncome);
+        One(db, QStringLiteral("select %1 from ReckonBF").arg(Money2(QStringLiteral("sum(bIncomeM)"))));
+    const QString topUps =
+        One(db, QStringLiteral("select %1 from AppendMInfo").arg(Money2(QStringLiteral("sum(aMoneyFact)"))));
+    TEveningCheck c{QStringLiteral("day close as the terminal shows it"),
+                    income == facts.DayCloseIncome && topUps == facts.DayCloseTopUps, QString()};
+    c.Detail = QStringLiteral("takings standing %1, the terminal's day close %2; top-ups taken %3, its 会员充值 %4")
+                   .arg(income, facts.DayCloseIncome, topUps, facts.DayCloseTopUps);
     return c;
 }
 
@@ -274,11 +345,6 @@ TEveningCheck Whole(const QSqlDatabase &db)
 
 QList<TEveningCheck> CheckEvening(const QSqlDatabase &db, const TEveningFacts &facts)
 {
-    return {Books(db, facts.DayClose),
-            DayCloseAsShown(db, facts),
-            Kitchen(db, facts),
-            Stock(db),
-            Members(db),
-            Deadlocks(db, facts.ServerLog),
-            Whole(db)};
+    return {Books(db, facts), DayCloseAsShown(db, facts),     Kitchen(db, facts), Stock(db),
+            Members(db),      Deadlocks(db, facts.ServerLog), Whole(db)};
 }

@@ -207,6 +207,22 @@ public:
         return LoadMemberSummary(Member(), member) && member.Balance >= amount ? member.CardNo : QString();
     }
 
+    // A member's card topped up with one to five hundred, twenty given on top, as the top-up
+    // dialogs book it (the front desk's and the back office's alike): the moment, the station and
+    // the operator go with it.
+    void TopUp(const char *kind)
+    {
+        TTopUp topUp;
+        topUp.Member.CardNo = Member();
+        topUp.Member.Name = QStringLiteral("会员%1").arg(topUp.Member.CardNo.mid(1).toInt());
+        topUp.Received = Money::FromInt(Uniform(1, 5) * 100);
+        topUp.Credited = topUp.Received + Money::FromInt(20);
+        Timed(kind, [&] {
+            BookTopUp(Db(), topUp);
+            return TDone();
+        });
+    }
+
     const TStationArgs &m_args;
     TQueueWait m_queue;
     std::mt19937 m_rng;
@@ -228,7 +244,11 @@ public:
 
     int Run()
     {
-        Trade([&] { Step(); }, [&] { HandOver(); });
+        Trade([&] { Step(); },
+              [&] {
+                  HandOver();
+                  m_undoCountedDue = true;
+              });
         CloseTheEvening();
         HandOver();
         return 0;
@@ -257,6 +277,16 @@ private:
         QStringList free;
         QList<TDeskBill> bills;
         ReadMap(free, bills);
+        // Once the shift has been handed over, a guest now and then comes back to a bill settled
+        // before it: the first step after the hand-over, then one in fifty.
+        if ((m_undoCountedDue || (m_handedOver && Chance(0.02))) && UndoCounted()) {
+            m_undoCountedDue = false;
+            return;
+        }
+        if (Chance(0.02)) {
+            TopUp("desk.topup");
+            return;
+        }
         if (Chance(0.04)) {
             SettleAnothersBill();
             return;
@@ -443,6 +473,34 @@ private:
               [&] { return TDone::Of(UndoReckonBillOn(model.DocNo, bills, tables, TUndoPlace::FrontDesk).Outcome); });
         return true;
     }
+
+    // A settlement of this desk's tables that a stored hand-over counted, undone as the settled
+    // bills' list does (its bills and their tables read by the settlement's number, every table
+    // free): the undo books the reversal on this desk's open shift, whichever desk settled it. The
+    // bill is open again on its table and is settled again later. False when there is none.
+    bool UndoCounted()
+    {
+        const TQuery q = OpenSqlOn(
+            Db(),
+            QStringLiteral(
+                "select r.bDocNo, string_agg(trim(b.bID), ',' order by b.bID), "
+                "string_agg(trim(b.bTableID), ',' order by b.bID) from ReckonBF r "
+                "join BillInfo b on b.bDocNo = r.bDocNo join TableInfo t on t.tID = b.bTableID "
+                "where r.bHandOver is not null and r.bDocNo in (select bDocNo from BillInfo where bInRoom = 0 "
+                "and bTableID = any(cast(:ids as varchar[]))) group by 1 "
+                "having bool_and(b.bTableID = any(cast(:ids as varchar[])) and t.tState = 0) "
+                "order by random() limit 1"),
+            {{QStringLiteral("ids"), TablesArray()}});
+        if (q.IsEmpty())
+            return false;
+        const QString docNo = q.Fields(0).AsString().trimmed();
+        const QStringList bills = q.Fields(1).AsString().split(QLatin1Char(','));
+        const QStringList tables = q.Fields(2).AsString().split(QLatin1Char(','));
+        Timed("reversal", [&] { return TDone::Of(UndoReckonBillOn(docNo, bills, tables).Outcome); });
+        return true;
+    }
+
+    bool m_undoCountedDue = false;
 
     // The last guests: every bill of this desk sent and settled before the shift ends.
     void CloseTheEvening()
@@ -667,7 +725,7 @@ public:
 
     int Run()
     {
-        Trade([&] { Chance(0.5) ? SaveStock() : TopUp(); }, [] {});
+        Trade([&] { Chance(0.5) ? SaveStock() : TopUp("topup"); }, [] {});
         return 0;
     }
 
@@ -700,19 +758,6 @@ private:
         }
         Timed("stock",
               [&] { return TDone::Of(SaveStockDocumentOn(TStockDocKind::PurchaseIn, head, lines, Db()).Outcome); });
-    }
-
-    void TopUp()
-    {
-        TTopUp topUp;
-        topUp.Member.CardNo = Member();
-        topUp.Member.Name = QStringLiteral("会员%1").arg(topUp.Member.CardNo.mid(1).toInt());
-        topUp.Received = Money::FromInt(Uniform(1, 5) * 100);
-        topUp.Credited = topUp.Received + Money::FromInt(20);
-        Timed("topup", [&] {
-            BookTopUp(Db(), topUp);
-            return TDone();
-        });
     }
 };
 

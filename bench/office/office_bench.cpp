@@ -67,8 +67,9 @@ void ListAllGoodsInTheManager(benchmark::State &state)
                 PQclear(result);
             },
             [&] {
+                // The list is read aside: the person waits until its rows are shown.
                 manager.ListByTree();
-                QApplication::processEvents();
+                AwaitShownAnswers();
             });
     }
     meter.Report(state);

@@ -71,13 +71,6 @@ void SearchKeystroke(benchmark::State &state)
     state.counters["rows"] = form.grd_Goods->Model()->rowCount();
 }
 
-// Until the form has shown every answer asked for.
-void AwaitAnswers()
-{
-    while (TLatestRead::Awaited() > 0)
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-}
-
 // The form shown over the goods, as a person types into it; each round `before` (not timed,
 // unmetered) and then `key` under a meter of the window's events (a 1 ms timer) from the key to
 // its rows shown: the read runs aside and its answer comes back as an event.
@@ -94,11 +87,11 @@ void MeterKeys(benchmark::State &state, const std::function<void(TOrderDishesFor
     for (auto _ : state) {
         state.PauseTiming();
         before(form, n);
-        AwaitAnswers();
+        AwaitShownAnswers();
         state.ResumeTiming();
         TWindowStall stall;
         key(form, n);
-        AwaitAnswers();
+        AwaitShownAnswers();
         blocks.push_back(stall.WorstMs());
         ++n;
     }

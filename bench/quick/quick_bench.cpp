@@ -46,10 +46,13 @@ void BM_SearchKeystroke(benchmark::State &state)
         if (typed == code.size()) {
             state.PauseTiming();
             form.edt_Search->clear();
+            AwaitShownAnswers();
             typed = 0;
             state.ResumeTiming();
         }
         QTest::keyClick(form.edt_Search, code.at(typed++).toLatin1());
+        // The goods are read aside: the key lasts until its tiles are shown.
+        AwaitShownAnswers();
         benchmark::DoNotOptimize(form.tv_Goods->Items().Count());
     }
 }
@@ -68,8 +71,10 @@ void BM_SearchOneOrAll(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         form.edt_Search->setText(typed);
+        AwaitShownAnswers();
         state.ResumeTiming();
         QTest::keyClick(form.edt_Search, key.toLatin1());
+        AwaitShownAnswers();
         benchmark::DoNotOptimize(form.tv_Goods->Items().Count());
     }
 }

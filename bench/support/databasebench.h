@@ -9,6 +9,7 @@
 
 #include "core/datamodule.h"
 #include "core/globals.h"
+#include "core/latestread.h"
 #include "tests/support/globaldatabase.h"
 
 #include <QApplication>
@@ -17,6 +18,16 @@
 #include <benchmark/benchmark.h>
 
 #include <functional>
+
+// The windows' reads aside (core/latestread.h) answer through the event loop: what a person
+// waits for after a key lasts until every answer asked for has been shown. The tests' wait
+// (tests/support/keys.h) looks every millisecond; this one wakes as the answer arrives, so a timed
+// key does not count the polling.
+inline void AwaitShownAnswers()
+{
+    while (TLatestRead::Awaited() > 0)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
 
 namespace BenchDetail {
 
