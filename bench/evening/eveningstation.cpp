@@ -496,7 +496,8 @@ private:
         const QString docNo = q.Fields(0).AsString().trimmed();
         const QStringList bills = q.Fields(1).AsString().split(QLatin1Char(','));
         const QStringList tables = q.Fields(2).AsString().split(QLatin1Char(','));
-        Timed("reversal", [&] { return TDone::Of(UndoReckonBillOn(docNo, bills, tables).Outcome); });
+        Timed("reversal",
+              [&] { return TDone::Of(UndoReckonBillOn(docNo, bills, tables, TUndoPlace::FrontDesk).Outcome); });
         return true;
     }
 

@@ -37,4 +37,3 @@ bool UndoSettlementAsked(const QString &docNo, const QString &settledAt, TUndoPl
     NotifyTablesChanged(quoted);
     return true;
 }
-
