@@ -193,8 +193,9 @@ int TDishOrder::Add(const TMenuItem &goods, Money price, int quantity, bool unit
         for (int i = 0; i < Count(); ++i) {
             TPickedDish *dish = Dish(i);
             // A pick is added without a taste: a row given one is cooked that way, and the new
-            // portion goes on a row of its own.
-            if (!dish->Sent && dish->GoodsID == goods.GoodsID && dish->Taste.isEmpty()) {
+            // portion goes on a row of its own. So does one at another price (typed at the pick
+            // for a dish sold at the day's price): the row has one price for all its portions.
+            if (!dish->Sent && dish->GoodsID == goods.GoodsID && dish->Taste.isEmpty() && dish->Price == price) {
                 dish->Quantity += quantity;
                 return i;
             }

@@ -97,7 +97,8 @@ public:
     // How many rows are such: what a send would take to the kitchen.
     int UnsentCount() const;
 
-    // Adds a pick; with `unite` an unsent pick of the same goods without a taste grows instead.
+    // Adds a pick; with `unite` an unsent pick of the same goods at the same price without a
+    // taste grows instead.
     // The row to select.
     int Add(const TMenuItem &goods, Money price, int quantity, bool unite, const QString &waiter);
     // Each answers false for a sent row (nothing changes).

@@ -208,6 +208,13 @@ TStaffDelete DeleteStaff(const QString &id, const QSqlDatabase &db)
 void SaveDeducts(const QString &waiterId, const QList<TDeductLine> &lines, const QSqlDatabase &db)
 {
     InTransactionOn(db, [&] {
+        // The person's row held to the commit: a delete at the same moment either waits for the
+        // rates and takes them with the person, or goes first and the save finds no one. A rate
+        // left under a freed number would pass to whoever is given it next.
+        if (!ScalarParams(db, QStringLiteral("select 1 from PersonnelInfo where pID = :id for key share"),
+                          {{QStringLiteral("id"), waiterId}})
+                 .isValid())
+            throw ERefused(QStringLiteral("员工[%1]已被删除，提成没有保存！").arg(waiterId));
         for (const TDeductLine &line : lines)
             ExecParams(db,
                        QStringLiteral("insert into SetDeduct (sGoodsID, sWaiterID, sDeduct) values (:goods, :waiter,"

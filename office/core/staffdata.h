@@ -49,7 +49,9 @@ struct TDeductLine {
     Money Amount;
 };
 // Saves the rates of one staff member in one transaction; an existing (goods, staff) rate
-// takes the new amount, so two stations saving at once leave one row.
+// takes the new amount, so two stations saving at once leave one row. The staff row is held
+// meanwhile; one deleted (gone, or deleted by another station while the save waits) is refused
+// (ERefused) and nothing is saved.
 void SaveDeducts(const QString &waiterId, const QList<TDeductLine> &lines, const QSqlDatabase &db = QSqlDatabase());
 // False when no row has that id.
 bool UpdateDeduct(int id, Money amount, const QSqlDatabase &db = QSqlDatabase());

@@ -221,6 +221,30 @@ TEST_F(DishOrdering, APortionTouchedAgainAfterATasteIsARowOfItsOwn)
     EXPECT_FALSE(f.isVisible());
 }
 
+// A dish sold at the day's price takes the price typed at each pick: a pick at another price
+// than the row's is a row of its own, which a later pick at its price grows; each goes to the
+// bill at its own price.
+TEST_F(DishOrdering, APickAtAnotherPriceIsARowOfItsOwn)
+{
+    Exec("update GoodsInfo set gModPrice = 1 where gID = '101'");
+    TTouchDishOrderForm f;
+    ASSERT_TRUE(f.Prepare(kA2Bill, 3));
+    f.show();
+    for (const char *price : {"45", "52", "45"}) {
+        db->prompts.QueueInput(QString::fromLatin1(price));
+        Touch(f.tv_MenuType, "热菜");
+        Touch(f.tv_MenuItem, "101");
+    }
+    EXPECT_EQ(db->prompts.Texts().size(), 3);
+    EXPECT_EQ(Rows(f), QStringList({"2 清蒸鲈鱼", "1 清蒸鲈鱼"}));
+    EXPECT_EQ(f.lb_DishPrice->text(), QStringLiteral("90"));
+    Type(Keys(f), "1"); // "先送"
+    AwaitPrintingAside();
+    EXPECT_EQ(Lines(false), "101:2:45::0 101:1:52::0");
+    Type(Keys(f), "0");
+    EXPECT_FALSE(f.isVisible());
+}
+
 TEST_F(DishOrdering, AnotherStationOrderingOnTheBillKeepsTheScreenShut)
 {
     QSqlDatabase other = db->database.open(QStringLiteral("other"));

@@ -1,6 +1,7 @@
 // The master data of the back office against the real database: staff and their passwords,
 // commission rates saved by two stations, tables guarded against the front desk opening them,
 // batches of tables, and the small lists' numbering.
+#include "core/hallerror.h"
 #include "core/operatorpassword.h"
 #include "office/core/floordata.h"
 #include "office/core/goodsnamelists.h"
@@ -9,7 +10,10 @@
 #include "office/core/smalllists.h"
 #include "office/core/staffdata.h"
 #include "tests/office/core/officedatabase.h"
+#include "tests/support/heldtable.h"
 #include "tests/support/threads.h"
+
+#include <QElapsedTimer>
 
 namespace {
 
@@ -90,6 +94,8 @@ TEST(StaffData, RenameAndDeleteFollowTheTables)
 TEST(StaffData, TwoStationsSavingOneRateLeaveOneRowWithTheLaterAmount)
 {
     OfficeRulesDatabase db;
+    db.Exec(QStringLiteral("insert into PersonnelInfo (pID, pName, pState) values ('0003', '服务甲', 1),"
+                           " ('0004', '服务乙', 1)"));
     QSqlDatabase other = db.database.open();
     SaveDeducts(QStringLiteral("0003"), {{QStringLiteral("G1"), Money::FromString(QStringLiteral("1.5"))}});
     SaveDeducts(QStringLiteral("0003"), {{QStringLiteral("G1"), Money::FromString(QStringLiteral("2.25"))}}, other);
@@ -114,6 +120,57 @@ TEST(StaffData, TwoStationsSavingOneRateLeaveOneRowWithTheLaterAmount)
     EXPECT_EQ(failures[0], "");
     EXPECT_EQ(failures[1], "");
     EXPECT_EQ(Count(QStringLiteral("select count(*) from SetDeduct where sWaiterID = '0004'")), 5);
+}
+
+// Another station works on the person while their rates are saved. A delete holds the row until
+// it commits, with the rates it took: the save waits for it, finds no one and saves nothing, so
+// no rate is left under the freed number for whoever is given it next. An edit of the person
+// does not hold the save up.
+TEST(StaffData, RatesOfAPersonDeletedMeanwhileAreRefused)
+{
+    OfficeRulesDatabase db;
+    const QString refused = QStringLiteral("员工[%1]已被删除，提成没有保存！");
+    const struct {
+        const char *what;
+        const char *held; // by the other station for up to three seconds
+        const char *person;
+        bool waits;
+        bool saved;
+        const char *rates; // afterwards
+    } cases[] = {
+        {"deleted while the save waits",
+         "delete from PersonnelInfo where pID = '0003'; delete from SetDeduct where sWaiterID = '0003'", "0003", true,
+         false, ""},
+        {"never there", "select 1", "0009", false, false, ""},
+        {"edited meanwhile", "update PersonnelInfo set pName = '李四' where pID = '0003'", "0003", false, true,
+         "0003 G1 1.5"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        db.Exec(QStringLiteral("delete from SetDeduct"));
+        db.Exec(QStringLiteral("delete from PersonnelInfo where pID = '0003'"));
+        db.Exec(QStringLiteral("insert into PersonnelInfo (pID, pName, pState) values ('0003', '服务甲', 1)"));
+        const QString person = QString::fromLatin1(c.person);
+        QString refusal;
+        qint64 waited = 0;
+        {
+            THeldLock held(QString::fromUtf8(c.held), 3000);
+            QElapsedTimer clock;
+            clock.start();
+            try {
+                SaveDeducts(person, {{QStringLiteral("G1"), Money::FromString(QStringLiteral("1.5"))}});
+            } catch (const ERefused &e) {
+                refusal = e.Text();
+            }
+            waited = clock.elapsed();
+            held.LetGo();
+        }
+        EXPECT_EQ(refusal, c.saved ? QString() : refused.arg(person));
+        EXPECT_EQ(waited >= 2500, c.waits) << waited;
+        EXPECT_EQ(Text(QStringLiteral("select coalesce(string_agg(sWaiterID || ' ' || sGoodsID || ' ' ||"
+                                      " trim_scale(sDeduct), ', '), '') from SetDeduct")),
+                  QString::fromUtf8(c.rates));
+    }
 }
 
 TEST(FloorData, TableTakenByTheFrontDeskBetweenGuardAndDeleteIsKept)
