@@ -663,3 +663,9 @@ CREATE TABLE ReckonUndo (
 -- @group
 ALTER TABLE SumDayPos ADD sDeposit numeric(19,4) NOT NULL DEFAULT 0;
 INSERT INTO ReportDayMark (mDay) SELECT DISTINCT sDay FROM SumDayPos;
+
+-- @step 31
+-- When a pending line was put on its way to its kitchen printer: a send under way as the server
+-- restarted lost its ordering session, and other stations leave its lines to it for a while.
+-- @group
+ALTER TABLE BillDetail ADD COLUMN dKitchenPrintTime timestamp(3) without time zone;

@@ -346,11 +346,11 @@ TEST_F(Maintenance, UpgradeFormRerunsEveryStepAndKeepsOperatorsValues)
     ASSERT_EQ(desk.prompts.Entries().size(), 1);
     EXPECT_EQ(desk.prompts.Entries()[0].text, "升级数据库完成！");
     EXPECT_EQ(desk.prompts.Entries()[0].caption, "系统信息");
-    EXPECT_EQ(
-        Rows("select id || ':' || Ver from Data_Ver order by id"),
-        QStringList({"33:0",  "34:1",  "35:2",  "36:3",  "37:4",  "38:5",  "39:6",  "40:7",  "41:8",  "42:9",  "43:10",
-                     "44:11", "45:12", "46:13", "47:14", "48:15", "49:16", "50:17", "51:18", "52:19", "53:20", "54:21",
-                     "55:22", "56:23", "57:24", "58:25", "59:26", "60:27", "61:28", "62:29", "63:30", "64:31"}));
+    EXPECT_EQ(Rows("select id || ':' || Ver from Data_Ver order by id"),
+              QStringList({"34:0",  "35:1",  "36:2",  "37:3",  "38:4",  "39:5",  "40:6",  "41:7",  "42:8",
+                           "43:9",  "44:10", "45:11", "46:12", "47:13", "48:14", "49:15", "50:16", "51:17",
+                           "52:18", "53:19", "54:20", "55:21", "56:22", "57:23", "58:24", "59:25", "60:26",
+                           "61:27", "62:28", "63:29", "64:30", "65:31", "66:32"}));
     EXPECT_EQ(Rows("select gMobile || ',' || gMobile_Ld from GoodsInfo where gID = '0101'"), QStringList{"1,2"});
     EXPECT_EQ(Rows("select count(*) from Mobile_Set"), QStringList{"1"});
 }

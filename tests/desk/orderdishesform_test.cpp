@@ -412,7 +412,7 @@ TEST_F(OrderingForm, PgDnSendsTheOrderWithItsTicketsAndEndAsksForTheCheckout)
 
 // The hot dishes' printer refuses, the staple's takes the connection and never reads: the send
 // stores the order and closes the form before either answers; as they answer, each dish stays
-// unsent (the refused one plainly, the other on its way, as it may have printed) and one message
+// unsent (the refused one plainly, the other marked, as it may have printed) and one message
 // names both printers, their dishes and that the order is stored. The next form marks them and
 // sends them again once the printer serves.
 TEST_F(OrderingForm, ADeadPrinterNeverHoldsTheSendAndItsDishesStayUnsentAsItAnswers)
@@ -442,7 +442,7 @@ TEST_F(OrderingForm, ADeadPrinterNeverHoldsTheSendAndItsDishesStayUnsentAsItAnsw
     });
     EXPECT_EQ(Value(count).toInt(), before + 1);
     AwaitPrintingAside();
-    EXPECT_EQ(states(), "G001:0,G003:1");
+    EXPECT_EQ(states(), "G001:0,G003:3");
     EXPECT_EQ(Value(count).toInt(), before + 1);
     ASSERT_EQ(db->prompts.Texts().size(), 1);
     const QString told = db->prompts.Texts().first();
