@@ -404,7 +404,7 @@ const QString kOrderStoredNote =
 // lines that reached their printers, with those that print nowhere, and the failures are shown
 // in one message that says the order is stored. Every printer has answered by `deadline`.
 void PrintPlanAside(const TTicketPlan &plan, const TTicketJournal &journal, const TNewOrderPrinted &done,
-                    const QDeadlineTimer &deadline)
+                    const QDeadlineTimer &deadline = QDeadlineTimer(QDeadlineTimer::Forever))
 {
     struct TState {
         TTicketJournal Journal;
