@@ -424,6 +424,14 @@ QString TextArrayParam(const QStringList &values)
     return QLatin1Char('{') + quoted.join(QLatin1Char(',')) + QLatin1Char('}');
 }
 
+QString IdArrayParam(const QList<int> &ids)
+{
+    QStringList texts;
+    for (int id : ids)
+        texts << QString::number(id);
+    return QLatin1Char('{') + texts.join(QLatin1Char(',')) + QLatin1Char('}');
+}
+
 TParsedSql ParseSqlParameters(const QString &sql)
 {
     TParsedSql out;

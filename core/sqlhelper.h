@@ -37,6 +37,8 @@ public:
 QString QuotedName(const QString &name);
 // Texts as one array parameter, bound to "= any(cast(:x as varchar[]))".
 QString TextArrayParam(const QStringList &values);
+// Ids as one array parameter, bound to "= any(cast(:x as integer[]))".
+QString IdArrayParam(const QList<int> &ids);
 
 // The server's own text of a failure, else the driver's.
 QString ServerText(const QSqlError &error);

@@ -42,7 +42,7 @@ using TKitchenPrinter = TTicketPrinter;
 // One dish of a ticket, with the printer of its goods type (per goods type only).
 struct TTicketDish {
     int LineId = 0;      // the bill line; 0 for a one-dish ticket
-    bool Resent = false; // sent to a printer before by a send that stopped: it may have printed
+    bool Resent = false; // sent to a printer before (by a send that stopped, or unconfirmed): it may have printed
     QString TableId;
     QString Name;
     QString Quantity;
@@ -113,7 +113,8 @@ QList<TTicketDish> OpenTicketLines(const QString &billId, TLineSet set, const QS
         dish.LineId = query.FieldByName("dID").AsInteger();
         if (leftOut.contains(dish.LineId))
             continue;
-        dish.Resent = set == TLineSet::Pending && query.FieldByName("dKitchenPrint").AsInteger() == kpOnItsWay;
+        const int kitchenPrint = query.FieldByName("dKitchenPrint").AsInteger();
+        dish.Resent = set == TLineSet::Pending && (kitchenPrint == kpOnItsWay || kitchenPrint == kpUnconfirmed);
         dish.TableId = query.FieldByName("bTableID").AsString();
         dish.Name = query.FieldByName("dGoodsName").AsString();
         dish.Quantity = PlainNumberText(query.FieldByName("dGoodsNum").AsMoney());
@@ -376,16 +377,17 @@ bool TellAfterPrinting(const TPrinterRun &run, const TPrintOutcome &outcome, int
     return false;
 }
 
-// Prints a plan here, each printer after the other, waiting for each; the lines that reached
-// their printers, with those that print nowhere.
-QList<int> PrintPlan(const TTicketPlan &plan, TTicketFailures &failures, const TTicketJournal *journal = nullptr)
+// Prints a plan here, each printer after the other, waiting for each, all by `deadline`; the
+// lines that reached their printers, with those that print nowhere.
+QList<int> PrintPlan(const TTicketPlan &plan, TTicketFailures &failures, const TTicketJournal *journal = nullptr,
+                     const QDeadlineTimer &deadline = QDeadlineTimer(QDeadlineTimer::Forever))
 {
     TellBeforePrinting(plan, failures, journal);
     QList<int> sent = plan.Nowhere;
     for (const TPrinterRun &run : plan.Runs) {
         Tell(journal, &TTicketJournal::Sending, run.Lines);
         int printed = 0;
-        const TPrintOutcome outcome = PrintRawJobs(run.Printer, run.Jobs, &printed);
+        const TPrintOutcome outcome = PrintRawJobs(run.Printer, run.Jobs, &printed, deadline);
         if (TellAfterPrinting(run, outcome, printed, failures, journal))
             sent << run.Lines;
     }
@@ -422,8 +424,10 @@ using TPlanPrinted = std::function<void(const QList<int> &sent, bool printed)>;
 // Prints a plan of tickets of kind `picture` without waiting: every printer's jobs go to its
 // queue at once, behind the jobs it holds, and the journal hears of each as it ends, on the
 // application's thread; once all have ended `done` is told and the failures are shown in one
-// message that names the ticket and what to do (NameTicketKind).
-void PrintPlanAside(const TTicketPlan &plan, int picture, const TTicketJournal &journal, const TPlanPrinted &done)
+// message that names the ticket and what to do (NameTicketKind). Every printer has answered by
+// `deadline`.
+void PrintPlanAside(const TTicketPlan &plan, int picture, const TTicketJournal &journal, const TPlanPrinted &done,
+                    const QDeadlineTimer &deadline = QDeadlineTimer(QDeadlineTimer::Forever))
 {
     // Nothing to print (no kitchen printing, a type without tickets): told at once.
     if (plan.Runs.isEmpty() && plan.NeverTried.isEmpty()) {
@@ -463,12 +467,15 @@ void PrintPlanAside(const TTicketPlan &plan, int picture, const TTicketJournal &
         return;
     }
     for (const TPrinterRun &run : plan.Runs)
-        PrintRawJobsAside(run.Printer, run.Jobs, [state, run](const TPrintOutcome &outcome, int printed) {
-            if (TellAfterPrinting(run, outcome, printed, state->Failures, &state->Journal))
-                state->Sent << run.Lines;
-            if (--state->Left == 0)
-                state->Finish();
-        });
+        PrintRawJobsAside(
+            run.Printer, run.Jobs,
+            [state, run](const TPrintOutcome &outcome, int printed) {
+                if (TellAfterPrinting(run, outcome, printed, state->Failures, &state->Journal))
+                    state->Sent << run.Lines;
+                if (--state->Left == 0)
+                    state->Finish();
+            },
+            deadline);
 }
 
 // The same for tickets of no order line: `done` hears whether every ticket got out.
@@ -754,6 +761,13 @@ TTicketWidths KitchenTicketWidths()
 
 namespace {
 
+// A new order's printing ends by this, from before its lines are marked on their way: other
+// stations count on it (kOnItsWaySeconds).
+QDeadlineTimer OrderPrintingDeadline()
+{
+    return QDeadlineTimer(kOrderPrintingLimitSeconds * 1000);
+}
+
 // The tickets of the bill's pending lines but those listed in `printed`.
 TTicketPlan NewOrderPlan(const QString &billId, const QList<int> &printed)
 {
@@ -792,16 +806,19 @@ QList<int> PrintNewOrderTickets(const QString &billId, const QList<int> &printed
 {
     const TTicketPlan plan = NewOrderPlan(billId, printed);
     TTicketFailures failures;
-    return PrintPlan(plan, failures, &journal);
+    return PrintPlan(plan, failures, &journal, OrderPrintingDeadline());
 }
 
 void PrintNewOrderTicketsAside(const QString &billId, const QList<int> &printed, const TTicketJournal &journal,
                                const TNewOrderPrinted &done)
 {
-    PrintPlanAside(NewOrderPlan(billId, printed), tpNewOrder, journal, [done](const QList<int> &sent, bool) {
-        if (done)
-            done(sent);
-    });
+    PrintPlanAside(
+        NewOrderPlan(billId, printed), tpNewOrder, journal,
+        [done](const QList<int> &sent, bool) {
+            if (done)
+                done(sent);
+        },
+        OrderPrintingDeadline());
 }
 
 bool PrintKitchenTickets()

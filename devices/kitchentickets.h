@@ -35,7 +35,8 @@ void InstallKitchenTickets();
 // send left on their way (1) print on a ticket of their own marked "补打". Each printer's lines
 // are told to `journal` before and after their jobs. Returns the lines whose tickets reached
 // their printers, with those that print nowhere (no kitchen printing, a goods type without
-// tickets): only these may be marked sent.
+// tickets): only these may be marked sent. Every printer answers within kOrderPrintingLimitSeconds
+// (a job not ended by then is given up), here and aside.
 QList<int> PrintNewOrderTickets(const QString &billId, const QList<int> &printed = {},
                                 const TTicketJournal &journal = {});
 // As PrintNewOrderTickets without waiting for the printers: every printer's jobs are handed to

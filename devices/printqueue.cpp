@@ -23,6 +23,7 @@ namespace {
 struct TQueuedJob {
     QString Printer;
     QList<QByteArray> Parts; // each goes only when the one before it printed
+    QDeadlineTimer Deadline{QDeadlineTimer::Forever};
     std::mutex Mutex;
     std::condition_variable Ended;
     bool Done = false;
@@ -95,7 +96,7 @@ private:
             TPrintOutcome outcome{true, QString()};
             int printed = 0;
             for (const QByteArray &part : std::as_const(job->Parts)) {
-                outcome.Printed = SendRawJobHere(job->Printer, part, &outcome.Error);
+                outcome.Printed = SendRawJobHere(job->Printer, part, &outcome.Error, job->Deadline);
                 if (!outcome.Printed)
                     break;
                 ++printed;
@@ -153,11 +154,13 @@ bool OnUserInterfaceThread()
 
 } // namespace
 
-TPrintOutcome PrintRawJobs(const QString &printer, const QList<QByteArray> &jobs, int *printedJobs)
+TPrintOutcome PrintRawJobs(const QString &printer, const QList<QByteArray> &jobs, int *printedJobs,
+                           const QDeadlineTimer &deadline)
 {
     auto job = std::make_shared<TQueuedJob>();
     job->Printer = printer;
     job->Parts = jobs;
+    job->Deadline = deadline;
     if (!OnUserInterfaceThread()) {
         Queues().Add(job);
         std::unique_lock lock(job->Mutex);
@@ -196,11 +199,13 @@ bool SendRawJob(const QString &printer, const QByteArray &bytes)
     return PrintRawJob(printer, bytes).Printed;
 }
 
-void PrintRawJobsAside(const QString &printer, const QList<QByteArray> &jobs, const TPrintedAside &told)
+void PrintRawJobsAside(const QString &printer, const QList<QByteArray> &jobs, const TPrintedAside &told,
+                       const QDeadlineTimer &deadline)
 {
     auto job = std::make_shared<TQueuedJob>();
     job->Printer = printer;
     job->Parts = jobs;
+    job->Deadline = deadline;
     job->Aside = told;
     ++gJobsAside;
     Queues().Add(job);

@@ -9,6 +9,7 @@
 // under a busy cursor, and keys and clicks wait until the job has ended.
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QList>
 #include <QString>
 
@@ -24,8 +25,10 @@ TPrintOutcome PrintRawJob(const QString &printer, const QByteArray &bytes);
 
 // Sends `jobs` to `printer` in order through its queue, each only when the one before it
 // printed, and waits for their end: the outcome of the last job tried; `printedJobs` gets how
-// many printed.
-TPrintOutcome PrintRawJobs(const QString &printer, const QList<QByteArray> &jobs, int *printedJobs = nullptr);
+// many printed. What is not done by `deadline` is given up: a job not begun is not sent, one
+// under way is cut off (RawPrinter::SetDeadline).
+TPrintOutcome PrintRawJobs(const QString &printer, const QList<QByteArray> &jobs, int *printedJobs = nullptr,
+                           const QDeadlineTimer &deadline = QDeadlineTimer(QDeadlineTimer::Forever));
 
 // The same, true when printed.
 bool SendRawJob(const QString &printer, const QByteArray &bytes);
@@ -36,8 +39,9 @@ using TPrintedAside = std::function<void(const TPrintOutcome &outcome, int print
 
 // Hands `jobs` to `printer`'s queue and returns at once: they print in order, each only when the
 // one before it printed, and `told` runs afterwards on the application's thread (from its event
-// loop), so a dead printer never holds the window.
-void PrintRawJobsAside(const QString &printer, const QList<QByteArray> &jobs, const TPrintedAside &told);
+// loop), so a dead printer never holds the window. `deadline` as for PrintRawJobs.
+void PrintRawJobsAside(const QString &printer, const QList<QByteArray> &jobs, const TPrintedAside &told,
+                       const QDeadlineTimer &deadline = QDeadlineTimer(QDeadlineTimer::Forever));
 
 // Runs the application's events until every job handed over without waiting has been told (a
 // program's end, tests).

@@ -8,6 +8,7 @@
 namespace {
 
 constexpr int kLookAgainMs = 200;
+constexpr char kWorkingScreen[] = "hallWorkingScreen";
 
 bool BusyInFront(const TOpenModals &before)
 {
@@ -24,9 +25,14 @@ TOpenModals::TOpenModals()
             m_windows << window;
 }
 
+void MarkWorkingScreen(QWidget *window)
+{
+    window->setProperty(kWorkingScreen, true);
+}
+
 bool TOpenModals::OpenedSince(const QWidget *window) const
 {
-    if (!window || !window->isModal())
+    if (!window || !window->isModal() || window->property(kWorkingScreen).toBool())
         return false;
     for (const QPointer<QWidget> &open : m_windows)
         if (open == window)

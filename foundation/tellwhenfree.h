@@ -2,7 +2,8 @@
 
 // A message that arrives on its own, seconds after the action that caused it (a printer's
 // late answer), is told only when it lands on nothing the person has begun since: never over
-// a half-typed entry or a question asked meanwhile.
+// a half-typed entry or a question asked meanwhile. A screen the person works on for long (a
+// table's order screen) is no such thing: the message is told over it.
 
 #include <QList>
 #include <QPointer>
@@ -15,12 +16,16 @@
 class TOpenModals {
 public:
     TOpenModals();
-    // True when `window` is modal and was not open at that moment.
+    // True when `window` is modal, no working screen, and was not open at that moment.
     bool OpenedSince(const QWidget *window) const;
 
 private:
     QList<QPointer<QWidget>> m_windows;
 };
+
+// Marks the modal `window` as a screen the person works on, not a prompt: a late message is
+// told over it even when it opened after the message's action.
+void MarkWorkingScreen(QWidget *window);
 
 // Runs `tell` at once when the window in front is none opened since `before`; else once every
 // modal window opened since is closed (a prompt, a form the person types into), checked a few

@@ -3,6 +3,8 @@
 #include "core/bounds.h"
 #include "core/prompts.h"
 #include "core/textutil.h"
+#include "foundation/tellwhenfree.h"
+#include "service/orderlines.h"
 #include "order/touchdishorderform.h"
 #include "order/pfunction.h"
 #include "order/tableactions.h"
@@ -110,6 +112,9 @@ TTouchBillForm::TTouchBillForm(QWidget *parent) : TTouchForm(parent)
 {
     OpenBillForms() << this;
     connect(this, &QObject::destroyed, [this] { OpenBillForms().removeAll(this); });
+    // The waiter stays here between orders: a kitchen printer's late failure is told over it
+    // (it often opens only as the first order's dish screen closes).
+    MarkWorkingScreen(this);
     setObjectName(QStringLiteral("frm_AddFoodMain"));
     MakeFullScreen(this);
     QPalette p = palette();
@@ -669,6 +674,11 @@ void TTouchBillForm::editQty()
     const TDish *d = chosenDish();
     if (!d)
         return;
+    const int index = grd_DishList->GetSelectedIndex();
+    if (index >= 0 && index < m_lines.size() && m_lines[index].OnItsWay) {
+        InfoResFmt(QStringLiteral("Info"), {LineOnItsWayText()});
+        return;
+    }
     if (!d->QtyNotSure) {
         InfoRes(QStringLiteral("DishNotEditQty"));
         return;

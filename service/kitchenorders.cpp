@@ -32,36 +32,101 @@ QString AsideKey(const QSqlDatabase &db, const QString &billId)
            + QLatin1Char('/') + billId;
 }
 
-// Writes the kitchen state of the bill's pending lines among `lines` (only of those in state
-// `onlyFrom`, -1 for any); the lines written.
-// With `makeFinal` the lines are made final in the same statement.
-QList<int> MarkLines(const QSqlDatabase &db, const QString &billId, const QList<int> &lines, TKitchenPrint state,
-                     int onlyFrom = -1, bool makeFinal = false)
+// Runs `update`, a statement over the bill's pending lines among :ids, on its own (the caller
+// holds no transaction while it prints); the rows it returns, each as its integer columns.
+QList<QList<int>> UpdateLines(const QSqlDatabase &db, const QString &billId, const QList<int> &lines,
+                              const QString &update, const TParameterMaps &extra = {})
 {
-    QList<int> marked;
+    QList<QList<int>> rows;
     if (lines.isEmpty())
-        return marked;
-    QStringList ids;
-    for (int id : lines)
-        ids << QString::number(id);
+        return rows;
+    TParameterMaps params{{QStringLiteral("bill"), billId}, {QStringLiteral("ids"), IdArrayParam(lines)}};
+    params.insert(params.end(), extra.begin(), extra.end());
     RunBillStatement(db, [&] {
-        marked.clear();
-        TQuery q = OpenSqlOn(
-            db,
-            QStringLiteral("update BillDetail set dKitchenPrint = cast(:state as smallint), "
-                           "dIsTemp = case when cast(:final as boolean) then 0 else dIsTemp end where dBillID = :bill "
-                           "and dIsTemp = 1 and dID = any(cast(:ids as integer[])) "
-                           "and (cast(:from as integer) = -1 or dKitchenPrint = cast(:from as integer)) returning dID"),
-            {{QStringLiteral("state"), int(state)},
-             {QStringLiteral("bill"), billId},
-             {QStringLiteral("ids"), QLatin1Char('{') + ids.join(QLatin1Char(',')) + QLatin1Char('}')},
-             {QStringLiteral("from"), onlyFrom},
-             {QStringLiteral("final"), makeFinal}});
-        for (q.First(); !q.Eof(); q.Next())
-            marked << q.Fields(0).AsInteger();
+        rows.clear();
+        TQuery q = OpenSqlOn(db, update, params);
+        for (q.First(); !q.Eof(); q.Next()) {
+            QList<int> row;
+            for (int c = 0; c < q.FieldCount(); ++c)
+                row << q.Fields(c).AsInteger();
+            rows << row;
+        }
     });
-    return marked;
+    return rows;
 }
+
+QList<int> FirstColumn(const QList<QList<int>> &rows)
+{
+    QList<int> ids;
+    for (const QList<int> &row : rows)
+        ids << row.value(0);
+    return ids;
+}
+
+// The kitchen states one send writes as its printers answer, each a statement of its own. It
+// remembers which lines it marked on their way and which of them no printer had been handed
+// before, so a printer that surely got nothing puts each back as it was.
+class TOrderMarks {
+public:
+    TOrderMarks(const QSqlDatabase &db, const QString &billId) : m_db(db), m_billId(billId) {}
+
+    // Before a printer's jobs go: its lines on their way (a line a stopped send left on its way
+    // becomes this send's). A line taken by its printer already is left alone.
+    void Sending(const QList<int> &lines)
+    {
+        const QList<QList<int>> rows = UpdateLines(
+            m_db, m_billId, lines,
+            QStringLiteral("update BillDetail d set dKitchenPrint = :onItsWay, dKitchenPrintTime = localtimestamp "
+                           "from BillDetail o where o.dID = d.dID and d.dBillID = :bill and d.dIsTemp = 1 "
+                           "and d.dID = any(cast(:ids as integer[])) and d.dKitchenPrint <> :printed "
+                           "returning d.dID, o.dKitchenPrint"),
+            {{QStringLiteral("onItsWay"), int(kpOnItsWay)}, {QStringLiteral("printed"), int(kpPrinted)}});
+        for (const QList<int> &row : rows) {
+            m_marked << row.value(0);
+            if (row.value(1) == kpNotPrinted)
+                m_fresh << row.value(0);
+        }
+    }
+    // The printer took them: marked taken, and with `makeFinal` made final in the same statement.
+    QList<int> Taken(const QList<int> &lines, bool makeFinal)
+    {
+        return FirstColumn(UpdateLines(
+            m_db, m_billId, lines,
+            QStringLiteral("update BillDetail set dKitchenPrint = :printed, "
+                           "dIsTemp = case when cast(:final as boolean) then 0 else dIsTemp end where dBillID = :bill "
+                           "and dIsTemp = 1 and dID = any(cast(:ids as integer[])) returning dID"),
+            {{QStringLiteral("printed"), int(kpPrinted)}, {QStringLiteral("final"), makeFinal}}));
+    }
+    // The printer surely got none of them: back to unsent, a line handed to a printer before
+    // (it may have printed then) unconfirmed; the lines written.
+    QList<int> Missed(const QList<int> &lines) { return Back(lines, m_fresh); }
+    // The printer answered for them without taking them whole, or not in time: unconfirmed.
+    QList<int> Unconfirmed(const QList<int> &lines) { return Back(lines, {}); }
+
+private:
+    // This send's lines among `lines` still on their way: those of `fresh` unsent, the others
+    // unconfirmed.
+    QList<int> Back(const QList<int> &lines, const QList<int> &fresh)
+    {
+        QList<int> own = lines;
+        own.removeIf([&](int id) { return !m_marked.contains(id); });
+        return FirstColumn(UpdateLines(
+            m_db, m_billId, own,
+            QStringLiteral("update BillDetail set dKitchenPrint = case when dID = any(cast(:fresh as integer[])) "
+                           "then cast(:unsent as smallint) else cast(:unconfirmed as smallint) end "
+                           "where dBillID = :bill and dIsTemp = 1 "
+                           "and dID = any(cast(:ids as integer[])) and dKitchenPrint = :onItsWay returning dID"),
+            {{QStringLiteral("fresh"), IdArrayParam(fresh)},
+             {QStringLiteral("unsent"), int(kpNotPrinted)},
+             {QStringLiteral("unconfirmed"), int(kpUnconfirmed)},
+             {QStringLiteral("onItsWay"), int(kpOnItsWay)}}));
+    }
+
+    QSqlDatabase m_db;
+    QString m_billId;
+    QList<int> m_marked; // on their way by this send
+    QList<int> m_fresh;  // of those, the lines no printer had been handed before
+};
 
 // Every map and order screen, here and at the other stations, hears of the bill's table: a
 // printer's answer made lines of it final, or unsent again.
@@ -72,6 +137,18 @@ void TellTableOfBill(const QSqlDatabase &db, const QString &billId)
     } catch (const EHallError &e) {
         // The maps' own refreshes show it later.
         qWarning("The table of bill %s was not told: %s", qPrintable(billId), qPrintable(e.Text()));
+    }
+}
+
+// Writes lines of the bill unsent again (`write`: the lines written) and tells its table. A state
+// not written leaves them on their way: the next send prints them again under "补打".
+void UnsentAgain(const QSqlDatabase &db, const QString &billId, const std::function<QList<int>()> &write)
+{
+    try {
+        if (!write().isEmpty())
+            TellTableOfBill(db, billId);
+    } catch (const EHallError &e) {
+        qWarning("The kitchen state of bill %s was not written: %s", qPrintable(billId), qPrintable(e.Text()));
     }
 }
 
@@ -94,15 +171,15 @@ QList<int> PrintOrder(const QString &billId, const QList<int> &printed, const QS
         qWarning("No kitchen tickets installed: the order of bill %s stays pending", qPrintable(billId));
         return {};
     }
-    // The lines this send marked as on their way: only those go back when their printer could
-    // not be reached at all. A line already on its way keeps that mark, as it may have printed
-    // at an earlier send. `toPrinters`: every line handed to a printer.
-    QList<int> marked, toPrinters;
+    // `toPrinters`: every line handed to a printer; `answered`: those a printer took or surely
+    // never got.
+    TOrderMarks marks(con, billId);
+    QList<int> toPrinters, answered;
     TTicketJournal journal;
     journal.Sending = [&](const QList<int> &lines) {
         gOrderTicketStepHook(TOrderTicketStep::MarkingOnItsWay);
         toPrinters << lines;
-        marked << MarkLines(con, billId, lines, kpOnItsWay, kpNotPrinted);
+        marks.Sending(lines);
         gOrderTicketStepHook(TOrderTicketStep::MarkedOnItsWay);
     };
     journal.Reached = [&](const QList<int> &lines) {
@@ -110,17 +187,24 @@ QList<int> PrintOrder(const QString &billId, const QList<int> &printed, const QS
         QList<int> taken = lines;
         if (!markNowhere)
             taken.removeIf([&](int id) { return !toPrinters.contains(id); });
-        MarkLines(con, billId, taken, kpPrinted);
+        answered << lines;
+        marks.Taken(taken, false);
         gOrderTicketStepHook(TOrderTicketStep::MarkedPrinted);
     };
     journal.Missed = [&](const QList<int> &lines) {
-        QList<int> back;
-        for (int id : lines)
-            if (marked.contains(id))
-                back << id;
-        MarkLines(con, billId, back, kpNotPrinted, kpOnItsWay);
+        answered << lines;
+        marks.Missed(lines);
     };
-    return gKitchenTickets.NewOrder(billId, printed, journal);
+    const QList<int> reached = gKitchenTickets.NewOrder(billId, printed, journal);
+    // What a printer answered for neither way may have printed: unsent, marked.
+    toPrinters.removeIf([&](int id) { return answered.contains(id); });
+    try {
+        marks.Unconfirmed(toPrinters);
+    } catch (const EHallError &e) {
+        // Left on their way: the next send prints them again under "补打".
+        qWarning("The kitchen state of bill %s was not written: %s", qPrintable(billId), qPrintable(e.Text()));
+    }
+    return reached;
 }
 
 } // namespace
@@ -186,19 +270,17 @@ std::shared_ptr<TOrderAside> PrintNewOrderAside(const QString &billId, const QLi
         const std::lock_guard lock(gAsidesMutex);
         gAsides.push_back({AsideKey(con, billId), aside});
     }
-    // The lines this send marked as on their way: only those go back when their printer could
-    // not be reached at all (as PrintOrder).
-    auto marked = std::make_shared<QList<int>>();
+    auto marks = std::make_shared<TOrderMarks>(con, billId);
     TTicketJournal journal;
-    journal.Sending = [aside, marked, con, billId](const QList<int> &lines) {
+    journal.Sending = [aside, marks](const QList<int> &lines) {
         gOrderTicketStepHook(TOrderTicketStep::MarkingOnItsWay);
         aside->OnTheirWay << lines;
-        *marked << MarkLines(con, billId, lines, kpOnItsWay, kpNotPrinted);
+        marks->Sending(lines);
         gOrderTicketStepHook(TOrderTicketStep::MarkedOnItsWay);
     };
     // Before any line is sent only those that print nowhere are through: the send's commit
     // makes them final. A printer's lines are made final as it takes them.
-    journal.Reached = [aside, con, billId](const QList<int> &lines) {
+    journal.Reached = [aside, marks, con, billId](const QList<int> &lines) {
         QList<int> taken;
         for (int id : lines)
             (aside->OnTheirWay.contains(id) ? taken : aside->Nowhere) << id;
@@ -207,7 +289,7 @@ std::shared_ptr<TOrderAside> PrintNewOrderAside(const QString &billId, const QLi
         aside->OnTheirWay.removeIf([&](int id) { return taken.contains(id); });
         gOrderTicketStepHook(TOrderTicketStep::MarkingPrinted);
         try {
-            if (!MarkLines(con, billId, taken, kpPrinted, -1, true).isEmpty())
+            if (!marks->Taken(taken, true).isEmpty())
                 TellTableOfBill(con, billId);
         } catch (const EHallError &e) {
             // Left on their way: the next send prints them again under "补打".
@@ -215,28 +297,22 @@ std::shared_ptr<TOrderAside> PrintNewOrderAside(const QString &billId, const QLi
         }
         gOrderTicketStepHook(TOrderTicketStep::MarkedPrinted);
     };
-    journal.Missed = [aside, marked, con, billId](const QList<int> &lines) {
-        QList<int> back;
-        for (int id : lines)
-            if (marked->contains(id))
-                back << id;
+    journal.Missed = [aside, marks, con, billId](const QList<int> &lines) {
         aside->OnTheirWay.removeIf([&](int id) { return lines.contains(id); });
         aside->Unsent << lines;
-        try {
-            if (!MarkLines(con, billId, back, kpNotPrinted, kpOnItsWay).isEmpty())
-                TellTableOfBill(con, billId);
-        } catch (const EHallError &e) {
-            qWarning("The kitchen state of bill %s was not written: %s", qPrintable(billId), qPrintable(e.Text()));
-        }
+        UnsentAgain(con, billId, [&] { return marks->Missed(lines); });
     };
-    gKitchenTickets.NewOrderAside(billId, printed, journal, [aside, session](const QList<int> &) mutable {
-        // What is left on its way failed after its printer may have taken part of it.
+    // What is left on its way once every printer has answered failed after its printer may have
+    // taken part of it: unsent, marked, before another station may order on the bill.
+    const TNewOrderPrinted answered = [aside, marks, con, billId, session](const QList<int> &) mutable {
+        UnsentAgain(con, billId, [&] { return marks->Unconfirmed(aside->OnTheirWay); });
         aside->Unsent << aside->OnTheirWay;
         aside->OnTheirWay.clear();
         session.reset();
         if (aside->Answered)
             aside->Answered();
-    });
+    };
+    gKitchenTickets.NewOrderAside(billId, printed, journal, answered);
     return aside;
 }
 

@@ -20,17 +20,29 @@ enum TKitchenPrint : int {
     kpNotPrinted = 0,
     kpOnItsWay = 1, // sent to a printer; whether it arrived is not known should the station stop
     kpPrinted = 2,  // taken by its printer, or printing nowhere
+    // Unsent again after its printer answered without taking all of it, or not within the
+    // printing's time limit: it may have printed, so the next send prints it under "补打".
+    kpUnconfirmed = 3,
 };
+
+// How long a new order's printing may take: a printer's jobs not ended by then are given up (one
+// not begun is not sent, one under way is cut off), so every line's fate is known by then.
+inline constexpr int kOrderPrintingLimitSeconds = 30;
+// The limit above and time for a printer's answer to be written: a send under way as the server
+// restarted has answered for its lines by this long after the server's start.
+inline constexpr int kOnItsWaySeconds = kOrderPrintingLimitSeconds + 10;
 
 // What a new order's printing tells as it goes, job by job, so that the lines' kitchen state
 // (BillDetail.dKitchenPrint) is written before and after each printer is tried: a station that
 // stops in between leaves lines marked as on their way, which the next send prints as "补打".
+// The lines a printer answered for neither way (it may have printed part) end unconfirmed.
 struct TTicketJournal {
     // The lines a job is about to carry.
     std::function<void(const QList<int> &lines)> Sending;
     // The lines whose tickets the printer took, or that print nowhere.
     std::function<void(const QList<int> &lines)> Reached;
-    // The lines of a job that surely never reached a printer (it could not be reached at all).
+    // The lines of a job that surely never reached a printer (it could not be reached at all, or
+    // its time had passed before it began).
     std::function<void(const QList<int> &lines)> Missed;
 };
 
@@ -120,11 +132,12 @@ struct TOrderAside {
 QList<int> LinesOnTheirWay(const QString &billId, const QSqlDatabase &db = QSqlDatabase());
 // Prints the bill's pending lines but `printed` aside (NewOrderAside): the lines are marked on
 // their way before their printer gets them; as a printer answers, on the application's thread,
-// its lines are made final on `db` when it took them, or stay pending (unsent) when it did not,
-// as SendNewOrderTickets leaves them; either way the bill's table is told then
-// (NotifyTablesChanged), so every map and order screen shows what the kitchen got. The bill's
-// ordering session is held on `db` until every printer has answered, so no other station orders
-// on it or discards its lines meanwhile.
+// its lines are made final on `db` when it took them, or are unsent again when it did not
+// (kpNotPrinted when it surely got nothing, else kpUnconfirmed), as SendNewOrderTickets leaves
+// them; either way the bill's table is told then (NotifyTablesChanged), so every map and order
+// screen shows what the kitchen got. Every printer answers within kOrderPrintingLimitSeconds.
+// The bill's ordering session is held on `db` until every printer has answered, so no other
+// station orders on it or discards its lines meanwhile.
 std::shared_ptr<TOrderAside> PrintNewOrderAside(const QString &billId, const QList<int> &printed,
                                                 const QSqlDatabase &db = QSqlDatabase());
 // Through what is installed, aside; without it the return is booked and no ticket prints.

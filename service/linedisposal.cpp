@@ -12,6 +12,7 @@ namespace {
 
 // The line, locked and read again with its bill (locked shared, so a settlement waits for
 // us or we for it); refused when the bill is no longer open or the line no longer on it.
+// `onItsWay`: pending and not unsent; `printing`: handed to a printer that has not answered.
 TQuery LockBillLine(const QSqlDatabase &db, const QString &billId, int lineId)
 {
     if (!LockOpenBill(db, billId, false))
@@ -21,9 +22,12 @@ TQuery LockBillLine(const QSqlDatabase &db, const QString &billId, int lineId)
                   QStringLiteral("select BillDetail.*, bTableID, (select cast(gTypeID as text) from GoodsInfo "
                                  "where gID = dGoodsID) as gTypeID, dIsTemp = 1 and not (")
                       + UnsentLineCondition()
-                      + QStringLiteral(") as onItsWay from BillDetail join BillInfo on bID = dBillID "
+                      + QStringLiteral(") as onItsWay, dIsTemp = 1 and dKitchenPrint = :onItsWay as printing "
+                                       "from BillDetail join BillInfo on bID = dBillID "
                                        "where dID = :id and dBillID = :bill for update of BillDetail"),
-                  {{QStringLiteral("id"), lineId}, {QStringLiteral("bill"), billId}});
+                  {{QStringLiteral("id"), lineId},
+                   {QStringLiteral("bill"), billId},
+                   {QStringLiteral("onItsWay"), int(kpOnItsWay)}});
     if (line.IsEmpty())
         throw EBillRefused(QStringLiteral("该项目已不在账单中!"));
     return line;
@@ -98,6 +102,10 @@ TDisposed ReturnLine(const QString &billId, const TOrderLine &line, const TDispo
     try {
         RunBillTransaction(db, [&] {
             const TQuery stored = LockBillLine(db, billId, line.Id);
+            // Whether the kitchen gets the dish is not known yet: a return now would be booked,
+            // and its ticket printed, for a dish the kitchen may never have had.
+            if (stored.FieldByName(QStringLiteral("printing")).AsBoolean())
+                throw EBillRefused(LineOnItsWayText());
             done = Disposed(stored);
             done.Quantity = CheckQuantity(d, done.Before, QStringLiteral("退菜"));
             if (stored.FieldByName(QStringLiteral("dIsSaleAgio")).AsBoolean())

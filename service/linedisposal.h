@@ -42,8 +42,9 @@ using TDisposeLog = std::function<void(const TDisposed &)>;
 // Returns `d.Quantity` of the sent line `line` of bill `billId`: one BillCancel row, the line
 // lowered (or deleted when all of it goes) and its promotion's sold count lowered, in one
 // transaction; SaleOut stays. Then the return ticket and the log row (`log`, or the front
-// desk's). Throws "将项目 [" + goods + "]" + name + " 退单时发生错误!原因:<br>" + reason (the bare
-// reason under the touch rules); nothing is then written.
+// desk's). A line a printer has been handed without answering yet is refused (LineOnItsWayText):
+// the kitchen may never get it. Throws "将项目 [" + goods + "]" + name + " 退单时发生错误!原因:<br>" +
+// reason (the bare reason under the touch rules); nothing is then written.
 TDisposed ReturnLine(const QString &billId, const TOrderLine &line, const TDisposal &d,
                      const QSqlDatabase &db = QSqlDatabase(), const QString &operatorText = gOperator,
                      const TLogStation &station = TLogStation::Current(), const TDisposeLog &log = {});

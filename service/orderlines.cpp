@@ -9,7 +9,10 @@
 QString UnsentLineCondition(const QString &alias)
 {
     const QString a = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
-    return QStringLiteral("%1dIsTemp = 1 and %1dKitchenPrint = %2").arg(a).arg(int(kpNotPrinted));
+    return QStringLiteral("%1dIsTemp = 1 and %1dKitchenPrint in (%2, %3)")
+        .arg(a)
+        .arg(int(kpNotPrinted))
+        .arg(int(kpUnconfirmed));
 }
 
 QString LineOnItsWayText()
@@ -82,10 +85,11 @@ struct TNewLine {
 // values in row `values`: only such a line takes more (not a line on its way to the kitchen, not
 // a complimentary line, not a set-meal item, not a custom dish of another name or a line at
 // another price, not a line cooked another way: a portion with another note, or none, is a line
-// of its own, or the kitchen would cook it as the first).
+// of its own, or the kitchen would cook it as the first). Nor an unconfirmed one: its "补打" would
+// carry more than the kitchen may have.
 QString SameDishCondition(const QString &alias, const QString &values = QStringLiteral("v"))
 {
-    return UnsentLineCondition(alias)
+    return QStringLiteral("%1.dIsTemp = 1 and %1.dKitchenPrint = %2").arg(alias).arg(int(kpNotPrinted))
            + QStringLiteral(" and %1.dState <> 2 and %1.dIsSaleAgio = %2.agio and %1.dGoodsPrice = %2.price "
                             "and %1.dAgioPrice = %2.agioPrice and %1.dGoodsName = %2.name and %1.dIsAttributeMeal = 0 "
                             "and %1.dMealAutoID = 0 and %1.dMemo = %2.memo")

@@ -87,11 +87,13 @@ void DiscardPendingLines(const QString &billId, const QList<int> &keepIds = {}, 
                          const QList<int> &unsentIds = {});
 
 // An unsent line: pending and never handed to a printer (BillDetail.dKitchenPrint kpNotPrinted),
-// as SQL over BillDetail's columns (of `alias` when given). Only such a line is the waiter's: it
-// is merged into, changed, deleted, dropped with the form and named before a settlement. A
-// pending line a printer has taken or may be taking is on its way, the kitchen's: the send that
-// handed it over makes it final as its printer answers, or unsent again when the printer surely
-// never got it; until then a change of it is refused (LineOnItsWayText) or goes as a return.
+// or handed to one that answered without taking it (kpUnconfirmed), as SQL over BillDetail's
+// columns (of `alias` when given). Only such a line is the waiter's: it is changed, deleted,
+// dropped with the form and named before a settlement (merged into only when never handed to a
+// printer). A pending line a printer has taken or may be taking is on its way, the kitchen's: the
+// send that handed it over makes it final as its printer answers, or unsent again when it did
+// not take it, within the printing's time limit; until then a change of it is refused
+// (LineOnItsWayText), a return too.
 QString UnsentLineCondition(const QString &alias = QString());
 // The refusal of a change to a line on its way to the kitchen.
 QString LineOnItsWayText();

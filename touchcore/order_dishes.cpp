@@ -83,13 +83,16 @@ TTicketsPrinted MarkWhenPrinted(const QSqlDatabase &db, const QString &billId, c
     };
 }
 
-// The line of the open bill, locked; refused when the bill is closed or the line gone.
+// The line of the open bill, locked, with whether it is on its way to the kitchen; refused when
+// the bill is closed or the line gone.
 TQuery LockLine(const QSqlDatabase &db, const QString &billId, int lineId)
 {
     LockBill(db, billId);
     TQuery line = OpenSqlOn(db,
-                            QStringLiteral("select dGoodsName, dGoodsNum, dGoodsPrice from BillDetail "
-                                           "where dID = :id and dBillID = :bill for update"),
+                            QStringLiteral("select dGoodsName, dGoodsNum, dGoodsPrice, dIsTemp = 1 and not (")
+                                + UnsentLineCondition()
+                                + QStringLiteral(") as onItsWay from BillDetail "
+                                                 "where dID = :id and dBillID = :bill for update"),
                             {{QStringLiteral("id"), lineId}, {QStringLiteral("bill"), billId}});
     if (line.IsEmpty())
         throw EBillRefused(QStringLiteral("该项目已不在账单中!"));
@@ -415,6 +418,10 @@ bool TOrder::EditLine(const QString &billId, int lineId, const QString &refusal,
                           [&] {
                               RunBillTransaction(db, [&] {
                                   const TQuery line = LockLine(db, billId, lineId);
+                                  // The kitchen's ticket carries the quantity of a line on its way.
+                                  if (qstrcmp(oldColumn, "dGoodsNum") == 0
+                                      && line.FieldByName(QStringLiteral("onItsWay")).AsBoolean())
+                                      throw EBillRefused(LineOnItsWayText());
                                   name = line.FieldByName(QStringLiteral("dGoodsName")).AsString();
                                   before = line.FieldByName(QString::fromLatin1(oldColumn)).AsMoney();
                                   ExecSqlOn(db,

@@ -717,3 +717,9 @@ DELETE FROM SetDeduct d WHERE upper(trim(d.sWaiterID)) <> 'TC000'
 -- beside the name, so only the shipped administrator (0000) keeps it.
 -- @group
 UPDATE PersonnelInfo SET pName = 'admin(' || trim(pID) || ')' WHERE pName = 'admin' AND pID <> '0000';
+
+-- @step 34
+-- When a pending line was put on its way to its kitchen printer: a send under way as the server
+-- restarted lost its ordering session, and other stations leave its lines to it for a while.
+-- @group
+ALTER TABLE BillDetail ADD COLUMN dKitchenPrintTime timestamp(3) without time zone;

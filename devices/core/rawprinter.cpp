@@ -9,6 +9,7 @@
 
 #include <cups/cups.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <netdb.h>
@@ -22,6 +23,12 @@ namespace {
 constexpr int kNetworkPrinterPort = 9100;
 constexpr int kBusyRetryMs = 100;
 constexpr char kJobName[] = "POS_Print";
+
+// The earlier of `deadline` and `timeoutMs` from now.
+QDeadlineTimer Earlier(int timeoutMs, const QDeadlineTimer &deadline)
+{
+    return std::min(QDeadlineTimer(timeoutMs), deadline);
+}
 
 // Waits until `fd` is ready for `events`; false on time-out or error.
 bool WaitFor(int fd, short events, int timeoutMs)
@@ -60,14 +67,14 @@ int ConnectOnce(const addrinfo *address, int timeoutMs, bool &refused)
     return -1;
 }
 
-int ConnectSocketPrinter(const QString &name)
+int ConnectSocketPrinter(const QString &name, const QDeadlineTimer &limit)
 {
     const QUrl url(name);
     const QByteArray host = url.host().toUtf8();
     const QByteArray port = QByteArray::number(url.port(kNetworkPrinterPort));
     if (host.isEmpty())
         return -1;
-    const QDeadlineTimer deadline(RawPrinter::kOpenTimeoutMs);
+    const QDeadlineTimer deadline = Earlier(RawPrinter::kOpenTimeoutMs, limit);
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
@@ -93,10 +100,11 @@ const QString kStalled = QStringLiteral("在限时内没有收完");
 const QString kNotEnded = QStringLiteral("收完后没有在限时内结束");
 const QString kBroken = QStringLiteral("中断了连接");
 const QString kRefused = QStringLiteral("没有接受打印");
+const QString kTooLate = QStringLiteral("在限时内没有轮到打印");
 
-// Writes all of `bytes`, waiting at most the write time-out each time the printer stalls;
-// empty, or why not.
-QString WriteAll(int fd, const QByteArray &bytes, bool isSocket)
+// Writes all of `bytes`, waiting at most the write time-out each time the printer stalls, and
+// never past `limit`; empty, or why not.
+QString WriteAll(int fd, const QByteArray &bytes, bool isSocket, const QDeadlineTimer &limit)
 {
     qsizetype done = 0;
     while (done < bytes.size()) {
@@ -107,7 +115,8 @@ QString WriteAll(int fd, const QByteArray &bytes, bool isSocket)
         } else if (n < 0 && errno == EINTR) {
             continue;
         } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            if (!WaitFor(fd, POLLOUT, RawPrinter::kWriteTimeoutMs))
+            const QDeadlineTimer wait = Earlier(RawPrinter::kWriteTimeoutMs, limit);
+            if (wait.hasExpired() || !WaitFor(fd, POLLOUT, int(wait.remainingTime())))
                 return kStalled;
         } else {
             return kBroken;
@@ -119,10 +128,10 @@ QString WriteAll(int fd, const QByteArray &bytes, bool isSocket)
 // After the last byte: the printer ends the job by reading to the end and closing its side.
 // Bytes still in this machine's buffers are not printed: a printer that keeps the connection
 // open past the limit, or resets it, has not taken the job.
-QString AwaitPrinterClose(int fd)
+QString AwaitPrinterClose(int fd, const QDeadlineTimer &limit)
 {
     ::shutdown(fd, SHUT_WR);
-    const QDeadlineTimer deadline(RawPrinter::kCloseTimeoutMs);
+    const QDeadlineTimer deadline = Earlier(RawPrinter::kCloseTimeoutMs, limit);
     char scratch[256];
     for (;;) {
         if (deadline.hasExpired() || !WaitFor(fd, POLLIN, int(deadline.remainingTime())))
@@ -145,7 +154,7 @@ bool IsPrinterDevice(const QString &path)
 
 bool JobNeverReachedPrinter(const QString &error)
 {
-    return error == kNotConnected || error == kRefused;
+    return error == kNotConnected || error == kRefused || error == kTooLate;
 }
 
 TRawPrinterKind RawPrinterKind(const QString &name)
@@ -194,7 +203,7 @@ bool RawPrinter::Open(const QString &name)
     m_error.clear();
     switch (m_kind) {
     case TRawPrinterKind::Socket:
-        m_fd = ConnectSocketPrinter(name);
+        m_fd = ConnectSocketPrinter(name, m_deadline);
         m_open = m_fd >= 0;
         break;
     case TRawPrinterKind::Device:
@@ -245,15 +254,15 @@ bool RawPrinter::Close()
 
 bool RawPrinter::SendSocket()
 {
-    m_error = WriteAll(m_fd, m_buffer, true);
+    m_error = WriteAll(m_fd, m_buffer, true, m_deadline);
     if (m_error.isEmpty())
-        m_error = AwaitPrinterClose(m_fd);
+        m_error = AwaitPrinterClose(m_fd, m_deadline);
     return m_error.isEmpty();
 }
 
 bool RawPrinter::SendDevice()
 {
-    m_error = WriteAll(m_fd, m_buffer, false);
+    m_error = WriteAll(m_fd, m_buffer, false, m_deadline);
     return m_error.isEmpty();
 }
 
@@ -273,9 +282,15 @@ bool RawPrinter::SendCups()
     return cupsFinishDocument(CUPS_HTTP_DEFAULT, queue.constData()) == IPP_STATUS_OK && written;
 }
 
-bool SendRawJobHere(const QString &printer, const QByteArray &bytes, QString *error)
+bool SendRawJobHere(const QString &printer, const QByteArray &bytes, QString *error, const QDeadlineTimer &deadline)
 {
+    if (deadline.hasExpired()) {
+        if (error)
+            *error = kTooLate;
+        return false;
+    }
     RawPrinter job;
+    job.SetDeadline(deadline);
     bool sent = job.Open(printer);
     if (sent) {
         job.Write(bytes);

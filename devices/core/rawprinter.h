@@ -11,6 +11,7 @@
 // user-interface thread.
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QString>
 #include <QStringList>
 
@@ -39,6 +40,10 @@ public:
     RawPrinter(const RawPrinter &) = delete;
     RawPrinter &operator=(const RawPrinter &) = delete;
 
+    // A limit for the whole job beyond the time-outs above (a new order's printing has one):
+    // opening, writing and waiting for the printer's end all stop when it passes.
+    void SetDeadline(const QDeadlineTimer &deadline) { m_deadline = deadline; }
+
     // Resolves the name and connects. A network printer that refuses the connection is taken
     // as busy with another station and tried again until the open time-out.
     bool Open(const QString &name);
@@ -61,11 +66,15 @@ private:
     bool m_open = false;
     QByteArray m_buffer;
     QString m_error;
+    QDeadlineTimer m_deadline{QDeadlineTimer::Forever};
 };
 
-// Opens `printer`, writes `bytes` and closes on the calling thread: true when the printer took
-// them all; `error` (when given) receives why not.
-bool SendRawJobHere(const QString &printer, const QByteArray &bytes, QString *error = nullptr);
+// Opens `printer`, writes `bytes` and closes on the calling thread, all within `deadline`: true
+// when the printer took them all; `error` (when given) receives why not. A deadline passed
+// already sends nothing.
+bool SendRawJobHere(const QString &printer, const QByteArray &bytes, QString *error = nullptr,
+                    const QDeadlineTimer &deadline = QDeadlineTimer(QDeadlineTimer::Forever));
 // True when the failure `error` left the printer without a byte of the job: it could not be
-// connected to or did not accept it. Any other failure may have printed part of it.
+// connected to, did not accept it, or its time had passed before it began. Any other failure
+// may have printed part of it.
 bool JobNeverReachedPrinter(const QString &error);

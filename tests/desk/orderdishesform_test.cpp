@@ -2,6 +2,7 @@
 // command, keys sent to the form.
 #include "desk/ordering/orderdishesform.h"
 #include "service/billguard.h"
+#include "service/orderlines.h"
 #include "desk/tables/opentableform.h"
 #include "desk/ordering/customdishform.h"
 #include "desk/ordering/disposedishdialog.h"
@@ -12,6 +13,7 @@
 #include "core/backup.h"
 #include "core/gbk.h"
 #include "core/restore.h"
+#include "core/textutil.h"
 #include "foundation/housegrid.h"
 #include "foundation/inputdialog.h"
 #include "tests/desk/deskwindow.h"
@@ -428,7 +430,7 @@ TEST_F(OrderingForm, PgDnSendsTheOrderWithItsTicketsAndEndAsksForTheCheckout)
 
 // The hot dishes' printer refuses, the staple's takes the connection and never reads: the send
 // stores the order and closes the form before either answers; as they answer, each dish stays
-// unsent (the refused one plainly, the other on its way, as it may have printed) and one message
+// unsent (the refused one plainly, the other marked, as it may have printed) and one message
 // names both printers, their dishes and that the order is stored. The next form marks them and
 // sends them again once the printer serves.
 TEST_F(OrderingForm, ADeadPrinterNeverHoldsTheSendAndItsDishesStayUnsentAsItAnswers)
@@ -458,7 +460,7 @@ TEST_F(OrderingForm, ADeadPrinterNeverHoldsTheSendAndItsDishesStayUnsentAsItAnsw
     });
     EXPECT_EQ(Value(count).toInt(), before + 1);
     AwaitPrintingAside();
-    EXPECT_EQ(states(), "G001:0,G003:1");
+    EXPECT_EQ(states(), "G001:0,G003:3");
     EXPECT_EQ(Value(count).toInt(), before + 1);
     ASSERT_EQ(db->prompts.Texts().size(), 1);
     const QString told = db->prompts.Texts().first();
@@ -871,6 +873,102 @@ TEST_F(OrderingForm, ReturnAndGiftThroughTheirDialogs)
     const QString refused = "权限不足，请联系管理员！";
     EXPECT_EQ(db->prompts.Texts(),
               QStringList({"[退菜原因] 不能为空!", "确认将 [G002]啤酒(赠) [退赠] 吗?", refused, refused, refused}));
+}
+
+// The 宫保鸡丁 just sent is on its way while its printer holds the order ticket: 退菜 of it (Delete,
+// a reason, PgDn) is refused with the sentence of a dish on its way, and nothing is booked or
+// printed. Once the printer has taken the ticket the same 退菜 goes through, its ticket after the
+// order's.
+TEST_F(OrderingForm, AReturnOfADishOnItsWayWaitsUntilItsPrinterHasTakenIt)
+{
+    Exec("insert into FoodMemo (mID, mType, mMemo) values ('01', 4, '上菜太慢')");
+    TPrinterListener printer(TPrinterListener::Holding);
+    WriteSettingInt("KWComboBox_Hc", 1);
+    WriteSetting("KWComboBox_Hc_Dyj", printer.Name());
+    Order([&](TOrderDishesForm &f) {
+        TypeInto(f.ed_Find, "GBJD");
+        PressKey(f.ed_Count, Qt::Key_Return);
+        PressKey(&f, Qt::Key_PageDown);
+    });
+    const QString sent = "select string_agg(dIsTemp || ':' || dKitchenPrint || ':' || trim_scale(dGoodsNum), ',') "
+                         "from BillDetail where dBillID = '"
+                         + kA2Bill + "' and dGoodsID = 'G001' and dIsTemp = 1";
+    const QString returned = "select coalesce(string_agg(cGoodsName || '/' || trim_scale(cGoodsNum) || '/' || cWhys, "
+                             "','), '') from BillCancel where cDocNo = '"
+                             + kA2Bill + "'";
+    // 退菜 of the newest line, 宫保鸡丁 × 1, as the person does it.
+    const auto returnIt = [&] {
+        Order([&](TOrderDishesForm &f) {
+            EXPECT_EQ(f.bt_Delete->text(), "退菜");
+            WhenShown<TDisposeDishDialog>([&](TDisposeDishDialog &d) {
+                d.cbb_Memo->setFocus();
+                TypeIntoFocus(&d, "上菜太慢");
+                PressKey(&d, Qt::Key_PageDown);
+            });
+            PressKey(&f, Qt::Key_Delete);
+        });
+    };
+    ASSERT_EQ(Text(sent), "1:1:1");
+    db->prompts.Clear();
+    returnIt();
+    EXPECT_EQ(db->prompts.Texts(),
+              QStringList({"将项目 [G001]宫保鸡丁 退单时发生错误!原因:<br>" + LineOnItsWayText()}));
+    EXPECT_EQ(Text(returned), "");
+    EXPECT_EQ(Text(sent), "1:1:1");
+
+    AwaitPrintingAside();
+    EXPECT_EQ(Text(sent), "");
+    db->prompts.Clear();
+    returnIt();
+    EXPECT_EQ(db->prompts.Texts(), QStringList());
+    EXPECT_EQ(Text(returned), "宫保鸡丁/1/上菜太慢");
+    const QList<QByteArray> jobs = printer.Jobs(2);
+    ASSERT_EQ(jobs.size(), 2);
+    EXPECT_TRUE(jobs[0].contains(ToGbk("宫保鸡丁")) && !jobs[0].contains(ToGbk("退菜")));
+    EXPECT_TRUE(jobs[1].contains(ToGbk("宫保鸡丁")) && jobs[1].contains(ToGbk("【退菜】")));
+}
+
+// A kitchen printer that takes the order ticket's bytes and never ends the job: once the station
+// has given the job up, the dish is unsent and marked everywhere alike. The failure says so; the
+// map marks the table and its amount leaves the dish out (2 × 38 + 2 × 10 sent = 96.00); 加单 shows
+// the band, lets the waiter delete or change the dish and sums it in (96.00 + 38 = 134.00), as for
+// any unsent dish; its next send prints it under "补打" and makes it final, and the map then counts it.
+TEST_F(OrderingForm, ADishANeverEndingPrinterReadIsUnsentEverywhereOnceTheStationGivesItUp)
+{
+    TPrinterListener silent(TPrinterListener::NeverReading);
+    WriteSettingInt("KWComboBox_Hc", 1);
+    WriteSetting("KWComboBox_Hc_Dyj", silent.Name());
+    Order([&](TOrderDishesForm &f) {
+        TypeInto(f.ed_Find, "GBJD");
+        PressKey(f.ed_Count, Qt::Key_Return);
+        db->prompts.Clear();
+        PressKey(&f, Qt::Key_PageDown);
+        EXPECT_FALSE(f.isVisible());
+    });
+    AwaitPrintingAside();
+    EXPECT_EQ(db->prompts.Texts(),
+              QStringList({"打印失败:打印机 " + silent.Name()
+                           + " 收完后没有在限时内结束，没有送到：宫保鸡丁 1份"
+                             "\n菜品已保存在账单上；没有送到厨房的菜品仍是未送单的菜品，再次送单时打印。"}));
+    EXPECT_TRUE(Tile("A2").Unsent);
+    EXPECT_EQ(MoneyText(Tile("A2").Amount), "96.00");
+
+    TPrinterListener printer;
+    WriteSetting("KWComboBox_Hc_Dyj", printer.Name());
+    Order([&](TOrderDishesForm &f) {
+        EXPECT_TRUE(f.lb_Unsent->isVisible());
+        EXPECT_EQ(f.bt_Delete->text(), "删除");
+        EXPECT_TRUE(f.bt_Modify->isEnabled());
+        EXPECT_TRUE(f.lb_Sum->text().contains("点餐总额：134.00")) << f.lb_Sum->text().toStdString();
+        PressKey(&f, Qt::Key_PageDown);
+        EXPECT_FALSE(f.isVisible());
+    });
+    AwaitPrintingAside();
+    EXPECT_EQ(Pending(), "");
+    const QByteArray job = printer.Job();
+    EXPECT_TRUE(job.contains(ToGbk("宫保鸡丁")) && job.contains(ToGbk("补打")));
+    EXPECT_FALSE(Tile("A2").Unsent);
+    EXPECT_EQ(MoneyText(Tile("A2").Amount), "134.00");
 }
 
 TEST_F(OrderingForm, F6AddsACustomDishOfCombinedGoods)

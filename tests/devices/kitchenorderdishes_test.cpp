@@ -286,10 +286,10 @@ TEST_F(OrderTest, ABillReadWhileItsDishIsPrintingIsNotSettledFromThatRead)
     QString error;
     ASSERT_TRUE(LoadCheckoutBill(model, kA2, error)) << error.toStdString();
     EXPECT_TRUE(model.LoadedWhilePrinting);
-    AwaitPrintingAside(); // the printer never ends the job: the rice is left on its way
+    AwaitPrintingAside(); // the printer never ends the job: the rice is unsent again, marked
     EXPECT_EQ(Text("select dIsTemp || '/' || dKitchenPrint from BillDetail where dBillID = '" + kA2
                    + "' and dGoodsID = 'G003'"),
-              "1/1");
+              "1/3");
     ChoosePaymentType(model, ptCash);
     CollectTenders(model);
     ASSERT_EQ(ValidateTender(model), "");

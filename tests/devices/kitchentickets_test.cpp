@@ -607,8 +607,8 @@ TEST_F(KitchenTickets, ByGoodsTypeAFaultyPrinterKeepsBackOnlyItsOwnDishes)
 }
 
 // Each printer's lines get their kitchen state around its jobs: taken (2) when the printer took
-// them or they print nowhere, back to 0 when the printer could not be reached at all, left on
-// their way (1) when it may have printed part. A later send prints those last ones again under
+// them or they print nowhere, back to 0 when the printer could not be reached at all,
+// unconfirmed (3) when it may have printed part. A later send prints those last ones again under
 // "补打" and nothing a printer took.
 TEST_F(KitchenTickets, EachLinesKitchenStateFollowsItsPrinterAndAResendMarksWhatMayHavePrinted)
 {
@@ -625,7 +625,7 @@ TEST_F(KitchenTickets, EachLinesKitchenStateFollowsItsPrinterAndAResendMarksWhat
         const char *states;
     } cases[] = {
         {"refusing", TPrinterListener::Busy, "1:0 2:0 3:2 4:2"},
-        {"never reading", TPrinterListener::NeverReading, "1:1 2:1 3:2 4:2"},
+        {"never reading", TPrinterListener::NeverReading, "1:3 2:3 3:2 4:2"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

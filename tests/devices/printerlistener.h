@@ -53,7 +53,8 @@ public:
     static constexpr int kHoldMs = 3000;
     static constexpr int kDropEvery = 4;
 
-    explicit TPrinterListener(TMode mode = Serving) : m_mode(mode)
+    // `holdMs`: how long a holding printer keeps each job.
+    explicit TPrinterListener(TMode mode = Serving, int holdMs = kHoldMs) : m_mode(mode), m_holdMs(holdMs)
     {
         m_fd = BindLoopbackPort(m_port);
         if (mode == NeverReading) {
@@ -139,7 +140,7 @@ private:
             m_arrived.notify_all();
             if (m_mode == Holding) {
                 pollfd stop{m_stop[0], POLLIN, 0};
-                if (::poll(&stop, 1, kHoldMs) != 0) {
+                if (::poll(&stop, 1, m_holdMs) != 0) {
                     ::close(client);
                     return;
                 }
@@ -149,6 +150,7 @@ private:
     }
 
     TMode m_mode;
+    int m_holdMs = kHoldMs;
     std::atomic<int> m_accepted{0};
     QList<int> m_hung; // the connections a never-reading printer holds
     int m_fd = -1;

@@ -293,6 +293,31 @@ TEST_F(Receipt, AReceiptIsPrintedOnlyWhenThePrinterTookEveryByteAndEndedTheJob)
     }
 }
 
+// Jobs handed over with a deadline (a new order's) are given up when it passes: one under way to a
+// printer that never ends the job stops waiting then, well inside the printer's own 5 s; one whose
+// turn comes after it is not sent at all, so it surely did not print.
+TEST_F(Receipt, JobsPastTheirDeadlineAreGivenUp)
+{
+    TPrinterListener silent(TPrinterListener::NeverReading), serving;
+    const QDeadlineTimer deadline(1000);
+    QElapsedTimer clock;
+    clock.start();
+    int printed = -1;
+    const TPrintOutcome cut = PrintRawJobs(silent.Name(), {"ticket", "split ticket"}, &printed, deadline);
+    EXPECT_LT(clock.elapsed(), 3000);
+    EXPECT_FALSE(cut.Printed);
+    EXPECT_EQ(printed, 0);
+    EXPECT_EQ(cut.Error, "收完后没有在限时内结束");
+    EXPECT_FALSE(JobNeverReachedPrinter(cut.Error));
+
+    const TPrintOutcome late = PrintRawJobs(serving.Name(), {"late"}, nullptr, deadline);
+    EXPECT_FALSE(late.Printed);
+    EXPECT_EQ(late.Error, "在限时内没有轮到打印");
+    EXPECT_TRUE(JobNeverReachedPrinter(late.Error));
+    ASSERT_TRUE(SendRawJob(serving.Name(), "END"));
+    EXPECT_EQ(serving.Jobs(1), QList<QByteArray>{"END"});
+}
+
 TEST_F(Receipt, TheWindowKeepsRunningUnderABusyCursorWhileASlowPrinterReads)
 {
     TPrinterListener slow(TPrinterListener::Slow);

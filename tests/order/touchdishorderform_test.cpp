@@ -4,14 +4,17 @@
 
 #include "order/touchbillform.h"
 #include "order/cashierform.h"
+#include "order/tablemapdata.h"
 #include "touchcore/dishorder.h"
 #include "touchcontrols/kwtouchbutton.h"
 #include "touchcontrols/kwtouchview.h"
 #include "service/billguard.h"
+#include "service/orderlines.h"
 #include "tests/devices/ticketdishes.h"
 #include "tests/order/dishscreen.h"
 #include "tests/support/keys.h"
 #include "tests/support/modal.h"
+#include "tests/support/ownserver.h"
 #include "touch/kwtouchgrid.h"
 #include "touch/touchinputbox.h"
 #include "controls/kwcommon.h"
@@ -576,6 +579,144 @@ TEST_F(DishOrdering, DishesADeadPrinterMissedAreMarkedAndNamedByTheCashierBefore
     EXPECT_TRUE(jobs[0].contains(ToGbk("麻婆豆腐")));
 }
 
+// 宫保鸡丁 sent from the dish screen while the kitchen printer holds its ticket: on the order screen
+// 取消菜品 of it (the question, a reason) and 修改数量 say the sentence of a dish on its way, and
+// nothing is booked, changed or printed. Once the printer has taken the ticket, 取消菜品 goes
+// through and its ticket follows the order's.
+TEST_F(DishOrdering, TheOrderScreenNeitherReturnsNorChangesADishItsPrinterHolds)
+{
+    Exec("insert into FoodMemo (mID, mType, mMemo) values ('01', 4, '上菜太慢')");
+    KitchenPrinterOf(TPrinterListener::Holding);
+    MarkLines();
+    {
+        TTouchDishOrderForm f;
+        ASSERT_TRUE(f.Prepare(kA2Bill, 3));
+        f.show();
+        Touch(f.tv_MenuType, "热菜");
+        Touch(f.tv_MenuItem, "G001");
+        db->prompts.QueueResult(prOK); // "确认要送单吗?"
+        f.bt_Send->Click();
+        ASSERT_FALSE(f.isVisible());
+    }
+    const QString line = "select string_agg(dIsTemp || ':' || dKitchenPrint || ':' || trim_scale(dGoodsNum), ',') "
+                         "from BillDetail where dID > "
+                         + QString::number(m_lastLine);
+    const QString returned = "select coalesce(string_agg(cGoodsName || '/' || trim_scale(cGoodsNum), ','), '') "
+                             "from BillCancel where cDocNo = '"
+                             + kA2Bill + "'";
+    const auto onTheNewLine = [&](const std::function<void(TTouchBillForm &)> &steps) {
+        TTouchBillForm screen;
+        screen.LoadBill(kA2Bill);
+        screen.show();
+        PressKey(&screen, Qt::Key_End); // the newest line, the rows in the order they were sent
+        Type(&screen, "1");             // 修改
+        steps(screen);
+    };
+    const auto returnIt = [&](TTouchBillForm &screen) {
+        db->prompts.QueueResult(prOK); // "确认取消该菜品?"
+        Type(&screen, "1");            // 取消菜品
+        Type(&screen, "1");            // the first reason
+    };
+    const struct {
+        const char *what;
+        std::function<void(TTouchBillForm &)> steps;
+        const char *told;
+    } cases[] = {
+        {"取消菜品", returnIt, "退菜失败!原因:<br>"},
+        {"修改数量", [&](TTouchBillForm &screen) { Type(&screen, "3"); }, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(Text(line), "1:1:1");
+        db->prompts.Clear();
+        onTheNewLine(c.steps);
+        EXPECT_EQ(db->prompts.Texts().value(db->prompts.Texts().size() - 1), c.told + LineOnItsWayText());
+        EXPECT_EQ(Text(returned), "");
+        EXPECT_EQ(Text(line), "1:1:1");
+    }
+
+    AwaitPrintingAside();
+    db->prompts.Clear();
+    onTheNewLine(returnIt);
+    EXPECT_EQ(db->prompts.Texts(), QStringList({"确认取消该菜品?<br>[二号桌] 宫保鸡丁 1份"}));
+    EXPECT_EQ(Text(returned), "宫保鸡丁/1");
+    const QList<QByteArray> jobs = KitchenJobs();
+    ASSERT_EQ(jobs.size(), 2);
+    EXPECT_TRUE(jobs[0].contains(ToGbk("宫保鸡丁")) && !jobs[0].contains(ToGbk("退菜")));
+    EXPECT_TRUE(jobs[1].contains(ToGbk("宫保鸡丁")) && jobs[1].contains(ToGbk("【退菜】")));
+}
+
+// A kitchen printer that takes the ticket's bytes after "先送" and never ends the job: once the
+// station has given the job up, the dish is unsent on the dish screen, on the order screen and on
+// the terminal's map; the next send prints it under "补打" and makes it final.
+TEST_F(DishOrdering, ADishANeverEndingPrinterReadIsUnsentOnEveryScreenOnceTheStationGivesItUp)
+{
+    KitchenPrinterOf(TPrinterListener::NeverReading);
+    const auto a2Unsent = [] {
+        for (const TMapTable &table : LoadMapTables(-1, QString()))
+            if (table.ID == "A2")
+                return table.Unsent;
+        return false;
+    };
+    TTouchDishOrderForm f;
+    FirstSendOfOneDish(f);
+    AwaitPrintingAside();
+    EXPECT_EQ(Rows(f), QStringList({"1 水煮鱼 【未送单】*"}));
+    {
+        TTouchBillForm screen;
+        screen.LoadBill(kA2Bill);
+        const TKWTouchGrid *rows = screen.grd_DishList;
+        ASSERT_GT(rows->Items().Count(), 0);
+        EXPECT_EQ(rows->Items()[rows->Items().Count() - 1]->SubItems()[1], "水煮鱼 【未送单】");
+    }
+    EXPECT_TRUE(a2Unsent());
+
+    printer = std::make_unique<TPrinterListener>();
+    WriteSetting(QStringLiteral("KWComboBox_Hc_Dyj"), printer->Name());
+    db->prompts.QueueResult(prOK); // "确认要送单吗?"
+    Type(Keys(f), "5");
+    EXPECT_FALSE(f.isVisible());
+    AwaitPrintingAside();
+    EXPECT_EQ(Lines(true), "");
+    EXPECT_EQ(Lines(false), "G005:1:58::0");
+    const QList<QByteArray> jobs = KitchenJobs();
+    ASSERT_EQ(jobs.size(), 1);
+    EXPECT_TRUE(jobs[0].contains(ToGbk("水煮鱼")) && jobs[0].contains(ToGbk("补打")));
+    EXPECT_FALSE(a2Unsent());
+}
+
+// The first order on an empty table: the order screen opens the dish screen before it shows
+// itself, so the tickets are handed over before it is up. The kitchen printer refuses; its failure
+// is told over the order screen the waiter is on as soon as the printer has answered, not when he
+// leaves the screen.
+TEST_F(DishOrdering, AKitchenFailureIsToldOverTheOrderScreenTheWaiterIsOn)
+{
+    KitchenPrinterOf(TPrinterListener::Busy);
+    ASSERT_TRUE(OrderService().CheckIn(QStringLiteral("A10"), 2, QString(), QString(), QString(), 0));
+    QString bill;
+    ASSERT_TRUE(OrderService().GetOpenBillID(QStringLiteral("A10"), bill, 0));
+    OnModal<TTouchDishOrderForm>([&](TTouchDishOrderForm &f) {
+        Touch(f.tv_MenuType, "热菜");
+        Touch(f.tv_MenuItem, "G005");
+        db->prompts.QueueResult(prOK); // "确认要送单吗?"
+        f.bt_Send->Click();
+        EXPECT_FALSE(f.isVisible());
+    });
+    bool toldOnTheScreen = false;
+    OnModal<TTouchBillForm>([&](TTouchBillForm &screen) {
+        toldOnTheScreen =
+            QTest::qWaitFor([&] { return db->prompts.Texts().size() == 2; }, RawPrinter::kOpenTimeoutMs + 5000);
+        PressKey(&screen, Qt::Key_Escape);
+    });
+    ShowTableOrder(bill);
+    EXPECT_TRUE(toldOnTheScreen);
+    ASSERT_EQ(db->prompts.Texts().size(), 2);
+    EXPECT_EQ(db->prompts.Entries()[1].kind, TPromptKind::ErrorBox);
+    EXPECT_TRUE(
+        db->prompts.Texts()[1].startsWith("打印失败:打印机 " + printer->Name() + " 连接不上，没有送到：水煮鱼 1份"))
+        << qPrintable(db->prompts.Texts()[1]);
+}
+
 TEST_F(DishOrdering, AnAddFailureAtTheThirdOfFiveThenExitLeavesNoPendingLineAndTheCountsBack)
 {
     TTouchDishOrderForm f;
@@ -794,6 +935,78 @@ TEST_F(DishOrdering, AStationKilledWhileSendingNeverHasADishPrintedTwiceUnmarked
         }
         printedBefore = int(jobs.size());
     }
+}
+
+// The dish screen over a server of the case's own, which the case stops and starts again.
+class DishOrderingOnItsOwnServer : protected TOwnServerFirst, public DishOrdering {};
+
+// Another station sends 麻婆豆腐 and 水煮鱼 to a kitchen printer that holds each ticket seconds
+// before it ends the job, and the server restarts while it holds theirs: that station's ordering
+// session ended with its connection, yet its printing goes on. This station's dish screen on the
+// table is refused as while the session held, and once the other station's printer has answered
+// it orders 回锅肉: each dish reaches the kitchen once, none under "补打".
+TEST_F(DishOrderingOnItsOwnServer, ASendUnderWayAsTheServerRestartsKeepsTheOtherStationOffTheBill)
+{
+    ASSERT_TRUE(own.ready());
+    printer = std::make_unique<TPrinterListener>(TPrinterListener::Holding, 4000);
+    WriteSetting(QStringLiteral("KWComboBox_Hc_Dyj"), printer->Name());
+    MarkLines();
+    const QString states = "select string_agg(dGoodsID || ':' || dKitchenPrint, ' ' order by dID) from BillDetail "
+                           "where dIsTemp = 1 and dID > "
+                           + QString::number(m_lastLine);
+    QProcess station;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HALL_SENDING_STATION_DB", db->database.name());
+    env.insert("HALL_SENDING_STATION_PRINTER", printer->Name());
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.remove("GTEST_TOTAL_SHARDS");
+    env.remove("GTEST_SHARD_INDEX");
+    station.setProcessEnvironment(env);
+    station.setProcessChannelMode(QProcess::MergedChannels);
+    station.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=DishSendingStation.Sends"});
+    ASSERT_TRUE(station.waitForStarted());
+    printer->Jobs(1); // the printer holds the other station's ticket
+    ASSERT_TRUE(own.Restart([] { return true; }, 0));
+    // Read as the program reads, which makes the connection the restart ended again.
+    ASSERT_EQ(OpenSqlOn(Global(), states).Fields(0).AsString(), "G004:1 G005:1");
+
+    const auto orderPork = [&](TTouchDishOrderForm &f) {
+        Touch(f.tv_MenuType, "热菜");
+        Touch(f.tv_MenuItem, "G006");
+        db->prompts.QueueResult(prOK); // "确认要送单吗?"
+        f.bt_Send->Click();
+        EXPECT_FALSE(f.isVisible());
+    };
+    db->prompts.Clear();
+    {
+        TTouchDishOrderForm f;
+        const bool opened = f.Prepare(kA2Bill, 3);
+        if (opened)
+            orderPork(f);
+        EXPECT_FALSE(opened);
+        EXPECT_EQ(db->prompts.Texts().value(0), BillInSessionText("二号桌"));
+    }
+    ASSERT_TRUE(station.waitForFinished(60000));
+    const QString output = QString::fromUtf8(station.readAll());
+    EXPECT_EQ(station.exitCode(), 0) << qPrintable(output);
+    EXPECT_TRUE(output.contains("[       OK ] DishSendingStation.Sends")) << qPrintable(output);
+
+    TTouchDishOrderForm f;
+    ASSERT_TRUE(f.Prepare(kA2Bill, 3));
+    f.show();
+    orderPork(f);
+    AwaitPrintingAside();
+    EXPECT_EQ(Lines(true), "");
+    EXPECT_EQ(Lines(false), "G004:1:18::0 G005:1:58::0 G006:1:32::0");
+    const QList<QByteArray> jobs = KitchenJobs();
+    for (const char *dish : {"麻婆豆腐", "水煮鱼", "回锅肉"}) {
+        SCOPED_TRACE(dish);
+        EXPECT_EQ(std::count_if(jobs.begin(), jobs.end(),
+                                [&](const QByteArray &job) { return job.contains(ToGbk(QString::fromUtf8(dish))); }),
+                  1);
+    }
+    for (const QByteArray &job : jobs)
+        EXPECT_FALSE(job.contains(ToGbk("补打")));
 }
 
 // The station AStationKilledWhileSendingNeverHasADishPrintedTwiceUnmarked starts: HallOrder's
