@@ -717,3 +717,10 @@ DELETE FROM SetDeduct d WHERE upper(trim(d.sWaiterID)) <> 'TC000'
 -- beside the name, so only the shipped administrator (0000) keeps it.
 -- @group
 UPDATE PersonnelInfo SET pName = 'admin(' || trim(pID) || ')' WHERE pName = 'admin' AND pID <> '0000';
+
+-- @step 34
+-- A reservation's deposit is in the drawer of the desk that took the booking (DestineInfo.dPosID),
+-- and the table deposit it becomes when its table opens is listed there. A reservation stored
+-- before names no station: its deposit is listed under the desk that opens the table.
+-- @group
+ALTER TABLE DestineInfo ADD dPosID varchar(10) NOT NULL DEFAULT '';

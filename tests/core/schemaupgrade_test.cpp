@@ -93,6 +93,7 @@ const char kBackToVersion3[] =
     "  setdestinetime_sid_width, depotinto_did_width, deintocancel_did_width, depotout_did_width,"
     "  deoutcancel_did_width, storagemove_sid_width;"
     "alter table Foregift drop column FPosID; drop index foregift_date;"
+    "alter table DestineInfo drop column dPosID;"
     "delete from Data_Ver where Ver > 3;";
 
 } // namespace
@@ -107,23 +108,24 @@ TEST(SchemaUpgrade, AnOlderDatabaseGetsTheShapeOfANewOne)
         bool inTransaction;
         QStringList versions; // id|ver after the upgrade
     } cases[] = {
-        {"at version 3", kBackToVersion3, false, {"1|0",   "2|1",   "3|2",   "4|3",   "36|4",  "37|5",  "38|6",
-                                                  "39|7",  "40|8",  "41|9",  "42|10", "43|11", "44|12", "45|13",
-                                                  "46|14", "47|15", "48|16", "49|17", "50|18", "51|19", "52|20",
-                                                  "53|21", "54|22", "55|23", "56|24", "57|25", "58|26", "59|27",
-                                                  "60|28", "61|29", "62|30", "63|31", "64|32", "65|33", "66|34"}},
+        {"at version 3",
+         kBackToVersion3,
+         false,
+         {"1|0",   "2|1",   "3|2",   "4|3",   "37|4",  "38|5",  "39|6",  "40|7",  "41|8",  "42|9",  "43|10", "44|11",
+          "45|12", "46|13", "47|14", "48|15", "49|16", "50|17", "51|18", "52|19", "53|20", "54|21", "55|22", "56|23",
+          "57|24", "58|25", "59|26", "60|27", "61|28", "62|29", "63|30", "64|31", "65|32", "66|33", "67|34", "68|35"}},
         {"at version 3, called inside a transaction",
          kBackToVersion3,
          true,
-         {"1|0",   "2|1",   "3|2",   "4|3",   "36|4",  "37|5",  "38|6",  "39|7",  "40|8",  "41|9",  "42|10", "43|11",
-          "44|12", "45|13", "46|14", "47|15", "48|16", "49|17", "50|18", "51|19", "52|20", "53|21", "54|22", "55|23",
-          "56|24", "57|25", "58|26", "59|27", "60|28", "61|29", "62|30", "63|31", "64|32", "65|33", "66|34"}},
+         {"1|0",   "2|1",   "3|2",   "4|3",   "37|4",  "38|5",  "39|6",  "40|7",  "41|8",  "42|9",  "43|10", "44|11",
+          "45|12", "46|13", "47|14", "48|15", "49|16", "50|17", "51|18", "52|19", "53|20", "54|21", "55|22", "56|23",
+          "57|24", "58|25", "59|26", "60|27", "61|28", "62|29", "63|30", "64|31", "65|32", "66|33", "67|34", "68|35"}},
         {"without Data_Ver",
          "drop table Data_Ver; alter table DestineInfo drop column dTableID; drop table MealImage;",
          false,
          {"1|0",   "2|1",   "3|2",   "4|3",   "5|4",   "6|5",   "7|6",   "8|7",   "9|8",   "10|9",  "11|10", "12|11",
           "13|12", "14|13", "15|14", "16|15", "17|16", "18|17", "19|18", "20|19", "21|20", "22|21", "23|22", "24|23",
-          "25|24", "26|25", "27|26", "28|27", "29|28", "30|29", "31|30", "32|31", "33|32", "34|33", "35|34"}},
+          "25|24", "26|25", "27|26", "28|27", "29|28", "30|29", "31|30", "32|31", "33|32", "34|33", "35|34", "36|35"}},
 
     };
     for (const auto &c : cases) {
@@ -153,7 +155,7 @@ TEST(SchemaUpgrade, ACurrentDatabaseIsLeftAlone)
     QSqlDatabase con = db.dm.con_Global();
     execOrFail(con, "insert into GoodsInfo(gID, gName, gMobile) values('0101', '宫保鸡丁', 1)");
     UpgradeSchema();
-    EXPECT_EQ(Rows(con, "select count(*), max(Ver) from Data_Ver"), QStringList{"35|34"});
+    EXPECT_EQ(Rows(con, "select count(*), max(Ver) from Data_Ver"), QStringList{"36|35"});
     EXPECT_EQ(Rows(con, "select gMobile from GoodsInfo where gID = '0101'"), QStringList{"1"});
 }
 

@@ -347,10 +347,10 @@ TEST_F(Maintenance, UpgradeFormRerunsEveryStepAndKeepsOperatorsValues)
     EXPECT_EQ(desk.prompts.Entries()[0].text, "升级数据库完成！");
     EXPECT_EQ(desk.prompts.Entries()[0].caption, "系统信息");
     EXPECT_EQ(Rows("select id || ':' || Ver from Data_Ver order by id"),
-              QStringList({"36:0",  "37:1",  "38:2",  "39:3",  "40:4",  "41:5",  "42:6",  "43:7",  "44:8",
-                           "45:9",  "46:10", "47:11", "48:12", "49:13", "50:14", "51:15", "52:16", "53:17",
-                           "54:18", "55:19", "56:20", "57:21", "58:22", "59:23", "60:24", "61:25", "62:26",
-                           "63:27", "64:28", "65:29", "66:30", "67:31", "68:32", "69:33", "70:34"}));
+              QStringList({"37:0",  "38:1",  "39:2",  "40:3",  "41:4",  "42:5",  "43:6",  "44:7",  "45:8",
+                           "46:9",  "47:10", "48:11", "49:12", "50:13", "51:14", "52:15", "53:16", "54:17",
+                           "55:18", "56:19", "57:20", "58:21", "59:22", "60:23", "61:24", "62:25", "63:26",
+                           "64:27", "65:28", "66:29", "67:30", "68:31", "69:32", "70:33", "71:34", "72:35"}));
     EXPECT_EQ(Rows("select gMobile || ',' || gMobile_Ld from GoodsInfo where gID = '0101'"), QStringList{"1,2"});
     EXPECT_EQ(Rows("select count(*) from Mobile_Set"), QStringList{"1"});
 }
