@@ -1,5 +1,6 @@
 #include "order/clearingform.h"
 
+#include "core/prompts.h"
 #include "core/sqlhelper.h"
 #include "order/clearingreceipt.h"
 #include "order/pfunction.h"
@@ -90,8 +91,14 @@ void TClearingForm::addRow(const QString &a, const QString &b, const QString &c,
 
 void TClearingForm::FillFigures()
 {
+    Figures = Kind == TClearingKind::HandOver ? ReadShiftFigures(CurrentOperator().ID, PosNowText(0))
+                                              : ReadDayFigures(PosNowText(0));
+    ShowFigures();
+}
+
+void TClearingForm::ShowFigures()
+{
     const bool handOver = Kind == TClearingKind::HandOver;
-    Figures = handOver ? ReadShiftFigures(CurrentOperator().ID, PosNowText(0)) : ReadDayFigures(PosNowText(0));
     const THandOverSums &s = Figures.Takings;
     const auto m = [](Money v) { return PosMoneyText(v); };
     grd_Sums->Items().BeginUpdate();
@@ -140,11 +147,26 @@ void TClearingForm::log(const char *key)
     OrderService().LogMessage(QString::fromLatin1(key), {CurrentOperator().ID, CurrentOperator().Name});
 }
 
+bool TClearingForm::ShownShiftConfirmed()
+{
+    const TClearingFigures now = ReadShiftFigures(CurrentOperator().ID, PosNowText(0));
+    if (now.Takings.Settlements == Figures.Takings.Settlements)
+        return true;
+    Figures = now;
+    ShowFigures();
+    return Prompts().Message(TPromptKind::Confirm, kOpenShiftChanged, QString()) == prOK;
+}
+
 void TClearingForm::ChangeWork()
 {
+    if (!ShownShiftConfirmed())
+        return;
     bool stored = false;
     try {
-        Figures = ConfirmTouchHandOver(CurrentOperator().ID, PosOptions().SiteID, Figures.Start);
+        // The settlements the screen shows: one stored while the question was on it is the next
+        // hand-over's.
+        Figures = ConfirmTouchHandOver(CurrentOperator().ID, PosOptions().SiteID, Figures.Start, QSqlDatabase(),
+                                       Figures.Takings.Settlements);
         stored = true;
     } catch (const EHallError &e) {
         ErrorResFmt(QStringLiteral("J024"), {e.Text()});

@@ -24,7 +24,10 @@ public:
     void FillFigures();
     // The hand-over receipt of the figures shown.
     void PrintHandOver();
-    // "交班": the HandOver row, the log line, the operator logged out; the form closes.
+    // "交班": the HandOver row of the figures on the screen, the log line, the operator logged out;
+    // the form closes. When the open shift took a settlement since the screen read it (the
+    // operator's at another terminal), the screen shows the new figures and asks first; declined,
+    // nothing is stored and the form stays.
     void ChangeWork();
     // "日结": the day closed, the log line; the form closes.
     void DayClosing();
@@ -43,6 +46,11 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The grid of `Figures`.
+    void ShowFigures();
+    // Whether the figures on the screen are the open shift's: true when it holds the settlements
+    // shown, else after the new figures are on the screen and the person confirmed them.
+    bool ShownShiftConfirmed();
     void addRow(const QString &a, const QString &b, const QString &c, const QString &d);
     void log(const char *key);
     bool m_filled = false;

@@ -21,9 +21,8 @@ class QLabel;
 // The question of "开始交班" once the open shift shows again after a query of another window.
 inline const QString kOpenShiftShownAgain =
     QStringLiteral("交班按当前班次交接，屏幕已改为显示当前班次的数据。确认交班吗？");
-// The question once it shows again with the sales stored since the screen read it.
-inline const QString kOpenShiftChanged =
-    QStringLiteral("当前班次又有新的销售数据，屏幕已改为显示最新的数据。确认交班吗？");
+// The question once it shows again with the sales stored since the screen read it is
+// kOpenShiftChanged (service/handover.h), every program's.
 
 class TQuickHandOverForm : public TTouchForm {
     Q_OBJECT

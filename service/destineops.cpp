@@ -186,13 +186,31 @@ void SaveReservation(const TReservation &r, bool modify, const QSqlDatabase &db)
                                    .arg(Column(taken, QStringLiteral("tName")).join(QLatin1Char(','))));
 
         Money carried; // the part of the old deposit already moved into a bill
+        // The taking of the deposit still to carry, as the hand-overs and the station listings
+        // count it: its moment, operator and desk, and the hand-over and day close that counted
+        // it ('' for none). A modify that leaves that amount as it was keeps the stored taking: the
+        // money is still the one taken then, in that drawer. Any other save is a new taking.
+        TParameterMaps taking{{QStringLiteral("at"), NowText(0)},
+                              {QStringLiteral("by"), gOperatorId},
+                              {QStringLiteral("desk"), gMachineNo},
+                              {QStringLiteral("handover"), QStringLiteral("")},
+                              {QStringLiteral("dayclose"), QStringLiteral("")}};
+        TParameterMaps stored;
+        Money storedToCarry;
         if (modify) {
-            TQuery old =
-                OpenSqlOn(db, QStringLiteral("select dMoney, dMoney2 from DestineInfo where dID=:a1 for update"),
-                          {{QStringLiteral("a1"), r.Id}});
-            if (!old.IsEmpty())
-                carried = old.FieldByName(QStringLiteral("dMoney")).AsMoney()
-                          - old.FieldByName(QStringLiteral("dMoney2")).AsMoney();
+            TQuery old = OpenSqlOn(db,
+                                   QStringLiteral("select dMoney, dMoney2, dNowDate, dAdmin, dPosID, "
+                                                  "coalesce(dHandOver::text, '') as handOver, "
+                                                  "coalesce(dDayClose::text, '') as dayClose "
+                                                  "from DestineInfo where dID=:a1 for update"),
+                                   {{QStringLiteral("a1"), r.Id}});
+            if (!old.IsEmpty()) {
+                storedToCarry = old.FieldByName(QStringLiteral("dMoney2")).AsMoney();
+                carried = old.FieldByName(QStringLiteral("dMoney")).AsMoney() - storedToCarry;
+                const char *const columns[] = {"dNowDate", "dAdmin", "dPosID", "handOver", "dayClose"};
+                for (int i = 0; i < 5; ++i)
+                    stored.push_back({taking[i].key, old.FieldByName(QLatin1String(columns[i])).AsString()});
+            }
             for (const QString &sql : {QStringLiteral("delete from DestineInfo where dID=:a1"),
                                        QStringLiteral("delete from DestineTable where tBillID=:a1"),
                                        QStringLiteral("delete from DestineGoods where gBillID=:a1")})
@@ -201,6 +219,8 @@ void SaveReservation(const TReservation &r, bool modify, const QSqlDatabase &db)
         Money toCarry = r.Deposit - carried;
         if (toCarry < Money())
             toCarry = Money();
+        if (!stored.empty() && toCarry == storedToCarry)
+            taking = stored;
 
         for (const TChosenTable &t : r.Tables)
             ExecSqlOn(db,
@@ -211,31 +231,33 @@ void SaveReservation(const TReservation &r, bool modify, const QSqlDatabase &db)
                        {QStringLiteral("a2"), t.TableId},
                        {QStringLiteral("a3"), t.RoomId}});
         const QString criterion = r.Criterion.trimmed().isEmpty() ? QStringLiteral("0") : r.Criterion.trimmed();
+        TParameterMaps values{{QStringLiteral("a1"), r.Id},
+                              {QStringLiteral("a2"), r.Name.trimmed()},
+                              {QStringLiteral("a3"), r.Tel.trimmed()},
+                              {QStringLiteral("a4"), r.SlotId},
+                              {QStringLiteral("a5"), day + QLatin1Char(' ') + r.Time.toString(QStringLiteral("HH:mm"))},
+                              {QStringLiteral("a6"), QString::number(r.SaveTimes)},
+                              {QStringLiteral("a7"), ReservationCancelTime(r.Date, r.Time, r.SaveTimes)},
+                              {QStringLiteral("a8"), QVariant::fromValue(r.Deposit)},
+                              {QStringLiteral("a9"), r.PersonNum.trimmed()},
+                              {QStringLiteral("a10"), criterion},
+                              {QStringLiteral("a11"), r.Memo.trimmed()},
+                              {QStringLiteral("a13"), r.AutoCancel},
+                              {QStringLiteral("a14"), day},
+                              {QStringLiteral("a15"), r.Time.toString(QStringLiteral("HH:mm"))},
+                              {QStringLiteral("a_dMoney2"), QVariant::fromValue(toCarry)},
+                              {QStringLiteral("dNameJm"), PinyinInitials(r.Name.trimmed())},
+                              {QStringLiteral("dTableID"), ids.join(QLatin1Char(';'))}};
+        values.insert(values.end(), taking.begin(), taking.end());
         ExecSqlOn(
             db,
             QStringLiteral(
                 "insert into DestineInfo(dID,dName,dTel,dPeriodTimeID,dArriveTime,dSaveTimes,dCancelTime,dMoney,"
-                "dPersonNum,dCriterion,dMemo,dState,dAutoCancel,dDate,dTime,dNowDate,dAdmin,dMoney2,dNameJm,dTableID) "
-                "values(:a1,:a2,:a3,:a4,:a5,:a6,:a7,:a8,:a9,:a10,:a11,0,:a13,:a14,:a15,:a16,:a17,:a_dMoney2,:dNameJm,:dTableID)"),
-            {{QStringLiteral("a1"), r.Id},
-             {QStringLiteral("a2"), r.Name.trimmed()},
-             {QStringLiteral("a3"), r.Tel.trimmed()},
-             {QStringLiteral("a4"), r.SlotId},
-             {QStringLiteral("a5"), day + QLatin1Char(' ') + r.Time.toString(QStringLiteral("HH:mm"))},
-             {QStringLiteral("a6"), QString::number(r.SaveTimes)},
-             {QStringLiteral("a7"), ReservationCancelTime(r.Date, r.Time, r.SaveTimes)},
-             {QStringLiteral("a8"), QVariant::fromValue(r.Deposit)},
-             {QStringLiteral("a9"), r.PersonNum.trimmed()},
-             {QStringLiteral("a10"), criterion},
-             {QStringLiteral("a11"), r.Memo.trimmed()},
-             {QStringLiteral("a13"), r.AutoCancel},
-             {QStringLiteral("a14"), day},
-             {QStringLiteral("a15"), r.Time.toString(QStringLiteral("HH:mm"))},
-             {QStringLiteral("a16"), NowText(0)},
-             {QStringLiteral("a17"), gOperatorId},
-             {QStringLiteral("a_dMoney2"), QVariant::fromValue(toCarry)},
-             {QStringLiteral("dNameJm"), PinyinInitials(r.Name.trimmed())},
-             {QStringLiteral("dTableID"), ids.join(QLatin1Char(';'))}});
+                "dPersonNum,dCriterion,dMemo,dState,dAutoCancel,dDate,dTime,dNowDate,dAdmin,dMoney2,dNameJm,dTableID,"
+                "dPosID,dHandOver,dDayClose) "
+                "values(:a1,:a2,:a3,:a4,:a5,:a6,:a7,:a8,:a9,:a10,:a11,0,:a13,:a14,:a15,:at,:by,:a_dMoney2,:dNameJm,"
+                ":dTableID,:desk,cast(nullif(:handover, '') as integer),cast(nullif(:dayclose, '') as integer))"),
+            values);
         Log(db, modify ? QStringLiteral("修改") : QStringLiteral("添加"),
             QStringLiteral("客户") + r.Name.trimmed()
                 + (modify ? QStringLiteral("修改预订单") : QStringLiteral("添加预订单")) + r.Id);

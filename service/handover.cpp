@@ -11,7 +11,7 @@ namespace {
 // when the settlement was made, stays given).
 const QString kSummed = QStringLiteral(
     "bIncomeM, bCash, bICCard, bTicket, bBankCard, bArrear, bSignDoc, bOther, bTruncM, bZfb, bWx, bInvoice, "
-    "bConsumeM, bDeductM, bDate, bUser, bZt, bHandOver, bDayClose");
+    "bConsumeM, bDeductM, bDate, bUser, bZt, bHandOver, bDayClose, bDocNo");
 
 // The figures of the rows; `byUser` limits every source to the operator bound as :user,
 // `source` the settlements to one program's.
@@ -44,6 +44,10 @@ THandOverSums ReadSums(TParameterMaps params, bool byUser, TSettlementSource sou
     // The settlements and the reversals of those an undo took back after a hand-over or day
     // close counted them; a window takes only what stands.
     const QString undone = rows.Kind == THandOverRows::Window ? QStringLiteral("false") : QStringLiteral("true");
+    // A shift's numbers, what its hand-over ties; the other kinds need none.
+    const QString numbers = rows.Kind == THandOverRows::OpenShift
+                                ? QStringLiteral("coalesce(string_agg(distinct bDocNo, ',' order by bDocNo), '')")
+                                : QStringLiteral("''");
     const TQuery r = OpenSqlOn(
         db,
         QStringLiteral("with r as (select ") + kSummed
@@ -59,7 +63,7 @@ THandOverSums ReadSums(TParameterMaps params, bool byUser, TSettlementSource sou
                   "coalesce(sum(bInvoice), 0) as invoice, coalesce(sum(bConsumeM), 0) as consume, "
                   "coalesce(sum(bDeductM), 0) as deduct, coalesce(sum(bChange), 0) as change, "
                   "coalesce(sum(bIncomeM) filter (where undone = 1), 0) as undone, "
-                  "min(bDate) as first from r where %5), "
+                  "min(bDate) as first, %10 as numbers from r where %5), "
                   "d as (select coalesce(sum(dMoney2), 0) as m, min(dNowDate) filter (where dMoney2 <> 0) as f "
                   "from DestineInfo where %1%6), "
                   // Every deposit when it was taken: one used by a settlement of the same
@@ -71,10 +75,10 @@ THandOverSums ReadSums(TParameterMaps params, bool byUser, TSettlementSource sou
                   "t as (select coalesce(sum(tParValue), 0) as m from ReckonTicket where %4%9) "
                   "select s.income, s.cash, s.ic, s.ticket, s.bank, s.arrear, s.sign, s.other, s.trunc, s.zfb, "
                   "s.wx, s.invoice, s.consume, s.deduct, d.m, f.m, a.m, t.m, s.change, s.undone, "
-                  "coalesce(least(s.first, d.f, f.f, a.f), '') from s, d, f, a, t")
+                  "coalesce(least(s.first, d.f, f.f, a.f), ''), s.numbers from s, d, f, a, t")
                   .arg(taken("dAdmin"), taken("FAdmin"), taken("aUser"), taken("tUser"), settlements,
                        of("dHandOver", "dDayClose", "dNowDate"), of("FHandOver", "FDayClose", "FDate"),
-                       of("aHandOver", "aDayClose", "aTime"), tickets),
+                       of("aHandOver", "aDayClose", "aTime"), tickets, numbers),
         params);
     THandOverSums s;
     Money *const fields[] = {&s.Income,    &s.Cash,     &s.ICCard, &s.Ticket,       &s.BankCard, &s.Arrear,  &s.SignDoc,
@@ -83,7 +87,8 @@ THandOverSums ReadSums(TParameterMaps params, bool byUser, TSettlementSource sou
     int i = 0;
     for (Money *field : fields)
         *field = r.Fields(i++).AsMoney();
-    s.First = r.Fields(i).AsString();
+    s.First = r.Fields(i++).AsString();
+    s.Settlements = r.Fields(i).AsString().split(QLatin1Char(','), Qt::SkipEmptyParts);
     return s;
 }
 

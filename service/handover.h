@@ -33,7 +33,16 @@ struct THandOverSums {
     Money Undone;
     // The time of the first row counted, '' when nothing was.
     QString First;
+    // The numbers of the settlements and reversals counted, each once in number order: a shift's
+    // (THandOverRows::Open) only, what a screen showed and its hand-over then ties
+    // (ClaimShiftRows); empty for the other kinds of rows.
+    QStringList Settlements;
 };
+
+// The question of a hand-over whose open shift took settlements after its screen read it: the
+// screen shows them now, and nothing is stored unless the person confirms again.
+inline const QString kOpenShiftChanged =
+    QStringLiteral("当前班次又有新的销售数据，屏幕已改为显示最新的数据。确认交班吗？");
 
 // Which rows the figures take. A hand-over owns its rows: each settlement, table deposit,
 // reservation deposit and top-up is tied to the hand-over that counted it (ReckonBF.bHandOver,

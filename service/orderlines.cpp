@@ -352,30 +352,23 @@ void AddReservedGoodsToBill(const QString &billId, const QString &destId, const 
         return;
     RunBillTransaction(db, [&] {
         // One conditional update takes the payment: a second table opened at the same moment
-        // waits for the first and then finds nothing left to take.
-        const TQuery paid = OpenSqlOn(
+        // waits for the first and then finds nothing left to take. The bill gets a deposit row of
+        // the money taken at booking, stamped with its moment, operator and desk and tied to the
+        // hand-over and the day close that counted it as the reservation's (none yet: the next
+        // ones count it, now as a deposit): the bill's deposits stay the sum of its rows, and the
+        // money is counted once, by the drawer that took it. A reservation stored before it named
+        // its desk gives the row the desk that opens the table.
+        ExecSqlOn(
             db,
             QStringLiteral(
-                "with old as (select dID, dMoney2 from DestineInfo where dID = :dest and dMoney2 > 0 for update) "
-                "update DestineInfo d set dMoney2 = 0 from old where d.dID = old.dID "
-                "returning old.dMoney2, d.dNowDate, d.dAdmin"),
-            {{QStringLiteral("dest"), destId}});
-        if (!paid.IsEmpty()) {
-            const QVariant money = MoneyParam(paid.Fields(0).AsMoney());
-            // A deposit row of the bill, stamped with the moment and the operator that took the
-            // money at booking: the bill's deposits stay the sum of its rows, and the hand-over
-            // of that shift counts the money once (no longer as still to carry, now as a deposit).
-            ExecSqlOn(db,
-                      QStringLiteral("insert into Foregift (FBID, FDate, FAdmin, FForegift, FDocSign, FPosID) "
-                                     "values (:bill, :date, :admin, :money, 0, :station)"),
-                      {{QStringLiteral("bill"), billId},
-                       {QStringLiteral("date"), paid.Fields(1).AsString()},
-                       {QStringLiteral("admin"), paid.Fields(2).AsString()},
-                       {QStringLiteral("money"), money},
-                       {QStringLiteral("station"), station}});
-            ExecSqlOn(db, QStringLiteral("update BillInfo set bForegift = bForegift + :money where bID = :bill"),
-                      {{QStringLiteral("money"), money}, {QStringLiteral("bill"), billId}});
-        }
+                "with old as (select dID, dMoney2 from DestineInfo where dID = :dest and dMoney2 > 0 for update), "
+                "paid as (update DestineInfo d set dMoney2 = 0 from old where d.dID = old.dID "
+                "returning old.dMoney2 as money, d.dNowDate, d.dAdmin, d.dPosID, d.dHandOver, d.dDayClose), "
+                "deposit as (insert into Foregift (FBID, FDate, FAdmin, FForegift, FDocSign, FPosID, FHandOver, "
+                "FDayClose) select :bill, dNowDate, dAdmin, money, 0, coalesce(nullif(dPosID, ''), :station), "
+                "dHandOver, dDayClose from paid) "
+                "update BillInfo b set bForegift = b.bForegift + paid.money from paid where b.bID = :bill"),
+            {{QStringLiteral("dest"), destId}, {QStringLiteral("bill"), billId}, {QStringLiteral("station"), station}});
         const TParameterMaps params{{QStringLiteral("bill"), billId},   {QStringLiteral("dest"), destId},
                                     {QStringLiteral("table"), tableId}, {QStringLiteral("now"), NowText(0)},
                                     {QStringLiteral("op"), operatorId}, {QStringLiteral("waiter"), waiter}};

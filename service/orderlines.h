@@ -35,9 +35,10 @@ void AddGoodsToBill(const QString &billId, const QString &goodsId, const QString
 
 // Moves a reservation's advance payment and its dishes for `tableId` onto a newly opened bill
 // (dishes as pending lines, for SendOpeningLines to send). The payment moves once however many
-// tables open at the same moment; its deposit row names `station`, the desk that opens the
-// table (the reservation keeps no station of its own). Throws EDatabaseError when it fails;
-// nothing of it is then written.
+// tables open at the same moment; its deposit row is the money the booking took, on the
+// reservation's desk, operator, time, hand-over and day close, so no drawer counts it twice
+// (`station`, the desk that opens the table, only for a reservation stored before it named its
+// desk). Throws EDatabaseError when it fails; nothing of it is then written.
 void AddReservedGoodsToBill(const QString &billId, const QString &destId, const QString &tableId, const QString &waiter,
                             const QSqlDatabase &db = QSqlDatabase(), const QString &operatorId = gOperatorId,
                             const QString &station = gMachineNo);

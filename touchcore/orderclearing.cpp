@@ -66,12 +66,12 @@ TClearingFigures ReadDayFigures(const QString &end, const QSqlDatabase &db)
 }
 
 TClearingFigures ConfirmTouchHandOver(const QString &operatorId, const QString &posId, const QString &start,
-                                      const QSqlDatabase &db)
+                                      const QSqlDatabase &db, const std::optional<QStringList> &settlements)
 {
     TClearingFigures f;
     RunBillTransaction(db, [&] {
         const THandOverShift shift{TSettlementSource::Terminal, operatorId, posId};
-        const int id = ClaimShiftRows(shift, db);
+        const int id = ClaimShiftRows(shift, db, settlements);
         f = ReadClearingFigures(operatorId, THandOverRows::Of(id), db);
         f.Start = start;
         f.End = NowText(0);

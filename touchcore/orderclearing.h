@@ -46,12 +46,14 @@ TClearingFigures ReadShiftFigures(const QString &operatorId, const QString &end,
 // The open day of every operator and program, shown from the previous day close to `end`.
 TClearingFigures ReadDayFigures(const QString &end, const QSqlDatabase &db = QSqlDatabase());
 
-// Ends the operator's shift in one transaction: its open rows are tied to the new hand-over and
-// summed again, so a settlement made while the figures were on the screen counts in this shift;
-// the HandOver row stores them at this moment. Throws EDatabaseError; nothing is written
-// then.
+// Ends the operator's shift in one transaction: its open settlements `settlements` (those the
+// screen showed, THandOverSums::Settlements; every open one without) are tied to the new
+// hand-over and summed again, and the HandOver row stores them at this moment; one stored since
+// the screen read them stays open for the next hand-over. Throws EDatabaseError; nothing is
+// written then.
 TClearingFigures ConfirmTouchHandOver(const QString &operatorId, const QString &posId, const QString &start,
-                                      const QSqlDatabase &db = QSqlDatabase());
+                                      const QSqlDatabase &db = QSqlDatabase(),
+                                      const std::optional<QStringList> &settlements = std::nullopt);
 
 // A day close: its number (SystemVer.DayClosingNo) and stamped time.
 struct TDayClose {

@@ -723,3 +723,10 @@ UPDATE PersonnelInfo SET pName = 'admin(' || trim(pID) || ')' WHERE pName = 'adm
 -- restarted lost its ordering session, and other stations leave its lines to it for a while.
 -- @group
 ALTER TABLE BillDetail ADD COLUMN dKitchenPrintTime timestamp(3) without time zone;
+
+-- @step 35
+-- A reservation's deposit is in the drawer of the desk that took the booking (DestineInfo.dPosID),
+-- and the table deposit it becomes when its table opens is listed there. A reservation stored
+-- before names no station: its deposit is listed under the desk that opens the table.
+-- @group
+ALTER TABLE DestineInfo ADD dPosID varchar(10) NOT NULL DEFAULT '';

@@ -1,6 +1,13 @@
 // Reservations: the expiry pass on a worker connection, two stations booking one table, and
 // the list, the booking dialog and the chooser driven through launcher 33 and the map.
+#include "controls/kwcheckbox.h"
+#include "controls/kwnumericedit.h"
 #include "controls/kwpngbutton.h"
+#include "desk/checkout/checkoutcommand.h"
+#include "desk/checkout/checkoutform.h"
+#include "desk/handoverform.h"
+#include "desk/shiftservices.h"
+#include "reports/forms/cashiertakingsquery.h"
 #include "service/billguard.h"
 #include "desk/tables/opentableform.h"
 #include "desk/reservations/reservationdialog.h"
@@ -8,6 +15,7 @@
 #include "desk/reservations/reservationslotsform.h"
 #include "desk/reservations/destinegrid.h"
 #include "service/destineops.h"
+#include "service/handover.h"
 #include "foundation/housegrid.h"
 #include "core/textutil.h"
 #include "controls/kwtimeedit.h"
@@ -15,16 +23,19 @@
 #include "devices/core/rawprinter.h"
 #include "core/gbk.h"
 #include "tests/desk/deskwindow.h"
+#include "tests/desk/tonightsbooking.h"
 #include "tests/devices/printerlistener.h"
 #include "tests/support/firstlines.h"
 #include "tests/support/formkeys.h"
 #include "tests/support/gridtexts.h"
 #include "tests/support/keys.h"
+#include "tests/support/modal.h"
 
 #include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QDateEdit>
 #include <QTimeEdit>
@@ -35,6 +46,7 @@
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
@@ -646,6 +658,155 @@ TEST_F(Destine, AReservedTableOpenedThroughTheChooserTakesItsDishesAndDepositOnc
     EXPECT_TRUE(jobs[0].contains(ToGbk("宫保鸡丁"))) << jobs[0].toStdString();
     EXPECT_EQ(Text("select bForegift from BillInfo where bID = '" + bill + "'"), "100.0000");
     EXPECT_EQ(Text("select concat_ws('|', dMoney2, dState) from DestineInfo where dID = 'R1'"), "0.0000|3");
+}
+
+// Desk 01: admin books 一号桌 for 李雷 with a deposit of 50.00 and two 宫保鸡丁 (76.00), and hands
+// over the sample's A1 (42.00 in cash), A2's deposit (100.00) and the booking's 50.00: 192.00 in
+// his drawer. 张三 logs in, and at desk 02 opens 一号桌 from the reservation and settles it, 50.00
+// from the deposit and 26.00 in cash; his hand-over holds the 26.00. admin's next hand-over at 01
+// holds nothing: the deposit was in his first. The stored hand-overs hold 192 + 26 = 218.00, what
+// the two drawers took. 按收银点汇总 lists the deposit where it was taken: 01 took 42.00 in cash
+// and 150.00 of deposits, 02 took 76.00, 50.00 of it from the deposit and 26.00 in cash.
+TEST_F(Destine, AReservationsDepositIsHandedOverOnceByTheDrawerThatTookIt)
+{
+    RegisterCheckout();
+    RegisterShiftServices();
+    gMachineNo = QStringLiteral("01");
+    OnDialog<TReservationsForm>([&](TReservationsForm &d) {
+        OnDialog<TReservationDialog>([&](TReservationDialog &a) {
+            QTest::keyClicks(a.ed_Tel, "13800000001");
+            PressKey(a.ed_Tel, Qt::Key_Return);
+            PressKey(a.focusWidget(), Qt::Key_unknown, Qt::NoModifier, "李雷");
+            a.ed_Money->setFocus();
+            a.ed_Money->selectAll();
+            QTest::keyClicks(a.ed_Money, "50");
+            PressKey(&a, Qt::Key_Minus, Qt::KeypadModifier);
+            const QRect r = a.lv_Tables->visualItemRect(a.lv_Tables->item(0)); // 一号桌
+            QTest::mouseClick(a.lv_Tables->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              QPoint(r.left() + 10, r.center().y()));
+            PressKey(&a, Qt::Key_Minus, Qt::KeypadModifier);
+            a.grid_Goods->View()->setFocus();
+            PressKey(a.grid_Goods->View(), Qt::Key_Return);
+            PressKey(a.grid_Goods->View(), Qt::Key_Return);
+            PressKey(&a, Qt::Key_PageDown);
+        });
+        QTest::mouseClick(d.KWPNGButton7, Qt::LeftButton);
+        d.reject();
+    });
+    window->RunFunction(33); // the launcher of "宴席预订"
+    ASSERT_EQ(Text("select concat_ws('|', dTableID, dMoney2) from DestineInfo"), "A1|50.0000");
+
+    // The hand-over through the toolbar: `shown` looks at the form, PgDn stores it and `next`
+    // logs in.
+    const auto handOver = [&](const char *shown, const QString &next, const QString &password) {
+        const auto opened = WhenModalOpens<THandOverForm>([&](THandOverForm &f) {
+            EXPECT_EQ(
+                QStringList({f.lb_SumMoney->text(), f.lb_Type1->text(), f.lb_Foregift->text(), f.lb_DestMoney->text()})
+                    .join('/'),
+                shown);
+            OnModal<TOperatorLoginForm>([&](TOperatorLoginForm &l) { EXPECT_TRUE(TypeLogin(l, next, password)); });
+            PressKey(&f, Qt::Key_PageDown);
+        });
+        QTest::mouseClick(window->AdvShapeButtons[5], Qt::LeftButton);
+        EXPECT_TRUE(opened->Ran);
+    };
+    handOver("42.00/42.00/100.00/50.00", "0001", "123");
+    ASSERT_EQ(gOperatorId, "0001");
+
+    gMachineNo = QStringLiteral("02");
+    OpenReservedTile("A1", 1, [&](TReservationOpenForm &c) {
+        OnDialog<TOpenTableForm>([&](TOpenTableForm &o) {
+            Click(o.cb_AddFood); // no dishes to add now
+            PressKey(&o, Qt::Key_PageDown);
+        });
+        PressKey(&c, Qt::Key_PageDown);
+    });
+    const QString bill = Text("select bID from BillInfo where bTableID = 'A1' and bInRoom = 1");
+    ASSERT_NE(bill, "<none>") << db->prompts.Texts().join("|").toStdString();
+    window->RedrawTableMap();
+    ASSERT_TRUE(window->SelectTableTile("A1"));
+    const auto paid = WhenModalOpens<TCheckoutForm>([](TCheckoutForm &f) {
+        EXPECT_EQ(QStringList({f.lb_DueMoney->text(), f.lb_Foregift->text(), f.TenderedEdit->text()}).join('/'),
+                  "76.00/50.00/26.00");
+        PressKey(f.TenderedEdit, Qt::Key_Plus, Qt::NoModifier, QStringLiteral("+"));
+        EXPECT_FALSE(f.isVisible());
+    });
+    PressKey(window.get(), Qt::Key_F6);
+    EXPECT_TRUE(paid->Ran);
+    EXPECT_EQ(Text("select concat_ws('/', bPOSID, bUser, bIncomeM, bDeposit, bCash) from ReckonBF where bDocNo = "
+                   "(select bDocNo from BillInfo where bID = '"
+                   + bill + "')"),
+              "02/0001/76.0000/50.0000/26.0000");
+    handOver("76.00/26.00/0.00/0.00", "0000", "");
+
+    gMachineNo = QStringLiteral("01");
+    handOver("0.00/0.00/0.00/0.00", "0000", "");
+    EXPECT_EQ(Text("select string_agg(concat_ws('/', bUser, bPOSID, trim_scale(bIncomeM), trim_scale(bCash), "
+                   "trim_scale(bForegift), trim_scale(bDestMoney)), ' ' order by bID) from HandOver"),
+              "0000/01/42/42/100/50 0001/02/76/26/0/0 0000/01/0/0/0/0");
+    EXPECT_EQ(Text("select trim_scale(sum(bCash + bForegift + bDestMoney)) from HandOver"), "218");
+
+    TCashierTakingsQuery takings;
+    takings.show();
+    QTabBar *bar = takings.cxPageControl1->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(1).center());
+    Click(takings.BitBtn1);
+    const auto *points = static_cast<THouseGrid *>(takings.cxPageControl1->widget(1));
+    QStringList stations;
+    for (const char *field : {"bPosID", "bIncomeMSum", "bDepositSum", "bCashSum", "bForegiftSum"})
+        stations << GridValues(points, field).join(',');
+    EXPECT_EQ(stations, QStringList({"01,02", "42.00,76.00", "0.00,50.00", "42.00,26.00", "150.00,0.00"}));
+}
+
+// admin books a table at desk 01 with a deposit of 100.00, which his drawer holds; 张三 at desk 02
+// then changes the booking's remark in the list's 修改预订, the deposit as it was. The money is
+// still the one admin took: it stays on his shift (or on the hand-over that counted it), at
+// desk 01, and 张三's shift has none of it.
+TEST_F(Destine, AModifyThatKeepsTheDepositKeepsWhoTookIt)
+{
+    const struct {
+        const char *id, *table;
+        bool handedOver;
+        const char *shifts; // 预订押金 on admin's and on 张三's open shift after the modify
+    } cases[] = {{"YD1", "A3", false, "100.00/0.00"}, {"YD2", "A10", true, "0.00/0.00"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        gOperatorId = QStringLiteral("0000");
+        gMachineNo = QStringLiteral("01");
+        const TReservation r = TonightsBooking(QString::fromLatin1(c.id), QStringLiteral("DT2"), QStringLiteral("001"),
+                                               QString::fromLatin1(c.table));
+        SaveReservation(r, false);
+        QString end;
+        if (c.handedOver)
+            ConfirmHandOver({TSettlementSource::Desk, QStringLiteral("0000"), QStringLiteral("01")}, QString(), end);
+        const QString before = Text("select concat_ws('|', dNowDate, coalesce(dHandOver, 0)) from DestineInfo "
+                                    "where dID = '"
+                                    + r.Id + "'");
+
+        gOperatorId = QStringLiteral("0001");
+        gMachineNo = QStringLiteral("02");
+        OnDialog<TReservationsForm>([&](TReservationsForm &d) {
+            Type(d.ed_Find, c.id);
+            PressKey(d.ed_Find, Qt::Key_Return);
+            ASSERT_EQ(d.grid_Destine->Model()->rowCount(), 1);
+            OnDialog<TReservationDialog>([&](TReservationDialog &a) {
+                a.me_Memo->setFocus();
+                PressKey(a.me_Memo, Qt::Key_unknown, Qt::NoModifier, "靠窗");
+                db->prompts.QueueResult(prOK);
+                PressKey(&a, Qt::Key_PageDown);
+            });
+            QTest::mouseClick(d.KWPNGButton2, Qt::LeftButton);
+            d.reject();
+        });
+        window->RunFunction(33); // the launcher of "宴席预订"
+        EXPECT_EQ(Text("select concat_ws('|', dMemo, dAdmin, dPosID, dMoney2, dNowDate, coalesce(dHandOver, 0)) "
+                       "from DestineInfo where dID = '"
+                       + r.Id + "'"),
+                  "靠窗|0000|01|100.0000|" + before);
+        EXPECT_EQ(MoneyText(ReadHandOverSums("0000", THandOverRows::Open()).DestMoney) + '/'
+                      + MoneyText(ReadHandOverSums("0001", THandOverRows::Open()).DestMoney),
+                  c.shifts);
+    }
 }
 
 // The reservation follows the bill in the opening's own transaction: when its part fails, the

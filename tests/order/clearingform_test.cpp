@@ -16,6 +16,9 @@
 
 #include <QSqlQuery>
 
+#include <functional>
+#include <utility>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -33,6 +36,18 @@ QList<QStringList> GridRows(const TKWTouchGrid *grid)
         rows << grid->Items()[i]->SubItems();
     return rows;
 }
+
+// Recorded prompts that run `whileAsked` once, as the next question is on the screen.
+class TAskingPrompts : public TRecordedPrompts {
+public:
+    std::function<void()> whileAsked;
+    int Message(TPromptKind kind, const QString &text, const QString &caption) override
+    {
+        if (whileAsked)
+            std::exchange(whileAsked, nullptr)();
+        return TRecordedPrompts::Message(kind, text, caption);
+    }
+};
 
 QStringList Column(QSqlDatabase db, const QString &sql)
 {
@@ -158,29 +173,56 @@ TEST_F(Clearing, EachModeShowsTheFiguresOfItsWindow)
     KeepFormPictures(dayClose, "order-dayclose");
 }
 
-TEST_F(Clearing, ASettlementBetweenShowAndConfirmationIsCountedOnce)
+// 张三's hand-over shows 136.00 while his other terminal settles Z5 (64.00): "交班" puts 200.00 on
+// the screen and asks; declined, nothing is stored and the form stays. Z7 (50.00) comes in the
+// same way: 250.00 on the screen, asked again, and while the question is up Z8 (30.00) is
+// settled. Confirmed, the hand-over stores the 250.00 the screen shows (cash 55 + 36 + 64 + 50 =
+// 205.00) and logs him out; Z8 is the next shift's, once.
+TEST_F(Clearing, TheHandOverStoresTheSettlementsItsScreenShows)
 {
+    TAskingPrompts prompts;
+    const auto settle = [this](const char *doc, int income) {
+        execOrFail(other, QStringLiteral("insert into ReckonBF (bDocNo, bDate, bUser, bIncomeM, bCash, bZt) values "
+                                         "('%1', %2, '0001', %3, %3, 2)")
+                              .arg(QLatin1String(doc), Ago(0))
+                              .arg(income));
+    };
+    const auto income = [](const TClearingForm &f) { return f.grd_Sums->Items()[1]->SubItems()[1]; };
+    const QString stored = QStringLiteral("select bPOSID || ' ' || bIncomeM || ' ' || bCash || ' ' || bZfb "
+                                          "from HandOver where bUser = '0001' order by bID");
     TClearingForm form(TClearingKind::HandOver);
     form.show();
-    EXPECT_EQ(form.grd_Sums->Items()[1]->SubItems()[1], QStringLiteral("136.00"));
-    // Another station settles one of 张三's bills while the figures are on the screen.
-    execOrFail(other, QStringLiteral("insert into ReckonBF (bDocNo, bDate, bUser, bIncomeM, bCash, bZt) values "
-                                     "('Z5', to_char(now(), 'YYYY-MM-DD HH24:MI'), '0001', 64, 64, 2)"));
+    EXPECT_EQ(income(form), QStringLiteral("136.00"));
+    settle("Z5", 64);
+    prompts.QueueResult(prCancel);
     Press(&form, '3');
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(income(form), QStringLiteral("200.00"));
+    EXPECT_EQ(prompts.Texts(), QStringList({kOpenShiftChanged}));
+    EXPECT_EQ(Column(other, stored), QStringList({"07 0.0000 0.0000 0.0000"}));
+    EXPECT_EQ(CurrentOperator().ID, QStringLiteral("0001"));
+
+    settle("Z7", 50);
+    prompts.whileAsked = [&] { settle("Z8", 30); };
+    Press(&form, '3'); // the question confirmed
     EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(prompts.Texts(), QStringList({kOpenShiftChanged, kOpenShiftChanged}));
+    EXPECT_EQ(income(form), QStringLiteral("250.00"));
+    EXPECT_EQ(Column(other, stored), QStringList({"07 0.0000 0.0000 0.0000", "07 250.0000 205.0000 20.0000"}));
     EXPECT_EQ(CurrentOperator().ID, QString()); // logged out
-    EXPECT_EQ(Column(other, QStringLiteral("select bPOSID || ' ' || bIncomeM || ' ' || bCash || ' ' || bZfb "
-                                           "from HandOver where bUser = '0001' order by bDate")),
-              QStringList({"07 0.0000 0.0000 0.0000", "07 200.0000 155.0000 20.0000"}));
     EXPECT_EQ(Column(other, QStringLiteral("select sContent from SysLog where sContent like '%交班'")).size(), 1);
 
-    // The next shift starts where this one was stored: the settlement is not in it again.
+    // The next shift starts where this one was stored and holds Z8 alone.
     CurrentOperator().ID = QStringLiteral("0001");
     CurrentOperator().Name = QStringLiteral("张三");
     TClearingForm next(TClearingKind::HandOver);
     next.show();
     EXPECT_EQ(next.Figures.Start, form.Figures.End);
-    EXPECT_EQ(next.grd_Sums->Items()[1]->SubItems()[1], QStringLiteral("0.00"));
+    EXPECT_EQ(income(next), QStringLiteral("30.00"));
+    // Nothing new since its screen read the shift: stored without a question.
+    Press(&next, '3');
+    EXPECT_EQ(prompts.Texts().size(), 2);
+    EXPECT_EQ(Column(other, stored).value(2), QStringLiteral("07 30.0000 30.0000 0.0000"));
     EXPECT_EQ(next.grd_Sums->Items().Count(), 12); // no goods type sold: header and the 0.00 total
     EXPECT_EQ(next.grd_Sums->Items()[11]->SubItems(), QStringList({"菜品大类合计", "0.00", "", ""}));
 }

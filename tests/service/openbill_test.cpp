@@ -1,10 +1,12 @@
 // Opening a table: the bill, its default goods, the re-test under the table's lock and the
 // backstop of one open bill per table and sub-table.
 #include "service/billguard.h"
+#include "service/handover.h"
 #include "service/openbill.h"
 #include "service/orderlines.h"
 #include "core/textutil.h"
 #include "tests/desk/tableservice.h"
+#include "tests/desk/tonightsbooking.h"
 #include "tests/support/lockwait.h"
 
 #include <QSqlError>
@@ -282,6 +284,73 @@ TEST_F(TableService, TheAdvancePaymentMovesOnce)
     EXPECT_EQ(Text("select string_agg(GoodsID || '=' || SaleQty, ',' order by GoodsID) from SaleOut"),
               "G001=2.0000,G002=6.0000,G003=0.0000");
     EXPECT_EQ(Int("select count(*) from DestineTable where tState = 3"), 2);
+}
+
+// 张三 (0001) books a table for tonight at desk 03 with a deposit of 100.00; desk 01 opens the
+// table from the reservation, and the deposit becomes the bill's (营业押金). The money entered
+// 03's drawer once, at the booking: the hand-over and the day close that counted the 预订押金
+// before the table opened count the bill's deposit row as theirs, so their next ones count it
+// never again; what neither counted yet, the next counts once, now as 营业押金. The row names
+// 03 and 张三 as the reservation does; one booked before reservations kept their station ('')
+// names the desk that opens the table, the only one known.
+TEST_F(TableService, ACarriedDepositIsCountedOnceWhereTheReservationWas)
+{
+    Exec("insert into SetDestineTime (sID, sName, sBeginTime, sEndTime) values ('DT1', '晚餐', '17:00', '21:00')");
+    const struct {
+        const char *what;
+        const char *room, *table;
+        bool handedOver, dayClosed, stationKept;
+        // 张三's next hand-over and the next day close after the opening: 营业押金/预订押金.
+        const char *shift, *day;
+        const char *station; // the bill's deposit row's
+    } cases[] = {
+        {"counted by neither", "001", "A1", false, false, true, "100.00/0.00", "100.00/0.00", "03"},
+        {"on a stored hand-over", "001", "A3", true, false, true, "0.00/0.00", "100.00/0.00", "03"},
+        {"in a day close", "001", "A10", false, true, true, "100.00/0.00", "0.00/0.00", "03"},
+        {"on both, booked before the station was kept", "002", "B3", true, true, false, "0.00/0.00", "0.00/0.00", "01"},
+    };
+    const auto deposits = [](const THandOverSums &s) {
+        return MoneyText(s.Foregift) + QLatin1Char('/') + MoneyText(s.DestMoney);
+    };
+    int dayClose = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        // What earlier cases and the sample left is on stored hand-overs and day closes.
+        QString end;
+        for (const char *user : {"0000", "0001"})
+            ConfirmHandOver({TSettlementSource::Desk, QString::fromLatin1(user), QStringLiteral("01")}, QString(), end);
+        ClaimDayRows(++dayClose);
+        gOperatorId = QStringLiteral("0001");
+        gMachineNo = QStringLiteral("03");
+        const TReservation r = TonightsBooking(QStringLiteral("YD%1").arg(dayClose), QStringLiteral("DT1"),
+                                               QString::fromLatin1(c.room), QString::fromLatin1(c.table));
+        SaveReservation(r, false);
+        if (!c.stationKept)
+            Exec("update DestineInfo set dPosID = '' where dID = '" + r.Id + "'");
+        EXPECT_EQ(deposits(ReadHandOverSums("0001", THandOverRows::Open())), "0.00/100.00");
+        if (c.handedOver)
+            ConfirmHandOver({TSettlementSource::Desk, QStringLiteral("0001"), QStringLiteral("03")}, QString(), end);
+        if (c.dayClosed)
+            ClaimDayRows(++dayClose);
+
+        // Desk 01 opens the table; its operator took none of that money.
+        gOperatorId = QStringLiteral("0000");
+        gMachineNo = QStringLiteral("01");
+        TBillWriter writer;
+        writer.CarryReservation = true;
+        QString bill;
+        ASSERT_TRUE(CreateBill(c.table, 0, 4, QString(), QString(), bill, r.Id, false, QSqlDatabase(), writer));
+        EXPECT_EQ(Text("select concat_ws('|', FForegift, FAdmin, FPosID) from Foregift where FBID = '" + bill + "'"),
+                  QStringLiteral("100.0000|0001|") + c.station);
+        EXPECT_EQ(deposits(ReadHandOverSums("0001", THandOverRows::Open())), c.shift);
+        EXPECT_EQ(deposits(ReadHandOverSums("0000", THandOverRows::Open())), "0.00/0.00");
+        EXPECT_EQ(deposits(ReadAllTakings(THandOverRows::Day())), c.day);
+    }
+    // Every deposit once over the stored hand-overs: four reservations of 100.00.
+    QString end;
+    ConfirmHandOver({TSettlementSource::Desk, QStringLiteral("0001"), QStringLiteral("03")}, QString(), end);
+    EXPECT_EQ(Text("select to_char(sum(bForegift + bDestMoney), 'FM990.00') from HandOver where bUser = '0001'"),
+              "400.00");
 }
 
 // The front desk opens a reserved table with its reservation in one transaction: the deposit,
