@@ -12,6 +12,8 @@
 #include <QAtomicInteger>
 #include <QThread>
 
+#include <optional>
+
 namespace {
 
 const QString kDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm");
@@ -152,6 +154,43 @@ QString ReservationRefusal(const TReservation &r)
     return AmountRefusal(r.Deposit, QStringLiteral("预订押金"), false);
 }
 
+namespace {
+
+// The taking of a reservation's deposit still to carry, as the hand-overs and the station
+// listings count it: its moment, operator and desk, and the hand-over and day close that
+// counted it ('' for none).
+struct TDepositTaking {
+    QString At, By, Desk, HandOver, DayClose;
+    // A taking by this operator at this desk now, counted by nothing yet.
+    static TDepositTaking Now() { return {NowText(0), gOperatorId, gMachineNo, QString(), QString()}; }
+    TParameterMaps Params() const
+    {
+        return {{QStringLiteral("at"), At},
+                {QStringLiteral("by"), By},
+                {QStringLiteral("desk"), Desk},
+                {QStringLiteral("handover"), HandOver},
+                {QStringLiteral("dayclose"), DayClose}};
+    }
+};
+
+// Why the amount of the stored taking `stored` may not be changed here, '' when it may: only
+// the drawer that took it (this operator at this desk; a reservation stored before it named its
+// desk names none) may, until a hand-over or day close has counted it. Another drawer holds
+// the money of the stored taking and took only the difference, which the one row cannot tell.
+QString ChangedDepositRefusal(const TDepositTaking &stored)
+{
+    const QString instead = QStringLiteral("补交的押金请开台后续交押金，多收的押金结账时找零退还。");
+    if (!stored.HandOver.isEmpty() || !stored.DayClose.isEmpty())
+        return QStringLiteral("该预订的押金已交班或日结，不能修改押金金额！") + instead;
+    if (stored.By != gOperatorId || (!stored.Desk.isEmpty() && stored.Desk != gMachineNo))
+        return QStringLiteral("该预订的押金由操作员[%1]%2收取，只能由其在交班前修改押金金额！")
+                   .arg(stored.By, stored.Desk.isEmpty() ? QString() : QStringLiteral("在收银点[%1]").arg(stored.Desk))
+               + instead;
+    return QString();
+}
+
+} // namespace
+
 void SaveReservation(const TReservation &r, bool modify, const QSqlDatabase &db)
 {
     // Refused before anything is written: an invalid date used to be stored as an empty one.
@@ -186,16 +225,10 @@ void SaveReservation(const TReservation &r, bool modify, const QSqlDatabase &db)
                                    .arg(Column(taken, QStringLiteral("tName")).join(QLatin1Char(','))));
 
         Money carried; // the part of the old deposit already moved into a bill
-        // The taking of the deposit still to carry, as the hand-overs and the station listings
-        // count it: its moment, operator and desk, and the hand-over and day close that counted
-        // it ('' for none). A modify that leaves that amount as it was keeps the stored taking: the
-        // money is still the one taken then, in that drawer. Any other save is a new taking.
-        TParameterMaps taking{{QStringLiteral("at"), NowText(0)},
-                              {QStringLiteral("by"), gOperatorId},
-                              {QStringLiteral("desk"), gMachineNo},
-                              {QStringLiteral("handover"), QStringLiteral("")},
-                              {QStringLiteral("dayclose"), QStringLiteral("")}};
-        TParameterMaps stored;
+        // The taking of the deposit still to carry. A modify that leaves that amount as it was
+        // keeps the stored taking: the money is still the one taken then, in that drawer.
+        TDepositTaking taking = TDepositTaking::Now();
+        std::optional<TDepositTaking> stored;
         Money storedToCarry;
         if (modify) {
             TQuery old = OpenSqlOn(db,
@@ -207,20 +240,31 @@ void SaveReservation(const TReservation &r, bool modify, const QSqlDatabase &db)
             if (!old.IsEmpty()) {
                 storedToCarry = old.FieldByName(QStringLiteral("dMoney2")).AsMoney();
                 carried = old.FieldByName(QStringLiteral("dMoney")).AsMoney() - storedToCarry;
-                const char *const columns[] = {"dNowDate", "dAdmin", "dPosID", "handOver", "dayClose"};
-                for (int i = 0; i < 5; ++i)
-                    stored.push_back({taking[i].key, old.FieldByName(QLatin1String(columns[i])).AsString()});
+                const auto text = [&old](const char *column) {
+                    return old.FieldByName(QLatin1String(column)).AsString();
+                };
+                stored = TDepositTaking{text("dNowDate"), text("dAdmin"), text("dPosID"), text("handOver"),
+                                        text("dayClose")};
             }
-            for (const QString &sql : {QStringLiteral("delete from DestineInfo where dID=:a1"),
-                                       QStringLiteral("delete from DestineTable where tBillID=:a1"),
-                                       QStringLiteral("delete from DestineGoods where gBillID=:a1")})
-                ExecSqlOn(db, sql, {{QStringLiteral("a1"), r.Id}});
         }
         Money toCarry = r.Deposit - carried;
         if (toCarry < Money())
             toCarry = Money();
-        if (!stored.empty() && toCarry == storedToCarry)
-            taking = stored;
+        if (stored && toCarry == storedToCarry) {
+            taking = *stored;
+        } else if (stored && storedToCarry != Money()) {
+            // One row holds one taking: a changed amount rewrites the stored one, which only its
+            // own drawer may do while nothing has counted it yet. Nothing still to carry (none
+            // taken, or all carried into a bill) leaves nothing to rewrite: the amount is a new
+            // taking of this drawer.
+            if (const QString refusal = ChangedDepositRefusal(*stored); !refusal.isEmpty())
+                throw EBillRefused(refusal);
+        }
+        if (modify)
+            for (const QString &sql : {QStringLiteral("delete from DestineInfo where dID=:a1"),
+                                       QStringLiteral("delete from DestineTable where tBillID=:a1"),
+                                       QStringLiteral("delete from DestineGoods where gBillID=:a1")})
+                ExecSqlOn(db, sql, {{QStringLiteral("a1"), r.Id}});
 
         for (const TChosenTable &t : r.Tables)
             ExecSqlOn(db,
@@ -248,7 +292,8 @@ void SaveReservation(const TReservation &r, bool modify, const QSqlDatabase &db)
                               {QStringLiteral("a_dMoney2"), QVariant::fromValue(toCarry)},
                               {QStringLiteral("dNameJm"), PinyinInitials(r.Name.trimmed())},
                               {QStringLiteral("dTableID"), ids.join(QLatin1Char(';'))}};
-        values.insert(values.end(), taking.begin(), taking.end());
+        for (const TParameterMap &p : taking.Params())
+            values.push_back(p);
         ExecSqlOn(
             db,
             QStringLiteral(

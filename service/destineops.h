@@ -53,8 +53,9 @@ struct TReservation {
 QString ReservationRefusal(const TReservation &r);
 // Writes the reservation as booked (modify: replaces the stored one, keeping the part of the
 // deposit already carried into a bill carried). Refuses a table another booked reservation
-// holds for the same slot and day, a reservation without a slot that exists, and what
-// ReservationRefusal refuses (EBillRefused; nothing is written).
+// holds for the same slot and day, a reservation without a slot that exists, a modify that
+// changes the amount of a deposit still to carry that another drawer took or that a hand-over
+// or day close counted, and what ReservationRefusal refuses (EBillRefused; nothing is written).
 void SaveReservation(const TReservation &r, bool modify, const QSqlDatabase &db = QSqlDatabase());
 
 // The working copy of the booked dishes ("DestineGoodsTemp").

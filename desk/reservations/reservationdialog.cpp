@@ -368,7 +368,7 @@ void TReservationDialog::LoadForModify(const QString &destId)
     sp_SaveTimes->setValue(text("dSaveTimes").toInt());
     ed_Criterion->setText(text("dCriterion"));
     ed_PersonNum->setText(text("dPersonNum"));
-    ed_Money->setText(q.FieldByName(QStringLiteral("dMoney")).AsMoney().ToString());
+    ed_Money->setText(MoneyText(q.FieldByName(QStringLiteral("dMoney")).AsMoney()));
     cb_AutoCancel->setChecked(q.FieldByName(QStringLiteral("dAutoCancel")).AsInteger() != 0);
     me_Memo->setPlainText(text("dMemo"));
     cb_Slot->setCurrentIndex(cb_Slot->findData(text("dPeriodTimeID")));

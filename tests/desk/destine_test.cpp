@@ -146,6 +146,61 @@ protected:
         window->SelectTableTile(id);
         QTest::mouseDClick(window->imgView, Qt::LeftButton, Qt::NoModifier, Tile(id).Rect.ToQRect().center());
     }
+
+    // 修改预订 of the reservation numbered `id`, found in the list by its number: `step` runs on
+    // the booking dialog.
+    void ModifyInTheList(const QString &id, const std::function<void(TReservationDialog &)> &step)
+    {
+        OnDialog<TReservationsForm>([&](TReservationsForm &d) {
+            Type(d.ed_Find, id);
+            PressKey(d.ed_Find, Qt::Key_Return);
+            ASSERT_EQ(d.grid_Destine->Model()->rowCount(), 1);
+            OnDialog<TReservationDialog>(step);
+            QTest::mouseClick(d.KWPNGButton2, Qt::LeftButton);
+            d.reject();
+        });
+        window->RunFunction(33); // the launcher of "宴席预订"
+    }
+
+    // 修改预订 of reservation `id` with `deposit` typed into "预订押金" and the change confirmed:
+    // answers what the field showed when the dialog opened and what the save told ('' when it
+    // stored the booking and closed; a refused dialog stays open and is then cancelled).
+    QStringList ChangeDeposit(const QString &id, const char *deposit)
+    {
+        QString shown, told;
+        ModifyInTheList(id, [&](TReservationDialog &a) {
+            shown = a.ed_Money->text();
+            a.ed_Money->setFocus();
+            a.ed_Money->selectAll();
+            QTest::keyClicks(a.ed_Money, deposit);
+            db->prompts.Clear();
+            db->prompts.QueueResult(prOK);
+            PressKey(&a, Qt::Key_PageDown);
+            QStringList texts = db->prompts.Texts();
+            EXPECT_EQ(texts.value(0), "您确认要修改您此预订单吗？");
+            told = texts.mid(1).join('|');
+            EXPECT_EQ(a.isVisible(), !told.isEmpty());
+            if (a.isVisible())
+                PressKey(&a, Qt::Key_PageUp);
+        });
+        return {shown, told};
+    }
+
+    // The hand-over through the toolbar: `shown` is what the form shows (实收总额/现    金/营业押金/
+    // 预订押金), PgDn stores it and `next` logs in.
+    void HandOverAtTheToolbar(const char *shown, const QString &next, const QString &password)
+    {
+        const auto opened = WhenModalOpens<THandOverForm>([&](THandOverForm &f) {
+            EXPECT_EQ(
+                QStringList({f.lb_SumMoney->text(), f.lb_Type1->text(), f.lb_Foregift->text(), f.lb_DestMoney->text()})
+                    .join('/'),
+                shown);
+            OnModal<TOperatorLoginForm>([&](TOperatorLoginForm &l) { EXPECT_TRUE(TypeLogin(l, next, password)); });
+            PressKey(&f, Qt::Key_PageDown);
+        });
+        QTest::mouseClick(window->AdvShapeButtons[5], Qt::LeftButton);
+        EXPECT_TRUE(opened->Ran);
+    }
     QString today;
 };
 
@@ -696,21 +751,7 @@ TEST_F(Destine, AReservationsDepositIsHandedOverOnceByTheDrawerThatTookIt)
     window->RunFunction(33); // the launcher of "宴席预订"
     ASSERT_EQ(Text("select concat_ws('|', dTableID, dMoney2) from DestineInfo"), "A1|50.0000");
 
-    // The hand-over through the toolbar: `shown` looks at the form, PgDn stores it and `next`
-    // logs in.
-    const auto handOver = [&](const char *shown, const QString &next, const QString &password) {
-        const auto opened = WhenModalOpens<THandOverForm>([&](THandOverForm &f) {
-            EXPECT_EQ(
-                QStringList({f.lb_SumMoney->text(), f.lb_Type1->text(), f.lb_Foregift->text(), f.lb_DestMoney->text()})
-                    .join('/'),
-                shown);
-            OnModal<TOperatorLoginForm>([&](TOperatorLoginForm &l) { EXPECT_TRUE(TypeLogin(l, next, password)); });
-            PressKey(&f, Qt::Key_PageDown);
-        });
-        QTest::mouseClick(window->AdvShapeButtons[5], Qt::LeftButton);
-        EXPECT_TRUE(opened->Ran);
-    };
-    handOver("42.00/42.00/100.00/50.00", "0001", "123");
+    HandOverAtTheToolbar("42.00/42.00/100.00/50.00", "0001", "123");
     ASSERT_EQ(gOperatorId, "0001");
 
     gMachineNo = QStringLiteral("02");
@@ -737,10 +778,10 @@ TEST_F(Destine, AReservationsDepositIsHandedOverOnceByTheDrawerThatTookIt)
                    "(select bDocNo from BillInfo where bID = '"
                    + bill + "')"),
               "02/0001/76.0000/50.0000/26.0000");
-    handOver("76.00/26.00/0.00/0.00", "0000", "");
+    HandOverAtTheToolbar("76.00/26.00/0.00/0.00", "0000", "");
 
     gMachineNo = QStringLiteral("01");
-    handOver("0.00/0.00/0.00/0.00", "0000", "");
+    HandOverAtTheToolbar("0.00/0.00/0.00/0.00", "0000", "");
     EXPECT_EQ(Text("select string_agg(concat_ws('/', bUser, bPOSID, trim_scale(bIncomeM), trim_scale(bCash), "
                    "trim_scale(bForegift), trim_scale(bDestMoney)), ' ' order by bID) from HandOver"),
               "0000/01/42/42/100/50 0001/02/76/26/0/0 0000/01/0/0/0/0");
@@ -785,20 +826,12 @@ TEST_F(Destine, AModifyThatKeepsTheDepositKeepsWhoTookIt)
 
         gOperatorId = QStringLiteral("0001");
         gMachineNo = QStringLiteral("02");
-        OnDialog<TReservationsForm>([&](TReservationsForm &d) {
-            Type(d.ed_Find, c.id);
-            PressKey(d.ed_Find, Qt::Key_Return);
-            ASSERT_EQ(d.grid_Destine->Model()->rowCount(), 1);
-            OnDialog<TReservationDialog>([&](TReservationDialog &a) {
-                a.me_Memo->setFocus();
-                PressKey(a.me_Memo, Qt::Key_unknown, Qt::NoModifier, "靠窗");
-                db->prompts.QueueResult(prOK);
-                PressKey(&a, Qt::Key_PageDown);
-            });
-            QTest::mouseClick(d.KWPNGButton2, Qt::LeftButton);
-            d.reject();
+        ModifyInTheList(r.Id, [&](TReservationDialog &a) {
+            a.me_Memo->setFocus();
+            PressKey(a.me_Memo, Qt::Key_unknown, Qt::NoModifier, "靠窗");
+            db->prompts.QueueResult(prOK);
+            PressKey(&a, Qt::Key_PageDown);
         });
-        window->RunFunction(33); // the launcher of "宴席预订"
         EXPECT_EQ(Text("select concat_ws('|', dMemo, dAdmin, dPosID, dMoney2, dNowDate, coalesce(dHandOver, 0)) "
                        "from DestineInfo where dID = '"
                        + r.Id + "'"),
@@ -806,6 +839,89 @@ TEST_F(Destine, AModifyThatKeepsTheDepositKeepsWhoTookIt)
         EXPECT_EQ(MoneyText(ReadHandOverSums("0000", THandOverRows::Open()).DestMoney) + '/'
                       + MoneyText(ReadHandOverSums("0001", THandOverRows::Open()).DestMoney),
                   c.shifts);
+    }
+}
+
+const QString kOtherDrawersDeposit =
+    "该预订的押金由操作员[0000]在收银点[01]收取，只能由其在交班前修改押金金额！补交的押金请开台后续交押金，"
+    "多收的押金结账时找零退还。";
+const QString kCountedDeposit =
+    "该预订的押金已交班或日结，不能修改押金金额！补交的押金请开台后续交押金，多收的押金结账时找零退还。";
+
+// admin books a table at desk 01 with a deposit of 100.00, which his drawer holds. 张三, at desk
+// 02 while admin's shift is open, cannot make it 150.00: his drawer would take 50.00 and hand
+// over 150.00, admin's would hand over none of its 100.00. admin, at his desk in his shift,
+// makes it 80.00 (20.00 given back): his drawer holds 80.00, and his hand-over shows it beside
+// the sample's A1 (42.00 in cash) and A2's deposit (100.00). Once it is handed over 张三 cannot
+// change it either, and his hand-over at 02 holds none. The stored hand-overs hold 80.00 + 0.00
+// of reservation deposits: the 80.00 the booking stands at, by the drawer that holds it.
+TEST_F(Destine, OnlyTheDrawerThatTookADepositChangesItsAmountAndOnlyUntilItIsHandedOver)
+{
+    RegisterShiftServices();
+    const QString row = "select concat_ws('|', trim_scale(dMoney), trim_scale(dMoney2), dAdmin, dPosID, "
+                        "coalesce(dHandOver, 0)) from DestineInfo where dID = 'YD1'";
+    gMachineNo = QStringLiteral("01");
+    SaveReservation(TonightsBooking("YD1", "DT2", "001", "A3"), false);
+
+    gOperatorId = QStringLiteral("0001");
+    gMachineNo = QStringLiteral("02");
+    EXPECT_EQ(ChangeDeposit("YD1", "150"), QStringList({"100.00", kOtherDrawersDeposit}));
+    EXPECT_EQ(Text(row), "100|100|0000|01|0");
+
+    gOperatorId = QStringLiteral("0000");
+    gMachineNo = QStringLiteral("01");
+    EXPECT_EQ(ChangeDeposit("YD1", "80"), QStringList({"100.00", ""}));
+    EXPECT_EQ(Text(row), "80|80|0000|01|0");
+    HandOverAtTheToolbar("42.00/42.00/100.00/80.00", "0001", "123");
+    ASSERT_EQ(gOperatorId, "0001");
+    const QString handOver = Text("select bID from HandOver where bUser = '0000'");
+
+    gMachineNo = QStringLiteral("02");
+    EXPECT_EQ(ChangeDeposit("YD1", "150"), QStringList({"80.00", kCountedDeposit}));
+    EXPECT_EQ(Text(row), "80|80|0000|01|" + handOver);
+    HandOverAtTheToolbar("0.00/0.00/0.00/0.00", "0000", "");
+    EXPECT_EQ(Text("select string_agg(concat_ws('/', bUser, bPOSID, trim_scale(bDestMoney)), ' ' order by bID) "
+                   "from HandOver"),
+              "0000/01/80 0001/02/0");
+}
+
+// admin books with 100.00 at desk 01; who else may change the amount in 修改预订. A reservation
+// stored before it named its desk names none: its operator may change it at any desk (the
+// desk is then recorded), another operator may not. No other operator, no other desk, nothing a
+// day close counted: a refused booking keeps its amount, its taking and its ties.
+TEST_F(Destine, ADepositsAmountChangesOnlyInTheOpenShiftOfItsOwnDrawer)
+{
+    const struct {
+        const char *id, *table;
+        bool deskUnknown, dayClosed;
+        const char *op, *desk; // who changes it to 120.00, where
+        QString told;
+        const char *after; // dMoney|dMoney2|dAdmin|dPosID|dDayClose
+    } cases[] = {
+        {"YD1", "A1", true, false, "0000", "02", "", "120|120|0000|02|0"},
+        {"YD2", "A3", true, false, "0001", "01",
+         "该预订的押金由操作员[0000]收取，只能由其在交班前修改押金金额！补交的押金请开台后续交押金，多收的押金结账时找零退还。",
+         "100|100|0000||0"},
+        {"YD3", "A4", false, false, "0001", "01", kOtherDrawersDeposit, "100|100|0000|01|0"},
+        {"YD4", "A5", false, false, "0000", "02", kOtherDrawersDeposit, "100|100|0000|01|0"},
+        {"YD5", "A10", false, true, "0000", "01", kCountedDeposit, "100|100|0000|01|1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        gOperatorId = QStringLiteral("0000");
+        gMachineNo = QStringLiteral("01");
+        SaveReservation(TonightsBooking(c.id, "DT2", "001", c.table), false);
+        if (c.deskUnknown)
+            Exec(QStringLiteral("update DestineInfo set dPosID = '' where dID = '%1'").arg(c.id));
+        if (c.dayClosed)
+            ClaimDayRows(1);
+        gOperatorId = QString::fromLatin1(c.op);
+        gMachineNo = QString::fromLatin1(c.desk);
+        EXPECT_EQ(ChangeDeposit(c.id, "120"), QStringList({"100.00", c.told}));
+        EXPECT_EQ(Text(QStringLiteral("select concat_ws('|', trim_scale(dMoney), trim_scale(dMoney2), dAdmin, dPosID, "
+                                      "coalesce(dDayClose, 0)) from DestineInfo where dID = '%1'")
+                           .arg(c.id)),
+                  c.after);
     }
 }
 
