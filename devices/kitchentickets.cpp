@@ -402,32 +402,31 @@ const QString kOrderStoredNote =
 // prints ("退菜" makes "退菜单"), so it is never taken for an order's, above the printers, and
 // under them what to do; a return or a transfer also says that it stands (done again it would
 // count twice). A new order's failure keeps its own note.
-void NameTicketKind(int picture, TTicketFailures &failures)
+TTicketName TicketName(int picture)
 {
     QString remedy;
     switch (picture & ~1) {
-    case tpNewOrder: failures.Note = kOrderStoredNote; return;
+    case tpNewOrder: return {QString(), kOrderStoredNote};
     case tpReprint: remedy = QStringLiteral("请检查打印机后再补打一次。"); break;
     case tpReturn: remedy = QStringLiteral("退菜已保存在账单上，不要再退一次；请告知厨房这些菜品已退。"); break;
     case tpHurry: remedy = QStringLiteral("请告知厨房，或在打印机恢复后再催一次。"); break;
     case tpTransfer: remedy = QStringLiteral("转台已完成，不要再转一次；请告知厨房新的餐台。"); break;
     default: break;
     }
-    failures.Head = KindMark(picture) + QStringLiteral("单没有送到厨房：\n");
-    failures.Note = QLatin1Char('\n') + remedy;
+    return {KindMark(picture) + QStringLiteral("单没有送到厨房：\n"), QLatin1Char('\n') + remedy};
 }
 
 // What a plan printed aside tells once every printer has answered: the lines that reached their
 // printers, with those that print nowhere, and whether every ticket got out.
 using TPlanPrinted = std::function<void(const QList<int> &sent, bool printed)>;
 
-// Prints a plan of tickets of kind `picture` without waiting: every printer's jobs go to its
+// Prints a plan of tickets without waiting: every printer's jobs go to its
 // queue at once, behind the jobs it holds, and the journal hears of each as it ends, on the
 // application's thread; once all have ended `done` is told and the failures are shown in one
-// message that names the ticket and what to do (NameTicketKind). Every printer has answered by
+// message that names the ticket and what to do (`name`). Every printer has answered by
 // `deadline`.
-void PrintPlanAside(const TTicketPlan &plan, int picture, const TTicketJournal &journal, const TPlanPrinted &done,
-                    const QDeadlineTimer &deadline = QDeadlineTimer(QDeadlineTimer::Forever))
+void PrintPlanAside(const TTicketPlan &plan, const TTicketName &name, const TTicketJournal &journal,
+                    const TPlanPrinted &done, const QDeadlineTimer &deadline = QDeadlineTimer(QDeadlineTimer::Forever))
 {
     // Nothing to print (no kitchen printing, a type without tickets): told at once.
     if (plan.Runs.isEmpty() && plan.NeverTried.isEmpty()) {
@@ -458,7 +457,8 @@ void PrintPlanAside(const TTicketPlan &plan, int picture, const TTicketJournal &
     state->Done = done;
     state->Sent = plan.Nowhere;
     state->Left = plan.Runs.size();
-    NameTicketKind(picture, state->Failures);
+    state->Failures.Head = name.Head;
+    state->Failures.Note = name.Note;
     TellBeforePrinting(plan, state->Failures, &state->Journal);
     for (const TPrinterRun &run : plan.Runs)
         Tell(&state->Journal, &TTicketJournal::Sending, run.Lines);
@@ -479,20 +479,21 @@ void PrintPlanAside(const TTicketPlan &plan, int picture, const TTicketJournal &
 }
 
 // The same for tickets of no order line: `done` hears whether every ticket got out.
-void PrintTicketsAside(const TTicketPlan &plan, int picture, const TTicketsPrinted &done)
+void PrintTicketsAside(const TTicketPlan &plan, const TTicketName &name, const TTicketsPrinted &done)
 {
-    PrintPlanAside(plan, picture, {}, [done](const QList<int> &, bool printed) {
+    PrintPlanAside(plan, name, {}, [done](const QList<int> &, bool printed) {
         if (done)
             done(printed);
     });
 }
 
-// The station's checks of the common kitchen printer; the failure, empty when ready.
-QString KitchenPrinterRefusal(const TKitchenPrinter &p)
+// The station's checks of a printer of its own settings (the common kitchen printer, the slip
+// printer); the failure, empty when ready.
+QString PrinterRefusal(const QString &name)
 {
-    if (!AnyPrinterInstalled({p.Name}))
+    if (!AnyPrinterInstalled({name}))
         return kNoPrinterInstalled;
-    if (p.Name.isEmpty() || p.Name == kNone)
+    if (name.isEmpty() || name == kNone)
         return kNoReceiptPrinter;
     return QString();
 }
@@ -503,7 +504,7 @@ void PlanLinesOnKitchenPrinter(const QList<TTicketDish> &byType, const QList<TTi
 {
     const TKitchenPrinter p = KitchenPrinterSettings();
     const TTicketWidths widths = TicketWidths(p.WidthIndex, p.WholeSize);
-    const QString refusal = KitchenPrinterRefusal(p);
+    const QString refusal = PrinterRefusal(p.Name);
     if (!refusal.isEmpty()) {
         plan.CannotTry(refusal, byType);
         return;
@@ -589,7 +590,7 @@ void PlanOneDishOnKitchenPrinter(const TOneDish &one, TTicketPlan &plan)
     const TTicketWidths widths = TicketWidths(p.WidthIndex, p.WholeSize);
     const TTicketDish &d = one.Dish;
     const QStringList items{DishText(d)};
-    const QString refusal = KitchenPrinterRefusal(p);
+    const QString refusal = PrinterRefusal(p.Name);
     if (!refusal.isEmpty()) {
         plan.CannotTry(refusal, items);
         return;
@@ -654,7 +655,7 @@ void PrintOneDish(const TOneDish &one, const TTicketsPrinted &done = {})
     case 2: PlanOneDishByGoodsType(one, plan); break;
     default: break;
     }
-    PrintTicketsAside(plan, one.Picture, done);
+    PrintTicketsAside(plan, TicketName(one.Picture), done);
 }
 
 TOneDish OneDish(const QString &table, const QString &dish, const QString &quantity, const QString &unit,
@@ -684,15 +685,21 @@ QByteArray TransferTicket(const QString &newTable, const QString &oldTable, int 
            + Reset(p) + OperatorAndTime() + Feeds(p) + Cut(p);
 }
 
-void PlanTransferOnKitchenPrinter(const QString &newTable, const QString &oldTable, TTicketPlan &plan)
+// One job on a printer of the station's own settings, once the station's checks of it pass.
+void PlanOneJob(const QString &printer, const QByteArray &bytes, const QStringList &items, TTicketPlan &plan)
 {
-    const TKitchenPrinter p = KitchenPrinterSettings();
-    const QStringList items{TransferText(newTable, oldTable)};
-    const QString refusal = KitchenPrinterRefusal(p);
+    const QString refusal = PrinterRefusal(printer);
     if (!refusal.isEmpty())
         plan.CannotTry(refusal, items);
     else
-        plan.Runs << TPrinterRun{p.Name, {TransferTicket(newTable, oldTable, tpTransfer, p.WholeSize, p)}, items, {}};
+        plan.Runs << TPrinterRun{printer, {bytes}, items, {}};
+}
+
+void PlanTransferOnKitchenPrinter(const QString &newTable, const QString &oldTable, TTicketPlan &plan)
+{
+    const TKitchenPrinter p = KitchenPrinterSettings();
+    PlanOneJob(p.Name, TransferTicket(newTable, oldTable, tpTransfer, p.WholeSize, p),
+               {TransferText(newTable, oldTable)}, plan);
 }
 
 void PlanTransferByGoodsType(const QString &newTable, const QString &oldTable, TTicketPlan &plan)
@@ -813,7 +820,7 @@ void PrintNewOrderTicketsAside(const QString &billId, const QList<int> &printed,
                                const TNewOrderPrinted &done)
 {
     PrintPlanAside(
-        NewOrderPlan(billId, printed), tpNewOrder, journal,
+        NewOrderPlan(billId, printed), TicketName(tpNewOrder), journal,
         [done](const QList<int> &sent, bool) {
             if (done)
                 done(sent);
@@ -841,7 +848,7 @@ void PrintTableHurryTickets(const QString &billId, int mode, const QList<THasten
         else
             PlanLinesByGoodsType(dishes, {tpHurry, false, true}, plan);
     }
-    PrintTicketsAside(plan, tpHurry, done);
+    PrintTicketsAside(plan, TicketName(tpHurry), done);
 }
 
 void PrintHurryTicket(const QString &table, const QString &dish, const QString &quantity, const QString &unit,
@@ -884,7 +891,25 @@ void PrintTransferTicket(const QString &newTable, const QString &oldTable)
     case 2: PlanTransferByGoodsType(newTable, oldTable, plan); break;
     default: break;
     }
-    PrintTicketsAside(plan, tpTransfer, {});
+    PrintTicketsAside(plan, TicketName(tpTransfer), {});
+}
+
+void PrintTicketJobAside(const QString &printer, const QByteArray &bytes, const QStringList &items,
+                         const TTicketName &name)
+{
+    TTicketPlan plan;
+    PlanOneJob(printer, bytes, items, plan);
+    PrintTicketsAside(plan, name, {});
+}
+
+void AwaitOrdersOfBills(const QStringList &billIds, const QSqlDatabase &db)
+{
+    AwaitAnswersAside(
+        [&] {
+            return std::all_of(billIds.begin(), billIds.end(),
+                               [&](const QString &id) { return LinesOnTheirWay(id, db).isEmpty(); });
+        },
+        QDeadlineTimer(kOnItsWaySeconds * 1000));
 }
 
 void InstallKitchenTickets()

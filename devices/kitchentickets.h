@@ -20,7 +20,9 @@
 #include "service/kitchenorders.h"
 
 #include <QList>
+#include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 // The selected keys, joined with ",".
 QString JoinSelectedHastenIds(const QList<THastenItem> &items);
@@ -64,6 +66,25 @@ void PrintKitchenReprint(const QString &table, const QString &dish, const QStrin
                          const QString &goodsTypeId);
 // "餐台：" + old table + "  转到  " + new table.
 void PrintTransferTicket(const QString &newTable, const QString &oldTable);
+
+// How the failure of a ticket printed aside reads: `Head` above the printers, each with why and
+// what it did not get, and `Note` under them.
+struct TTicketName {
+    QString Head;
+    QString Note;
+};
+// A ticket of a kind of its own (the dish-pass slip) printed aside as those above: `printer`
+// checked as the station checks the common kitchen printer (installed, chosen), then `bytes`
+// handed to its queue as one job; `items` are what it carries, named in the failure.
+void PrintTicketJobAside(const QString &printer, const QByteArray &bytes, const QStringList &items,
+                         const TTicketName &name);
+
+// Runs the application's events, under a busy cursor and with keys and clicks held back, until
+// every send of this program printing aside a new order of one of `billIds` has been answered by
+// its printers (LinesOnTheirWay), at most kOnItsWaySeconds: a checkout reads what the kitchen got
+// of its own bills and waits for nothing else (a return, hurry or transfer ticket, another bill's
+// order). At once when none is printing.
+void AwaitOrdersOfBills(const QStringList &billIds, const QSqlDatabase &db = QSqlDatabase());
 
 // Characters per line and the width of the dish-name column of a ticket.
 struct TTicketWidths {

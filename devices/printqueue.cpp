@@ -218,3 +218,18 @@ void AwaitPrintingAside()
         QThread::msleep(1);
     }
 }
+
+void AwaitAnswersAside(const std::function<bool()> &answered, const QDeadlineTimer &deadline)
+{
+    if (answered())
+        return;
+    const bool busy = OnUserInterfaceThread();
+    if (busy)
+        QGuiApplication::setOverrideCursor(QCursor(Qt::BusyCursor));
+    while (!answered() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+        QThread::msleep(1);
+    }
+    if (busy)
+        QGuiApplication::restoreOverrideCursor();
+}

@@ -46,3 +46,8 @@ void PrintRawJobsAside(const QString &printer, const QList<QByteArray> &jobs, co
 // Runs the application's events until every job handed over without waiting has been told (a
 // program's end, tests).
 void AwaitPrintingAside();
+
+// Runs the application's events until `answered` holds or `deadline` has passed, for a caller
+// that must know how some jobs handed over without waiting ended: on the user-interface thread
+// under a busy cursor, keys and clicks waiting until it returns, as a waiting job's caller.
+void AwaitAnswersAside(const std::function<bool()> &answered, const QDeadlineTimer &deadline);

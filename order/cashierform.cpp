@@ -4,7 +4,7 @@
 #include "core/lookups.h"
 #include "core/prompts.h"
 #include "core/sqlhelper.h"
-#include "devices/printqueue.h"
+#include "devices/kitchentickets.h"
 #include "devices/receipts.h"
 #include "foundation/outcomebox.h"
 #include "order/findtablekeypad.h"
@@ -62,9 +62,9 @@ void Error(const QString &text)
 // and again before the settlement. True to go on; after a removal the list must be read again.
 bool UnsentLinesLeftAlone(const QString &billId, bool &removed)
 {
-    // The kitchen's answers to this station's sends first: what a printer did not take is asked
-    // about, and nothing is settled while a dish is still on its way.
-    AwaitPrintingAside();
+    // The kitchen's answers to this station's sends of the bill's orders first (no other ticket's):
+    // what a printer did not take is asked about, and nothing is settled while a dish is on its way.
+    AwaitOrdersOfBills({billId}, OrderService().Connection());
     const TUnsentOutcome outcome = AskAboutUnsentLines({billId}, OrderService().Connection());
     removed = outcome == TUnsentOutcome::Removed;
     return outcome == TUnsentOutcome::NoneUnsent || outcome == TUnsentOutcome::Sent;

@@ -336,11 +336,15 @@ void SaveRegistration(const QString &billId, int guests, const QString &waiter, 
     if (added.isEmpty())
         return;
     // Only the new defaults go to the kitchen: a dish the waiter has not sent yet stays his to
-    // send. A default whose ticket failed stays pending: the next order on the bill sends it.
+    // send. They print as every order does, aside within the order's limit: those that print
+    // nowhere are made final here, a printer's as it takes them, and one it did not take stays
+    // pending, for the next order on the bill. A program without the printing aside has no window
+    // to hold: it waits.
     QList<int> sent = added;
     if (printNew) {
-        const QList<int> printed = SendNewOrderTickets(billId, unsent);
-        sent.removeIf([&](int id) { return !printed.contains(id); });
+        const QList<int> reached = NewOrdersPrintAside() ? PrintNewOrderAside(billId, unsent, db)->Nowhere
+                                                         : SendNewOrderTickets(billId, unsent, db);
+        sent.removeIf([&](int id) { return !reached.contains(id); });
     }
     RunBillTransaction(db, [&] { CommitBillLines(billId, sent, printNew, db); });
 }

@@ -62,8 +62,9 @@ bool CreateBill(const QString &tableId, int subTableNo, int guests, const QStrin
                 const TBillWriter &writer = TBillWriter());
 
 // Guests, waiter and memo of an open bill; a changed guest count rebuilds the room's default
-// lines (the removed quantities go back to SaleOut) and sends the new ones, printed first
-// when `printNew`. Refused (EBillRefused) for a settled bill, one another station orders on,
-// and guests, waiter or memo out of bounds.
+// lines (the removed quantities go back to SaleOut) and sends the new ones, with `printNew` as
+// a new order (PrintNewOrderAside: returns once their tickets are handed over). Refused
+// (EBillRefused) for a settled bill, one another station orders on, and guests, waiter or memo
+// out of bounds.
 void SaveRegistration(const QString &billId, int guests, const QString &waiter, const QString &memo, int oldGuests,
                       bool printNew, const QSqlDatabase &db = QSqlDatabase(), const QString &operatorText = gOperator);

@@ -17,7 +17,7 @@
 #include "desk/checkout/settlefinish.h"
 #include "devices/core/escpos.h"
 #include "devices/posprint.h"
-#include "devices/printqueue.h"
+#include "devices/kitchentickets.h"
 #include "foundation/formregistry.h"
 #include "foundation/housegrid.h"
 #include "core/lookups.h"
@@ -178,6 +178,23 @@ QString PaymentHint(const TCheckoutModel &model)
 bool AmountReadOnly(int type)
 {
     return type == ptCard || type == ptBank || type == ptZfb || type == ptWx;
+}
+
+// Reads the bill and its group once the kitchen has answered for their orders that a send of this
+// station is printing: the bill's own before the read, the other bills' (known after it) before a
+// second read. No other ticket is waited for.
+bool LoadWithOrdersAnswered(TCheckoutModel &model, const QString &billId, QString &error)
+{
+    AwaitOrdersOfBills({billId});
+    if (!LoadCheckoutBill(model, billId, error))
+        return false;
+    if (!model.LoadedWhilePrinting)
+        return true;
+    QStringList group;
+    for (const TOutTable &bill : model.Bills)
+        group << bill.bID;
+    AwaitOrdersOfBills(group);
+    return LoadCheckoutBill(model, billId, error);
 }
 
 } // namespace
@@ -498,12 +515,10 @@ bool TCheckoutForm::Prepare(const QString &billId)
 
 bool TCheckoutForm::Load()
 {
-    // The kitchen's answers to this station's sends come first: the checkout reads what the
-    // printers took, and asks about what they did not.
-    AwaitPrintingAside();
+    // The checkout reads what the kitchen got of the bills' orders, and asks about what it did not.
     QString error;
     try {
-        if (!LoadCheckoutBill(Model, m_billId, error)) {
+        if (!LoadWithOrdersAnswered(Model, m_billId, error)) {
             ShowErrorDlg(error);
             return false;
         }

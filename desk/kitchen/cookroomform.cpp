@@ -13,7 +13,6 @@
 #include "devices/foresetting/ticketpage.h"
 #include "service/orderops.h"
 #include "devices/kitchentickets.h"
-#include "devices/posprint.h"
 #include "core/dblink.h"
 #include "core/globals.h"
 #include "foundation/housegrid.h"
@@ -363,9 +362,7 @@ void TCookRoomForm::SetKitchenState(int state)
         ShowKitchenError(change.Error);
         return;
     }
-    // The state is stored whatever became of the slip.
-    if (!change.PrintFailure.isEmpty())
-        ShowPrintFailure(change.PrintFailure);
+    // The slip prints aside: its failure, if any, is told once its printer has answered.
     RefreshKitchenList();
     ShowKitchenInfo(QStringLiteral("设置 [") + stateText + QStringLiteral("] 成功!"));
     LocateLine(dish->LineId);

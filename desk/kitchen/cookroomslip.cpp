@@ -2,13 +2,12 @@
 
 #include "devices/core/escpos.h"
 #include "devices/kitchentickets.h"
-#include "devices/posprint.h" // the failure texts
-#include "devices/printqueue.h"
-#include "devices/core/rawprinter.h"
 #include "devices/core/ticketprinter.h"
 #include "core/gbk.h"
 #include "core/globals.h"
 #include "core/textutil.h"
+
+#include <QCoreApplication>
 
 namespace {
 
@@ -76,14 +75,14 @@ QByteArray DishPassSlipBytes(const TKitchenDish &dish, const TDishPassPrinter &p
     return bytes;
 }
 
-QString SendDishPassSlip(const TKitchenDish &dish, const TDishPassPrinter &p)
+void PrintDishPassSlip(const TKitchenDish &dish, const TDishPassPrinter &p)
 {
-    if (!AnyPrinterInstalled({p.Name}))
-        return kNoPrinterInstalled;
-    if (p.Name.isEmpty() || p.Name == QStringLiteral("无"))
-        return kNoReceiptPrinter;
-    // A job the printer did not take never passes as printed.
-    return SendRawJob(p.Name, DishPassSlipBytes(dish, p, gOperator)) ? QString() : kPrinterDriverError;
+    // The dish stays struck off whatever becomes of its slip (striking it again is refused).
+    static const TTicketName name{
+        QStringLiteral("划菜单没有打印：\n"),
+        QStringLiteral("\n划菜已保存，菜品已是 [已上桌]，不用再划；请检查打印机，并告知传菜的同事。")};
+    PrintTicketJobAside(p.Name, DishPassSlipBytes(dish, p, gOperator),
+                        {dish.GoodsName + QLatin1Char(' ') + PlainNumberText(dish.Quantity) + dish.Unit}, name);
 }
 
 TKitchenStateChange ChangeKitchenState(const TKitchenDish &dish, int state, const TDishPassPrinter *slip,
@@ -96,6 +95,8 @@ TKitchenStateChange ChangeKitchenState(const TKitchenDish &dish, int state, cons
     }
     change.Stored = true;
     if (state == ksServed && slip)
-        change.PrintFailure = SendDishPassSlip(dish, *slip);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [dish, printer = *slip] { PrintDishPassSlip(dish, printer); },
+            Qt::AutoConnection);
     return change;
 }

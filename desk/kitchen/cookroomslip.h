@@ -35,17 +35,20 @@ std::optional<TDishPassPrinter> DishPassPrinterFor(const TKitchenDish &dish);
 
 // Every copy of the dish's slip, as one stream, with `operatorText` on its operator line.
 QByteArray DishPassSlipBytes(const TKitchenDish &dish, const TDishPassPrinter &printer, const QString &operatorText);
-// Checks the printer and sends all copies as one job (operator gOperator); empty when the
-// printer took it, else the failure to show.
-QString SendDishPassSlip(const TKitchenDish &dish, const TDishPassPrinter &printer);
+// Prints the slip aside, as the kitchen's tickets after a change do: the printer checked, then
+// all copies handed to its queue as one job (operator gOperator), and the call returns; a
+// failure is shown once the printer has answered, naming the slip, the printer, why and the dish,
+// and that the dish stays struck off. Application's thread.
+void PrintDishPassSlip(const TKitchenDish &dish, const TDishPassPrinter &printer);
 
 // What a state change came to.
 struct TKitchenStateChange {
     bool Stored = false;
-    QString Error;        // the note when nothing was stored
-    QString PrintFailure; // the slip's printing failure; empty when it printed or none was due
+    QString Error; // the note when nothing was stored
 };
 // Stores the state and, when it strikes the dish off, prints its slip on `slip` (none when
-// null). Slip printing runs on the calling thread and reads no station setting.
+// null) after the store, aside: nothing waits for the printer. A caller on another thread than
+// the application's hands the slip over through that thread's events, where its failure is told.
+// Reads no station setting.
 TKitchenStateChange ChangeKitchenState(const TKitchenDish &dish, int state, const TDishPassPrinter *slip,
                                        const QSqlDatabase &db = QSqlDatabase());

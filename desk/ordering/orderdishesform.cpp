@@ -787,8 +787,8 @@ void TOrderDishesForm::Confirm(bool checkout)
         QStringList linked;
         if (m_bill.LinkMark != QLatin1String("*") && !UnsentLineIds(m_bill.BillId).isEmpty())
             ChooseLinkedTablesToSend(m_bill.BillId, linked);
-        // The checkout that follows must know what the kitchen got: it waits for the printers.
-        m_confirmation->Send(linked, checkout);
+        // The tickets print aside; the checkout that follows waits for the bills' own sends.
+        m_confirmation->Send(linked);
     } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
         RefreshBillLines();

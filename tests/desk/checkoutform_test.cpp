@@ -9,6 +9,7 @@
 #include "controls/kwnumericedit.h"
 #include "controls/kwpngbutton.h"
 #include "controls/kwradiobutton.h"
+#include "desk/ordering/disposedishdialog.h"
 #include "desk/ordering/orderdishesform.h"
 #include "desk/tables/opentableform.h"
 #include "desk/checkout/anydiscountdialog.h"
@@ -24,6 +25,7 @@
 #include "desk/checkout/prebill.h"
 #include "desk/shiftservices.h"
 #include "devices/core/escpos.h"
+#include "devices/printqueue.h"
 #include "service/tnpay.h"
 #include "core/inifile.h"
 #include "core/gbk.h"
@@ -37,6 +39,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QLabel>
 #include <QSortFilterProxyModel>
@@ -563,6 +566,141 @@ TEST_F(CheckoutForm, EndInTheOrderingFormOpensTheCheckoutAfterTheConfirm)
     ASSERT_TRUE(checkedOut);
     EXPECT_TRUE(checkedOut->Ran);
     EXPECT_EQ(Text("select bInRoom from BillInfo where bID = '" + kA2Bill + "'"), "0");
+}
+
+// A return's ticket at a kitchen printer that refuses it holds no checkout: the checkout opened
+// at once after the return shows within moments (it waits for the bills' own orders alone), and
+// the return's failure is told once the printer has answered.
+TEST_F(CheckoutForm, AReturnTicketAtADeadPrinterNeverHoldsTheCheckoutOpenedAfterIt)
+{
+    RegisterTableServiceCommands();
+    RegisterOrderingForm();
+    Exec("insert into FoodMemo (mID, mType, mMemo) values ('01', 4, '上菜太慢')");
+    TPrinterListener dead(TPrinterListener::Busy); // refuses every connection
+    WriteSettingInt(QStringLiteral("KWComboBox_Hc"), 1);
+    WriteSetting(QStringLiteral("KWComboBox_Hc_Dyj"), dead.Name());
+    // 退菜 of B1's 宫保鸡丁 as the person does it: Delete, a reason, PgDn; Esc leaves the form.
+    const auto ordered = WhenModalOpens<TOrderDishesForm>([&](TOrderDishesForm &f) {
+        EXPECT_EQ(f.bt_Delete->text(), "退菜");
+        const auto reason = WhenModalOpens<TDisposeDishDialog>([](TDisposeDishDialog &d) {
+            d.cbb_Memo->setFocus();
+            TypeInto(d.focusWidget(), "上菜太慢");
+            PressKey(d.focusWidget(), Qt::Key_PageDown);
+        });
+        PressKey(&f, Qt::Key_Delete);
+        EXPECT_TRUE(reason->Ran);
+    });
+    window->RunTableCommand(2);
+    ASSERT_TRUE(ordered->Ran);
+    ASSERT_EQ(Text("select count(*) from BillCancel where cDocNo = '" + kB1Bill + "'"), "1");
+    EXPECT_EQ(db->prompts.Texts(), QStringList());
+
+    QElapsedTimer clock;
+    clock.start();
+    qint64 shown = -1;
+    Checkout([&](TCheckoutForm &f) {
+        shown = clock.elapsed();
+        EXPECT_EQ(f.lb_TableName->text(), "牡丹厅,芙蓉厅");
+    });
+    EXPECT_GE(shown, 0);
+    EXPECT_LT(shown, 1000) << "the checkout waited for the return's ticket";
+    AwaitPrintingAside();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !db->prompts.Texts().isEmpty(); }));
+    EXPECT_EQ(
+        db->prompts.Texts(),
+        QStringList{"退菜单没有送到厨房：\n打印失败:打印机 " + dead.Name()
+                    + " 连接不上，没有送到：宫保鸡丁 1份\n退菜已保存在账单上，不要再退一次；请告知厨房这些菜品已退。"});
+}
+
+// End sends the order as PgDn does, without waiting for the kitchen printer: the ordering form
+// closes at once, and the checkout that follows reads the bill once the printer has answered for
+// its dishes. Taken, the beer is charged; refused, the failure is told and the checkout asks
+// about the beer before anything else, as for any dish the kitchen never got.
+TEST_F(CheckoutForm, EndSendsAsideAndTheCheckoutWaitsForTheBillsOwnOrder)
+{
+    const struct {
+        const char *name;
+        TPrinterListener::TMode mode;
+        const char *beer; // dIsTemp/dKitchenPrint once the printer has answered
+        bool checkedOut;
+    } cases[] = {
+        {"taking", TPrinterListener::Holding, "0/2", true},
+        {"refusing", TPrinterListener::Busy, "1/0", false},
+    };
+    RegisterTableServiceCommands();
+    RegisterOrderingForm();
+    WriteSettingInt(QStringLiteral("KWComboBox_Hc"), 1);
+    const QString beer = "select dIsTemp || '/' || dKitchenPrint from BillDetail where dBillID = '" + kA2Bill
+                         + "' and dGoodsID = 'G002'";
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TPrinterListener printer(c.mode, 1500);
+        WriteSetting(QStringLiteral("KWComboBox_Hc_Dyj"), printer.Name());
+        Exec("update BillDetail set dIsTemp = 1, dKitchenPrint = 0 where dBillID = '" + kA2Bill
+             + "' and dGoodsID = 'G002'");
+        db->prompts.Clear();
+        db->prompts.QueueResult(prCancel); // not sent again
+        db->prompts.QueueResult(prCancel); // nor removed: no checkout
+        ASSERT_TRUE(window->SelectTableTile("A2"));
+        std::shared_ptr<TModalWatch> checkout;
+        QString shownBeer;
+        qint64 closing = -1;
+        const auto ordered = WhenModalOpens<TOrderDishesForm>([&](TOrderDishesForm &f) {
+            checkout = WhenModalOpens<TCheckoutForm>([&](TCheckoutForm &co) {
+                shownBeer = Text(beer);
+                EXPECT_EQ(Lines(co).filter("啤酒"), QStringList({"二号桌 啤酒 20.00"}));
+            });
+            QElapsedTimer clock;
+            clock.start();
+            PressKey(&f, Qt::Key_End);
+            closing = clock.elapsed();
+            EXPECT_FALSE(f.isVisible());
+        });
+        window->RunTableCommand(2);
+        ASSERT_TRUE(ordered->Ran);
+        EXPECT_LT(closing, 1000) << "the ordering form waited for the kitchen printer";
+        ASSERT_TRUE(checkout);
+        EXPECT_EQ(checkout->Ran, c.checkedOut);
+        checkout.reset();
+        AwaitPrintingAside();
+        EXPECT_EQ(Text(beer), c.beer);
+        if (c.checkedOut) {
+            EXPECT_EQ(shownBeer, c.beer) << "the checkout read the bill before the printer answered";
+            EXPECT_EQ(db->prompts.Texts(), QStringList());
+            continue;
+        }
+        EXPECT_EQ(db->prompts.Texts(),
+                  QStringList({"打印失败:打印机 " + printer.Name()
+                                   + " 连接不上，没有送到：啤酒 2瓶\n菜品已保存在账单上；没有送到厨房的菜品仍是未送单的"
+                                     "菜品，再次送单时打印。",
+                               "以下菜品还没有送单，厨房没有收到：<br>[二号桌] 啤酒 2瓶<br>现在送单吗？",
+                               "不送单就删除这些菜品再结账吗？<br>选择取消则不结账。"}));
+    }
+}
+
+// The checkout of B1 waits as well for an order of B2, the other bill of its group, that this
+// station is still printing (the printer holds the ticket a moment), and reads the rice as the
+// kitchen took it.
+TEST_F(CheckoutForm, TheGroupsCheckoutWaitsForTheOrderOfItsOtherBill)
+{
+    TPrinterListener holding(TPrinterListener::Holding, 1500);
+    WriteSettingInt(QStringLiteral("KWComboBox_Hc"), 1);
+    WriteSetting(QStringLiteral("KWComboBox_Hc_Dyj"), holding.Name());
+    Exec("insert into BillDetail (dBillID, dIsTemp, dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, dAgioPrice, "
+         "dGoodsNum) values ('"
+         + kB2Bill + "', 1, 'G003', '米饭', '碗', 2, 2, 3)");
+    const QString rice =
+        "select dIsTemp || '/' || dKitchenPrint from BillDetail where dGoodsID = 'G003' and dBillID = '" + kB2Bill
+        + "'";
+    TOrderConfirmation(kB2Bill).Send(); // as B2's ordering form sends it
+    ASSERT_EQ(Text(rice), "1/1");
+    QString read;
+    Checkout([&](TCheckoutForm &f) {
+        read = Text(rice);
+        EXPECT_EQ(Lines(f).filter("米饭"), QStringList({"芙蓉厅 米饭 6.00"}));
+    });
+    EXPECT_EQ(read, "0/2");
+    EXPECT_EQ(db->prompts.Texts(), QStringList());
 }
 
 TEST_F(CheckoutForm, PreBillAndDrawerGoToTheReceiptPrinter)

@@ -4,11 +4,13 @@
 #include "desk/kitchen/cookroomslip.h"
 #include "service/orderops.h"
 #include "devices/posprint.h"
+#include "devices/printqueue.h"
 #include "core/gbk.h"
 #include "tests/desk/deskfixture.h"
 #include "tests/devices/printerlistener.h"
 #include "tests/support/threads.h"
 
+#include <QCoreApplication>
 #include <QSqlQuery>
 
 #include <barrier>
@@ -194,12 +196,18 @@ TEST_F(KitchenPass, TwoStationsStrikingOffOneDishPrintOneSlip)
         ASSERT_NE(a.Stored, b.Stored) << "round " << round;
         const TKitchenStateChange &lost = a.Stored ? b : a;
         EXPECT_EQ(lost.Error, "修改项目 [宫保鸡丁] 的状态为 [已上桌] 时发生错误!");
-        EXPECT_TRUE(a.PrintFailure.isEmpty() && b.PrintFailure.isEmpty());
         slips += a.Stored + b.Stored;
     }
     EXPECT_EQ(slips, kRounds);
-    const QList<QByteArray> jobs = printer.Jobs(kRounds);
-    EXPECT_EQ(jobs.size(), kRounds);
+    // The stations' slips are handed over on the application's thread, as it runs its events.
+    QCoreApplication::processEvents();
+    AwaitPrintingAside();
+    EXPECT_EQ(db->prompts.Texts(), QStringList());
+    // A marker after them: the printer got exactly one slip per strike.
+    ASSERT_TRUE(SendRawJob(printer.Name(), "END"));
+    const QList<QByteArray> jobs = printer.Jobs(kRounds + 1);
+    ASSERT_EQ(jobs.size(), kRounds + 1);
+    EXPECT_EQ(jobs.last(), "END");
     EXPECT_EQ(jobs.value(0), Slip(Hex("1B 21 00"), Hex("1B 21 00"), 32, 0, QByteArray()));
 }
 
@@ -234,7 +242,7 @@ TEST_F(KitchenPass, SlipsCarryTheSizeAndCutOfTheirPrinterKind)
             WriteSettingInt("KWComboBox_Cphc_Zt1", size);
             const std::optional<TDishPassPrinter> slip = DishPassPrinterFor(dish);
             ASSERT_TRUE(slip);
-            EXPECT_EQ(SendDishPassSlip(dish, *slip), QString());
+            PrintDishPassSlip(dish, *slip);
             ++count;
             EXPECT_EQ(printer.Jobs(count).value(count - 1),
                       Slip(Hex(k.sizes[size]), Hex(k.sizes[0]), 32, 2, Hex(k.cut)))
@@ -256,7 +264,7 @@ TEST_F(KitchenPass, PerGoodsTypeCopiesAreOneJobAndPrintersAreChecked)
 
     const std::optional<TDishPassPrinter> slip = DishPassPrinterFor(dish);
     ASSERT_TRUE(slip);
-    EXPECT_EQ(SendDishPassSlip(dish, *slip), QString());
+    PrintDishPassSlip(dish, *slip);
     const QByteArray one = Slip(Hex("1B 21 30"), Hex("1B 21 00"), 46, 1, Hex("1D 56 31"), "1");
     EXPECT_EQ(printer.Job(), one + one);
 
@@ -272,14 +280,26 @@ TEST_F(KitchenPass, PerGoodsTypeCopiesAreOneJobAndPrintersAreChecked)
     }
 
     // One printer: none chosen, or one that is not there (the station's receipt printer is
-    // installed).
+    // installed). The box names the slip, the dish, and that it stays struck off.
     gPosPrint.PosPrint = printer.Name();
     WriteSettingInt("KWComboBox_Cphc", 1);
-    for (const char *name : {"无", "socket://"}) {
-        WriteSetting("KWComboBox_Cphc_Dyj", QString::fromUtf8(name));
-        EXPECT_EQ(SendDishPassSlip(dish, *DishPassPrinterFor(dish)),
-                  QString::fromUtf8(name) == "无" ? kNoReceiptPrinter : kPrinterDriverError)
-            << name;
+    AwaitPrintingAside();
+    const struct {
+        const char *name;
+        QString failure;
+    } refusals[] = {{"无", kNoReceiptPrinter}, {"socket://", "打印失败:打印机 socket:// "}};
+    for (const auto &r : refusals) {
+        SCOPED_TRACE(r.name);
+        db->prompts.Clear();
+        WriteSetting("KWComboBox_Cphc_Dyj", QString::fromUtf8(r.name));
+        PrintDishPassSlip(dish, *DishPassPrinterFor(dish));
+        AwaitPrintingAside();
+        ASSERT_EQ(db->prompts.Texts().size(), 1);
+        const QString told = db->prompts.Texts().first();
+        EXPECT_TRUE(told.startsWith("划菜单没有打印：\n" + r.failure)) << told.toStdString();
+        EXPECT_TRUE(told.endsWith("，没有送到：宫保鸡丁 1份\n划菜已保存，菜品已是 [已上桌]，不用再划；请检查打印机，"
+                                  "并告知传菜的同事。"))
+            << told.toStdString();
     }
     gPosPrint = TPosPrint();
     EXPECT_EQ(printer.Jobs().size(), 1);

@@ -8,6 +8,7 @@
 #include "desk/kitchen/cookcardview.h"
 #include "desk/kitchen/cookroomform.h"
 #include "devices/foresetting/frontdesksettingsform.h"
+#include "devices/printqueue.h"
 #include "core/gbk.h"
 #include "foundation/housegrid.h"
 #include "core/inifile.h"
@@ -18,6 +19,7 @@
 #include "tests/support/screenfit.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QSortFilterProxyModel>
 #include <QSqlQuery>
@@ -238,16 +240,43 @@ TEST_F(CookRoom, StrikingOffPrintsOneSlipAndAStaleStrikeGetsTheNote)
     EXPECT_EQ(db->prompts.Texts(), QStringList());
 }
 
-TEST_F(CookRoom, AnUnreachableSlipPrinterLeavesTheDishStruckOff)
+// A slip printer that refuses, or takes the slip and never ends it, holds nothing: the dish is
+// struck off and the screen answers at once. Once the printer has answered, one box names the
+// slip, the printer, why and the dish, and says that the dish stays struck off.
+TEST_F(CookRoom, ADeadSlipPrinterNeverHoldsTheStrikeAndItsFailureNamesTheSlip)
 {
-    TPrinterListener printer(TPrinterListener::Busy); // refuses every connection
-    UseSlipPrinter(printer.Name());
+    const struct {
+        const char *name;
+        TPrinterListener::TMode mode;
+        const char *why, *table, *dish;
+    } cases[] = {
+        {"refusing", TPrinterListener::Busy, "连接不上", "A2", "宫保鸡丁 2份"},
+        {"never reading", TPrinterListener::NeverReading, "收完后没有在限时内结束", "S1", "宫保鸡丁 1份"},
+    };
+    ShowAsList();
     Open([&](TCookRoomForm &f) {
-        QTest::mouseClick(f.btnServe, Qt::LeftButton);
-        EXPECT_EQ(db->prompts.Texts(), QStringList({"打印失败:打印机驱动出错"}));
-        EXPECT_EQ(Note(f), "提示:设置 [已上桌] 成功!");
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.name);
+            TPrinterListener printer(c.mode);
+            UseSlipPrinter(printer.Name());
+            db->prompts.Clear();
+            ASSERT_EQ(f.CurrentDish()->TableId, c.table);
+            QElapsedTimer clock;
+            clock.start();
+            QTest::mouseClick(f.btnServe, Qt::LeftButton);
+            EXPECT_LT(clock.elapsed(), 1000) << "the strike waited for the slip printer";
+            EXPECT_EQ(Note(f), "提示:设置 [已上桌] 成功!");
+            EXPECT_EQ(Text(QStringLiteral("select d.dGoodsState from BillDetail d join BillInfo b on b.bID = d.dBillID "
+                                          "where b.bTableID = '%1' and d.dGoodsID = 'G001'")
+                               .arg(c.table)),
+                      "7");
+            AwaitPrintingAside();
+            EXPECT_EQ(db->prompts.Texts(),
+                      QStringList{"划菜单没有打印：\n打印失败:打印机 " + printer.Name() + " " + c.why + "，没有送到："
+                                  + c.dish
+                                  + "\n划菜已保存，菜品已是 [已上桌]，不用再划；请检查打印机，并告知传菜的同事。"});
+        }
     });
-    EXPECT_EQ(Text("select dGoodsState from BillDetail where dBillID = 'BI01261214001' and dGoodsID = 'G001'"), "7");
 }
 
 TEST_F(CookRoom, ErrorsOfAnActionAreShownAndTheScreenStaysUsable)

@@ -2,14 +2,19 @@
 #include "desk/tables/opentableform.h"
 #include "service/openbill.h"
 #include "desk/map/tablecommands.h"
+#include "devices/printqueue.h"
+#include "core/gbk.h"
 #include "tests/desk/deskwindow.h"
+#include "tests/devices/printerlistener.h"
 #include "tests/support/keys.h"
 
 #include "controls/kwbuttonedit.h"
+#include "controls/kwcheckbox.h"
 #include "controls/kwmemo.h"
 #include "controls/kwnumericedit.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QSqlQuery>
 #include <QThread>
@@ -147,6 +152,70 @@ TEST_F(CheckIn, AddDishesNeedsABillNobodyElseOrdersOn)
     db->prompts.Clear();
     RunRegisteredTableCommand(2, QString(), "加单");
     EXPECT_EQ(db->prompts.Texts(), QStringList{"[账单号]为空! 不能进行[加单]!"});
+}
+
+// A changed guest count sends the room's new defaults as any order is sent: "修改登记" closes at
+// once whatever the kitchen printer does, the defaults on their way meanwhile; as the printer
+// answers they end sent (it took them), unsent (it refused them) or unsent and marked (it never
+// ended the job: they may have printed), and a failure says that they are stored.
+TEST_F(CheckIn, NewDefaultsOfAGuestCountPrintAsAnyOrderAndTheDialogNeverWaits)
+{
+    const struct {
+        const char *name;
+        TPrinterListener::TMode mode;
+        const char *state; // dIsTemp/dKitchenPrint of the new default once the printer has answered
+        const char *why;   // of the failure; none when printed
+    } cases[] = {
+        {"taking", TPrinterListener::Holding, "0/2", nullptr},
+        {"refusing", TPrinterListener::Busy, "1/0", "连接不上"},
+        {"never reading", TPrinterListener::NeverReading, "1/3", "收完后没有在限时内结束"},
+    };
+    const QString bill = QStringLiteral("BI01261214004");
+    const QString defaults = "select string_agg(trim_scale(dGoodsNum) || ':' || dIsTemp || '/' || dKitchenPrint, ',') "
+                             "from BillDetail where dAutoInsert = 1 and dBillID = '"
+                             + bill + "'";
+    WriteSettingInt("KWComboBox_Hc", 1);
+    int guests = 6; // the bill's
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TPrinterListener printer(c.mode, 1500);
+        WriteSetting("KWComboBox_Hc_Dyj", printer.Name());
+        db->prompts.Clear();
+        ++guests;
+        ASSERT_TRUE(window->SelectTableTile("B1"));
+        qint64 closing = -1;
+        OnDialog([&](TOpenTableForm &d) {
+            EXPECT_EQ(d.windowTitle(), "修改登记");
+            d.ed_ManNum->selectAll();
+            QTest::keyClicks(d.ed_ManNum, QString::number(guests));
+            if (!d.cb_Print->Checked()) // "将新的默认商品数量打印至后厨"
+                QTest::mouseClick(d.cb_Print, Qt::LeftButton, Qt::NoModifier, QPoint(5, d.cb_Print->height() / 2));
+            ASSERT_TRUE(d.cb_Print->Checked());
+            QElapsedTimer clock;
+            clock.start();
+            PressKey(&d, Qt::Key_PageDown);
+            closing = clock.elapsed();
+            EXPECT_FALSE(d.isVisible());
+        });
+        window->RunTableCommand(7);
+        EXPECT_GE(closing, 0);
+        EXPECT_LT(closing, 1000) << "the dialog waited for the kitchen printer";
+        EXPECT_EQ(Text(defaults), QString::number(guests) + ":1/1") << "on its way";
+        AwaitPrintingAside();
+        EXPECT_EQ(Text(defaults), QString::number(guests) + ":" + c.state);
+        if (!c.why) {
+            EXPECT_EQ(db->prompts.Texts(), QStringList());
+            EXPECT_TRUE(printer.Job().contains(ToGbk("米饭")));
+            continue;
+        }
+        ASSERT_EQ(db->prompts.Texts().size(), 1);
+        const QString told = db->prompts.Texts().first();
+        EXPECT_TRUE(told.startsWith("打印失败:打印机 " + printer.Name() + " " + c.why + "，没有送到：米饭 "
+                                    + QString::number(guests) + "碗"))
+            << told.toStdString();
+        EXPECT_TRUE(told.endsWith("菜品已保存在账单上；没有送到厨房的菜品仍是未送单的菜品，再次送单时打印。"))
+            << told.toStdString();
+    }
 }
 
 TEST(TableTexts, KitchenStatesServingModesAndTableStates)

@@ -460,6 +460,7 @@ TEST_F(OrderLines, AChangedGuestCountSendsOnlyItsDefaults)
     WriteSetting("KWComboBox_Hc_Dyj", printer.Name());
     Add(kB1, "G001", 2);
     SaveRegistration(kB1, 8, "[0001]张三", QString(), 6, true);
+    AwaitPrintingAside(); // the defaults print as an order does
     EXPECT_EQ(Text("select string_agg(concat_ws(':', dGoodsID, dGoodsNum, dIsTemp), ',' order by dID) from BillDetail "
                    "where dBillID = '"
                    + kB1 + "'"),

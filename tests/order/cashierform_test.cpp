@@ -7,6 +7,7 @@
 #include "core/globals.h"
 #include "core/textutil.h"
 #include "devices/core/escpos.h"
+#include "devices/printqueue.h"
 #include "order/findtablekeypad.h"
 #include "order/cashierbillview.h"
 #include "touchpay/cashpadform.h"
@@ -25,6 +26,7 @@
 #include "touchcore/posoptions.h"
 #include "touchcore/touchoperator.h"
 
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QSqlQuery>
 
@@ -232,6 +234,33 @@ TEST_F(Cashier, DishesTheKitchenNeverGotAreNamedBeforePaying)
     EXPECT_TRUE(f.cash->isVisible());
     EXPECT_EQ(Text("select string_agg(dIsTemp::text, ',') from BillDetail where dBillID = '" + a1 + "'"), "0");
     EXPECT_TRUE(kitchen.Job().contains(ToGbk("啤酒")));
+}
+
+// A return's ticket at a kitchen printer that refuses it holds no payment: "付款" shows the
+// payment panel at once (it waits for the bill's own orders alone), and the return's failure is
+// told once the printer has answered.
+TEST_F(Cashier, AReturnTicketAtADeadPrinterNeverHoldsThePayment)
+{
+    TPrinterListener dead(TPrinterListener::Busy); // refuses every connection
+    WriteSettingInt(QStringLiteral("KWComboBox_Hc"), 1);
+    WriteSetting(QStringLiteral("KWComboBox_Hc_Dyj"), dead.Name());
+    const QString a1 = Bill("A1", 2);
+    TCashierForm f;
+    f.show();
+    // One beer returned through the terminal's own return, as its return page does.
+    ASSERT_TRUE(OrderService().BackDish(a1, Text("select dID from BillDetail where dBillID = '" + a1 + "'").toInt(),
+                                        Money::FromInt(1), "上菜太慢"))
+        << OrderService().GetLastError().toStdString();
+    QElapsedTimer clock;
+    clock.start();
+    Key(&f, '1');
+    EXPECT_LT(clock.elapsed(), 1000) << "the payment waited for the return's ticket";
+    EXPECT_TRUE(f.cash->isVisible());
+    EXPECT_EQ(Messages(), QStringList());
+    AwaitPrintingAside();
+    EXPECT_EQ(Messages(), QStringList({"退菜单没有送到厨房：\n打印失败:打印机 " + dead.Name()
+                                       + " 连接不上，没有送到：啤酒 1瓶\n退菜已保存在账单上，不要再退一次；"
+                                         "请告知厨房这些菜品已退。"}));
 }
 
 // A dish added at another station after the list was read: the settlement is refused, the list
