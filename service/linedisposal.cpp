@@ -192,10 +192,10 @@ TDisposed GiftLine(const QString &billId, const TOrderLine &line, const TDisposa
             ExecSqlOn(db,
                       QStringLiteral("insert into BillDetail (dBillID, dGoodsNum, dGoodsName, dGoodsPrice, dRateAgio, "
                                      "dAgioPrice, dState, dWhys, dIsTemp, dBeginTime, dEndTime, dGoodsID, dGoodsJM, "
-                                     "dGoodsUnit, dGoodsState, dMemo, dAddMan, dWaiter, dUser) "
+                                     "dGoodsUnit, dGoodsState, dMemo, dAddMan, dWaiter, dUser, dLinkedTo) "
                                      "select dBillID, :qty, %1, dGoodsPrice, 0, 0, 2, :why, dIsTemp, "
                                      "dBeginTime, dEndTime, dGoodsID, dGoodsJM, dGoodsUnit, dGoodsState, dMemo, "
-                                     "dAddMan, dWaiter, :user from BillDetail where dID = :id")
+                                     "dAddMan, dWaiter, :user, dLinkedTo from BillDetail where dID = :id")
                           .arg(touch ? QStringLiteral("'*' || dGoodsName") : QStringLiteral("dGoodsName || '(赠)'")),
                       params);
             ExecSqlOn(

@@ -723,3 +723,9 @@ UPDATE PersonnelInfo SET pName = 'admin(' || trim(pID) || ')' WHERE pName = 'adm
 -- restarted lost its ordering session, and other stations leave its lines to it for a while.
 -- @group
 ALTER TABLE BillDetail ADD COLUMN dKitchenPrintTime timestamp(3) without time zone;
+
+-- @step 35
+-- The linked bills a send copied a pending line to: a dish whose ticket failed went to the linked
+-- tables again with every later send until it printed.
+-- @group
+ALTER TABLE BillDetail ADD COLUMN dLinkedTo varchar(20)[] NOT NULL DEFAULT '{}';

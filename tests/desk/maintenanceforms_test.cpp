@@ -347,10 +347,10 @@ TEST_F(Maintenance, UpgradeFormRerunsEveryStepAndKeepsOperatorsValues)
     EXPECT_EQ(desk.prompts.Entries()[0].text, "升级数据库完成！");
     EXPECT_EQ(desk.prompts.Entries()[0].caption, "系统信息");
     EXPECT_EQ(Rows("select id || ':' || Ver from Data_Ver order by id"),
-              QStringList({"37:0",  "38:1",  "39:2",  "40:3",  "41:4",  "42:5",  "43:6",  "44:7",  "45:8",
-                           "46:9",  "47:10", "48:11", "49:12", "50:13", "51:14", "52:15", "53:16", "54:17",
-                           "55:18", "56:19", "57:20", "58:21", "59:22", "60:23", "61:24", "62:25", "63:26",
-                           "64:27", "65:28", "66:29", "67:30", "68:31", "69:32", "70:33", "71:34", "72:35"}));
+              QStringList({"38:0",  "39:1",  "40:2",  "41:3",  "42:4",  "43:5",  "44:6",  "45:7",  "46:8",  "47:9",
+                           "48:10", "49:11", "50:12", "51:13", "52:14", "53:15", "54:16", "55:17", "56:18", "57:19",
+                           "58:20", "59:21", "60:22", "61:23", "62:24", "63:25", "64:26", "65:27", "66:28", "67:29",
+                           "68:30", "69:31", "70:32", "71:33", "72:34", "73:35", "74:36"}));
     EXPECT_EQ(Rows("select gMobile || ',' || gMobile_Ld from GoodsInfo where gID = '0101'"), QStringList{"1,2"});
     EXPECT_EQ(Rows("select count(*) from Mobile_Set"), QStringList{"1"});
 }
