@@ -5,6 +5,7 @@
 #include "core/textutil.h"
 #include "foundation/tellwhenfree.h"
 #include "service/orderlines.h"
+#include "service/orderops.h"
 #include "order/touchdishorderform.h"
 #include "order/pfunction.h"
 #include "order/tableactions.h"
@@ -644,6 +645,17 @@ void TTouchBillForm::returnOrGive(bool give)
         runLineOperation(QString());
         return;
     }
+    // A return is told its refusal before anything is asked (the rule reads the line's kitchen
+    // state as it is now); a dish never sent is deleted, so no reason is asked for it.
+    TTakeOff way = TTakeOff::Return;
+    if (!give) {
+        if (!checked(order().TakeOffOf(m_billId, m_pendingLine, way)))
+            return;
+        if (const QString refusal = TakeOffRefusal(way); !refusal.isEmpty()) {
+            InfoResFmt(QStringLiteral("Info"), {refusal});
+            return;
+        }
+    }
     if (selectedQty() >= Money::FromInt(2)) {
         int qty = 1;
         if (!InputResInt(give ? QStringLiteral("InputFreeQty") : QStringLiteral("InputCancelQty"), qty) || qty <= 0)
@@ -655,7 +667,7 @@ void TTouchBillForm::returnOrGive(bool give)
                   {m_head.TableName, d->GoodsName, QVariant::fromValue(m_pendingQty), d->Unit}, 1)
         != prOK)
         return;
-    if (give ? PosOptions().FreeDishNeedMemo : PosOptions().CancelDishNeedMemo)
+    if (give ? PosOptions().FreeDishNeedMemo : (PosOptions().CancelDishNeedMemo && way != TTakeOff::Delete))
         openChoice(ckReasons);
     else
         runLineOperation(QString());

@@ -12,7 +12,7 @@ namespace {
 
 // The line, locked and read again with its bill (locked shared, so a settlement waits for
 // us or we for it); refused when the bill is no longer open or the line no longer on it.
-// `onItsWay`: pending and not unsent; `printing`: handed to a printer that has not answered.
+// `onItsWay`: pending and not unsent; `takeOff`: its TTakeOff.
 TQuery LockBillLine(const QSqlDatabase &db, const QString &billId, int lineId)
 {
     if (!LockOpenBill(db, billId, false))
@@ -21,13 +21,10 @@ TQuery LockBillLine(const QSqlDatabase &db, const QString &billId, int lineId)
         OpenSqlOn(db,
                   QStringLiteral("select BillDetail.*, bTableID, (select cast(gTypeID as text) from GoodsInfo "
                                  "where gID = dGoodsID) as gTypeID, dIsTemp = 1 and not (")
-                      + UnsentLineCondition()
-                      + QStringLiteral(") as onItsWay, dIsTemp = 1 and dKitchenPrint = :onItsWay as printing "
-                                       "from BillDetail join BillInfo on bID = dBillID "
+                      + UnsentLineCondition() + QStringLiteral(") as onItsWay, ") + TakeOffSql()
+                      + QStringLiteral(" as takeOff from BillDetail join BillInfo on bID = dBillID "
                                        "where dID = :id and dBillID = :bill for update of BillDetail"),
-                  {{QStringLiteral("id"), lineId},
-                   {QStringLiteral("bill"), billId},
-                   {QStringLiteral("onItsWay"), int(kpOnItsWay)}});
+                  {{QStringLiteral("id"), lineId}, {QStringLiteral("bill"), billId}});
     if (line.IsEmpty())
         throw EBillRefused(QStringLiteral("该项目已不在账单中!"));
     return line;
@@ -103,9 +100,13 @@ TDisposed ReturnLine(const QString &billId, const TOrderLine &line, const TDispo
         RunBillTransaction(db, [&] {
             const TQuery stored = LockBillLine(db, billId, line.Id);
             // Whether the kitchen gets the dish is not known yet: a return now would be booked,
-            // and its ticket printed, for a dish the kitchen may never have had.
-            if (stored.FieldByName(QStringLiteral("printing")).AsBoolean())
+            // and its ticket printed, for a dish the kitchen may never have had. One no printer
+            // was ever handed surely never went: it is deleted, not returned.
+            const TTakeOff way = TTakeOff(stored.FieldByName(QStringLiteral("takeOff")).AsInteger());
+            if (way == TTakeOff::OnItsWay)
                 throw EBillRefused(LineOnItsWayText());
+            if (way == TTakeOff::Delete)
+                throw EBillRefused(QStringLiteral("该菜品还没有送到厨房，不能退菜，请删除。"));
             done = Disposed(stored);
             done.Quantity = CheckQuantity(d, done.Before, QStringLiteral("退菜"));
             if (stored.FieldByName(QStringLiteral("dIsSaleAgio")).AsBoolean())
@@ -191,10 +192,10 @@ TDisposed GiftLine(const QString &billId, const TOrderLine &line, const TDisposa
             ExecSqlOn(db,
                       QStringLiteral("insert into BillDetail (dBillID, dGoodsNum, dGoodsName, dGoodsPrice, dRateAgio, "
                                      "dAgioPrice, dState, dWhys, dIsTemp, dBeginTime, dEndTime, dGoodsID, dGoodsJM, "
-                                     "dGoodsUnit, dGoodsState, dMemo, dAddMan, dWaiter, dUser) "
+                                     "dGoodsUnit, dGoodsState, dMemo, dAddMan, dWaiter, dUser, dLinkedTo) "
                                      "select dBillID, :qty, %1, dGoodsPrice, 0, 0, 2, :why, dIsTemp, "
                                      "dBeginTime, dEndTime, dGoodsID, dGoodsJM, dGoodsUnit, dGoodsState, dMemo, "
-                                     "dAddMan, dWaiter, :user from BillDetail where dID = :id")
+                                     "dAddMan, dWaiter, :user, dLinkedTo from BillDetail where dID = :id")
                           .arg(touch ? QStringLiteral("'*' || dGoodsName") : QStringLiteral("dGoodsName || '(赠)'")),
                       params);
             ExecSqlOn(

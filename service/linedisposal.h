@@ -43,7 +43,9 @@ using TDisposeLog = std::function<void(const TDisposed &)>;
 // lowered (or deleted when all of it goes) and its promotion's sold count lowered, in one
 // transaction; SaleOut stays. Then the return ticket and the log row (`log`, or the front
 // desk's). A line a printer has been handed without answering yet is refused (LineOnItsWayText):
-// the kitchen may never get it. Throws "将项目 [" + goods + "]" + name + " 退单时发生错误!原因:<br>" +
+// the kitchen may never get it; so is one never handed to a printer ("该菜品还没有送到厨房，不能退菜，请删除。"):
+// it surely never went, and is deleted instead (TakeOffUnsentLine). An unconfirmed line is returned:
+// its printer may have printed it. Throws "将项目 [" + goods + "]" + name + " 退单时发生错误!原因:<br>" +
 // reason (the bare reason under the touch rules); nothing is then written.
 TDisposed ReturnLine(const QString &billId, const TOrderLine &line, const TDisposal &d,
                      const QSqlDatabase &db = QSqlDatabase(), const QString &operatorText = gOperator,

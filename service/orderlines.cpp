@@ -86,13 +86,15 @@ struct TNewLine {
 // a complimentary line, not a set-meal item, not a custom dish of another name or a line at
 // another price, not a line cooked another way: a portion with another note, or none, is a line
 // of its own, or the kitchen would cook it as the first). Nor an unconfirmed one: its "补打" would
-// carry more than the kitchen may have.
+// carry more than the kitchen may have. Nor one a send copied to linked bills already (its ticket
+// failed here): they would never get the portion added.
 QString SameDishCondition(const QString &alias, const QString &values = QStringLiteral("v"))
 {
     return QStringLiteral("%1.dIsTemp = 1 and %1.dKitchenPrint = %2").arg(alias).arg(int(kpNotPrinted))
-           + QStringLiteral(" and %1.dState <> 2 and %1.dIsSaleAgio = %2.agio and %1.dGoodsPrice = %2.price "
-                            "and %1.dAgioPrice = %2.agioPrice and %1.dGoodsName = %2.name and %1.dIsAttributeMeal = 0 "
-                            "and %1.dMealAutoID = 0 and %1.dMemo = %2.memo")
+           + QStringLiteral(
+                 " and %1.dLinkedTo = '{}' and %1.dState <> 2 and %1.dIsSaleAgio = %2.agio and %1.dGoodsPrice = %2.price "
+                 "and %1.dAgioPrice = %2.agioPrice and %1.dGoodsName = %2.name and %1.dIsAttributeMeal = 0 "
+                 "and %1.dMealAutoID = 0 and %1.dMemo = %2.memo")
                  .arg(alias, values);
 }
 
@@ -470,6 +472,13 @@ bool CopyPendingItemsToBill(const QString &sourceBillId, const QString &targetBi
                             const QString &operatorText)
 {
     Q_UNUSED(operatorText);
+    // The lines copied: the source's unsent ordered lines this target has not had yet, nor copies
+    // themselves (a copy names its own bill): a dish whose ticket failed goes with every send
+    // until it prints, yet reaches each linked bill once.
+    const QString copied = QStringLiteral("s.dBillID = :source and ") + UnsentLineCondition(QStringLiteral("s"))
+                           + QStringLiteral(" and s.dAutoInsert = 0 and not (cast(:target as varchar) = "
+                                            "any(s.dLinkedTo)) and not (s.dBillID = any(s.dLinkedTo))");
+    const TParameterMaps params{{QStringLiteral("target"), targetBillId}, {QStringLiteral("source"), sourceBillId}};
     RunBillTransaction(db, [&] {
         if (!LockOpenBill(db, targetBillId, false))
             throw EBillRefused(QStringLiteral("账单 ") + targetBillId + QStringLiteral(" 已经结账或不存在!"));
@@ -478,27 +487,26 @@ bool CopyPendingItemsToBill(const QString &sourceBillId, const QString &targetBi
         // SaleOut takes the copied quantities summed per goods, not the target's whole pending
         // quantity (an update joined to several lines of one goods would count only one).
         // A line on its way from an earlier send went to the linked bills with that send.
-        LockSaleOutRows(db,
-                        QStringLiteral("select dGoodsID from BillDetail where dBillID = :source and ")
-                            + UnsentLineCondition() + QStringLiteral(" and dAutoInsert = 0"),
-                        {{QStringLiteral("source"), sourceBillId}});
-        ExecSqlOn(db,
-                  QStringLiteral(
-                      "with copied as (insert into BillDetail (dBillID, dBeginTime, dEndTime, dGoodsID, dGoodsJM, "
-                      "dGoodsName, dGoodsUnit, dGoodsNum, dUseAgio, dGoodsState, dGoodsPrice, dRateAgio, dAgioPrice, "
-                      "dMoveTable, dState, dWhys, dMemo, dAddMan, dUser, dIsTemp) "
-                      "select :target, dBeginTime, dEndTime, dGoodsID, dGoodsJM, dGoodsName, dGoodsUnit, dGoodsNum, "
-                      "dUseAgio, dGoodsState, dGoodsPrice, dRateAgio, dAgioPrice, dMoveTable, dState, dWhys, dMemo, "
-                      "dAddMan, dUser, dIsTemp from BillInfo, BillDetail where bID = dBillID and bInRoom = 1 "
-                      "and bID = :source and ")
-                      + UnsentLineCondition()
-                      + QStringLiteral(
-                          " and dAutoInsert = 0 order by dID returning dGoodsID, dGoodsNum) "
-                          "update SaleOut set SaleQty = SaleQty + x.n from (select dGoodsID, sum(dGoodsNum) as n "
-                          "from copied group by dGoodsID) x where GoodsID = x.dGoodsID"),
-                  {{QStringLiteral("target"), targetBillId}, {QStringLiteral("source"), sourceBillId}});
-        ExecSqlOn(db, QStringLiteral("update BillInfo set bCountAdd = bCountAdd + 1 where bID = :target"),
-                  {{QStringLiteral("target"), targetBillId}});
+        LockSaleOutRows(db, QStringLiteral("select s.dGoodsID from BillDetail s where ") + copied, params);
+        ExecSqlOn(
+            db,
+            QStringLiteral("with marked as (update BillDetail s set dLinkedTo = s.dLinkedTo || cast(:target as "
+                           "varchar) from BillInfo b where b.bID = s.dBillID and b.bInRoom = 1 and ")
+                + copied
+                + QStringLiteral(
+                    " returning s.*), "
+                    "copied as (insert into BillDetail (dBillID, dBeginTime, dEndTime, dGoodsID, dGoodsJM, "
+                    "dGoodsName, dGoodsUnit, dGoodsNum, dUseAgio, dGoodsState, dGoodsPrice, dRateAgio, dAgioPrice, "
+                    "dMoveTable, dState, dWhys, dMemo, dAddMan, dUser, dIsTemp, dLinkedTo) "
+                    "select :target, dBeginTime, dEndTime, dGoodsID, dGoodsJM, dGoodsName, dGoodsUnit, dGoodsNum, "
+                    "dUseAgio, dGoodsState, dGoodsPrice, dRateAgio, dAgioPrice, dMoveTable, dState, dWhys, dMemo, "
+                    "dAddMan, dUser, dIsTemp, array[cast(:target as varchar)] from marked order by dID "
+                    "returning dGoodsID, dGoodsNum), "
+                    "counted as (update BillInfo set bCountAdd = bCountAdd + 1 where bID = :target "
+                    "and exists (select 1 from copied)) "
+                    "update SaleOut set SaleQty = SaleQty + x.n from (select dGoodsID, sum(dGoodsNum) as n "
+                    "from copied group by dGoodsID) x where GoodsID = x.dGoodsID"),
+            params);
     });
     return true;
 }

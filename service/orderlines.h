@@ -66,8 +66,10 @@ void CommitBillLines(const QString &billId, const QList<int> &lineIds, bool coun
                      const QSqlDatabase &db = QSqlDatabase());
 
 // Copies the unsent ordered lines of an open bill into another bill, still pending, with
-// their SaleQty and one more bCountAdd on the target; own transaction. Refused (EBillRefused)
-// when the target is closed or another station orders on it.
+// their SaleQty and one more bCountAdd on the target when any was copied; own transaction. A line
+// reaches each target once (BillDetail.dLinkedTo names the bills it was copied to; a copy names its
+// own bill and is copied nowhere further), however many sends its own ticket takes. Refused
+// (EBillRefused) when the target is closed or another station orders on it.
 bool CopyPendingItemsToBill(const QString &sourceBillId, const QString &targetBillId,
                             const QSqlDatabase &db = QSqlDatabase(), const QString &operatorText = gOperator);
 

@@ -1,6 +1,7 @@
 #include "service/orderops.h"
 
 #include "service/billguard.h"
+#include "service/kitchenorders.h"
 #include "service/orderlines.h"
 #include "service/promotions.h"
 #include "service/saleout.h"
@@ -11,14 +12,14 @@ namespace {
 
 // The stored line, locked for the rest of the transaction; empty when it is gone. `unsent` tells
 // whether it is the waiter's (UnsentLineCondition), `onItsWay` whether it is pending but the
-// kitchen's.
+// kitchen's, `takeOff` its TTakeOff.
 TQuery LockLine(const QSqlDatabase &db, int lineId)
 {
     return OpenSqlOn(db,
-                     QStringLiteral("select dGoodsID, dGoodsNum, dIsTemp, dIsSaleAgio, dSaleAgioBillID, ")
+                     QStringLiteral("select dBillID, dGoodsID, dGoodsNum, dIsTemp, dIsSaleAgio, dSaleAgioBillID, ")
                          + UnsentLineCondition() + QStringLiteral(" as unsent, dIsTemp = 1 and not (")
-                         + UnsentLineCondition()
-                         + QStringLiteral(") as onItsWay from BillDetail where dID = :id for update"),
+                         + UnsentLineCondition() + QStringLiteral(") as onItsWay, ") + TakeOffSql()
+                         + QStringLiteral(" as takeOff from BillDetail where dID = :id for update"),
                      {{QStringLiteral("id"), lineId}});
 }
 
@@ -30,6 +31,38 @@ void RefuseLineOnItsWay(const TQuery &stored)
 }
 
 } // namespace
+
+QString TakeOffSql(const QString &alias)
+{
+    const QString a = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
+    return QStringLiteral("(case when %1dIsTemp = 1 and %1dKitchenPrint = %2 then %3 "
+                          "when %1dIsTemp = 1 and %1dKitchenPrint = %4 then %5 else %6 end)")
+        .arg(a)
+        .arg(int(kpNotPrinted))
+        .arg(int(TTakeOff::Delete))
+        .arg(int(kpOnItsWay))
+        .arg(int(TTakeOff::OnItsWay))
+        .arg(int(TTakeOff::Return));
+}
+
+TTakeOff ReadTakeOff(const QString &billId, int lineId, const QSqlDatabase &db)
+{
+    const TQuery q = OpenSqlOn(db,
+                               QStringLiteral("select ") + TakeOffSql()
+                                   + QStringLiteral(" from BillDetail where dID = :id and dBillID = :bill"),
+                               {{QStringLiteral("id"), lineId}, {QStringLiteral("bill"), billId}});
+    return q.IsEmpty() ? TTakeOff::Gone : TTakeOff(q.Fields(0).AsInteger());
+}
+
+QString TakeOffRefusal(TTakeOff way)
+{
+    return way == TTakeOff::OnItsWay ? LineOnItsWayText() : QString();
+}
+
+QString LineMayBeInTheKitchenText()
+{
+    return QStringLiteral("该菜品的厨房单可能已经打印，不能删除，请退菜，让厨房知道。");
+}
 
 void MoveLineCounts(const QSqlDatabase &db, const TQuery &line, Money delta)
 {
@@ -108,9 +141,8 @@ void OpenBillLines(TQuery &query, const QString &billId)
                        "dGoodsNum, dWaiting, dGoodsState, bTableID, dBeginTime, dEndTime, dWaiter, dUser, "
                        "dAddMan, dIsTemp, dState, dMemo, dIsSaleAgio, dSaleAgioBillID, "
                        "cast(case when ")
-            + UnsentLineCondition()
-            + QStringLiteral(" then 1 else 0 end as smallint) as dUnsent, "
-                             "dAgioPrice * dGoodsNum as dAmount, dMealId, dMealName, dIsAttributeMeal, "
+            + UnsentLineCondition() + QStringLiteral(" then 1 else 0 end as smallint) as dUnsent, ") + TakeOffSql()
+            + QStringLiteral(" as dTakeOff, dAgioPrice * dGoodsNum as dAmount, dMealId, dMealName, dIsAttributeMeal, "
                              "coalesce(gQtyNotSure, 0) as gQtyNotSure, gTypeID "
                              "from BillInfo join BillDetail on dBillID = bID left join GoodsInfo on gID = dGoodsID "
                              "where bID = :bill order by dID desc"),
@@ -127,17 +159,33 @@ void OpenReturnedLines(TQuery &query, const QString &billId)
                   {{QStringLiteral("bill"), billId}});
 }
 
+void TakeOffUnsentLine(int lineId, Money part, const QSqlDatabase &db)
+{
+    RunBillTransaction(db, [&] {
+        const TQuery stored = LockLine(db, lineId);
+        RefuseLineOnItsWay(stored);
+        if (stored.IsEmpty() || !stored.FieldByName(QStringLiteral("dIsTemp")).AsBoolean())
+            return;
+        if (TTakeOff(stored.FieldByName(QStringLiteral("takeOff")).AsInteger()) != TTakeOff::Delete)
+            throw EBillRefused(LineMayBeInTheKitchenText());
+        const QString billId = stored.FieldByName(QStringLiteral("dBillID")).AsString();
+        if (!TakeBillSessionForTransaction(db, billId))
+            throw EBillRefused(BillBusyText(db, billId));
+        const Money held = stored.FieldByName(QStringLiteral("dGoodsNum")).AsMoney();
+        const Money taken = part > Money() && part < held ? part : held;
+        MoveLineCounts(db, stored, Money() - taken);
+        if (taken == held)
+            ExecSqlOn(db, QStringLiteral("delete from BillDetail where dID = :id"), {{QStringLiteral("id"), lineId}});
+        else
+            ExecSqlOn(db, QStringLiteral("update BillDetail set dGoodsNum = dGoodsNum - :qty where dID = :id"),
+                      {{QStringLiteral("qty"), MoneyParam(taken)}, {QStringLiteral("id"), lineId}});
+    });
+}
+
 void DeletePendingLine(const TOrderLine &line, const QSqlDatabase &db)
 {
     try {
-        RunBillTransaction(db, [&] {
-            const TQuery stored = LockLine(db, line.Id);
-            RefuseLineOnItsWay(stored);
-            if (stored.IsEmpty() || !stored.FieldByName(QStringLiteral("unsent")).AsBoolean())
-                return;
-            MoveLineCounts(db, stored, Money() - stored.FieldByName(QStringLiteral("dGoodsNum")).AsMoney());
-            ExecSqlOn(db, QStringLiteral("delete from BillDetail where dID = :id"), {{QStringLiteral("id"), line.Id}});
-        });
+        TakeOffUnsentLine(line.Id, Money(), db);
     } catch (const EHallError &e) {
         e.ThrowWithText(QStringLiteral("将项目 [") + line.GoodsId + QStringLiteral("]") + line.GoodsName
                         + QStringLiteral(" 退单时发生错误!原因:<br>") + e.Text());

@@ -40,11 +40,29 @@ void SearchGoods(TQuery &query, const QString &key, const QString &typeId = QStr
 // Set meals whose code contains `key`, read on `db` (con_Global by default).
 void SearchSetMeals(TQuery &query, const QString &key, const QSqlDatabase &db = QSqlDatabase());
 
-// The bill's lines, newest first, with dUnsent (1: UnsentLineCondition), the amount, gQtyNotSure
-// and gTypeID.
+// The bill's lines, newest first, with dUnsent (1: UnsentLineCondition), dTakeOff (TTakeOff), the
+// amount, gQtyNotSure and gTypeID.
 void OpenBillLines(TQuery &query, const QString &billId);
 // The bill's returned quantities (BillCancel) with their amount, in the order they were returned.
 void OpenReturnedLines(TQuery &query, const QString &billId);
+
+// How a dish comes off the bill (HallDesk's 删除 and 退菜, HallOrder's 取消菜品), by the stored
+// line's kitchen state. Both programs read it before they ask the person anything, and the
+// deletion and the return test it again under their locks.
+enum class TTakeOff {
+    Gone = 0,     // not (or no longer) on the bill
+    Delete = 1,   // pending and never handed to a printer: the waiter's, deleted with no 退菜 record and
+                  // no ticket (DeletePendingLine)
+    Return = 2,   // sent, taken by its printer, or unconfirmed (its printer may have printed it): the
+                  // kitchen has it or may have it, so it is returned, booked and told (ReturnLine)
+    OnItsWay = 3, // handed to a printer that has not answered: refused until it has (LineOnItsWayText)
+};
+// The TTakeOff of a BillDetail row as SQL (never Gone), over the columns of `alias` when given.
+QString TakeOffSql(const QString &alias = QString());
+// The TTakeOff of line `lineId` of bill `billId` as stored now, read on `db` (con_Global by default).
+TTakeOff ReadTakeOff(const QString &billId, int lineId, const QSqlDatabase &db = QSqlDatabase());
+// What is told instead of asking anything: LineOnItsWayText for OnItsWay, else empty.
+QString TakeOffRefusal(TTakeOff way);
 
 // One line of the bill as the form shows it, for the operations' texts and tickets.
 struct TOrderLine {
@@ -57,15 +75,24 @@ struct TOrderLine {
     QString TableId;
     QString Memo;
     int State = 0;        // dState
-    bool Pending = false; // unsent (UnsentLineCondition): the waiter's to delete
+    bool Pending = false; // unsent (UnsentLineCondition): the waiter's to change
+    TTakeOff TakeOff = TTakeOff::Gone;
     bool QtyNotSure = false;
 };
 
-// Deletes an unsent line and gives its quantity back to SaleOut and to its promotion. A line
-// sent or gone deletes nothing; one on its way to the kitchen is refused (LineOnItsWayText).
-// Throws
+// Deletes a line never handed to a printer (TTakeOff::Delete), or takes `part` of it off when that
+// is above 0 and less than it holds, and gives the quantity back to SaleOut and to its promotion:
+// no 退菜 record, no ticket. The bill's ordering session is taken for the transaction, so no other
+// station's send reads the line meanwhile (an ordering form holding it on the same connection
+// allows it). A line sent or gone is left alone; one on its way to the kitchen is refused
+// (LineOnItsWayText), and so is one whose printer may have printed it (unconfirmed,
+// LineMayBeInTheKitchenText): the kitchen must hear of it by its return. Throws the bare reason.
+void TakeOffUnsentLine(int lineId, Money part = Money(), const QSqlDatabase &db = QSqlDatabase());
+// The front desk's deletion of a pending line: TakeOffUnsentLine of all of it. Throws
 // "将项目 [" + goods + "]" + name + " 退单时发生错误!原因:<br>" + reason.
 void DeletePendingLine(const TOrderLine &line, const QSqlDatabase &db = QSqlDatabase());
+// The refusal of a deletion of a line whose printer may have printed it.
+QString LineMayBeInTheKitchenText();
 
 // Sets the line's quantity. The line is locked and the change is taken from its stored
 // quantity, since other stations (returns, weighing, the handheld terminals) change lines too;

@@ -21,15 +21,12 @@ QList<TTableInfo> LoadSubBillTiles(const QString &tableId)
     TQuery q;
     helper.OpenQueryParams(
         q,
-        QStringLiteral("select a.* ,coalesce(aMoney,0) as aMoney from ( "
-                       "select rID, rName, rLowConsume,tID,tName,bTableName,tSeatQty, bID,"
-                       "bSubTableID, bUseUnite, bMDocNo, bManNum, bMemo, bInTime, bForegift, ")
-            + UnsentColumn()
+        QStringLiteral("select rID, rName, rLowConsume, tID, tName, bTableName, tSeatQty, bID, bSubTableID, "
+                       "bUseUnite, bMDocNo, bManNum, bMemo, bInTime, bForegift, ")
+            + UnsentColumn() + QStringLiteral(", ") + AmountColumn()
             + QStringLiteral(" from RoomInfo, TableInfo, BillInfo "
-                             "where rID = tRoomID and tID = bTableID and bInRoom = :InRoom and bTableID = :TableID"
-                             ") a left join "
-                             "(select dbillid, Sum(dGoodsPrice * dRateAgio * dGoodsNum) as aMoney "
-                             "from billdetail group by dbillid) b on bID=dbillid order by bSubTableID"),
+                             "where rID = tRoomID and tID = bTableID and bInRoom = :InRoom and bTableID = :TableID "
+                             "order by bSubTableID"),
         {TParameterMap(QStringLiteral("InRoom"), 1), TParameterMap(QStringLiteral("TableID"), tableId)});
     QList<TTableInfo> tiles;
     if (q.IsEmpty())

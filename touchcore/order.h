@@ -16,6 +16,8 @@
 #include <functional>
 #include <memory>
 
+enum class TTakeOff; // service/orderops.h
+
 // The last error of an operation.
 class TCommon {
 public:
@@ -101,6 +103,10 @@ public:
     bool AddDish(const QString &billId, const QString &goodsId, const QString &name, const QString &unit,
                  Money quantity, Money price, const QString &waiter, bool autoInsert, const QString &note,
                  int kitchenState, QList<int> *lineIds = nullptr);
+    // How 取消菜品 takes the line off the bill, read before the waiter is asked anything.
+    bool TakeOffOf(const QString &billId, int lineId, TTakeOff &way);
+    // 取消菜品: a line never handed to a printer is deleted (TakeOffUnsentLine), any other returned
+    // (ReturnLine).
     bool BackDish(const QString &billId, int lineId, Money quantity, const QString &reason);
     bool FreeDish(const QString &billId, int lineId, Money quantity, const QString &reason);
     bool QuickDish(const QString &billId, const QString &lineIds, const QString &who);

@@ -199,12 +199,24 @@ bool TOrder::AddDish(const QString &billId, const QString &goodsId, const QStrin
     return done;
 }
 
+bool TOrder::TakeOffOf(const QString &billId, int lineId, TTakeOff &way)
+{
+    return Try([&] { way = ReadTakeOff(billId, lineId, Connection()); });
+}
+
 bool TOrder::BackDish(const QString &billId, int lineId, Money quantity, const QString &reason)
 {
     if (quantity <= Money()) {
         LastError = ResText(QStringLiteral("Err_BackDishQty"));
         return false;
     }
+    TTakeOff way = TTakeOff::Gone;
+    if (!TakeOffOf(billId, lineId, way))
+        return false;
+    // A dish no printer was ever handed is the waiter's, as at the front desk: neither booked as a
+    // return nor announced to a kitchen that never had it.
+    if (way == TTakeOff::Delete)
+        return Try([&] { TakeOffUnsentLine(lineId, quantity, Connection()); }, QStringLiteral("Err_BackDish"));
     TOrderLine line;
     line.Id = lineId;
     TDisposal d{quantity, reason, true, TDisposeRules::Touch};

@@ -730,3 +730,9 @@ ALTER TABLE BillDetail ADD COLUMN dKitchenPrintTime timestamp(3) without time zo
 -- before names no station: its deposit is listed under the desk that opens the table.
 -- @group
 ALTER TABLE DestineInfo ADD dPosID varchar(10) NOT NULL DEFAULT '';
+
+-- @step 36
+-- The linked bills a send copied a pending line to: a dish whose ticket failed went to the linked
+-- tables again with every later send until it printed.
+-- @group
+ALTER TABLE BillDetail ADD COLUMN dLinkedTo varchar(20)[] NOT NULL DEFAULT '{}';

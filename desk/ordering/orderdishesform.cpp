@@ -528,6 +528,7 @@ bool TOrderDishesForm::CurrentLine(TOrderLine &line) const
     line.Memo = Field(m_lines, row, "dMemo").toString();
     line.State = Field(m_lines, row, "dState").toInt();
     line.Pending = Field(m_lines, row, "dUnsent").toInt() == 1;
+    line.TakeOff = TTakeOff(Field(m_lines, row, "dTakeOff").toInt());
     line.QtyNotSure = Field(m_lines, row, "gQtyNotSure").toInt() == 1;
     return true;
 }
@@ -539,8 +540,10 @@ void TOrderDishesForm::UpdateLineButtons()
     const bool lines = !m_lines.IsEmpty();
     const bool locked = line.State == 1 || line.State == 4;
     bt_Delete->setEnabled(lines && !locked);
-    bt_Delete->setText(!hasLine || line.Pending ? QStringLiteral("删除") : QStringLiteral("退菜"));
-    act_Delete->setText(!hasLine || line.Pending ? QStringLiteral("删　　除") : QStringLiteral("退　　菜"));
+    // A dish its printer may have printed is returned, so that the kitchen hears of it.
+    const bool deletes = !hasLine || line.TakeOff == TTakeOff::Delete;
+    bt_Delete->setText(deletes ? QStringLiteral("删除") : QStringLiteral("退菜"));
+    act_Delete->setText(deletes ? QStringLiteral("删　　除") : QStringLiteral("退　　菜"));
     bt_Gift->setEnabled(lines && !locked);
     bt_Gift->setText(line.State == 2 ? QStringLiteral("退赠") : QStringLiteral("赠菜"));
     act_Gift->setText(line.State == 2 ? QStringLiteral("退　　赠") : QStringLiteral("赠　　菜"));
@@ -645,9 +648,15 @@ void TOrderDishesForm::DeleteLine()
     TOrderLine line;
     if (!bt_Delete->isEnabled() || !CurrentLine(line))
         return;
-    if (!line.Pending)
+    // The line's kitchen state as it is now decides, before the return dialog asks anything.
+    TTakeOff way = TTakeOff::Gone;
+    Guarded([&] { way = ReadTakeOff(m_bill.BillId, line.Id); });
+    if (const QString refusal = TakeOffRefusal(way); !refusal.isEmpty())
+        ShowInfoDlg(refusal);
+    else if (way == TTakeOff::Return)
         return ReturnDish(line);
-    Guarded([&] { DeletePendingLine(line); });
+    else if (way == TTakeOff::Delete)
+        Guarded([&] { DeletePendingLine(line); });
     RefreshBillLines();
 }
 

@@ -12,12 +12,13 @@ QString UnsentColumn()
            + QStringLiteral(") as aUnsent");
 }
 
-namespace {
+QString AmountColumn()
+{
+    return QStringLiteral("coalesce((select sum(dGoodsPrice * dRateAgio * dGoodsNum) from BillDetail"
+                          " where dBillID = bID and dIsTemp = 0), 0) as aMoney");
+}
 
-// The committed value of a bill's lines, or of all its lines.
-const QString kCommittedAmount =
-    QStringLiteral("coalesce((select sum(dGoodsPrice * dRateAgio * dGoodsNum) from BillDetail"
-                   " where dBillID = bID and dIsTemp = 0), 0)");
+namespace {
 
 // A link mark as the map keeps it: empty reads as "*".
 QString LinkMarkOf(const QString &stored)
@@ -85,8 +86,8 @@ QString MapSql(const TMapScope &scope, TParameterMaps &params)
     }
     QString sql = QStringLiteral("select rID, rName, tID, bTableName as tName, rLowConsume, tSeatQty, tCanJoin, bID,"
                                  " bSubTableID, bUseUnite, bMDocNo, bManNum, bMemo, bInTime, bForegift, ")
-                  + UnsentColumn() + QStringLiteral(", ") + kCommittedAmount
-                  + QStringLiteral(" as aMoney from RoomInfo, TableInfo, BillInfo"
+                  + UnsentColumn() + QStringLiteral(", ") + AmountColumn()
+                  + QStringLiteral(" from RoomInfo, TableInfo, BillInfo"
                                    " where rID = tRoomID and tID = bTableID and bInRoom = :InRoom");
     params.emplace_back(QStringLiteral("InRoom"), 1);
     if (scope.ViewMode == mvLinkedBills)
@@ -221,8 +222,8 @@ void FillTileBills(QList<TTableInfo> &tiles, const QString &ids, const QSqlDatab
     helper.OpenQueryParams(single,
                            QStringLiteral("select bTableID, bID, bSubTableID, bInTime, bUseUnite,"
                                           " bMDocNo, bManNum, bMemo, bForegift, ")
-                               + UnsentColumn() + QStringLiteral(", ") + kCommittedAmount
-                               + QStringLiteral(" as aMoney from BillInfo join TableInfo on"
+                               + UnsentColumn() + QStringLiteral(", ") + AmountColumn()
+                               + QStringLiteral(" from BillInfo join TableInfo on"
                                                 " tID = bTableID where tCanJoin = 0 and bInRoom = :InRoom")
                                + only,
                            {TParameterMap(QStringLiteral("InRoom"), 1)});
@@ -240,15 +241,12 @@ void FillTileBills(QList<TTableInfo> &tiles, const QString &ids, const QSqlDatab
         shared,
         QStringLiteral("select bTableID, count(*) as SubQty,"
                        " sum(case when coalesce(nullif(bUseUnite, ''), '*') <> '*' then 1 else 0 end)"
-                       " as LinkedQty, coalesce(sum(aMoney), 0) as aMoney,"
-                       " bool_or(exists (select 1 from BillDetail where dBillID = bID and ")
-            + UnsentLineCondition()
-            + QStringLiteral(")) as aUnsent"
-                             " from BillInfo join TableInfo on tID = bTableID"
-                             " left join (select dBillID, sum(dGoodsPrice * dGoodsNum * dRateAgio) as aMoney"
-                             " from BillDetail group by dBillID) d on dBillID = bID"
+                       " as LinkedQty, sum(aMoney) as aMoney, bool_or(aUnsent) as aUnsent from (select bTableID,"
+                       " bUseUnite, ")
+            + AmountColumn() + QStringLiteral(", ") + UnsentColumn()
+            + QStringLiteral(" from BillInfo join TableInfo on tID = bTableID"
                              " where tCanJoin = 1 and bInRoom = :InRoom")
-            + only + QStringLiteral(" group by bTableID"),
+            + only + QStringLiteral(") bills group by bTableID"),
         {TParameterMap(QStringLiteral("InRoom"), 1)});
     for (shared.First(); !shared.Eof(); shared.Next()) {
         const auto matches = byId.value(shared.FieldByName(QStringLiteral("bTableID")).AsString().toUpper());

@@ -56,11 +56,16 @@ QList<int> RefreshTiles(QList<TTableInfo> &tiles, const QString &ids, const TMap
 // the column `nameField`; ids and names upper-cased.
 void ReadTileTable(const TQuery &row, const QString &nameField, TTableInfo &tile);
 // A tile's bill fields from a row with bID, bUseUnite, bMDocNo, bManNum, bMemo, bInTime,
-// bForegift, the bill's amount aMoney and its mark of unsent lines aUnsent (UnsentColumn).
+// bForegift, the bill's amount aMoney (AmountColumn) and its mark of unsent lines aUnsent
+// (UnsentColumn).
 void ReadTileBill(const TQuery &row, TTableInfo &tile);
 // The select column aUnsent of a row of BillInfo: true while the bill holds lines never sent to
 // the kitchen.
 QString UnsentColumn();
+// The select column aMoney of a row of BillInfo, the one amount every tile of the map shows for a
+// bill (a table's, a shared table's as the sum of its bills', a strip's, a group's): the value of
+// its lines made final; a pending dish counts once it is sent, and the mark says it is waiting.
+QString AmountColumn();
 
 // Index of the first tile holding (x - offset, y - offset); -1 when none.
 int HitTestTile(const QList<TTableInfo> &tiles, int x, int y, int offset);

@@ -94,7 +94,7 @@ const char kBackToVersion3[] =
     "  deoutcancel_did_width, storagemove_sid_width;"
     "alter table Foregift drop column FPosID; drop index foregift_date;"
     "alter table BillDetail drop column dKitchenPrintTime;"
-    "alter table DestineInfo drop column dPosID;"
+    "alter table DestineInfo drop column dPosID; alter table BillDetail drop column dLinkedTo;"
     "delete from Data_Ver where Ver > 3;";
 
 } // namespace
@@ -109,26 +109,26 @@ TEST(SchemaUpgrade, AnOlderDatabaseGetsTheShapeOfANewOne)
         bool inTransaction;
         QStringList versions; // id|ver after the upgrade
     } cases[] = {
-        {"at version 3", kBackToVersion3, false, {"1|0",   "2|1",   "3|2",   "4|3",   "38|4",  "39|5",  "40|6",
-                                                  "41|7",  "42|8",  "43|9",  "44|10", "45|11", "46|12", "47|13",
-                                                  "48|14", "49|15", "50|16", "51|17", "52|18", "53|19", "54|20",
-                                                  "55|21", "56|22", "57|23", "58|24", "59|25", "60|26", "61|27",
-                                                  "62|28", "63|29", "64|30", "65|31", "66|32", "67|33", "68|34",
-                                                  "69|35", "70|36"}},
+        {"at version 3", kBackToVersion3, false, {"1|0",   "2|1",   "3|2",   "4|3",   "39|4",  "40|5",  "41|6",
+                                                  "42|7",  "43|8",  "44|9",  "45|10", "46|11", "47|12", "48|13",
+                                                  "49|14", "50|15", "51|16", "52|17", "53|18", "54|19", "55|20",
+                                                  "56|21", "57|22", "58|23", "59|24", "60|25", "61|26", "62|27",
+                                                  "63|28", "64|29", "65|30", "66|31", "67|32", "68|33", "69|34",
+                                                  "70|35", "71|36", "72|37"}},
         {"at version 3, called inside a transaction",
          kBackToVersion3,
          true,
-         {"1|0",   "2|1",   "3|2",   "4|3",   "38|4",  "39|5",  "40|6",  "41|7",  "42|8",  "43|9",
-          "44|10", "45|11", "46|12", "47|13", "48|14", "49|15", "50|16", "51|17", "52|18", "53|19",
-          "54|20", "55|21", "56|22", "57|23", "58|24", "59|25", "60|26", "61|27", "62|28", "63|29",
-          "64|30", "65|31", "66|32", "67|33", "68|34", "69|35", "70|36"}},
+         {"1|0",   "2|1",   "3|2",   "4|3",   "39|4",  "40|5",  "41|6",  "42|7",  "43|8",  "44|9",
+          "45|10", "46|11", "47|12", "48|13", "49|14", "50|15", "51|16", "52|17", "53|18", "54|19",
+          "55|20", "56|21", "57|22", "58|23", "59|24", "60|25", "61|26", "62|27", "63|28", "64|29",
+          "65|30", "66|31", "67|32", "68|33", "69|34", "70|35", "71|36", "72|37"}},
         {"without Data_Ver",
          "drop table Data_Ver; alter table DestineInfo drop column dTableID; drop table MealImage;",
          false,
          {"1|0",   "2|1",   "3|2",   "4|3",   "5|4",   "6|5",   "7|6",   "8|7",   "9|8",   "10|9",
           "11|10", "12|11", "13|12", "14|13", "15|14", "16|15", "17|16", "18|17", "19|18", "20|19",
           "21|20", "22|21", "23|22", "24|23", "25|24", "26|25", "27|26", "28|27", "29|28", "30|29",
-          "31|30", "32|31", "33|32", "34|33", "35|34", "36|35", "37|36"}},
+          "31|30", "32|31", "33|32", "34|33", "35|34", "36|35", "37|36", "38|37"}},
 
     };
     for (const auto &c : cases) {
@@ -158,7 +158,7 @@ TEST(SchemaUpgrade, ACurrentDatabaseIsLeftAlone)
     QSqlDatabase con = db.dm.con_Global();
     execOrFail(con, "insert into GoodsInfo(gID, gName, gMobile) values('0101', '宫保鸡丁', 1)");
     UpgradeSchema();
-    EXPECT_EQ(Rows(con, "select count(*), max(Ver) from Data_Ver"), QStringList{"37|36"});
+    EXPECT_EQ(Rows(con, "select count(*), max(Ver) from Data_Ver"), QStringList{"38|37"});
     EXPECT_EQ(Rows(con, "select gMobile from GoodsInfo where gID = '0101'"), QStringList{"1"});
 }
 

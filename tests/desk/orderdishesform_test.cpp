@@ -100,6 +100,12 @@ void WhenShown(std::function<void(T &)> steps)
     });
 }
 
+// Types into whatever has the focus in `dialog`.
+void TypeIntoFocus(QWidget *dialog, const QString &text)
+{
+    TypeInto(dialog->focusWidget(), text);
+}
+
 QAction *MenuItem(QMenu *menu, const QString &text)
 {
     for (QAction *a : menu->actions())
@@ -142,6 +148,34 @@ protected:
         });
         window->RunTableCommand(2);
         EXPECT_TRUE(ran);
+    }
+
+    // The kitchen tickets to `printer`, and one 宫保鸡丁 ordered and sent with PgDn, which closes the
+    // form at once.
+    void SendOneDishTo(const TPrinterListener &printer)
+    {
+        WriteSettingInt("KWComboBox_Hc", 1);
+        WriteSetting("KWComboBox_Hc_Dyj", printer.Name());
+        Order([&](TOrderDishesForm &f) {
+            TypeInto(f.ed_Find, "GBJD");
+            PressKey(f.ed_Count, Qt::Key_Return);
+            PressKey(&f, Qt::Key_PageDown);
+            EXPECT_FALSE(f.isVisible());
+        });
+    }
+
+    // 退菜 of the newest line (Delete, the reason "上菜太慢", PgDn), as the person does it.
+    void ReturnNewestLine()
+    {
+        Order([&](TOrderDishesForm &f) {
+            EXPECT_EQ(f.bt_Delete->text(), "退菜");
+            WhenShown<TDisposeDishDialog>([&](TDisposeDishDialog &d) {
+                d.cbb_Memo->setFocus();
+                TypeIntoFocus(&d, "上菜太慢");
+                PressKey(&d, Qt::Key_PageDown);
+            });
+            PressKey(&f, Qt::Key_Delete);
+        });
     }
 };
 
@@ -399,14 +433,7 @@ TEST_F(OrderingForm, EscAfterThreeDishesLeavesNoneAndGivesTheCountsBack)
 TEST_F(OrderingForm, PgDnSendsTheOrderWithItsTicketsAndEndAsksForTheCheckout)
 {
     TPrinterListener printer;
-    WriteSettingInt("KWComboBox_Hc", 1);
-    WriteSetting("KWComboBox_Hc_Dyj", printer.Name());
-    Order([&](TOrderDishesForm &f) {
-        TypeInto(f.ed_Find, "GBJD");
-        PressKey(f.ed_Count, Qt::Key_Return);
-        PressKey(&f, Qt::Key_PageDown);
-        EXPECT_FALSE(f.isVisible());
-    });
+    SendOneDishTo(printer);
     AwaitPrintingAside();
     EXPECT_EQ(
         Text("select count(*) from BillDetail where dBillID = '" + kA2Bill + "' and dIsTemp = 0 and dGoodsID = 'G001'"),
@@ -634,13 +661,7 @@ TEST_F(OrderingForm, ADishOnItsWayIsTheKitchensWhenTheFormOpensAgain)
         SCOPED_TRACE(c.what);
         Exec("delete from BillDetail where dBillID = '" + kA2Bill + "'");
         TPrinterListener printer(TPrinterListener::Holding);
-        WriteSettingInt("KWComboBox_Hc", 1);
-        WriteSetting("KWComboBox_Hc_Dyj", printer.Name());
-        Order([&](TOrderDishesForm &f) {
-            TypeInto(f.ed_Find, "GBJD");
-            PressKey(f.ed_Count, Qt::Key_Return);
-            PressKey(&f, Qt::Key_PageDown);
-        });
+        SendOneDishTo(printer);
         ASSERT_EQ(Text("select string_agg(dIsTemp || ':' || dKitchenPrint, ',') from BillDetail where dBillID = '"
                        + kA2Bill + "'"),
                   "1:1");
@@ -791,12 +812,6 @@ void SavePicture(QWidget *dialog, const QString &name)
     dialog->grab().save(QDir(folder).filePath(name));
 }
 
-// Types into whatever has the focus in `dialog`.
-void TypeIntoFocus(QWidget *dialog, const QString &text)
-{
-    TypeInto(dialog->focusWidget(), text);
-}
-
 } // namespace
 
 TEST_F(OrderingForm, ReturnAndGiftThroughTheirDialogs)
@@ -875,51 +890,39 @@ TEST_F(OrderingForm, ReturnAndGiftThroughTheirDialogs)
               QStringList({"[退菜原因] 不能为空!", "确认将 [G002]啤酒(赠) [退赠] 吗?", refused, refused, refused}));
 }
 
-// The 宫保鸡丁 just sent is on its way while its printer holds the order ticket: 退菜 of it (Delete,
-// a reason, PgDn) is refused with the sentence of a dish on its way, and nothing is booked or
-// printed. Once the printer has taken the ticket the same 退菜 goes through, its ticket after the
-// order's.
+// The 宫保鸡丁 just sent is on its way while its printer holds the order ticket: 退菜 of it (Delete)
+// is refused with the sentence of a dish on its way before the dialog asks for a reason, and
+// nothing is booked or printed. Once the printer has taken the ticket the same 退菜 (Delete, a
+// reason, PgDn) goes through, its ticket after the order's.
 TEST_F(OrderingForm, AReturnOfADishOnItsWayWaitsUntilItsPrinterHasTakenIt)
 {
     Exec("insert into FoodMemo (mID, mType, mMemo) values ('01', 4, '上菜太慢')");
     TPrinterListener printer(TPrinterListener::Holding);
-    WriteSettingInt("KWComboBox_Hc", 1);
-    WriteSetting("KWComboBox_Hc_Dyj", printer.Name());
-    Order([&](TOrderDishesForm &f) {
-        TypeInto(f.ed_Find, "GBJD");
-        PressKey(f.ed_Count, Qt::Key_Return);
-        PressKey(&f, Qt::Key_PageDown);
-    });
+    SendOneDishTo(printer);
     const QString sent = "select string_agg(dIsTemp || ':' || dKitchenPrint || ':' || trim_scale(dGoodsNum), ',') "
                          "from BillDetail where dBillID = '"
                          + kA2Bill + "' and dGoodsID = 'G001' and dIsTemp = 1";
     const QString returned = "select coalesce(string_agg(cGoodsName || '/' || trim_scale(cGoodsNum) || '/' || cWhys, "
                              "','), '') from BillCancel where cDocNo = '"
                              + kA2Bill + "'";
-    // 退菜 of the newest line, 宫保鸡丁 × 1, as the person does it.
-    const auto returnIt = [&] {
-        Order([&](TOrderDishesForm &f) {
-            EXPECT_EQ(f.bt_Delete->text(), "退菜");
-            WhenShown<TDisposeDishDialog>([&](TDisposeDishDialog &d) {
-                d.cbb_Memo->setFocus();
-                TypeIntoFocus(&d, "上菜太慢");
-                PressKey(&d, Qt::Key_PageDown);
-            });
-            PressKey(&f, Qt::Key_Delete);
-        });
-    };
     ASSERT_EQ(Text(sent), "1:1:1");
     db->prompts.Clear();
-    returnIt();
-    EXPECT_EQ(db->prompts.Texts(),
-              QStringList({"将项目 [G001]宫保鸡丁 退单时发生错误!原因:<br>" + LineOnItsWayText()}));
+    {
+        const auto asked = WhenModalOpens<TDisposeDishDialog>([](TDisposeDishDialog &) {});
+        Order([&](TOrderDishesForm &f) {
+            EXPECT_EQ(f.bt_Delete->text(), "退菜");
+            PressKey(&f, Qt::Key_Delete);
+        });
+        EXPECT_FALSE(asked->Ran) << "the reason was asked before the refusal";
+    }
+    EXPECT_EQ(db->prompts.Texts(), QStringList({LineOnItsWayText()}));
     EXPECT_EQ(Text(returned), "");
     EXPECT_EQ(Text(sent), "1:1:1");
 
     AwaitPrintingAside();
     EXPECT_EQ(Text(sent), "");
     db->prompts.Clear();
-    returnIt();
+    ReturnNewestLine(); // 宫保鸡丁 × 1
     EXPECT_EQ(db->prompts.Texts(), QStringList());
     EXPECT_EQ(Text(returned), "宫保鸡丁/1/上菜太慢");
     const QList<QByteArray> jobs = printer.Jobs(2);
@@ -931,8 +934,9 @@ TEST_F(OrderingForm, AReturnOfADishOnItsWayWaitsUntilItsPrinterHasTakenIt)
 // A kitchen printer that takes the order ticket's bytes and never ends the job: once the station
 // has given the job up, the dish is unsent and marked everywhere alike. The failure says so; the
 // map marks the table and its amount leaves the dish out (2 × 38 + 2 × 10 sent = 96.00); 加单 shows
-// the band, lets the waiter delete or change the dish and sums it in (96.00 + 38 = 134.00), as for
-// any unsent dish; its next send prints it under "补打" and makes it final, and the map then counts it.
+// the band, lets the waiter change the dish and sums it in (96.00 + 38 = 134.00), as for any unsent
+// dish, yet takes it off only by 退菜 (its printer may have printed it); its next send prints it
+// under "补打" and makes it final, and the map then counts it.
 TEST_F(OrderingForm, ADishANeverEndingPrinterReadIsUnsentEverywhereOnceTheStationGivesItUp)
 {
     TPrinterListener silent(TPrinterListener::NeverReading);
@@ -957,7 +961,7 @@ TEST_F(OrderingForm, ADishANeverEndingPrinterReadIsUnsentEverywhereOnceTheStatio
     WriteSetting("KWComboBox_Hc_Dyj", printer.Name());
     Order([&](TOrderDishesForm &f) {
         EXPECT_TRUE(f.lb_Unsent->isVisible());
-        EXPECT_EQ(f.bt_Delete->text(), "删除");
+        EXPECT_EQ(f.bt_Delete->text(), "退菜");
         EXPECT_TRUE(f.bt_Modify->isEnabled());
         EXPECT_TRUE(f.lb_Sum->text().contains("点餐总额：134.00")) << f.lb_Sum->text().toStdString();
         PressKey(&f, Qt::Key_PageDown);
@@ -969,6 +973,34 @@ TEST_F(OrderingForm, ADishANeverEndingPrinterReadIsUnsentEverywhereOnceTheStatio
     EXPECT_TRUE(job.contains(ToGbk("宫保鸡丁")) && job.contains(ToGbk("补打")));
     EXPECT_FALSE(Tile("A2").Unsent);
     EXPECT_EQ(MoneyText(Tile("A2").Amount), "134.00");
+}
+
+// A 宫保鸡丁 whose printer took the ticket's bytes and never ended the job may be cooking: Delete
+// of it (删除 no longer) opens the return dialog, and the reason given, it is booked as a return with
+// its ticket to the kitchen, the portion left counted as sold (2 sent + 1 = 3), as for a dish the
+// kitchen has. Before, it was deleted unbooked and the kitchen never heard of it.
+TEST_F(OrderingForm, DeleteOfADishItsPrinterMayHavePrintedReturnsItToTheKitchen)
+{
+    Exec("insert into FoodMemo (mID, mType, mMemo) values ('01', 4, '上菜太慢')");
+    TPrinterListener silent(TPrinterListener::NeverReading);
+    SendOneDishTo(silent);
+    AwaitPrintingAside();
+    const QString dish = "select coalesce(string_agg(dIsTemp || ':' || dKitchenPrint, ','), '') from BillDetail "
+                         "where dBillID = '"
+                         + kA2Bill + "' and dGoodsID = 'G001' and dIsTemp = 1";
+    ASSERT_EQ(Text(dish), "1:3");
+    TPrinterListener printer;
+    WriteSetting("KWComboBox_Hc_Dyj", printer.Name());
+    db->prompts.Clear();
+    ReturnNewestLine();
+    AwaitPrintingAside();
+    EXPECT_EQ(db->prompts.Texts(), QStringList());
+    EXPECT_EQ(Text(dish), "");
+    EXPECT_EQ(Text("select cGoodsName || '/' || trim_scale(cGoodsNum) || '/' || cWhys from BillCancel"),
+              "宫保鸡丁/1/上菜太慢");
+    EXPECT_EQ(Sold("G001"), "3");
+    const QByteArray job = printer.Job();
+    EXPECT_TRUE(job.contains(ToGbk("【退菜】")) && job.contains(ToGbk("宫保鸡丁"))) << job.toStdString();
 }
 
 TEST_F(OrderingForm, F6AddsACustomDishOfCombinedGoods)

@@ -3,6 +3,8 @@
 #include "desk/tables/depositdialog.h"
 #include "desk/tables/tabletransfercommands.h"
 #include "core/lookups.h"
+#include "core/textutil.h"
+#include "service/orderlines.h"
 #include "tests/desk/deskwindow.h"
 #include "tests/support/formkeys.h"
 #include "tests/support/modal.h"
@@ -120,4 +122,41 @@ TEST_F(DeskWindow, TheDetailPanelShowsTheDepositJustAdded)
     EXPECT_EQ(window->Strip.Index, 1);
     EXPECT_EQ(gCurTableInfo.BillId, "BI01261214003");
     EXPECT_EQ(window->DepositLabel->text(), "30");
+}
+
+// The map shows a bill's dishes once they are sent, on a table of its own and on a shared one
+// alike; a dish waiting for its send shows as the table's mark only. The sample: A2 holds 宫保鸡丁
+// 2 × 38 sent and 啤酒 2 × 10 pending; S1's first bill 宫保鸡丁 38 + 米饭 6 × 2 sent, its second
+// 啤酒 3 × 10 pending. Once another station sends that beer, the shared table counts it.
+TEST_F(DeskWindow, TheMapCountsADishOnceItIsSentOnEveryKindOfTable)
+{
+    const auto amounts = [](const QList<TTableInfo> &tiles) {
+        QStringList shown;
+        for (const TTableInfo &t : tiles)
+            if (!t.BillId.isEmpty())
+                shown << MoneyText(t.Amount);
+        return shown;
+    };
+    EXPECT_EQ(MoneyText(Tile("A2").Amount), "76.00");
+    EXPECT_TRUE(Tile("A2").Unsent);
+    EXPECT_EQ(MoneyText(Tile("S1").Amount), "50.00");
+    EXPECT_TRUE(Tile("S1").Unsent);
+    window->SelectTableTile("S1");
+    EXPECT_EQ(amounts(window->Strip.Tiles), QStringList({"50.00", "0.00"}));
+    PressKey(window->sb_Table, Qt::Key_Right);
+    EXPECT_EQ(window->ConsumeLabel->text(), "0.00");
+    window->tc_Table->setCurrentIndex(4); // the shared tables' view
+    EXPECT_EQ(amounts(window->Tiles), QStringList({"50.00", "0.00"}));
+    ASSERT_EQ(window->Groups.size(), 1);
+    EXPECT_EQ(MoneyText(window->Groups[0].Amount), "50.00");
+
+    QSqlDatabase other = db->database.open();
+    TOrderConfirmation(QStringLiteral("BI01261214003"), other).Send();
+    NotifyTablesChanged("'S1',");
+    EXPECT_EQ(amounts(window->Tiles), QStringList({"50.00", "30.00"}));
+    window->tc_Table->setCurrentIndex(0);
+    EXPECT_EQ(MoneyText(Tile("S1").Amount), "80.00");
+    EXPECT_FALSE(Tile("S1").Unsent);
+    window->SelectTableTile("S1");
+    EXPECT_EQ(amounts(window->Strip.Tiles), QStringList({"50.00", "30.00"}));
 }

@@ -21,6 +21,7 @@
 #include "devices/printqueue.h"
 #include "devices/core/rawprinter.h"
 #include "core/gbk.h"
+#include "core/textutil.h"
 #include "tests/desk/deskwindow.h"
 #include "tests/desk/tiledrag.h"
 #include "tests/devices/printerlistener.h"
@@ -32,6 +33,8 @@
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QTimer>
+
+#include <memory>
 
 namespace {
 
@@ -142,6 +145,80 @@ TEST_F(TableForms, AnOrderOnB1TickedToB2IsSentToBothWithTwoTicketSets)
     EXPECT_TRUE(jobs[0].contains("B2") && jobs[0].contains(ToGbk("宫保鸡丁")));
     EXPECT_TRUE(jobs[1].contains("B1") && jobs[1].contains(ToGbk("宫保鸡丁")));
     EXPECT_EQ(jobs[2], "END");
+}
+
+// B1 and B2 are linked. B1 orders 宫保鸡丁 ticked to B2 while the kitchen printer refuses every
+// connection: the dish and its copy on B2 stay unsent. The printer back, B1 orders one more and
+// sends again: B2 gets that portion alone, not the first a second time. Then B2 orders two more
+// ticked to B1 while a printer refuses, and B1 sends once it serves: B1's copy of those two does
+// not go back to B2. All of it printed, the map shows B1 4 × 19 + 38 + 38 + 2 × 38 = 228.00 and
+// B2 6 × 10 + 38 + 38 + 2 × 38 = 212.00.
+TEST_F(TableForms, ADishWhoseTicketFailedReachesALinkedTableOnceHoweverManySendsItTakes)
+{
+    // One send at `table` with every linked table ticked, `count` of `code` ordered first unless
+    // `code` is empty.
+    const auto send = [&](const QString &table, const QString &code, const QString &count) {
+        ASSERT_TRUE(window->SelectTableTile(table));
+        bool ticked = false;
+        WhenShown([&] {
+            TOrderDishesForm *form = Modal<TOrderDishesForm>();
+            ASSERT_NE(form, nullptr);
+            if (!code.isEmpty()) {
+                TypeInto(form->ed_Find, code);
+                form->ed_Count->selectAll();
+                TypeInto(form->ed_Count, count);
+                PressKey(form->ed_Count, Qt::Key_Return);
+            }
+            WhenShown([&] {
+                TSendToLinkedTableForm *dialog = Modal<TSendToLinkedTableForm>();
+                ASSERT_NE(dialog, nullptr);
+                ticked = true;
+                PressKey(dialog, Qt::Key_PageUp); // 全选并关闭
+            });
+            PressKey(form, Qt::Key_PageDown);
+        });
+        window->RunTableCommand(2);
+        EXPECT_TRUE(ticked);
+        AwaitPrintingAside();
+    };
+    // The bill's lines as goods×quantity:pending, in the order they were written.
+    const auto lines = [&](const QString &bill) {
+        return Text("select string_agg(dGoodsID || '×' || trim_scale(dGoodsNum) || ':' || dIsTemp, ' ' order by dID) "
+                    "from BillDetail where dBillID = '"
+                    + bill + "'");
+    };
+
+    const struct {
+        const char *what;
+        bool printerRefuses; // a new printer refusing every connection, else the last one serving
+        const char *table;
+        const char *portions; // of 宫保鸡丁, ordered before the send; none when empty
+        const char *b1;
+        const char *b2;
+    } sends[] = {
+        {"first, refused", true, "B1", "1", "G001×4:0 G001×1:1", "G002×6:0 G001×1:1"},
+        {"one more, printed", false, "B1", "1", "G001×4:0 G001×1:0 G001×1:0", "G002×6:0 G001×1:0 G001×1:0"},
+        {"two at B2, refused", true, "B2", "2", "G001×4:0 G001×1:0 G001×1:0 G001×2:1",
+         "G002×6:0 G001×1:0 G001×1:0 G001×2:1"},
+        {"B1 again, printed", false, "B1", "", "G001×4:0 G001×1:0 G001×1:0 G001×2:0",
+         "G002×6:0 G001×1:0 G001×1:0 G001×2:0"},
+    };
+    std::unique_ptr<TPrinterListener> printer;
+    for (const auto &c : sends) {
+        SCOPED_TRACE(c.what);
+        if (c.printerRefuses) {
+            printer = std::make_unique<TPrinterListener>(TPrinterListener::Busy);
+            KitchenPrinter(*printer);
+        } else {
+            printer->StartServing();
+        }
+        send(c.table, *c.portions ? "GBJD" : "", c.portions);
+        EXPECT_EQ(lines(kB1), c.b1);
+        EXPECT_EQ(lines(kB2), c.b2);
+    }
+    window->RedrawTableMap();
+    EXPECT_EQ(MoneyText(Tile("B1").Amount), "228.00");
+    EXPECT_EQ(MoneyText(Tile("B2").Amount), "212.00");
 }
 
 TEST_F(TableForms, TransferTypedInLowerCaseWithItsKitchenTicket)

@@ -26,7 +26,7 @@ TEST_F(OrderTest, ReturnsTakeAtMostTheLine)
     KitchenPrinter(printer);
     Promotion("AG1", 0, "0", 0, 0, 2, "G002");
     Exec("update BillDetail set dGoodsNum = 3 where dBillID = '" + kA2 + "' and dGoodsID = 'G001'");
-    Exec("update BillDetail set dIsSaleAgio = 1, dSaleAgioBillID = 'AG1' where dBillID = '" + kA2
+    Exec("update BillDetail set dIsSaleAgio = 1, dSaleAgioBillID = 'AG1', dIsTemp = 0 where dBillID = '" + kA2
          + "' and dGoodsID = 'G002'");
     const int dish = Int("select dID from BillDetail where dBillID = '" + kA2 + "' and dGoodsID = 'G001'");
     const int promo = Int("select dID from BillDetail where dBillID = '" + kA2 + "' and dGoodsID = 'G002'");

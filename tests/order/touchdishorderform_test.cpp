@@ -580,9 +580,9 @@ TEST_F(DishOrdering, DishesADeadPrinterMissedAreMarkedAndNamedByTheCashierBefore
 }
 
 // 宫保鸡丁 sent from the dish screen while the kitchen printer holds its ticket: on the order screen
-// 取消菜品 of it (the question, a reason) and 修改数量 say the sentence of a dish on its way, and
-// nothing is booked, changed or printed. Once the printer has taken the ticket, 取消菜品 goes
-// through and its ticket follows the order's.
+// 取消菜品 of it and 修改数量 say the sentence of a dish on its way before anything is asked, and
+// nothing is booked, changed or printed. Once the printer has taken the ticket, 取消菜品 (the
+// question, a reason) goes through and its ticket follows the order's.
 TEST_F(DishOrdering, TheOrderScreenNeitherReturnsNorChangesADishItsPrinterHolds)
 {
     Exec("insert into FoodMemo (mID, mType, mMemo) values ('01', 4, '上菜太慢')");
@@ -619,18 +619,17 @@ TEST_F(DishOrdering, TheOrderScreenNeitherReturnsNorChangesADishItsPrinterHolds)
     };
     const struct {
         const char *what;
-        std::function<void(TTouchBillForm &)> steps;
-        const char *told;
+        const char *key;
     } cases[] = {
-        {"取消菜品", returnIt, "退菜失败!原因:<br>"},
-        {"修改数量", [&](TTouchBillForm &screen) { Type(&screen, "3"); }, ""},
+        {"取消菜品", "1"},
+        {"修改数量", "3"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_EQ(Text(line), "1:1:1");
         db->prompts.Clear();
-        onTheNewLine(c.steps);
-        EXPECT_EQ(db->prompts.Texts().value(db->prompts.Texts().size() - 1), c.told + LineOnItsWayText());
+        onTheNewLine([&](TTouchBillForm &screen) { Type(&screen, c.key); });
+        EXPECT_EQ(db->prompts.Texts(), QStringList({LineOnItsWayText()}));
         EXPECT_EQ(Text(returned), "");
         EXPECT_EQ(Text(line), "1:1:1");
     }
@@ -644,6 +643,101 @@ TEST_F(DishOrdering, TheOrderScreenNeitherReturnsNorChangesADishItsPrinterHolds)
     ASSERT_EQ(jobs.size(), 2);
     EXPECT_TRUE(jobs[0].contains(ToGbk("宫保鸡丁")) && !jobs[0].contains(ToGbk("退菜")));
     EXPECT_TRUE(jobs[1].contains(ToGbk("宫保鸡丁")) && jobs[1].contains(ToGbk("【退菜】")));
+}
+
+// 取消菜品 on the order screen of a 水煮鱼 the kitchen never got (its printer refused the ticket)
+// takes it off as the front desk's 删除 does: the question alone, no reason, no 退菜 record, no
+// return ticket, the portions back to the sold-out count (1 of 3 taken off leaves 2, sold 2). One
+// whose printer took the ticket and never ended it may be cooking: it is returned, booked with its
+// reason and announced by a return ticket, its portion still sold. While another station orders on
+// the table, the dish the kitchen never got stays where it is.
+TEST_F(DishOrdering, CancelDeletesADishTheKitchenNeverGotAndReturnsOneItMayHave)
+{
+    Exec("insert into FoodMemo (mID, mType, mMemo) values ('01', 4, '上菜太慢')");
+    Exec("insert into SaleOut (GoodsID, GoodsQty, SaleQty) values ('G005', 50, 0)");
+    const QString asked = "确认取消该菜品?<br>[二号桌] 水煮鱼 1份";
+    const QString booked = "select coalesce(string_agg(cGoodsName || '/' || trim_scale(cGoodsNum) || '/' || cWhys, "
+                           "','), '') from BillCancel";
+    const auto cancelNewest = [&](const QString &portions, bool reason) {
+        TTouchBillForm screen;
+        screen.LoadBill(kA2Bill);
+        screen.show();
+        PressKey(&screen, Qt::Key_End); // the newest line
+        Type(&screen, "1");             // 修改
+        if (!portions.isEmpty())
+            db->prompts.QueueInput(portions);
+        db->prompts.QueueResult(prOK); // "确认取消该菜品?"
+        Type(&screen, "1");            // 取消菜品
+        if (reason)
+            Type(&screen, "1"); // the first reason
+    };
+    const struct {
+        const char *what;
+        TPrinterListener::TMode printer; // at the send
+        int portions;                    // touched on the dish screen
+        const char *cancelled;           // typed when there are more than one
+        QStringList prompts;
+        const char *left; // the test's pending lines afterwards
+        const char *booked;
+        const char *sold;
+        bool returnTicket;
+    } cases[] = {
+        {"never got", TPrinterListener::Busy, 1, "", {asked}, "", "", "0", false},
+        {"may have printed", TPrinterListener::NeverReading, 1, "", {asked}, "", "水煮鱼/1/上菜太慢", "1", true},
+        {"one of three never got",
+         TPrinterListener::Busy,
+         3,
+         "1",
+         {"请输入取消数量:", asked},
+         "G005:2:58::0",
+         "",
+         "2",
+         false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Exec("delete from BillCancel");
+        Exec("update SaleOut set SaleQty = 0 where GoodsID = 'G005'");
+        MarkLines();
+        KitchenPrinterOf(c.printer);
+        {
+            TTouchDishOrderForm f;
+            ASSERT_TRUE(f.Prepare(kA2Bill, 3));
+            f.show();
+            for (int i = 0; i < c.portions; ++i) {
+                Touch(f.tv_MenuType, "热菜");
+                Touch(f.tv_MenuItem, "G005");
+            }
+            db->prompts.QueueResult(prOK); // "确认要送单吗?"
+            Type(Keys(f), "5");
+            AwaitPrintingAside();
+        }
+        ASSERT_EQ(Lines(true), QStringLiteral("G005:%1:58::0").arg(c.portions));
+        KitchenPrinterOf(TPrinterListener::Serving); // a return ticket would reach it
+        db->prompts.Clear();
+        cancelNewest(c.cancelled, c.returnTicket);
+        AwaitPrintingAside();
+        EXPECT_EQ(db->prompts.Texts(), c.prompts);
+        EXPECT_EQ(Lines(true), c.left);
+        EXPECT_EQ(Lines(false), "");
+        EXPECT_EQ(Text(booked), c.booked);
+        EXPECT_EQ(Sold("G005"), c.sold);
+        const QList<QByteArray> jobs = KitchenJobs();
+        ASSERT_EQ(jobs.size(), c.returnTicket ? 1 : 0);
+        if (c.returnTicket)
+            EXPECT_TRUE(jobs[0].contains(ToGbk("【退菜】")) && jobs[0].contains(ToGbk("水煮鱼")));
+    }
+
+    QSqlDatabase other = db->database.open(QStringLiteral("other"));
+    QSqlQuery desk(other);
+    ASSERT_TRUE(desk.exec("select p_BillSession('" + kA2Bill + "', 1)"));
+    db->prompts.Clear();
+    cancelNewest("1", false);
+    EXPECT_EQ(db->prompts.Texts(),
+              QStringList({"请输入取消数量:", asked, "退菜失败!原因:<br>餐台 二号桌 正在其他站点点菜，请稍后再试!"}));
+    EXPECT_EQ(Lines(true), "G005:2:58::0");
+    EXPECT_EQ(Text(booked), "");
+    ASSERT_TRUE(desk.exec("select p_BillSession('" + kA2Bill + "', 0)"));
 }
 
 // A kitchen printer that takes the ticket's bytes after "先送" and never ends the job: once the

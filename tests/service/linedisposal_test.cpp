@@ -98,6 +98,8 @@ TEST_F(ReturnsAndGifts, RefusalsFoundUnderTheLocksWriteNothing)
         {"update BillInfo set bInRoom = 0 where bID = 'BI01261214001'", "1", "账单已不是未结账单!"},
         {"update BillDetail set dBillID = 'BI01261214002'", "1", "该项目已不在账单中!"}, // moved to S1
         {"delete from BillDetail", "1", "该项目已不在账单中!"},
+        // Pending and never handed to a printer: the kitchen surely never had it.
+        {"update BillDetail set dIsTemp = 1", "1", "该菜品还没有送到厨房，不能退菜，请删除。"},
     };
     for (const auto &c : cases) {
         Reset();

@@ -15,7 +15,7 @@ TEST(SubBillStrip, OneTilePerOpenBillAndANewOne)
     EXPECT_EQ(strip[0].Guests, 2);
     EXPECT_EQ(MoneyText(strip[0].Amount), "50.00");
     EXPECT_EQ(strip[1].TableName, "散座+1");
-    EXPECT_EQ(MoneyText(strip[1].Amount), "30.00"); // pending lines count on the strip
+    EXPECT_EQ(MoneyText(strip[1].Amount), "0.00"); // its beer waits for its send
     EXPECT_FALSE(strip[0].Unsent);
     EXPECT_TRUE(strip[1].Unsent);
     EXPECT_FALSE(strip[2].Unsent); // the new bill's tile

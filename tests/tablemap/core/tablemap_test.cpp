@@ -75,7 +75,7 @@ TEST(TableMapLayout, PlainViewTilesCarryTheirBills)
     EXPECT_EQ(a2.TableName, "二号桌");
     EXPECT_TRUE(a2.Unsent); // the beer never reached the kitchen
 
-    // A shared table: no bill of its own, the count of its bills and all their lines.
+    // A shared table: no bill of its own, the count of its bills and their dishes sent.
     const TTableInfo &s1 = TileOf(tiles, "S1");
     EXPECT_TRUE(s1.Shared);
     EXPECT_FALSE(s1.CanJoin);
@@ -83,7 +83,7 @@ TEST(TableMapLayout, PlainViewTilesCarryTheirBills)
     EXPECT_EQ(s1.SubBillCount, 2);
     EXPECT_EQ(s1.LinkedSubBillCount, 0);
     EXPECT_EQ(s1.Guests, 0);
-    EXPECT_EQ(MoneyText(s1.Amount), "80.00"); // 38 + 12 + the pending 30
+    EXPECT_EQ(MoneyText(s1.Amount), "50.00"); // 38 + 12, not the pending 30
     EXPECT_TRUE(s1.Unsent);                   // that of one of its bills
 
     const TTableInfo &b2 = TileOf(tiles, "B2");
@@ -173,7 +173,7 @@ TEST(TableMapRefresh, ReReadsListedTablesInPlace)
     execOrFail(other, "insert into BillInfo (bID, bTableID, bTableName, bManNum, bInRoom, bInTime)"
                       " values ('BI7', 'A1', '一号桌', 5, 1, '2026-12-14 11:00')");
     execOrFail(other, "insert into BillDetail (dBillID, dIsTemp, dGoodsID, dGoodsPrice, dRateAgio, dGoodsNum)"
-                      " values ('BI7', 0, 'G002', 10, 1, 1), ('BI01261214003', 1, 'G002', 10, 1, 1)");
+                      " values ('BI7', 0, 'G002', 10, 1, 1), ('BI01261214003', 0, 'G002', 10, 1, 1)");
     execOrFail(other, "update TableInfo set tState = 0 where tID = 'A2'");
     execOrFail(other, "update BillInfo set bInRoom = 0 where bID = 'BI01261214001'");
 
@@ -188,7 +188,7 @@ TEST(TableMapRefresh, ReReadsListedTablesInPlace)
     EXPECT_FALSE(a1.Unsent);
     EXPECT_EQ(a1.Rect.Left, before.Left);
     // A shared table shows its current amount, not the old one added to the new.
-    EXPECT_EQ(MoneyText(TileOf(tiles, "S1").Amount), "90.00");
+    EXPECT_EQ(MoneyText(TileOf(tiles, "S1").Amount), "60.00");
     EXPECT_EQ(TileOf(tiles, "A2").State, 1);
     EXPECT_EQ(TileOf(tiles, "A2").BillId, "BI01261214001");
 }
