@@ -21,8 +21,10 @@ struct TProgramName {
 };
 
 const TProgramName kPrograms[] = {
-    {TProgram::Desk, "HallDesk", "前台", true},       {TProgram::Office, "HallOffice", "后台", true},
-    {TProgram::Order, "HallOrder", "触摸屏点菜", true}, {TProgram::Quick, "HallQuick", "快餐", true},
+    {TProgram::Desk, "HallDesk", "前台", true},
+    {TProgram::Office, "HallOffice", "后台", true},
+    {TProgram::Order, "HallOrder", "触摸屏点菜", true},
+    {TProgram::Quick, "HallQuick", "快餐", true},
     {TProgram::DbTool, "HallDbTool", "引擎管理器", false},
 };
 
@@ -33,9 +35,9 @@ const struct {
     const char *Table;
     const char *Words;
 } kRecords[] = {
-    {"personnelinfo", "员工信息"}, {"billinfo", "账单"}, {"billdetail", "账单"},
-    {"tableinfo", "餐台"},         {"goodsinfo", "商品资料"}, {"custom", "会员信息"},
-    {"companyinfo", "往来单位信息"}, {"destineinfo", "预订"}, {"stockinfo", "库存"},
+    {"personnelinfo", "员工信息"},   {"billinfo", "账单"},      {"billdetail", "账单"},
+    {"tableinfo", "餐台"},           {"goodsinfo", "商品资料"}, {"custom", "会员信息"},
+    {"companyinfo", "往来单位信息"}, {"destineinfo", "预订"},   {"stockinfo", "库存"},
 };
 
 QString RecordWords(const QString &table)
@@ -47,17 +49,21 @@ QString RecordWords(const QString &table)
 }
 
 // The holder in the staff's words ("站点[02]（前台）"); "" for a session no program of the
-// suite named.
+// suite named. Any client may name its session anything: only a plain station number goes into
+// the message, whose markup a name could otherwise carry.
 QString HolderWords(const QString &sessionName)
 {
-    const QString name = sessionName.section(QLatin1Char(' '), 0, 0);
-    const QString station = sessionName.section(QLatin1Char(' '), 1).trimmed();
+    static const QRegularExpression named(QStringLiteral("^(\\w+)(?: ([0-9A-Za-z]{1,10}))?$"));
+    const QRegularExpressionMatch parts = named.match(sessionName);
+    if (!parts.hasMatch())
+        return QString();
     for (const TProgramName &program : kPrograms) {
-        if (name != QLatin1String(program.Name))
+        if (parts.captured(1) != QLatin1String(program.Name))
             continue;
         const QString words = QString::fromUtf8(program.Words);
         if (!program.Station)
             return words;
+        const QString station = parts.captured(2);
         return station.isEmpty() ? QString() : QStringLiteral("站点[%1]（%2）").arg(station, words);
     }
     return QString();

@@ -53,6 +53,8 @@ TEST(LockHolders, AWriteThatWaitedTooLongNamesTheStationTheProgramAndTheRecord)
          "保存失败！引擎管理器正在使用同一员工信息" + kEnd},
         {"a session no program named", staffRow, "psql", staffWrite, false, false,
          "其他站点正在使用同一员工信息" + kEnd},
+        {"a name that carries markup", staffRow, "HallDesk <RED>02", staffWrite, false, false,
+         "其他站点正在使用同一员工信息" + kEnd},
         {"let go before the question", staffRow, desk, staffWrite, true, true, "保存失败！" + LockTimeoutText()},
         {"a table the staff have no name for", "select 1 from RoomInfo for update", desk,
          "update RoomInfo set rName = '包间' where rID = :id", false, false, LockTimeoutText()},
@@ -69,10 +71,11 @@ TEST(LockHolders, AWriteThatWaitedTooLongNamesTheStationTheProgramAndTheRecord)
         };
         const auto write = [&] {
             const QString id = c.write.contains(QStringLiteral("PersonnelInfo")) ? QStringLiteral("0001")
-                               : c.write.contains(QStringLiteral("RoomInfo"))     ? QStringLiteral("R1")
-                                                                                  : QStringLiteral("A1");
-            ExecSqlOn(db, c.write, c.write.contains(QStringLiteral(":id")) ? TParameterMaps{{QStringLiteral("id"), id}}
-                                                                             : TParameterMaps{});
+                               : c.write.contains(QStringLiteral("RoomInfo"))    ? QStringLiteral("R1")
+                                                                                 : QStringLiteral("A1");
+            ExecSqlOn(db, c.write,
+                      c.write.contains(QStringLiteral(":id")) ? TParameterMaps{{QStringLiteral("id"), id}}
+                                                              : TParameterMaps{});
         };
         QString text;
         try {

@@ -200,7 +200,7 @@ TEST_F(CheckoutForm, TheLinkedGroupLoadsWithEachBillsMinimumCharge)
                                          "芙蓉厅 最低消费补差 240.00"}));
         EXPECT_EQ(f.gtv_ListBill->FooterText(ColumnOf(f.gtv_ListBill, "dSum")), "600.00");
         EXPECT_EQ(Totals(f), "600.00/0.00/600.00/0.00/0.00");
-        EXPECT_EQ(f.TenderedEdit->text(), "600");
+        EXPECT_EQ(f.TenderedEdit->text(), "600.00");
         EXPECT_EQ(f.focusWidget(), f.TenderedEdit);
         EXPECT_EQ(f.lb_MebName->text(), "普通宾客");
         EXPECT_FALSE(f.OnAccountLabel->isVisible());
