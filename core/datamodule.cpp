@@ -4,6 +4,7 @@
 #include "core/linktexts.h"
 
 #include "core/globals.h"
+#include "core/lockholders.h"
 #include "core/sqlhelper.h"
 #include "core/textutil.h"
 
@@ -64,8 +65,11 @@ QSqlDatabase OpenConnection(const TConnectionSettings &settings, const QString &
     QStringList options{QStringLiteral("connect_timeout=%1").arg(settings.connectTimeoutSeconds)};
     for (const auto &[name, value] : ServerCheckOptions(settings))
         options << name + u'=' + ConnValue(value);
-    // Given at the start of the session, it costs no round trip.
+    // Given at the start of the session, they cost no round trip. The session's name tells the
+    // other stations (and the engine manager's list) which program at which station it is.
     options << QStringLiteral("options=") + ConnValue(QStringLiteral("-c lock_timeout=%1s").arg(kLockTimeoutSeconds));
+    if (const QString name = SessionName(gProgram, gMachineNo); !name.isEmpty())
+        options << QStringLiteral("application_name=") + ConnValue(name);
     db.setConnectOptions(options.join(u' '));
     db.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!db.open()) {

@@ -38,8 +38,9 @@ inline constexpr int kLockTimeoutSeconds = 5;
 QList<QPair<QString, QString>> ServerCheckOptions(const TConnectionSettings &settings);
 
 // Opens a PostgreSQL connection under `connectionName` in the calling thread, reading numeric
-// values exactly and waiting for locks kLockTimeoutSeconds at most; throws EDatabaseError with
-// the server's text when it cannot connect.
+// values exactly and waiting for locks kLockTimeoutSeconds at most, its session named after
+// gProgram and the station's number gMachineNo (SessionName of core/lockholders.h); throws
+// EDatabaseError with the server's text when it cannot connect.
 QSqlDatabase OpenConnection(const TConnectionSettings &settings, const QString &connectionName);
 // While it lives, `db` waits for locks as long as they are held: for the few waits on another
 // program's long work (a schema upgrade, a rebuild of the day summaries, a database being made

@@ -337,6 +337,7 @@ QString ActionErrorText(const QString &action, const QString &text)
 
 bool ConnectDatabase(TDM &dm, const std::function<bool(const QString &reason)> &runLinkDialog)
 {
+    LoadStationNumber();
     while (true) {
         const TDbLink link = ReadDbLink();
         const bool configured = !(link.sevIP == QLatin1String("sevIP") && link.sevName == QLatin1String("sevName")

@@ -60,7 +60,8 @@ TDbLink ReadDbLink();
 QString DbLinkProblem(const TDbLink &link);
 void WriteDbLink(const TDbLink &link);
 
-// The start-up connect loop: connects con_Global of `dm` from system.ini, showing the link
+// The start-up connect loop: reads the station's number (LoadStationNumber, which the session's
+// name carries), then connects con_Global of `dm` from system.ini, showing the link
 // dialog (`runLinkDialog`, true when saved) whenever nothing is configured or the connection
 // fails; `reason` is then the failure to show ("" when nothing was configured). False when the
 // dialog was left without saving: gStartupAbort is then -1.

@@ -208,6 +208,11 @@ TBackPrint ReadBackPrint()
     return b;
 }
 
+void LoadStationNumber()
+{
+    gMachineNo = ReadSetting(QStringLiteral("CompID"), QStringLiteral("01"));
+}
+
 void LoadStationSettings()
 {
     TPosPrint &p = gPosPrint;
@@ -246,7 +251,7 @@ void LoadStationSettings()
     gAddDishHint = ReadSettingBool(QStringLiteral("AddDish_Hint"), true);
     gDepotId = ReadSetting(QStringLiteral("DepotID"), QStringLiteral("000"));
     gDepotName = ReadSetting(QStringLiteral("DepotName"), QStringLiteral("总仓库"));
-    gMachineNo = ReadSetting(QStringLiteral("CompID"), QStringLiteral("01"));
+    LoadStationNumber();
 
     const QString jjc = QStringLiteral("Jjc");
     gJjcSet.ScaleAttached = Settings().ReadBool(jjc, QStringLiteral("Jjc"), false);

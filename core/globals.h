@@ -139,3 +139,6 @@ QString FontStyleLetters(const TFontSpec &font);
 TBackPrint ReadBackPrint();
 // Loads the receipt, kitchen, card reader, switches, depot, machine number and scale settings.
 void LoadStationSettings();
+// Loads the station's number alone (gMachineNo): read before the program connects, so that its
+// sessions carry it from the start.
+void LoadStationNumber();

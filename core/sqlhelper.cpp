@@ -4,6 +4,7 @@
 #include <libpq-fe.h>
 
 #include "core/linktexts.h"
+#include "core/lockholders.h"
 #include "core/reconnect.h"
 
 #include <QMutex>
@@ -18,6 +19,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <exception>
 #include <limits>
 #include <memory>
 #include <utility>
@@ -56,6 +58,9 @@ struct TOpenTransaction {
     bool commitsWithFirst = false;
     bool commitSent = false;
     std::shared_ptr<PGresult> commitAnswer;
+    // The row whose lock wait ran out in the statement that aborted it: who holds it is asked
+    // once the transaction has ended (TellLockHolder).
+    TLockWaitPlace lockWait;
 };
 // Connection names with an open transaction.
 QHash<QString, TOpenTransaction> gTransactions;
@@ -71,8 +76,9 @@ void NoteFailedState(const QSqlDatabase &db, const QString &state)
 
 // A failed statement ends the transaction on the server, whose COMMIT then only answers
 // "ROLLBACK" without a word: the reason (`text`, as the person reads it) is kept for that COMMIT
-// to report.
-void NoteFailedStatement(const QSqlDatabase &db, const QString &state, const QString &text)
+// to report, with the row a lock wait waited for (`lockWait`).
+void NoteFailedStatement(const QSqlDatabase &db, const QString &state, const QString &text,
+                         const TLockWaitPlace &lockWait = {})
 {
     // "current transaction is aborted": the statement that aborted it tells why.
     if (state == QLatin1String("25P02"))
@@ -80,8 +86,10 @@ void NoteFailedStatement(const QSqlDatabase &db, const QString &state, const QSt
     NoteFailedState(db, state);
     QMutexLocker lock(&gTransactionsLock);
     auto open = gTransactions.find(db.connectionName());
-    if (open != gTransactions.end())
+    if (open != gTransactions.end()) {
         open->failedReason = text;
+        open->lockWait = lockWait;
+    }
 }
 
 // The statements that still have to begin the connection's transaction (none when it has begun
@@ -392,6 +400,24 @@ static QString DriverFailureText(const QSqlDatabase &db, const QSqlError &error)
     const PGconn *conn = PgConnection(db);
     return FailureText(error.nativeErrorCode(), ServerText(error), conn && PQstatus(conn) == CONNECTION_BAD,
                        ServerOf(db));
+}
+
+// Throws the failure of a statement on `db` as the person reads it, noted for its transaction. A
+// lock wait that ran out names who holds the row: asked at once when the failure ended the
+// statement's own transaction (the session holds nothing then), else once the transaction it
+// aborted has ended (TellLockHolder).
+[[noreturn]] static void ThrowStatementFailure(const QSqlDatabase &db, PGconn *conn, const QString &state,
+                                               const QString &serverText)
+{
+    QString text = FailureText(state, serverText, conn && PQstatus(conn) == CONNECTION_BAD, ServerOf(db));
+    TLockWaitPlace lockWait = state == QLatin1String("55P03") ? LockWaitPlaceOf(serverText) : TLockWaitPlace();
+    if (lockWait.IsValid() && conn && PQtransactionStatus(conn) == PQTRANS_IDLE) {
+        if (const QString told = LockHolderText(conn, lockWait); !told.isEmpty())
+            text = told;
+        lockWait = {};
+    }
+    NoteFailedStatement(db, state, text, lockWait);
+    throw EDatabaseError(text);
 }
 
 QString TakeFailedState(const QSqlDatabase &db)
@@ -1043,12 +1069,10 @@ void RunDirect(PGconn *conn, const QSqlDatabase &db, const QByteArray &sql, TPar
         const QString message = QString::fromUtf8(result ? PQresultErrorMessage(result.get()) : PQerrorMessage(conn));
         const char *state = result ? PQresultErrorField(result.get(), PG_DIAG_SQLSTATE) : nullptr;
         const QString code = state ? QString::fromLatin1(state) : QString();
-        const QString text = FailureText(code, message.trimmed(), PQstatus(conn) == CONNECTION_BAD, ServerOf(db));
         // Prepared again the next time: the server has lost the plan, or it no longer fits.
         if (keepPlan && IsStalePlanState(code))
             ForgetKeptPlan(db, sql);
-        NoteFailedStatement(db, code, text);
-        throw EDatabaseError(text);
+        ThrowStatementFailure(db, conn, code, message.trimmed());
     }
     rowsAffected = QByteArray(PQcmdTuples(result.get())).toInt();
     if (!fetchRows || status != PGRES_TUPLES_OK)
@@ -1120,9 +1144,12 @@ void TQuery::Run(bool fetchRows)
         }
     }
     if (!ok) {
-        const QString text = DriverFailureText(db, q.lastError());
-        NoteFailedStatement(db, q.lastError().nativeErrorCode(), text);
-        throw EDatabaseError(text);
+        // The driver leaves the end of a failed statement's answer unread: read here, the session
+        // is idle when the failure ended its statement's transaction.
+        PGconn *conn = PgConnection(db);
+        while (PGresult *rest = conn ? PQgetResult(conn) : nullptr)
+            PQclear(rest);
+        ThrowStatementFailure(db, conn, q.lastError().nativeErrorCode(), ServerText(q.lastError()));
     }
     m_rowsAffected = q.numRowsAffected();
     if (fetchRows && q.isSelect()) {
@@ -1429,33 +1456,76 @@ void CommitTransaction(QSqlDatabase db)
     throw EDatabaseError(reason);
 }
 
-void RollbackTransaction(QSqlDatabase db)
+namespace {
+
+// Rolls the connection's transaction back; the row a lock wait of its failed statement waited
+// for, once it has ended.
+TLockWaitPlace RollBack(QSqlDatabase db)
 {
-    bool commitSent = false;
+    TOpenTransaction open;
     {
         QMutexLocker lock(&gTransactionsLock);
-        const TOpenTransaction open = gTransactions.take(db.connectionName());
+        open = gTransactions.take(db.connectionName());
         // A transaction whose begin still waits for a first statement has nothing on the server.
         if (!open.pendingBegin.isEmpty())
-            return;
-        commitSent = open.commitSent;
+            return {};
     }
     PGconn *conn = PgConnection(db);
     // A connection that is gone has rolled back on the server already.
     if (conn && PQstatus(conn) == CONNECTION_BAD)
-        return;
+        return {};
     // A transaction of one statement whose COMMIT the server took has ended; one whose statement
     // failed still waits, aborted, for its rollback.
-    if (commitSent && conn && PQtransactionStatus(conn) == PQTRANS_IDLE)
-        return;
+    if (open.commitSent && conn && PQtransactionStatus(conn) == PQTRANS_IDLE)
+        return {};
     const std::shared_ptr<PGresult> result = ExecSimple(conn, "rollback");
     if (!result) {
         if (!db.rollback())
             throw EDatabaseError(DriverFailureText(db, db.lastError()));
-        return;
+        return open.lockWait;
     }
     if (!Succeeded(result))
         throw SimpleFailure(db, conn, result);
+    return open.lockWait;
+}
+
+// Called while a failure is being handled, after the rollback of the transaction a lock wait of
+// `place` aborted: throws that failure again, of its own kind and with the words put around it
+// kept, naming who holds the row. Nothing when there is none or nobody can be named.
+void TellLockHolder(const QSqlDatabase &db, const TLockWaitPlace &place)
+{
+    const std::exception_ptr failure = std::current_exception();
+    if (!place.IsValid() || !failure)
+        return;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const EHallError &e) {
+        static const QString untold = LockTimeoutText();
+        if (!e.Text().contains(untold))
+            return;
+        if (const QString told = LockHolderText(PgConnection(db), place); !told.isEmpty())
+            e.ThrowWithText(QString(e.Text()).replace(untold, told));
+    } catch (...) {
+        // Not a failure with a text for the person.
+    }
+}
+
+} // namespace
+
+void RollbackTransaction(QSqlDatabase db)
+{
+    TellLockHolder(db, RollBack(db));
+}
+
+void RollbackAfterFailure(QSqlDatabase db)
+{
+    TLockWaitPlace lockWait;
+    try {
+        lockWait = RollBack(db);
+    } catch (const EDatabaseError &) {
+        // The failure being handled is the one to report.
+    }
+    TellLockHolder(db, lockWait);
 }
 
 TSqlHelper::TSqlHelper() = default;

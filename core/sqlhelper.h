@@ -27,7 +27,10 @@ struct pg_result;
 // The name of the program's one connection.
 inline const QString kGlobalConnectionName = QStringLiteral("con_Global");
 
-// Every database failure: carries the server's own text. A refusal is not one (core/hallerror.h).
+// Every database failure: carries the server's own text, or the sentence for its kind
+// (core/sqlstate.h). A lock wait that ran out in a statement outside a transaction (or in a
+// transaction of one statement) names who holds the row at once; in a transaction, once it is
+// rolled back (RollbackTransaction). A refusal is not one (core/hallerror.h).
 class EDatabaseError : public THallErrorKind<EDatabaseError, EHallError> {
 public:
     using THallErrorKind::THallErrorKind;
@@ -295,7 +298,15 @@ void BeginOneStatementTransaction(QSqlDatabase db, const TTransactionSettings &s
 // kCommitNotStoredText or kCommitUnknownText (core/sqlstate.h) when it was not or no one can
 // say; the transaction is never left running to be stored later.
 void CommitTransaction(QSqlDatabase db);
+// Rolls back; throws the rollback's own failure. Called while a failure is being handled whose
+// text holds the lock wait's sentence (a statement of the transaction waited for a row until the
+// bound ran out), it then throws that failure again, of its own kind and with the words put
+// around it kept, naming the station and program that hold the row and the record's kind
+// (core/lockholders.h): asked after the rollback, so nothing is held while the server is asked.
 void RollbackTransaction(QSqlDatabase db);
+// As RollbackTransaction for the rollback of a failure being handled, whose own failure (the
+// connection gone) is not reported: the failure being handled is.
+void RollbackAfterFailure(QSqlDatabase db);
 
 // The value PostgreSQL should receive: '' for an empty text, 0/1 for flags, exact money.
 QVariant ToDatabaseValue(const QVariant &value);

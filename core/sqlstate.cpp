@@ -10,13 +10,22 @@ namespace {
 const QString kDiskFull = QStringLiteral("数据库服务器的磁盘已满，数据没有保存，请通知管理员清理磁盘后重试。");
 const QString kTooManyConnections = QStringLiteral("数据库服务器的连接数已满，请关闭不用的站点程序后重试。");
 const QString kResources = QStringLiteral("数据库服务器资源不足，这次操作没有完成，请稍后重试或通知管理员。");
-const QString kLockTimeout = QStringLiteral("其他站点正在使用同一数据，等待超时，这次操作没有完成，请稍后重试。");
+// The lock wait's: who holds what, then the same words for every lock wait.
+const QString kLockHolding = QStringLiteral("正在使用同一");
+const QString kLockTimeoutEnd = QStringLiteral("，等待超时，这次操作没有完成，请稍后重试。");
+const QString kLockTimeout = LockTimeoutText();
 const QString kCancelled = QStringLiteral("这次操作等待时间过长被取消，没有完成，请稍后重试。");
 const QString kConflict = QStringLiteral("其他站点正在修改同一数据，这次操作没有完成，请稍后重试。");
 const QString kReadOnly = QStringLiteral("数据库服务器目前只能读取，数据没有保存，请通知管理员检查服务器。");
 const QString kStorage = QStringLiteral("数据库服务器读写数据出错，这次操作没有完成，请通知管理员检查服务器。");
 
 } // namespace
+
+QString LockTimeoutText(const QString &holder, const QString &record)
+{
+    return (holder.isEmpty() ? QStringLiteral("其他站点") : holder) + kLockHolding
+           + (record.isEmpty() ? QStringLiteral("数据") : record) + kLockTimeoutEnd;
+}
 
 QString OperatorSentence(const QString &state, bool connectionLost, const QString &server)
 {
@@ -66,8 +75,11 @@ bool IsFailureSentence(const QString &text)
     const QStringList broken = ConnectionBrokenText(QStringLiteral("\n")).split(QLatin1Char('\n'));
     if (text.startsWith(broken[0]) && text.endsWith(broken[1]))
         return true;
-    for (const QString *sentence : {&kDiskFull, &kTooManyConnections, &kResources, &kLockTimeout, &kCancelled,
-                                    &kConflict, &kReadOnly, &kStorage, &kCommitUnknownText, &kCommitNotStoredText})
+    // A lock wait's, whoever held whatever.
+    if (text.endsWith(kLockTimeoutEnd) && text.contains(kLockHolding))
+        return true;
+    for (const QString *sentence : {&kDiskFull, &kTooManyConnections, &kResources, &kCancelled, &kConflict, &kReadOnly,
+                                    &kStorage, &kCommitUnknownText, &kCommitNotStoredText})
         if (text == *sentence)
             return true;
     return false;

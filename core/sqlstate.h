@@ -22,6 +22,11 @@ QString OperatorSentence(const QString &state, bool connectionLost, const QStrin
 QString FailureText(const QString &state, const QString &serverText, bool connectionLost,
                     const QString &server = QString());
 
+// The sentence of a lock wait that ran out (55P03): `holder` ("站点[02]（前台）") holds the same
+// `record` ("员工信息"); without them another station holds the same data. A failure's text
+// names the holder once its transaction has ended (core/lockholders.h, core/sqlhelper.h).
+QString LockTimeoutText(const QString &holder = QString(), const QString &record = QString());
+
 // Whether a failure of this SQLSTATE met a statement's plan kept on the session that the session
 // has lost (26000) or that no longer fits its table (0A000: another station's upgrade changed the
 // columns). The plan is dropped when it fails: work that runs again prepares a new one.

@@ -2,6 +2,7 @@
 
 #include "core/datamodule.h"
 #include "core/dblink.h"
+#include "core/globals.h"
 #include "core/prompts.h"
 #include "core/sqlhelper.h"
 #include "order/pfunction.h"
@@ -33,6 +34,7 @@ QString TestLinkSql(TDM &dm, const QString &server, const QString &user, const Q
 
 bool ConnectOrderDatabase(TDM &dm, const std::function<void()> &linkForm)
 {
+    LoadStationNumber();
     // What keeps the stored link from being tried, else why the server refused it.
     QString reason = DbLinkProblem(ReadDbLink());
     if (reason.isEmpty()) {

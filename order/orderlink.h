@@ -18,7 +18,7 @@ QString LinkConnectionString(const QString &server, const QString &user, const Q
 // reason (the earlier connection is gone either way).
 QString TestLinkSql(TDM &dm, const QString &server, const QString &user, const QString &password);
 
-// Start-up: connects con_Global from [DBLINK]; on failure asks whether to open the link form,
+// Start-up: reads the station's number (LoadStationNumber), connects con_Global from [DBLINK]; on failure asks whether to open the link form,
 // naming why (the server "host:port" and the cause, or the damaged settings or key file), and
 // runs `linkForm`. Then, connected, sets the clock and finds the site; false when still
 // not connected (the program ends without a word).

@@ -51,13 +51,8 @@ void RunBillWork(const QSqlDatabase &db, const std::function<void()> &work, bool
         } catch (const EDatabaseError &) {
             const QString state = TakeFailedState(con);
             const bool conflict = IsLockConflictState(state);
-            if (InTransaction(con)) {
-                try {
-                    RollbackTransaction(con);
-                } catch (const EDatabaseError &) {
-                    // The first failure is the one to report.
-                }
-            }
+            if (InTransaction(con))
+                RollbackAfterFailure(con);
             // A kept plan that no longer served has been dropped: the work runs with a new one.
             if (IsStalePlanState(state) && attempt == 1)
                 continue;
@@ -66,11 +61,7 @@ void RunBillWork(const QSqlDatabase &db, const std::function<void()> &work, bool
             if (attempt == 2)
                 throw EDatabaseError(LockConflictText());
         } catch (...) {
-            try {
-                RollbackTransaction(con);
-            } catch (const EDatabaseError &) {
-                // The first failure is the one to report.
-            }
+            RollbackAfterFailure(con);
             throw;
         }
     }
@@ -102,11 +93,7 @@ void RunBillSnapshot(const QSqlDatabase &db, const std::function<void()> &work)
             work();
         } catch (...) {
             const bool stale = IsStalePlanState(TakeFailedState(con));
-            try {
-                RollbackTransaction(con);
-            } catch (const EDatabaseError &) {
-                // The first failure is the one to report.
-            }
+            RollbackAfterFailure(con);
             if (stale && attempt == 1)
                 continue;
             throw;

@@ -9,6 +9,7 @@
 #include "dbtool/managerinstance.h"
 #include "foundation/hallapplication.h"
 #include "foundation/plainprompts.h"
+#include "core/lockholders.h"
 
 #include <QApplication>
 #include <QDir>
@@ -33,6 +34,7 @@ int main(int argc, char **argv)
     ::signal(SIGPIPE, SIG_IGN);
     THallApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("HallDbTool"));
+    gProgram = TProgram::DbTool;
     QApplication::setQuitOnLastWindowClosed(false); // the window hides to the tray
     InstallQtTranslations();
 

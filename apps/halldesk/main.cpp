@@ -28,6 +28,7 @@
 #include "foundation/housedialogs.h"
 #include "core/globals.h"
 #include "core/prompts.h"
+#include "core/lockholders.h"
 #include "members/memberforms.h"
 #include "reports/reportwindows.h"
 #include "foundation/hallapplication.h"
@@ -51,6 +52,7 @@ int main(int argc, char **argv)
     // The program folder is known before the splash: its first step looks there for the
     // engine manager.
     InitGlobals();
+    gProgram = TProgram::Desk;
     TDM dm;
     DM = &dm;
     TMyTimers timers;

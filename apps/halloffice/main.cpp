@@ -7,6 +7,7 @@
 #include "core/globals.h"
 #include "core/prompts.h"
 #include "core/singleinstance.h"
+#include "core/lockholders.h"
 #include "members/memberforms.h"
 #include "office/officemainwindow.h"
 #include "office/officelogin.h"
@@ -31,6 +32,7 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("沃岚餐饮管理后台"));
 
     InitGlobals();
+    gProgram = TProgram::Office;
     TDM dm;
     DM = &dm;
     RegisterOfficeForms();

@@ -5,6 +5,7 @@
 #include "core/globals.h"
 #include "core/lookups.h"
 #include "core/singleinstance.h"
+#include "core/lockholders.h"
 #include "devices/foresetting/frontdesksettingsform.h"
 #include "devices/kitchentickets.h"
 #include "devices/smsservices.h"
@@ -39,6 +40,7 @@ int main(int argc, char **argv)
 
     // The program folder first: the link is read from its system.ini.
     InitGlobals();
+    gProgram = TProgram::Order;
     RegisterSmsServices();
     // "其它系统设置" of the options form is the front desk's settings form.
     RegisterForeSetting();

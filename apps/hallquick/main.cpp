@@ -5,6 +5,7 @@
 #include "core/globals.h"
 #include "core/prompts.h"
 #include "core/singleinstance.h"
+#include "core/lockholders.h"
 #include "foundation/hallapplication.h"
 #include "quick/posloginform.h"
 #include "quick/quicksaleform.h"
@@ -28,6 +29,7 @@ int main(int argc, char **argv)
     }
 
     InitGlobals();
+    gProgram = TProgram::Quick;
     TDM dm;
     DM = &dm;
     int code = 0;

@@ -1,6 +1,9 @@
 // The database and connection pages as a person uses them in the manager's window, on a real
 // engine in a temporary program folder.
+#include "core/datamodule.h"
+#include "core/globals.h"
 #include "core/localengine.h"
+#include "core/lockholders.h"
 #include "dbtool/connectionspage.h"
 #include "dbtool/databasepage.h"
 #include "dbtool/attachdbform.h"
@@ -306,6 +309,23 @@ TEST_F(DatabasePageTest, TheConnectionPageListsClientsAndPings)
         second.close();
     }
     QSqlDatabase::removeDatabase("second");
+    {
+        // A front desk's connection names its program and its station.
+        TConnectionSettings desk;
+        desk.port = folder.port;
+        desk.user = "sa";
+        desk.password = LocalEnginePassword(folder.path());
+        desk.database = "postgres";
+        const QString station = gMachineNo;
+        gProgram = TProgram::Desk;
+        gMachineNo = "02";
+        OpenConnection(desk, "desk");
+        gProgram = TProgram::None;
+        gMachineNo = station;
+        QTest::mouseClick(links->RefreshButton, Qt::LeftButton);
+        EXPECT_EQ(links->List()->findItems("HallDesk 02", Qt::MatchExactly, 0).size(), 1);
+        CloseConnection("desk");
+    }
 
     // Only plain host names are pinged.
     const struct {

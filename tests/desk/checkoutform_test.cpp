@@ -28,12 +28,14 @@
 #include "devices/printqueue.h"
 #include "service/tnpay.h"
 #include "core/inifile.h"
+#include "core/lockholders.h"
 #include "core/gbk.h"
 #include "foundation/housegrid.h"
 #include "core/operatorpassword.h"
 #include "core/textutil.h"
 #include "tests/desk/checkoutwindow.h"
 #include "tests/devices/printerlistener.h"
+#include "tests/support/heldtable.h"
 #include "tests/support/keys.h"
 #include "tests/support/modal.h"
 
@@ -545,6 +547,36 @@ TEST_F(CheckoutForm, ARefusedSettlementKeepsTheChoices)
     });
     EXPECT_EQ(Text("select concat_ws('/', bConsumeM, bDeductM, bIncomeM, bSignDoc, bCash) from " + kNewSettlements),
               "600.0000/20.0000/580.0000/20.0000/580.0000");
+}
+
+// Another station's touch terminal holds B1's table row in a transaction that does not end: the
+// settlement waits for it no longer than every lock wait, then names that station, its program
+// and the record; the checkout stays open with what was typed and settles once the row is free.
+TEST_F(CheckoutForm, AStationHoldingATableIsNamedWhenTheSettlementStopsWaiting)
+{
+    Checkout([&](TCheckoutForm &f) {
+        Retype(f.TenderedEdit, "600");
+        qint64 waited = -1;
+        {
+            THeldLock held("select 1 from TableInfo where tID = 'B1' for update", 15000,
+                           SessionName(TProgram::Order, "07"));
+            QElapsedTimer clock;
+            clock.start();
+            PressPlus(f.TenderedEdit);
+            waited = clock.elapsed();
+            held.LetGo();
+        }
+        EXPECT_GE(waited, kLockTimeoutSeconds * 1000 - 100);
+        EXPECT_LT(waited, kLockTimeoutSeconds * 1000 + 3000);
+        EXPECT_EQ(db->prompts.Texts(),
+                  QStringList(
+                      {"结账失败：站点[07]（触摸屏点菜）正在使用同一餐台，等待超时，这次操作没有完成，请稍后重试。"}));
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(f.TenderedEdit->text(), "600");
+        PressPlus(f.TenderedEdit);
+        EXPECT_FALSE(f.isVisible());
+    });
+    EXPECT_EQ(Text("select count(*) from " + kNewSettlements), "1");
 }
 
 TEST_F(CheckoutForm, EndInTheOrderingFormOpensTheCheckoutAfterTheConfirm)

@@ -8,6 +8,7 @@
 #include "core/globals.h"
 #include "core/inifile.h"
 #include "core/localengine.h"
+#include "core/lockholders.h"
 #include "core/processes.h"
 #include "core/protectedsettings.h"
 #include "core/sqlhelper.h"
@@ -220,6 +221,10 @@ TEST_F(DatabaseLink, ConnectLoopShowsTheDialogUntilItConnects)
     ASSERT_TRUE(PrepareDatabase(MasterOf(server)));
     TDM dm;
     QStringList reasons;
+    // The back office of station 03: its session carries both from the start.
+    const QString station = gMachineNo;
+    WriteSetting(QStringLiteral("CompID"), QStringLiteral("03"));
+    gProgram = TProgram::Office;
     // Nothing configured: the dialog comes first; it saves the server's settings.
     const bool connected = ConnectDatabase(dm, [&](const QString &reason) {
         reasons << reason;
@@ -239,6 +244,12 @@ TEST_F(DatabaseLink, ConnectLoopShowsTheDialogUntilItConnects)
                               .arg(server.host)
                               .arg(server.port));
     EXPECT_TRUE(dm.con_Global().isOpen());
+    QSqlQuery named(dm.con_Global());
+    ASSERT_TRUE(named.exec("select application_name from pg_stat_activity where pid = pg_backend_pid()"));
+    ASSERT_TRUE(named.next());
+    EXPECT_EQ(named.value(0).toString(), "HallOffice 03");
+    gProgram = TProgram::None;
+    gMachineNo = station;
     // The password is kept protected in system.ini.
     EXPECT_TRUE(IsProtectedSetting(TIniFile(folder.filePath("system.ini")).ReadString("DBLINK", "sevPwd", "")));
 

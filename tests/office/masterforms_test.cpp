@@ -14,6 +14,7 @@
 #include "office/waiterpicker.h"
 #include "office/goodspicker.h"
 #include "foundation/namedialog.h"
+#include "core/lockholders.h"
 #include "core/officesql.h"
 #include "core/rights.h"
 #include "office/cancelreasonsform.h"
@@ -462,9 +463,10 @@ TEST(StaffForms, EditingKeepsThePasswordUnlessBothFieldsTakeANewOne)
     EXPECT_EQ(db.prompts.Texts(), (QStringList{"不能修改超级用户信息！", "不能删除超级用户信息！"}));
 }
 
-// Another station holds the staff row in a transaction that does not end: the save waits for it
-// no longer than every program waits for a lock, then says another station holds the data, and
-// the dialog keeps what was typed; once the row is free the same OK saves it.
+// Another station's front desk holds the staff row in a transaction that does not end: the save
+// waits for it no longer than every program waits for a lock, then names that station, its
+// program and the record, and the dialog keeps what was typed; once the row is free the same OK
+// saves it.
 TEST(StaffForms, ARowAnotherStationHoldsIsToldWithinTheBoundOfEveryLockWait)
 {
     OfficeDatabase db;
@@ -479,7 +481,8 @@ TEST(StaffForms, ARowAnotherStationHoldsIsToldWithinTheBoundOfEveryLockWait)
         Type(person->KWEdit2, QStringLiteral("李四"));
         {
             // Held for longer than anyone should wait.
-            THeldLock held(QStringLiteral("select 1 from PersonnelInfo where pID = '0001' for update"), 15000);
+            THeldLock held(QStringLiteral("select 1 from PersonnelInfo where pID = '0001' for update"), 15000,
+                           SessionName(TProgram::Desk, QStringLiteral("02")));
             QElapsedTimer clock;
             clock.start();
             Click(person->btnOK);
@@ -494,7 +497,8 @@ TEST(StaffForms, ARowAnotherStationHoldsIsToldWithinTheBoundOfEveryLockWait)
     EXPECT_GE(waited, kLockTimeoutSeconds * 1000 - 100);
     EXPECT_LT(waited, kLockTimeoutSeconds * 1000 + 3000);
     EXPECT_TRUE(open);
-    EXPECT_EQ(db.prompts.Texts(), QStringList{"其他站点正在使用同一数据，等待超时，这次操作没有完成，请稍后重试。"});
+    EXPECT_EQ(db.prompts.Texts(),
+              QStringList{"站点[02]（前台）正在使用同一员工信息，等待超时，这次操作没有完成，请稍后重试。"});
     EXPECT_EQ(Text(QStringLiteral("select pName from PersonnelInfo where pID = '0001'")), QStringLiteral("李四"));
 }
 

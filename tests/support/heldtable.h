@@ -16,13 +16,17 @@
 class THeldLock {
 public:
     // Returns once `statement` has run in a transaction of a session of its own (or failed);
-    // the transaction ends `ms` later, or at LetGo.
-    THeldLock(const QString &statement, int ms)
+    // the transaction ends `ms` later, or at LetGo. `sessionName`: the session is named so, as
+    // a program names its own (SessionName of core/lockholders.h; the program's own otherwise).
+    THeldLock(const QString &statement, int ms, const QString &sessionName = QString())
     {
-        m_holder = std::thread([this, statement, ms] {
+        m_holder = std::thread([this, statement, ms, sessionName] {
             const QString name = QStringLiteral("holder of ") + statement;
             {
                 QSqlDatabase other = QSqlDatabase::cloneDatabase(kGlobalConnectionName, name);
+                if (!sessionName.isEmpty())
+                    other.setConnectOptions(other.connectOptions()
+                                            + QStringLiteral(" application_name='%1'").arg(sessionName));
                 if (other.open()) {
                     QSqlQuery q(other);
                     const bool held = q.exec("begin") && q.exec(statement);
