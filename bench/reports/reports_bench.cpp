@@ -13,7 +13,9 @@
 
 namespace {
 
-void FillSales(TMemTable &table, int rows)
+// `names` different dish names: the few hundred of a menu, or one per row as remarks or
+// members' names would be, each of which a stretching row measures on its own.
+void FillSales(TMemTable &table, int rows, int names = 300)
 {
     table.AddField(QStringLiteral("bdocno"), TFieldKind::Text);
     table.AddField(QStringLiteral("dgoodsname"), TFieldKind::Text);
@@ -22,7 +24,7 @@ void FillSales(TMemTable &table, int rows)
     for (int k = 0; k < rows; ++k) {
         table.Append();
         table.SetValue(QStringLiteral("bDocNo"), QStringLiteral("ZD01240501%1").arg(k % 1000, 3, 10, QLatin1Char('0')));
-        table.SetValue(QStringLiteral("dGoodsName"), QStringLiteral("菜品%1").arg(k % 300));
+        table.SetValue(QStringLiteral("dGoodsName"), QStringLiteral("菜品%1").arg(k % names));
         table.SetValue(QStringLiteral("dGoodsNum"), QString::number(1 + k % 5));
         table.SetValue(QStringLiteral("dGoodsMoney"), QStringLiteral("%1.35").arg(10 + k % 90));
     }
@@ -49,7 +51,7 @@ void Prepare(TReport &report, TReportDataSource &source)
 void BM_Layout100000Rows(benchmark::State &state)
 {
     TMemTable sales;
-    FillSales(sales, 100000);
+    FillSales(sales, 100000, static_cast<int>(state.range(0)));
     TReportDataSource source;
     source.Bind(sales);
     TReport report;
@@ -60,7 +62,7 @@ void BM_Layout100000Rows(benchmark::State &state)
     }
     state.counters["pages"] = static_cast<double>(report.PreparedPages().pages.size());
 }
-BENCHMARK(BM_Layout100000Rows)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Layout100000Rows)->ArgName("names")->Arg(300)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_Pdf100Pages(benchmark::State &state)
 {
@@ -84,7 +86,7 @@ BENCHMARK(BM_Pdf100Pages)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_PreviewFirstPageOf2000Pages(benchmark::State &state)
 {
     TMemTable sales;
-    FillSales(sales, 100000); // about 50 rows a page: 2,000 pages
+    FillSales(sales, 100000, static_cast<int>(state.range(0))); // about 50 rows a page: 2,000 pages
     TReportDataSource source;
     source.Bind(sales);
     TReport report;
@@ -96,7 +98,12 @@ void BM_PreviewFirstPageOf2000Pages(benchmark::State &state)
     }
     state.counters["pages"] = report.PageCount();
 }
-BENCHMARK(BM_PreviewFirstPageOf2000Pages)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PreviewFirstPageOf2000Pages)
+    ->ArgName("names")
+    ->Arg(300)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace
 
