@@ -31,8 +31,8 @@ private:
     // same height as all of them together, so that one font draws them all; 0 when that is not
     // so, and every text is measured.
     double m_asciiLine = -1; // -1: not looked at yet
-    // Hashed as UTF-16 by the standard library: a QHash look-up of a dish's name took 0.26 µs
-    // here (Qt 6.4.2) against 15 ns.
+    // Hashed as UTF-16 by the standard library: a QHash look-up of a dish's name took over ten
+    // times as long (Qt 6.4.2), a tenth of a long report's counting.
     struct THashText {
         size_t operator()(const QString &text) const
         {

@@ -1,6 +1,7 @@
 // Report layout and PDF output at the sizes the statistics forms reach: 100,000 rows laid out
 // in both passes (goal: at most 1 s), a 100-page PDF (goal: at most 2 s), and the preview
-// window of a 2,000-page report showing its first page (goal: at most 0.5 s).
+// window of a 2,000-page report showing its first page (goal: at most 0.5 s); the rows name a
+// menu's 300 dishes, and again one dish of its own per row ("names:100000").
 #include "reports/frxreport.h"
 #include "reports/reportdata.h"
 #include "reports/reportpreviewform.h"
