@@ -26,14 +26,33 @@ inline QString LineBillJoin(const QString &kind = QStringLiteral("left join"))
         .arg(kind, FirstBillOf(QStringLiteral("ReckonDT.dDocNo")));
 }
 
+// `value` on the bill `bill` (or on a row of no bill) when `first` is the bill's id, else 0.
+inline QString OnBillThatIs(const QString &first, const QString &value, const QString &bill)
+{
+    return QStringLiteral("case when %1.bID is null or %1.bID = %2 then %3 else 0 end").arg(bill, first, value);
+}
+
 // `value` (an expression of the settlement) on the settlement's first bill only and 0 on the
 // other bills of its group, for a row per bill (joined as `bill`, or none) that sums the
 // settlement's money once; `docNo` is the settlement's number.
 inline QString OnFirstBill(const QString &value, const QString &bill = QStringLiteral("BillInfo"),
                            const QString &docNo = QStringLiteral("ReckonBF.bDocNo"))
 {
-    return QStringLiteral("case when %1.bID is null or %1.bID = %2 then %3 else 0 end")
-        .arg(bill, FirstBillOf(docNo), value);
+    return OnBillThatIs(FirstBillOf(docNo), value, bill);
+}
+
+// The settlement's first bill joined as `FirstBill` (its bID) for OnJoinedFirstBill: a view that
+// puts the settlement's money on that bill in several columns looks the bill up once per row,
+// not once per column (a lookup per row and column was most of a year's listing).
+inline QString FirstBillJoin(const QString &docNo = QStringLiteral("ReckonBF.bDocNo"))
+{
+    return QStringLiteral(" left join lateral %1 as FirstBill on true").arg(FirstBillOf(docNo));
+}
+
+// OnFirstBill with the first bill joined by FirstBillJoin.
+inline QString OnJoinedFirstBill(const QString &value, const QString &bill = QStringLiteral("BillInfo"))
+{
+    return OnBillThatIs(QStringLiteral("FirstBill.bID"), value, bill);
 }
 
 // The station that took a settlement's money: its own bPOSID, which every program writes. A

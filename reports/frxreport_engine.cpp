@@ -4,25 +4,41 @@
 
 #include "controls/kwcommon.h"
 #include "reports/frxreport.h"
+#include "reports/memoheight.h"
 #include "reports/reportexpr.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QFontMetricsF>
 #include <QHash>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
 constexpr double kUnitsPerMm = 96.0 / 25.4;
 
+// What a text is evaluated from besides its template: the pass, the row, the line, the page and
+// the sums (`sums` counts their changes). Evaluated again from the same state, a text is the same
+// text, so a row measured before it is placed evaluates its texts once.
+struct TTextState {
+    int pass = -1;
+    int row = -1;
+    qint64 line = -1;
+    qint64 page = -1;
+    quint64 sums = 0;
+    bool operator==(const TTextState &) const = default;
+};
+
 struct TObjectPlan {
     QString name;
     std::shared_ptr<TPreparedStyle> style;
-    QRectF rect;          // relative to the band
-    bool stretch = false; // grows with its band (StretchMode smMaxHeight or smActualHeight)
+    QRectF rect;                           // relative to the band
+    bool stretch = false;                  // grows with its band (StretchMode smMaxHeight or smActualHeight)
+    std::optional<TMemoHeight> textHeight; // a stretching memo's: how tall its texts are
+    QString text;                          // the text last evaluated, and from what
+    TTextState textState;
     std::vector<TTextPart> parts;
     bool dynamic = false;
     QString staticText;
@@ -417,6 +433,13 @@ private:
         o.hideZeros = view.Flag(QStringLiteral("HideZeros"), false);
         const QString stretchMode = view.Property(QStringLiteral("StretchMode"));
         o.stretch = stretchMode == QLatin1String("smMaxHeight") || stretchMode == QLatin1String("smActualHeight");
+        if (o.stretch && o.style->kind == TPreparedKind::Memo) {
+            QFont font = o.style->font;
+            font.setPixelSize(std::max(1, static_cast<int>(std::lround(o.style->fontPixels))));
+            // the memo's gap around its text: 2 units across (PaintPage)
+            o.textHeight.emplace(font, std::max(1.0, o.rect.width() - 4),
+                                 o.style->hAlign | (o.style->wordWrap ? int(Qt::TextWordWrap) : 0));
+        }
         // older layouts keep a memo's text as "Memo.UTF8W"
         QString text = view.Property(QStringLiteral("Text"), view.Property(QStringLiteral("Memo.UTF8W")));
         text.replace(QLatin1String("\r\n"), QLatin1String("\n")); // templates keep Windows line ends
@@ -434,10 +457,22 @@ private:
         return o;
     }
 
-    QString TextOf(const TObjectPlan &o)
+    TTextState TextState() const { return {m_pass, m_row, m_line, m_pageCount, m_sums}; }
+
+    QString TextOf(TObjectPlan &o)
     {
         if (!o.dynamic)
             return o.staticText;
+        const TTextState state = TextState();
+        if (o.textState != state) {
+            o.text = EvaluateText(o);
+            o.textState = state;
+        }
+        return o.text;
+    }
+
+    QString EvaluateText(const TObjectPlan &o)
+    {
         QString out;
         for (const TTextPart &part : o.parts) {
             out += part.literal;
@@ -473,6 +508,7 @@ private:
     void Begin(bool measure)
     {
         m_measure = measure;
+        ++m_pass;
         m_pageCount = 0;
         m_out.pages.clear();
         for (auto &a : m_aggregates)
@@ -564,6 +600,7 @@ private:
             for (int slot : master->fedSlots) {
                 TAggregateState &a = m_aggregates[slot];
                 a.Add(a.argument ? Evaluate(*a.argument, *this) : TReportValue());
+                ++m_sums;
             }
         PrintBand(*master);
     }
@@ -644,22 +681,16 @@ private:
 
     // The band's height with its stretching memos' text wrapped at their widths: a long dish
     // name takes more lines instead of being cut off.
-    double StretchedHeight(const TBandPlan &band)
+    double StretchedHeight(TBandPlan &band)
     {
         double height = band.height;
         if (!band.stretched)
             return height;
-        for (const TObjectPlan &o : band.objects) {
-            if (!o.stretch || o.style->kind != TPreparedKind::Memo)
+        for (TObjectPlan &o : band.objects) {
+            if (!o.textHeight)
                 continue;
-            QFont font = o.style->font;
-            font.setPixelSize(std::max(1, static_cast<int>(std::lround(o.style->fontPixels))));
-            const QFontMetricsF metrics(font);
-            const int flags = o.style->hAlign | (o.style->wordWrap ? int(Qt::TextWordWrap) : 0);
-            // the memo's gap around its text: 2 units across, 1 down (PaintPage), and a unit spare
-            const QRectF text =
-                metrics.boundingRect(QRectF(0, 0, std::max(1.0, o.rect.width() - 4), 1e6), flags, TextOf(o));
-            height = std::max(height, o.rect.top() + text.height() + 3);
+            // the memo's gap around its text: 1 unit down (PaintPage), and a unit spare
+            height = std::max(height, o.rect.top() + o.textHeight->Of(TextOf(o)) + 3);
         }
         return height;
     }
@@ -693,7 +724,7 @@ private:
             height = band.height;
         if (!m_measure) {
             TPreparedPage &page = m_out.pages.back();
-            for (const TObjectPlan &o : band.objects) {
+            for (TObjectPlan &o : band.objects) {
                 TPreparedObject placed;
                 placed.style = o.style.get();
                 placed.rect = o.rect.translated(x, m_y);
@@ -706,8 +737,10 @@ private:
         }
         m_y += height;
         for (int slot : band.ownedSlots)
-            if (!(m_aggregates[slot].flags & 2))
+            if (!(m_aggregates[slot].flags & 2)) {
                 m_aggregates[slot].Reset();
+                ++m_sums;
+            }
     }
 
     TReport &m_report;
@@ -734,6 +767,8 @@ private:
     qint64 m_line = 0;
     qint64 m_pageCount = 0;
     qint64 m_totalPages = 0;
+    int m_pass = 0;
+    quint64 m_sums = 0;
     int m_column = 0;
     double m_y = 0;
     double m_columnTop = 0;

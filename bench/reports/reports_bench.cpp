@@ -1,6 +1,7 @@
 // Report layout and PDF output at the sizes the statistics forms reach: 100,000 rows laid out
 // in both passes (goal: at most 1 s), a 100-page PDF (goal: at most 2 s), and the preview
-// window of a 2,000-page report showing its first page (goal: at most 0.5 s).
+// window of a 2,000-page report showing its first page (goal: at most 0.5 s); the rows name a
+// menu's 300 dishes, and again one dish of its own per row ("names:100000").
 #include "reports/frxreport.h"
 #include "reports/reportdata.h"
 #include "reports/reportpreviewform.h"
@@ -13,7 +14,9 @@
 
 namespace {
 
-void FillSales(TMemTable &table, int rows)
+// `names` different dish names: the few hundred of a menu, or one per row as remarks or
+// members' names would be, each of which a stretching row measures on its own.
+void FillSales(TMemTable &table, int rows, int names = 300)
 {
     table.AddField(QStringLiteral("bdocno"), TFieldKind::Text);
     table.AddField(QStringLiteral("dgoodsname"), TFieldKind::Text);
@@ -22,7 +25,7 @@ void FillSales(TMemTable &table, int rows)
     for (int k = 0; k < rows; ++k) {
         table.Append();
         table.SetValue(QStringLiteral("bDocNo"), QStringLiteral("ZD01240501%1").arg(k % 1000, 3, 10, QLatin1Char('0')));
-        table.SetValue(QStringLiteral("dGoodsName"), QStringLiteral("菜品%1").arg(k % 300));
+        table.SetValue(QStringLiteral("dGoodsName"), QStringLiteral("菜品%1").arg(k % names));
         table.SetValue(QStringLiteral("dGoodsNum"), QString::number(1 + k % 5));
         table.SetValue(QStringLiteral("dGoodsMoney"), QStringLiteral("%1.35").arg(10 + k % 90));
     }
@@ -49,7 +52,7 @@ void Prepare(TReport &report, TReportDataSource &source)
 void BM_Layout100000Rows(benchmark::State &state)
 {
     TMemTable sales;
-    FillSales(sales, 100000);
+    FillSales(sales, 100000, static_cast<int>(state.range(0)));
     TReportDataSource source;
     source.Bind(sales);
     TReport report;
@@ -60,7 +63,7 @@ void BM_Layout100000Rows(benchmark::State &state)
     }
     state.counters["pages"] = static_cast<double>(report.PreparedPages().pages.size());
 }
-BENCHMARK(BM_Layout100000Rows)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Layout100000Rows)->ArgName("names")->Arg(300)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_Pdf100Pages(benchmark::State &state)
 {
@@ -84,7 +87,7 @@ BENCHMARK(BM_Pdf100Pages)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_PreviewFirstPageOf2000Pages(benchmark::State &state)
 {
     TMemTable sales;
-    FillSales(sales, 100000); // about 50 rows a page: 2,000 pages
+    FillSales(sales, 100000, static_cast<int>(state.range(0))); // about 50 rows a page: 2,000 pages
     TReportDataSource source;
     source.Bind(sales);
     TReport report;
@@ -96,7 +99,12 @@ void BM_PreviewFirstPageOf2000Pages(benchmark::State &state)
     }
     state.counters["pages"] = report.PageCount();
 }
-BENCHMARK(BM_PreviewFirstPageOf2000Pages)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PreviewFirstPageOf2000Pages)
+    ->ArgName("names")
+    ->Arg(300)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace
 

@@ -16,9 +16,12 @@ TReportView ClientView()
                        " %2 as bIncomeM, %3 as bOweMoney, %4 as bDeductM, ReckonBF.bUser, ReckonBF.bMemo"
                        " from BillInfo join ReckonBF on ReckonBF.bDocNo = BillInfo.bDocNo"
                        " left join Custom on ReckonBF.bMebID <> '' and Custom.cId = ReckonBF.bMebID")
-            .arg(OnFirstBill(QStringLiteral("ReckonBF.bConsumeM")), OnFirstBill(QStringLiteral("ReckonBF.bIncomeM")),
-                 OnFirstBill(QStringLiteral("ReckonBF.bConsumeM - ReckonBF.bIncomeM - coalesce(ReckonBF.bDeductM, 0)")),
-                 OnFirstBill(QStringLiteral("coalesce(ReckonBF.bDeductM, 0)")));
+            .arg(OnJoinedFirstBill(QStringLiteral("ReckonBF.bConsumeM")),
+                 OnJoinedFirstBill(QStringLiteral("ReckonBF.bIncomeM")),
+                 OnJoinedFirstBill(
+                     QStringLiteral("ReckonBF.bConsumeM - ReckonBF.bIncomeM - coalesce(ReckonBF.bDeductM, 0)")),
+                 OnJoinedFirstBill(QStringLiteral("coalesce(ReckonBF.bDeductM, 0)")))
+        + FirstBillJoin();
     v.DateColumn = QStringLiteral("ReckonBF.bDate");
     v.Filters << TFilterUse{QStringLiteral("KWEdtClientName"),
                             {QStringLiteral("Custom.cName"), QStringLiteral("ReckonBF.bMemo"),

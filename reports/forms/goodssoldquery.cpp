@@ -126,7 +126,12 @@ TReportView BillLinesView()
     TReportView v;
     v.Name = QStringLiteral("cxGrid2DBTableView1");
     v.Select = QStringLiteral("select %1 as bID, ReckonBF.bDate, ").arg(kBillNo) + kLineFields + kLineJoins;
-    v.Where = QStringLiteral("ReckonBF.bDate between :DayBegin and :DayEnd and %1 = :bID").arg(kBillNo);
+    // The bill's settlement (a sale without a bill's is the number itself) is looked up first: its
+    // lines are then read by their settlement, where otherwise every line of the days would be
+    // joined to its own bill before the bill's were picked.
+    v.Where = QStringLiteral("ReckonBF.bDate between :DayBegin and :DayEnd and %1 = :bID and ReckonBF.bDocNo in"
+                             " (select b.bDocNo from BillInfo b where b.bID = :bID union all select :bID)")
+                  .arg(kBillNo);
     v.Few = true;
     v.Columns = LineColumns();
     return v;
