@@ -26,6 +26,12 @@ QString LineOnItsWayText()
     return QStringLiteral("该菜品正在送往厨房，不能再修改或删除；厨房收到后可以退菜。");
 }
 
+QString BillAmountSql()
+{
+    return QStringLiteral("coalesce((select sum(dGoodsPrice * dRateAgio * dGoodsNum) from BillDetail"
+                          " where dBillID = bID and dIsTemp = 0), 0)");
+}
+
 namespace {
 
 // The first CTE `b` of a statement that sends a bill's lines: the bill's row, locked before any

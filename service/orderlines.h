@@ -107,6 +107,12 @@ QString LineNeverHandedCondition(const QString &alias = QString());
 // The refusal of a change to a line on its way to the kitchen.
 QString LineOnItsWayText();
 
+// The amount of a row of BillInfo (its bID) as an SQL expression: the one amount every tile shows
+// for a bill (the map's, a shared table's as the sum of its bills', a strip's, a group's, the link
+// dialog's), the value of its lines made final. A pending dish counts once it is sent; the tile's
+// mark says one is waiting.
+QString BillAmountSql();
+
 // The confirmation of an ordering form on one bill. It remembers what it has printed and
 // copied, so a retry after a failed commit neither prints nor copies again, and a close
 // without confirmation keeps the lines the kitchen already has.
