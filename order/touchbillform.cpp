@@ -686,9 +686,13 @@ void TTouchBillForm::editQty()
     const TDish *d = chosenDish();
     if (!d)
         return;
-    const int index = grd_DishList->GetSelectedIndex();
-    if (index >= 0 && index < m_lines.size() && m_lines[index].OnItsWay) {
-        InfoResFmt(QStringLiteral("Info"), {LineOnItsWayText()});
+    // The line's kitchen state as it is now decides before the quantity is asked.
+    QString refusal;
+    if (!checked(order().QuantityRefusalOf(m_billId, d->LineNo, refusal)))
+        return;
+    if (!refusal.isEmpty()) {
+        InfoResFmt(QStringLiteral("Info"), {refusal});
+        reloadLines(d->LineNo);
         return;
     }
     if (!d->QtyNotSure) {

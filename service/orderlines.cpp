@@ -15,9 +15,21 @@ QString UnsentLineCondition(const QString &alias)
         .arg(int(kpUnconfirmed));
 }
 
+QString LineNeverHandedCondition(const QString &alias)
+{
+    const QString a = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
+    return QStringLiteral("%1dIsTemp = 1 and %1dKitchenPrint = %2").arg(a).arg(int(kpNotPrinted));
+}
+
 QString LineOnItsWayText()
 {
     return QStringLiteral("该菜品正在送往厨房，不能再修改或删除；厨房收到后可以退菜。");
+}
+
+QString BillAmountSql()
+{
+    return QStringLiteral("coalesce((select sum(dGoodsPrice * dRateAgio * dGoodsNum) from BillDetail"
+                          " where dBillID = bID and dIsTemp = 0), 0)");
 }
 
 namespace {
@@ -90,7 +102,7 @@ struct TNewLine {
 // failed here): they would never get the portion added.
 QString SameDishCondition(const QString &alias, const QString &values = QStringLiteral("v"))
 {
-    return QStringLiteral("%1.dIsTemp = 1 and %1.dKitchenPrint = %2").arg(alias).arg(int(kpNotPrinted))
+    return LineNeverHandedCondition(alias)
            + QStringLiteral(
                  " and %1.dLinkedTo = '{}' and %1.dState <> 2 and %1.dIsSaleAgio = %2.agio and %1.dGoodsPrice = %2.price "
                  "and %1.dAgioPrice = %2.agioPrice and %1.dGoodsName = %2.name and %1.dIsAttributeMeal = 0 "
@@ -523,8 +535,8 @@ void DiscardPendingLines(const QString &billId, const QList<int> &keepIds, const
 {
     const TParameterMaps params{{QStringLiteral("bill"), billId},
                                 {QStringLiteral("keep"), IdList(keepIds + unsentIds)}};
-    // A line a printer took or may be taking is the kitchen's: it stays.
-    const QString discarded = QStringLiteral("dBillID = :bill and ") + UnsentLineCondition()
+    // A line a printer took, may be taking or may have printed is the kitchen's: it stays.
+    const QString discarded = QStringLiteral("dBillID = :bill and ") + LineNeverHandedCondition()
                               + QStringLiteral(" and not (dID = any(cast(:keep as integer[])))");
     try {
         RunBillTransaction(db, [&] {

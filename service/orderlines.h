@@ -81,10 +81,12 @@ bool GoodsUsesCookRoom(const QString &goodsId, const QSqlDatabase &db = QSqlData
 // throws the commit's error.
 void SendOpeningLines(const QString &billId, const QSqlDatabase &db = QSqlDatabase());
 
-// Deletes the bill's unsent lines except `keepIds` (printed by the caller's send) and `unsentIds`
-// (sent by the waiter, their tickets failed: they stay pending, unsent) and gives their
-// quantities back to SaleOut. The kept lines that reached the kitchen (`keepIds`, and those a
-// printer took) are made final; a line on its way stays as it is. Own transaction. Throws
+// Deletes the bill's lines never handed to a printer (LineNeverHandedCondition) except `keepIds`
+// (printed by the caller's send) and `unsentIds` (sent by the waiter, their tickets failed: they
+// stay pending, unsent) and gives their quantities back to SaleOut. The kept lines that reached
+// the kitchen (`keepIds`, and those a printer took) are made final; a line on its way stays as it
+// is, and so does an unconfirmed one (its printer may have printed it: the kitchen hears of it by
+// its return, never by its silent deletion). Own transaction. Throws
 // "清空临时菜时发生错误!原因:<br><RED>" + reason + "</C>".
 void DiscardPendingLines(const QString &billId, const QList<int> &keepIds = {}, const QSqlDatabase &db = QSqlDatabase(),
                          const QList<int> &unsentIds = {});
@@ -98,8 +100,18 @@ void DiscardPendingLines(const QString &billId, const QList<int> &keepIds = {}, 
 // not take it, within the printing's time limit; until then a change of it is refused
 // (LineOnItsWayText), a return too.
 QString UnsentLineCondition(const QString &alias = QString());
+// A pending line never handed to a printer (kpNotPrinted), as SQL over BillDetail's columns (of
+// `alias` when given): the only line taken off the bill with no 退菜 record and no ticket, since
+// the kitchen surely has nothing of it.
+QString LineNeverHandedCondition(const QString &alias = QString());
 // The refusal of a change to a line on its way to the kitchen.
 QString LineOnItsWayText();
+
+// The amount of a row of BillInfo (its bID) as an SQL expression: the one amount every tile shows
+// for a bill (the map's, a shared table's as the sum of its bills', a strip's, a group's, the link
+// dialog's), the value of its lines made final. A pending dish counts once it is sent; the tile's
+// mark says one is waiting.
+QString BillAmountSql();
 
 // The confirmation of an ordering form on one bill. It remembers what it has printed and
 // copied, so a retry after a failed commit neither prints nor copies again, and a close

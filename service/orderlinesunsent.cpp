@@ -20,19 +20,20 @@ QList<TUnsentLine> UnsentLines(const QStringList &billIds, const QSqlDatabase &d
         db,
         QStringLiteral(
             "with named as (select bID, bUseUnite, bMDocNo from BillInfo where bID = any(cast(:ids as varchar[]))) "
-            "select dID, dBillID, bTableName, dGoodsName, dGoodsNum, dGoodsUnit "
+            "select dID, dBillID, bTableName, dGoodsName, dGoodsNum, dGoodsUnit, dKitchenPrint <> :never "
             "from BillDetail join BillInfo on bID = dBillID where bInRoom = 1 and (bID in (select bID from named) "
             "or (upper(bUseUnite) in ('M', 'D') and bMDocNo in (select bMDocNo from named "
             "where upper(bUseUnite) in ('M', 'D')))) and (")
             + UnsentLineCondition()
             + QStringLiteral(" or dIsTemp = 1 and dKitchenPrint = %1) order by bTableID, dID").arg(int(kpOnItsWay)),
-        {{QStringLiteral("ids"), TextArrayParam(billIds)}});
+        {{QStringLiteral("ids"), TextArrayParam(billIds)}, {QStringLiteral("never"), int(kpNotPrinted)}});
     QList<TUnsentLine> lines;
     QHash<QString, QList<int>> printing;
     for (q.First(); !q.Eof(); q.Next()) {
         const TUnsentLine line{
             q.Fields(0).AsInteger(),          q.Fields(1).AsString(), q.Fields(2).AsString().trimmed(),
-            q.Fields(3).AsString().trimmed(), q.Fields(4).AsMoney(),  q.Fields(5).AsString().trimmed()};
+            q.Fields(3).AsString().trimmed(), q.Fields(4).AsMoney(),  q.Fields(5).AsString().trimmed(),
+            q.Fields(6).AsBoolean()};
         if (!printing.contains(line.BillId))
             printing.insert(line.BillId, LinesOnTheirWay(line.BillId, db));
         if (!printing.value(line.BillId).contains(line.LineId))
@@ -55,19 +56,35 @@ QString UnsentLinesMark()
     return QStringLiteral("未送单");
 }
 
-QString SendUnsentLinesQuestion(const QList<TUnsentLine> &lines)
+namespace {
+
+// "[table] dish quantity unit" of each line, one a row.
+QString NamedLines(const QList<TUnsentLine> &lines)
 {
     QStringList named;
     for (const TUnsentLine &line : lines)
         named << QStringLiteral("[") + line.TableName + QStringLiteral("] ") + line.GoodsName + QLatin1Char(' ')
                      + PlainNumberText(line.Quantity) + line.Unit;
-    return QStringLiteral("以下菜品还没有送单，厨房没有收到：<br>") + named.join(QStringLiteral("<br>"))
+    return named.join(QStringLiteral("<br>"));
+}
+
+} // namespace
+
+QString SendUnsentLinesQuestion(const QList<TUnsentLine> &lines)
+{
+    return QStringLiteral("以下菜品还没有送单，厨房没有收到：<br>") + NamedLines(lines)
            + QStringLiteral("<br>现在送单吗？");
 }
 
 QString RemoveUnsentLinesQuestion()
 {
     return QStringLiteral("不送单就删除这些菜品再结账吗？<br>选择取消则不结账。");
+}
+
+QString UnsentLinesKeptText(const QList<TUnsentLine> &lines)
+{
+    return QStringLiteral("以下菜品的厨房单可能已经打印，不能删除：<br>") + NamedLines(lines)
+           + QStringLiteral("<br>请送单，或退菜让厨房知道，再结账。");
 }
 
 namespace {
@@ -125,6 +142,13 @@ TUnsentOutcome AskAboutUnsentLines(const QStringList &billIds, const QSqlDatabas
             lines = UnsentLines(billIds, db);
             if (lines.isEmpty())
                 return TUnsentOutcome::Sent;
+        }
+        // A dish the kitchen may be cooking is taken off only by its return, which tells the kitchen.
+        QList<TUnsentLine> kept = lines;
+        kept.removeIf([](const TUnsentLine &line) { return !line.MayBeInTheKitchen; });
+        if (!kept.isEmpty()) {
+            Prompts().Message(TPromptKind::Info, UnsentLinesKeptText(kept), QString());
+            return TUnsentOutcome::Cancelled;
         }
         if (Prompts().Message(TPromptKind::Confirm, RemoveUnsentLinesQuestion(), QString()) != prOK)
             return TUnsentOutcome::Cancelled;

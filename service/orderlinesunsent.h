@@ -19,6 +19,8 @@ struct TUnsentLine {
     QString GoodsName;
     Money Quantity;
     QString Unit;
+    // Handed to a printer before (unconfirmed, or left on its way): the kitchen may have it.
+    bool MayBeInTheKitchen = false;
 };
 
 // The unsent lines of the open bills among `billIds` and of the link groups they belong to (a
@@ -36,12 +38,16 @@ QString UnsentLinesMark();
 QString SendUnsentLinesQuestion(const QList<TUnsentLine> &lines);
 // The second, when they are not sent: remove them? (else nothing is settled)
 QString RemoveUnsentLinesQuestion();
+// Told instead of the second when some of them may be in the kitchen, naming those: they are not
+// removed unannounced, and nothing is settled until they are sent or returned.
+QString UnsentLinesKeptText(const QList<TUnsentLine> &lines);
 
 // The answers, each bill under its ordering session (EBillRefused with BillInSessionText while
 // another station orders on it): sent as an ordering form sends (a ticket that fails is shown by
-// the ticket service and its line stays unsent), or removed with their SaleQty given back (a
-// line a printer took meanwhile stays, made final). The connection holds no transaction: the
-// tickets print in between.
+// the ticket service and its line stays unsent), or removed with their SaleQty given back (only
+// those never handed to a printer: a line a printer took meanwhile stays, made final, and one it
+// may have printed stays unsent). The connection holds no transaction: the tickets print in
+// between.
 void SendUnsentLines(const QList<TUnsentLine> &lines, const QSqlDatabase &db = QSqlDatabase());
 void RemoveUnsentLines(const QList<TUnsentLine> &lines, const QSqlDatabase &db = QSqlDatabase());
 
@@ -54,6 +60,7 @@ enum class TUnsentOutcome {
 };
 // Before a settlement of the bills (with their groups), never inside a transaction: names their
 // unsent lines and asks through the prompt seam whether to send them now (again, naming what is
-// left, while a ticket fails), else whether to remove them, and does it. A refusal or failure
-// is shown.
+// left, while a ticket fails), else whether to remove them, and does it. Lines the kitchen may
+// have are never removed so: UnsentLinesKeptText is told instead of the second question and
+// nothing is settled (Cancelled). A refusal or failure is shown.
 TUnsentOutcome AskAboutUnsentLines(const QStringList &billIds, const QSqlDatabase &db = QSqlDatabase());

@@ -16,7 +16,8 @@ namespace {
 TQuery LockLine(const QSqlDatabase &db, int lineId)
 {
     return OpenSqlOn(db,
-                     QStringLiteral("select dBillID, dGoodsID, dGoodsNum, dIsTemp, dIsSaleAgio, dSaleAgioBillID, ")
+                     QStringLiteral("select dBillID, dGoodsID, dGoodsNum, dIsTemp, dKitchenPrint, dIsSaleAgio, "
+                                    "dSaleAgioBillID, ")
                          + UnsentLineCondition() + QStringLiteral(" as unsent, dIsTemp = 1 and not (")
                          + UnsentLineCondition() + QStringLiteral(") as onItsWay, ") + TakeOffSql()
                          + QStringLiteral(" as takeOff from BillDetail where dID = :id for update"),
@@ -35,11 +36,10 @@ void RefuseLineOnItsWay(const TQuery &stored)
 QString TakeOffSql(const QString &alias)
 {
     const QString a = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
-    return QStringLiteral("(case when %1dIsTemp = 1 and %1dKitchenPrint = %2 then %3 "
-                          "when %1dIsTemp = 1 and %1dKitchenPrint = %4 then %5 else %6 end)")
-        .arg(a)
-        .arg(int(kpNotPrinted))
+    return QStringLiteral("(case when %1 then %2 when %3dIsTemp = 1 and %3dKitchenPrint = %4 then %5 else %6 end)")
+        .arg(LineNeverHandedCondition(alias))
         .arg(int(TTakeOff::Delete))
+        .arg(a)
         .arg(int(kpOnItsWay))
         .arg(int(TTakeOff::OnItsWay))
         .arg(int(TTakeOff::Return));
@@ -62,6 +62,39 @@ QString TakeOffRefusal(TTakeOff way)
 QString LineMayBeInTheKitchenText()
 {
     return QStringLiteral("该菜品的厨房单可能已经打印，不能删除，请退菜，让厨房知道。");
+}
+
+QString LineQuantityMayBeInTheKitchenText()
+{
+    return QStringLiteral("该菜品的厨房单可能已经打印，不能修改数量；要少一些请退菜，要多一些请另点。");
+}
+
+QString QuantityChangeRefusal(bool pending, int kitchenPrint)
+{
+    if (!pending || kitchenPrint == kpNotPrinted)
+        return {};
+    return kitchenPrint == kpUnconfirmed ? LineQuantityMayBeInTheKitchenText() : LineOnItsWayText();
+}
+
+QString ReadQuantityChangeRefusal(const QString &billId, int lineId, const QSqlDatabase &db)
+{
+    const TQuery q = OpenSqlOn(db,
+                               QStringLiteral("select dIsTemp, dKitchenPrint from BillDetail where dID = :id "
+                                              "and dBillID = :bill"),
+                               {{QStringLiteral("id"), lineId}, {QStringLiteral("bill"), billId}});
+    return q.IsEmpty() ? QString() : QuantityChangeRefusal(q.Fields(0).AsBoolean(), q.Fields(1).AsInteger());
+}
+
+void ClaimQuantityChange(const QSqlDatabase &db, const TQuery &stored)
+{
+    const bool pending = stored.FieldByName(QStringLiteral("dIsTemp")).AsBoolean();
+    if (const QString refusal =
+            QuantityChangeRefusal(pending, stored.FieldByName(QStringLiteral("dKitchenPrint")).AsInteger());
+        !refusal.isEmpty())
+        throw EBillRefused(refusal);
+    const QString billId = stored.FieldByName(QStringLiteral("dBillID")).AsString();
+    if (pending && !TakeBillSessionForTransaction(db, billId))
+        throw EBillRefused(BillBusyText(db, billId));
 }
 
 void MoveLineCounts(const QSqlDatabase &db, const TQuery &line, Money delta)
@@ -206,7 +239,7 @@ void SetLineQuantity(const TOrderLine &line, Money quantity, bool weighed, const
             const TQuery stored = LockLine(db, line.Id);
             if (stored.IsEmpty())
                 throw EBillRefused(QStringLiteral("该项目已不在账单中!"));
-            RefuseLineOnItsWay(stored);
+            ClaimQuantityChange(db, stored);
             MoveLineCounts(db, stored, quantity - stored.FieldByName(QStringLiteral("dGoodsNum")).AsMoney());
             ExecSqlOn(db,
                       QStringLiteral("update BillDetail set dGoodsNum = :qty%1 where dID = :id")

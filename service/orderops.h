@@ -94,11 +94,29 @@ void DeletePendingLine(const TOrderLine &line, const QSqlDatabase &db = QSqlData
 // The refusal of a deletion of a line whose printer may have printed it.
 QString LineMayBeInTheKitchenText();
 
+// Why the quantity of a line stored with `pending` (dIsTemp) and `kitchenPrint` (dKitchenPrint)
+// may not change (empty: it may). A line on its way is the kitchen's (LineOnItsWayText). An
+// unconfirmed one may be in the kitchen with the quantity its ticket carried, and its next ticket,
+// under "补打", would carry another: fewer portions are returned, more are a line of their own
+// (LineQuantityMayBeInTheKitchenText), as nothing is merged into it. A sent line's quantity may
+// change (a dish weighed once cooked).
+QString QuantityChangeRefusal(bool pending, int kitchenPrint);
+// The same for line `lineId` of bill `billId` as stored now (empty for a line gone: the change
+// says so), read before the new quantity is asked.
+QString ReadQuantityChangeRefusal(const QString &billId, int lineId, const QSqlDatabase &db = QSqlDatabase());
+// The refusal of a new quantity for a line whose printer may have printed it.
+QString LineQuantityMayBeInTheKitchenText();
+// In the caller's transaction, with the line `stored` locked (its dBillID, dIsTemp and
+// dKitchenPrint): refuses (EBillRefused) a new quantity QuantityChangeRefusal refuses, and for a
+// pending line takes the bill's ordering session, refused while another station orders on the
+// bill (BillBusyText): its send would print the quantity it read while this writes another.
+void ClaimQuantityChange(const QSqlDatabase &db, const TQuery &stored);
+
 // Sets the line's quantity. The line is locked and the change is taken from its stored
 // quantity, since other stations (returns, weighing, the handheld terminals) change lines too;
 // SaleOut and the promotion's sold count move by it in the same transaction. `weighed` marks
-// the quantity as weighed. Refuses a quantity of 0 or less, a line that is gone and one on its
-// way to the kitchen (LineOnItsWayText). Throws
+// the quantity as weighed. Refuses a quantity of 0 or less, a line that is gone and what
+// ClaimQuantityChange refuses (the ordering form holds the session on the same connection). Throws
 // "修改项目 [" + goods + "]<red>" + name + "</c> 数量时发生错误!原因:<br><RED>" + reason + "</C>"
 // ("称重项目 ..." when weighed).
 void SetLineQuantity(const TOrderLine &line, Money quantity, bool weighed = false,

@@ -1,6 +1,7 @@
 #include "service/tablelink.h"
 
 #include "service/billguard.h"
+#include "service/orderlines.h"
 #include "core/sqlhelper.h"
 
 #include <algorithm>
@@ -108,11 +109,11 @@ bool UnlinkBill(const QString &billId, const QSqlDatabase &db)
 
 void OpenLinkedBills(TQuery &query, const QSqlDatabase &db)
 {
-    query = OpenSqlOn(db, QStringLiteral("select bID, bTableID, bTableName, bSubTableID, bUseUnite, bMDocNo, bManNum, "
-                                         "coalesce((select sum(dGoodsPrice * dRateAgio * dGoodsNum) from BillDetail "
-                                         "where dBillID = bID), 0) as bAmount from BillInfo "
-                                         "where bInRoom = 1 and coalesce(nullif(bUseUnite, ''), '*') <> '*' "
-                                         "order by bMDocNo, bTableID, bTableName"));
+    query = OpenSqlOn(db, QStringLiteral("select bID, bTableID, bTableName, bSubTableID, bUseUnite, bMDocNo, bManNum, ")
+                              + BillAmountSql()
+                              + QStringLiteral(" as bAmount from BillInfo "
+                                               "where bInRoom = 1 and coalesce(nullif(bUseUnite, ''), '*') <> '*' "
+                                               "order by bMDocNo, bTableID, bTableName"));
 }
 
 void OpenUnlinkedBills(TQuery &query, const QSqlDatabase &db)

@@ -20,7 +20,7 @@ bool AttachBillToMaster(const QString &masterBillId, const QString &billId, cons
 bool UnlinkBill(const QString &billId, const QSqlDatabase &db = QSqlDatabase());
 
 // The open linked bills with bID, bTableID, bTableName, bSubTableID, bUseUnite, bMDocNo,
-// bManNum and their amount, by group.
+// bManNum and their amount bAmount (BillAmountSql, as the map shows it), by group.
 void OpenLinkedBills(TQuery &query, const QSqlDatabase &db = QSqlDatabase());
 // The open bills that are not linked, with bID, bTableID, bTableName and bSubTableID.
 void OpenUnlinkedBills(TQuery &query, const QSqlDatabase &db = QSqlDatabase());

@@ -114,6 +114,11 @@ public:
     bool WaitQuick(const QString &billId, const QString &who);
     bool AllQuick(const QString &billId, const QString &who);
     bool EditDishState(const QString &billId, const QString &lineIds, int state);
+    // Why 修改数量 of the line may not go as it is stored now (ReadQuantityChangeRefusal; empty:
+    // it may), read before the new quantity is asked.
+    bool QuantityRefusalOf(const QString &billId, int lineId, QString &refusal);
+    // 修改数量: refused as ClaimQuantityChange refuses, a pending line under the bill's ordering
+    // session for its transaction.
     bool EditDishQty(const QString &billId, int lineId, Money quantity);
     bool EditDishPrice(const QString &billId, int lineId, Money price);
 

@@ -11,6 +11,7 @@
 #include "service/linedisposal.h"
 #include "service/kitchenorders.h"
 #include "service/orderlines.h"
+#include "service/orderops.h"
 #include "service/promotions.h"
 #include "touchcore/resstr.h"
 
@@ -89,10 +90,8 @@ TQuery LockLine(const QSqlDatabase &db, const QString &billId, int lineId)
 {
     LockBill(db, billId);
     TQuery line = OpenSqlOn(db,
-                            QStringLiteral("select dGoodsName, dGoodsNum, dGoodsPrice, dIsTemp = 1 and not (")
-                                + UnsentLineCondition()
-                                + QStringLiteral(") as onItsWay from BillDetail "
-                                                 "where dID = :id and dBillID = :bill for update"),
+                            QStringLiteral("select dBillID, dGoodsName, dGoodsNum, dGoodsPrice, dIsTemp, dKitchenPrint "
+                                           "from BillDetail where dID = :id and dBillID = :bill for update"),
                             {{QStringLiteral("id"), lineId}, {QStringLiteral("bill"), billId}});
     if (line.IsEmpty())
         throw EBillRefused(QStringLiteral("该项目已不在账单中!"));
@@ -202,6 +201,11 @@ bool TOrder::AddDish(const QString &billId, const QString &goodsId, const QStrin
 bool TOrder::TakeOffOf(const QString &billId, int lineId, TTakeOff &way)
 {
     return Try([&] { way = ReadTakeOff(billId, lineId, Connection()); });
+}
+
+bool TOrder::QuantityRefusalOf(const QString &billId, int lineId, QString &refusal)
+{
+    return Try([&] { refusal = ReadQuantityChangeRefusal(billId, lineId, Connection()); });
 }
 
 bool TOrder::BackDish(const QString &billId, int lineId, Money quantity, const QString &reason)
@@ -430,10 +434,10 @@ bool TOrder::EditLine(const QString &billId, int lineId, const QString &refusal,
                           [&] {
                               RunBillTransaction(db, [&] {
                                   const TQuery line = LockLine(db, billId, lineId);
-                                  // The kitchen's ticket carries the quantity of a line on its way.
-                                  if (qstrcmp(oldColumn, "dGoodsNum") == 0
-                                      && line.FieldByName(QStringLiteral("onItsWay")).AsBoolean())
-                                      throw EBillRefused(LineOnItsWayText());
+                                  // The kitchen's ticket carries the quantity of a line it has or
+                                  // may have, and a send reads a pending line's.
+                                  if (qstrcmp(oldColumn, "dGoodsNum") == 0)
+                                      ClaimQuantityChange(db, line);
                                   name = line.FieldByName(QStringLiteral("dGoodsName")).AsString();
                                   before = line.FieldByName(QString::fromLatin1(oldColumn)).AsMoney();
                                   ExecSqlOn(db,

@@ -60,9 +60,9 @@ QList<TScreenLine> LoadOrderLines(const QString &billId, bool naturalOrder)
         QStringLiteral(
             "select d.dID, d.dBeginTime, d.dGoodsID, d.dGoodsName, d.dGoodsUnit, d.dGoodsNum, d.dWaiter, d.dGoodsPrice, "
             "d.dAgioPrice, d.dGoodsState, d.dState, d.dMemo, g.gTypeID, g.gModPrice, g.gQtyNotSure, (")
-        + UnsentLineCondition() + QStringLiteral(") as unsent, d.dIsTemp = 1 and not (") + UnsentLineCondition()
+        + UnsentLineCondition()
         + QStringLiteral(
-            ") as onItsWay, (select p.pName from PersonnelInfo p where p.pID = d.dWaiter "
+            ") as unsent, (select p.pName from PersonnelInfo p where p.pID = d.dWaiter "
             "or position('[' || p.pID || ']' in d.dWaiter) = 1 limit 1) as pName "
             "from BillDetail d left join GoodsInfo g on g.gID = d.dGoodsID where d.dBillID = :bill order by ");
     sql += naturalOrder ? QStringLiteral("d.dID") : QStringLiteral("g.gTypeID, d.dGoodsID, d.dID");
@@ -87,7 +87,6 @@ QList<TScreenLine> LoadOrderLines(const QString &billId, bool naturalOrder)
         line.BeginTime = Text(rows, "dBeginTime");
         line.WaiterName = Text(rows, "pName");
         line.Unsent = rows.FieldByName(QStringLiteral("unsent")).AsBoolean();
-        line.OnItsWay = rows.FieldByName(QStringLiteral("onItsWay")).AsBoolean();
         lines.append(line);
     }
     return lines;

@@ -30,8 +30,7 @@ struct TScreenLine {
     QString Memo;
     QString BeginTime;
     QString WaiterName;
-    bool Unsent = false;   // never taken by the kitchen's printer (its ticket failed, or its station stopped)
-    bool OnItsWay = false; // pending, with the kitchen: its printer has it or may be printing it
+    bool Unsent = false; // never taken by the kitchen's printer (its ticket failed, or its station stopped)
 };
 // In line order when `naturalOrder`, else by goods type and goods id.
 QList<TScreenLine> LoadOrderLines(const QString &billId, bool naturalOrder);

@@ -660,10 +660,21 @@ void TOrderDishesForm::DeleteLine()
     RefreshBillLines();
 }
 
+bool TOrderDishesForm::QuantityMayChange(const TOrderLine &line)
+{
+    QString refusal;
+    Guarded([&] { refusal = ReadQuantityChangeRefusal(m_bill.BillId, line.Id); });
+    if (refusal.isEmpty())
+        return true;
+    ShowInfoDlg(refusal);
+    RefreshBillLines();
+    return false;
+}
+
 void TOrderDishesForm::ChangeQuantity()
 {
     TOrderLine line;
-    if (!bt_Modify->isEnabled() || !CurrentLine(line))
+    if (!bt_Modify->isEnabled() || !CurrentLine(line) || !QuantityMayChange(line))
         return;
     Money quantity = line.Quantity;
     if (!InputMoney(quantity, QStringLiteral("请输入新的项目数量:")))
@@ -677,7 +688,7 @@ void TOrderDishesForm::ChangeQuantity()
 void TOrderDishesForm::StepQuantity(int step)
 {
     TOrderLine line;
-    if (!bt_Modify->isEnabled() || !CurrentLine(line))
+    if (!bt_Modify->isEnabled() || !CurrentLine(line) || !QuantityMayChange(line))
         return;
     Guarded([&] { SetLineQuantity(line, line.Quantity + Money::FromInt(step)); });
     RefreshBillLines();
@@ -737,7 +748,7 @@ void TOrderDishesForm::CopyDishes()
 void TOrderDishesForm::WeighLine()
 {
     TOrderLine line;
-    if (!CurrentLine(line))
+    if (!CurrentLine(line) || !QuantityMayChange(line))
         return;
     TWeighingDialog dialog(this);
     dialog.SetLine(m_bill.TableName, line.GoodsId, line.GoodsName, line.Unit, line.Price);

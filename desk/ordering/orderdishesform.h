@@ -115,6 +115,9 @@ private:
     void DeleteLine();
     void ChangeQuantity();
     void StepQuantity(int step);
+    // Whether the line's quantity may change as it is stored now; the refusal is shown (and the
+    // lines read again) before anything is asked.
+    bool QuantityMayChange(const TOrderLine &line);
     void ServingMode(int mode);
     void HurryDish();
     void KitchenReprint();

@@ -14,8 +14,7 @@ QString UnsentColumn()
 
 QString AmountColumn()
 {
-    return QStringLiteral("coalesce((select sum(dGoodsPrice * dRateAgio * dGoodsNum) from BillDetail"
-                          " where dBillID = bID and dIsTemp = 0), 0) as aMoney");
+    return BillAmountSql() + QStringLiteral(" as aMoney");
 }
 
 namespace {

@@ -62,9 +62,7 @@ void ReadTileBill(const TQuery &row, TTableInfo &tile);
 // The select column aUnsent of a row of BillInfo: true while the bill holds lines never sent to
 // the kitchen.
 QString UnsentColumn();
-// The select column aMoney of a row of BillInfo, the one amount every tile of the map shows for a
-// bill (a table's, a shared table's as the sum of its bills', a strip's, a group's): the value of
-// its lines made final; a pending dish counts once it is sent, and the mark says it is waiting.
+// The select column aMoney of a row of BillInfo: the bill's amount (BillAmountSql).
 QString AmountColumn();
 
 // Index of the first tile holding (x - offset, y - offset); -1 when none.

@@ -308,6 +308,47 @@ TEST_F(CheckoutForm, DishesTheKitchenNeverGotAreNamedThenSentRemovedOrNothingSet
     EXPECT_FALSE(Tile("B2").Unsent);
 }
 
+// Rice on B2 whose printer took the ticket's bytes and never ended the job may be cooking; beer
+// beside it was never handed to a printer. F6 names both and asks to send them; not sent, the rice
+// is named as a dish that cannot be deleted, with what to do (send it, or return it so that the
+// kitchen knows), and nothing is deleted or settled: no question to delete them comes. Before, the
+// second question deleted the rice with the beer and the kitchen never heard of it.
+TEST_F(CheckoutForm, ADishTheKitchenMayHaveIsNeverDeletedUntoldBeforeASettlement)
+{
+    TPrinterListener silent(TPrinterListener::NeverReading);
+    WriteSettingInt(QStringLiteral("KWComboBox_Hc"), 1);
+    WriteSetting(QStringLiteral("KWComboBox_Hc_Dyj"), silent.Name());
+    const auto pending = [&](const char *goods, const char *name, const char *unit, int price, int quantity) {
+        Exec("insert into BillDetail (dBillID, dIsTemp, dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, dAgioPrice, "
+             "dGoodsNum) values (?, 1, ?, ?, ?, ?, ?, ?)",
+             {kB2Bill, goods, name, unit, price, price, quantity});
+    };
+    pending("G003", "米饭", "碗", 2, 3);
+    TOrderConfirmation(kB2Bill).Send(); // as B2's ordering form sends it
+    AwaitPrintingAside();
+    pending("G002", "啤酒", "瓶", 10, 1);
+    const QString lines = "select string_agg(dGoodsID || ':' || dIsTemp || ':' || dKitchenPrint, ' ' order by dID) "
+                          "from BillDetail where dIsTemp = 1 and dBillID = '"
+                          + kB2Bill + "'";
+    ASSERT_EQ(Text(lines), "G003:1:3 G002:1:0");
+
+    db->prompts.Clear();
+    db->prompts.QueueResult(prCancel); // not sent
+    db->prompts.QueueResult(prOK);     // what a question to delete them would be answered
+    {
+        const auto checkout = WhenModalOpens<TCheckoutForm>([](TCheckoutForm &) {});
+        PressKey(window.get(), Qt::Key_F6);
+        EXPECT_FALSE(checkout->Ran);
+    }
+    EXPECT_EQ(
+        db->prompts.Texts(),
+        QStringList({"以下菜品还没有送单，厨房没有收到：<br>[芙蓉厅] 米饭 3碗<br>[芙蓉厅] 啤酒 1瓶<br>现在送单吗？",
+                     "以下菜品的厨房单可能已经打印，不能删除：<br>[芙蓉厅] 米饭 3碗<br>"
+                     "请送单，或退菜让厨房知道，再结账。"}));
+    EXPECT_EQ(Text(lines), "G003:1:3 G002:1:0");
+    EXPECT_EQ(Text("select count(*) from " + kNewSettlements), "0");
+}
+
 TEST_F(CheckoutForm, DiscountByTypeNeedsTheAuthorisersOwnRight)
 {
     Exec("update BillDetail set dGoodsNum = 20, dRateAgio = 1 where dBillID = '" + kB1Bill + "'"); // 760, above 300

@@ -3,6 +3,7 @@
 #include "desk/ordering/orderdishesform.h"
 #include "service/billguard.h"
 #include "service/orderlines.h"
+#include "service/orderops.h"
 #include "desk/tables/opentableform.h"
 #include "desk/ordering/customdishform.h"
 #include "desk/ordering/disposedishdialog.h"
@@ -1001,6 +1002,51 @@ TEST_F(OrderingForm, DeleteOfADishItsPrinterMayHavePrintedReturnsItToTheKitchen)
     EXPECT_EQ(Sold("G001"), "3");
     const QByteArray job = printer.Job();
     EXPECT_TRUE(job.contains(ToGbk("【退菜】")) && job.contains(ToGbk("宫保鸡丁"))) << job.toStdString();
+}
+
+// A 宫保鸡丁 whose printer took the ticket's bytes and never ended the job may be cooking as its
+// ticket said: 修改 (the button), 修改数量 and 数量加 1 say so before any quantity is asked and change
+// nothing, since its "补打" would carry another quantity; one more portion is a line of its own.
+// Esc then drops that portion and leaves the first on the bill, still counted as sold (2 sent + 1):
+// only its return takes it off, telling the kitchen. Before, the quantity changed unseen and Esc
+// deleted the dish untold.
+TEST_F(OrderingForm, ADishItsPrinterMayHavePrintedKeepsItsQuantityAndStaysWhenTheFormCloses)
+{
+    TPrinterListener silent(TPrinterListener::NeverReading);
+    SendOneDishTo(silent);
+    AwaitPrintingAside();
+    const QString pending = "select string_agg(dGoodsID || ':' || dKitchenPrint || ':' || trim_scale(dGoodsNum), ',' "
+                            "order by dID) from BillDetail where dIsTemp = 1 and dBillID = '"
+                            + kA2Bill + "'";
+    ASSERT_EQ(Text(pending), "G001:3:1");
+    const struct {
+        const char *what;
+        std::function<void(TOrderDishesForm &)> change;
+    } changes[] = {
+        {"修改", [](TOrderDishesForm &f) { QTest::mouseClick(f.bt_Modify, Qt::LeftButton); }},
+        {"修改数量", [](TOrderDishesForm &f) { MenuItem(f.pop_Bill, "修改数量")->trigger(); }},
+        {"数量加 1", [](TOrderDishesForm &f) { MenuItem(f.pop_Bill, "数量加 1")->trigger(); }},
+    };
+    db->prompts.Clear();
+    Order([&](TOrderDishesForm &f) {
+        EXPECT_TRUE(f.bt_Modify->isEnabled());
+        for (const auto &c : changes) {
+            SCOPED_TRACE(c.what);
+            db->prompts.Clear();
+            db->prompts.QueueInput("3"); // the quantity, were it asked
+            c.change(f);
+            EXPECT_EQ(db->prompts.Texts(), QStringList({LineQuantityMayBeInTheKitchenText()}));
+            EXPECT_EQ(Text(pending), "G001:3:1");
+        }
+        TypeInto(f.ed_Find, "GBJD");
+        PressKey(f.ed_Count, Qt::Key_Return);
+        EXPECT_EQ(Text(pending), "G001:3:1,G001:0:1");
+        EXPECT_EQ(Sold("G001"), "4");
+        PressKey(&f, Qt::Key_Escape);
+        EXPECT_FALSE(f.isVisible());
+    });
+    EXPECT_EQ(Text(pending), "G001:3:1");
+    EXPECT_EQ(Sold("G001"), "3");
 }
 
 TEST_F(OrderingForm, F6AddsACustomDishOfCombinedGoods)

@@ -19,6 +19,7 @@
 #include "desk/tables/tablestatedialog.h"
 #include "desk/tables/tabletransfercommands.h"
 #include "devices/printqueue.h"
+#include "service/orderlines.h"
 #include "devices/core/rawprinter.h"
 #include "core/gbk.h"
 #include "core/textutil.h"
@@ -339,6 +340,28 @@ TEST_F(TableForms, TilesDraggedInTheLinkDialogLinkAttachAndUnlink)
     EXPECT_EQ(db->prompts.Texts(),
               QStringList({"确认将餐台 [二号桌] 与 [散座] 关联吗?", "确认将餐台 [散座+1] 关联至 [S1] 吗?",
                            "确认取消餐台 [芙蓉厅] 的关联吗?", "确认取消餐台 [芙蓉厅] 的关联吗?"}));
+}
+
+// The link dialog's tiles show each bill's amount as the map's tiles do, the value of its dishes
+// sent: B1 76.00 (4 × 38 at half price), B2 60.00 (6 × 10), while 2 beers (20.00) wait on B1 and 3
+// rice (6.00) on B2. Before, the dialog counted them in: 96.00 and 66.00.
+TEST_F(TableForms, TheLinkDialogsTilesShowTheAmountTheMapShows)
+{
+    AddGoodsToBill(kB1, "G002", QString(), false, Money::FromInt(2), Money::FromInt(-1), false, QString());
+    AddGoodsToBill(kB2, "G003", QString(), false, Money::FromInt(3), Money::FromInt(-1), false, QString());
+    window->RedrawTableMap();
+    QStringList shown;
+    WhenShown([&] {
+        TLinkTablesForm *d = Modal<TLinkTablesForm>();
+        ASSERT_NE(d, nullptr);
+        for (const TTableInfo &tile : d->Linked.Tiles)
+            shown << tile.TableName + ' ' + MoneyText(tile.Amount);
+        PressKey(d, Qt::Key_Escape);
+    });
+    window->RunTableCommand(4);
+    EXPECT_EQ(shown, QStringList({"牡丹厅 76.00", "芙蓉厅 60.00"}));
+    EXPECT_EQ(MoneyText(Tile("B1").Amount), "76.00");
+    EXPECT_EQ(MoneyText(Tile("B2").Amount), "60.00");
 }
 
 // 退台 with a reason, its write broken at the server: told why, the bill and the tile as stored;

@@ -10,6 +10,7 @@
 #include "touchcontrols/kwtouchview.h"
 #include "service/billguard.h"
 #include "service/orderlines.h"
+#include "service/orderops.h"
 #include "tests/devices/ticketdishes.h"
 #include "tests/order/dishscreen.h"
 #include "tests/support/keys.h"
@@ -116,6 +117,31 @@ protected:
     {
         printer = std::make_unique<TPrinterListener>(mode);
         WriteSetting(QStringLiteral("KWComboBox_Hc_Dyj"), printer->Name());
+    }
+
+    // One 水煮鱼 touched on the bill's dish screen and sent with 送单, its printers answered.
+    void SendOneFish(const QString &bill, int guests)
+    {
+        TTouchDishOrderForm f;
+        ASSERT_TRUE(f.Prepare(bill, guests));
+        f.show();
+        Touch(f.tv_MenuType, "热菜");
+        Touch(f.tv_MenuItem, "G005");
+        db->prompts.QueueResult(prOK); // "确认要送单吗?"
+        Type(Keys(f), "5");
+        AwaitPrintingAside();
+    }
+
+    // The cashier's list moved with "+" to the bill's row.
+    static void ChooseBill(TCashierForm &cashier, const QString &bill)
+    {
+        int row = -1;
+        for (int i = 0; i < cashier.BillGrid->Items().Count(); ++i)
+            if (cashier.BillGrid->Items()[i]->SubItems().contains(bill))
+                row = i;
+        ASSERT_GE(row, 0);
+        for (int i = 0; i < row; ++i)
+            PressKey(&cashier, '+', Qt::NoModifier, QStringLiteral("+"));
     }
 
     // A2's screen shown, 水煮鱼 touched and sent with "先送", which keeps the screen open.
@@ -548,13 +574,7 @@ TEST_F(DishOrdering, DishesADeadPrinterMissedAreMarkedAndNamedByTheCashierBefore
     db->prompts.Clear();
     TCashierForm cashier;
     cashier.show();
-    int row = -1;
-    for (int i = 0; i < cashier.BillGrid->Items().Count(); ++i)
-        if (cashier.BillGrid->Items()[i]->SubItems().contains(bill))
-            row = i;
-    ASSERT_GE(row, 0);
-    for (int i = 0; i < row; ++i)
-        PressKey(&cashier, '+', Qt::NoModifier, QStringLiteral("+"));
+    ChooseBill(cashier, bill);
     const QString question =
         "以下菜品还没有送单，厨房没有收到：<br>[十号桌] 水煮鱼 1份<br>[十号桌] 麻婆豆腐 1份<br>现在送单吗？";
     db->prompts.QueueResult(prCancel);
@@ -738,6 +758,92 @@ TEST_F(DishOrdering, CancelDeletesADishTheKitchenNeverGotAndReturnsOneItMayHave)
     EXPECT_EQ(Lines(true), "G005:2:58::0");
     EXPECT_EQ(Text(booked), "");
     ASSERT_TRUE(desk.exec("select p_BillSession('" + kA2Bill + "', 0)"));
+}
+
+// 修改数量 on the order screen of a 水煮鱼 (weighed: its quantity may change) sent from the dish
+// screen. One whose printer took the ticket and never ended it keeps its quantity, told before any
+// is asked: its "补打" would carry another. One the kitchen never got (its printer refused the
+// ticket) changes under the table's ordering session: while another station orders on the table
+// it is refused with that station's sentence and stays as it is, since that station's send would
+// print the quantity it read; with the table free it becomes 2.
+TEST_F(DishOrdering, ChangingTheQuantityOfAnUnsentDishGoesByItsKitchenStateUnderTheTablesSession)
+{
+    Exec("update GoodsInfo set gQtyNotSure = 1 where gID = 'G005'");
+    QSqlDatabase other = db->database.open(QStringLiteral("other"));
+    QSqlQuery desk(other);
+    const QString asked = "请输入新数量:";
+    const struct {
+        const char *what;
+        TPrinterListener::TMode printer; // at the send
+        bool anotherStation;             // orders on A2 meanwhile
+        QStringList prompts;
+        const char *left; // the test's pending line afterwards
+    } cases[] = {
+        {"may have printed",
+         TPrinterListener::NeverReading,
+         false,
+         {LineQuantityMayBeInTheKitchenText()},
+         "G005:1:58::0"},
+        {"never got, another station ordering",
+         TPrinterListener::Busy,
+         true,
+         {asked, "修改菜品数量失败!原因:<br>" + BillInSessionText("二号桌")},
+         "G005:1:58::0"},
+        {"never got", TPrinterListener::Busy, false, {asked}, "G005:2:58::0"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Exec("delete from BillDetail where dID > " + QString::number(m_lastLine));
+        KitchenPrinterOf(c.printer);
+        SendOneFish(kA2Bill, 3);
+        ASSERT_EQ(Lines(true), "G005:1:58::0");
+        if (c.anotherStation)
+            ASSERT_TRUE(desk.exec("select p_BillSession('" + kA2Bill + "', 1)"));
+        db->prompts.Clear();
+        {
+            TTouchBillForm screen;
+            screen.LoadBill(kA2Bill);
+            screen.show();
+            PressKey(&screen, Qt::Key_End); // the newest line
+            Type(&screen, "1");             // 修改
+            db->prompts.QueueInput("2");
+            Type(&screen, "3"); // 修改数量
+        }
+        EXPECT_EQ(db->prompts.Texts(), c.prompts);
+        EXPECT_EQ(Lines(true), c.left);
+        if (c.anotherStation)
+            ASSERT_TRUE(desk.exec("select p_BillSession('" + kA2Bill + "', 0)"));
+    }
+}
+
+// The cashier's 付款 on a table holding a 水煮鱼 whose printer took the ticket and never ended it:
+// not sent, the dish is named as one that cannot be deleted, with what to do (send it, or return
+// it so that the kitchen knows); nothing is deleted and nothing paid. Before, the second question
+// deleted it and the kitchen never heard of it.
+TEST_F(DishOrdering, TheCashierNeverDeletesUntoldADishTheKitchenMayHave)
+{
+    KitchenPrinterOf(TPrinterListener::NeverReading);
+    ASSERT_TRUE(OrderService().CheckIn(QStringLiteral("A10"), 2, QString(), QString(), QString(), 0));
+    QString bill;
+    ASSERT_TRUE(OrderService().GetOpenBillID(QStringLiteral("A10"), bill, 0));
+    SendOneFish(bill, 2);
+    const QString fish =
+        "select string_agg(dIsTemp || ':' || dKitchenPrint, ',') from BillDetail where dBillID = '" + bill + "'";
+    ASSERT_EQ(Text(fish), "1:3");
+
+    db->prompts.Clear();
+    TCashierForm cashier;
+    cashier.show();
+    ChooseBill(cashier, bill);
+    db->prompts.QueueResult(prCancel); // not sent
+    db->prompts.QueueResult(prOK);     // what a question to delete it would be answered
+    PressKey(&cashier, '1', Qt::NoModifier, QStringLiteral("1"));
+    EXPECT_EQ(db->prompts.Texts(),
+              QStringList({"以下菜品还没有送单，厨房没有收到：<br>[十号桌] 水煮鱼 1份<br>现在送单吗？",
+                           "以下菜品的厨房单可能已经打印，不能删除：<br>[十号桌] 水煮鱼 1份<br>"
+                           "请送单，或退菜让厨房知道，再结账。"}));
+    EXPECT_FALSE(cashier.cash->isVisible());
+    EXPECT_EQ(Text(fish), "1:3");
 }
 
 // A kitchen printer that takes the ticket's bytes after "先送" and never ends the job: once the
