@@ -34,14 +34,22 @@ QString JoinLineNote(const QStringList &entries)
     return entries.join(QLatin1Char(','));
 }
 
+QString LineNoteMayBeInTheKitchenText()
+{
+    return QStringLiteral("该菜品的厨房单可能已经打印，不能修改备注；请退菜后另点。");
+}
+
 QString SetLineNote(const QString &billId, int lineId, const QString &dishName, const QString &note,
                     const QStringList &dishNames, const QSqlDatabase &db, const TLogStation &station)
 {
     try {
         RunBillTransaction(db, [&] {
-            // A note reaches the kitchen on the dish's ticket: a dish on its way has its ticket.
+            // A note reaches the kitchen on the dish's ticket: a dish on its way has its ticket, and
+            // one whose ticket may have printed would go again under "补打" with another note than
+            // the kitchen may be cooking by.
             const TQuery line = OpenSqlOn(db,
-                                          QStringLiteral("select ") + UnsentLineCondition()
+                                          QStringLiteral("select ") + UnsentLineCondition() + QStringLiteral(", ")
+                                              + LineNeverHandedCondition()
                                               + QStringLiteral(" from BillDetail where dID = :id and dBillID = :bill "
                                                                "and dIsTemp = 1 for update"),
                                           {{QStringLiteral("id"), lineId}, {QStringLiteral("bill"), billId}});
@@ -49,12 +57,14 @@ QString SetLineNote(const QString &billId, int lineId, const QString &dishName, 
                 throw EBillRefused(QStringLiteral("该项目已不在账单中!"));
             if (!line.Fields(0).AsBoolean())
                 throw EBillRefused(LineOnItsWayText());
+            if (!line.Fields(1).AsBoolean())
+                throw EBillRefused(LineNoteMayBeInTheKitchenText());
             if (!dishNames.isEmpty()) {
                 // The names travel as one JSON array value: whatever they hold stays data.
                 ExecSqlOn(db,
                           QStringLiteral("update BillDetail set dMemo = case when dMemo = '' then :note "
                                          "else dMemo || ',' || :note end where dBillID = :bill and ")
-                              + UnsentLineCondition()
+                              + LineNeverHandedCondition()
                               + QStringLiteral(" and dID <> :id and dGoodsName in "
                                                "(select jsonb_array_elements_text(cast(:names as jsonb)))"),
                           {{QStringLiteral("note"), note},

@@ -71,23 +71,37 @@ TEST_F(OrderExtras, NotesSplitOutsideBracketsAndReachTheTickedDishes)
         }
     }
 
-    // Pending: 啤酒 (current), 宫保鸡丁 with a note of its own, 米饭 twice, and a sent 宫保鸡丁.
+    // Pending: 啤酒 (current), 宫保鸡丁 with a note of its own, 米饭 twice, and a sent 宫保鸡丁;
+    // then a 米饭 whose ticket may have printed, which no new note reaches.
     Exec("insert into BillDetail (dBillID, dIsTemp, dGoodsID, dGoodsName, dGoodsNum, dMemo) values "
          "('"
          + kA2 + "', 1, 'G001', '宫保鸡丁', 1, '少辣'), ('" + kA2
          + "', 1, 'G003', '米饭', 1, ''), "
            "('"
          + kA2 + "', 1, 'G003', '米饭', 2, ''), ('BI01261214002', 1, 'G003', '米饭', 1, '')");
+    Exec("insert into BillDetail (dBillID, dIsTemp, dGoodsID, dGoodsName, dGoodsNum, dMemo, dKitchenPrint) values "
+         "('"
+         + kA2 + "', 1, 'G003', '米饭', 1, '', 3)");
     const int current = Int("select dID from BillDetail where dBillID = '" + kA2 + "' and dGoodsID = 'G002'");
     Exec("update BillDetail set dMemo = '旧' where dID = " + QString::number(current));
     SetLineNote(kA2, current, "啤酒", "[冰的,快],加冰", {"宫保鸡丁", "米饭", "啤酒"});
-    EXPECT_EQ(Text("select string_agg(dGoodsName || '=' || dMemo, ' ' order by dID) from BillDetail "
-                   "where dBillID = '"
-                   + kA2 + "'"),
-              "宫保鸡丁= 啤酒=[冰的,快],加冰 宫保鸡丁=少辣,[冰的,快],加冰 米饭=[冰的,快],加冰 米饭=[冰的,快],加冰");
+    EXPECT_EQ(
+        Text("select string_agg(dGoodsName || '=' || dMemo, ' ' order by dID) from BillDetail "
+             "where dBillID = '"
+             + kA2 + "'"),
+        "宫保鸡丁= 啤酒=[冰的,快],加冰 宫保鸡丁=少辣,[冰的,快],加冰 米饭=[冰的,快],加冰 米饭=[冰的,快],加冰 米饭=");
     EXPECT_EQ(Int("select count(*) from BillDetail where dBillID <> '" + kA2 + "' and dMemo <> ''"), 0);
     EXPECT_EQ(Text("select sContent from SysLog"),
               "修改项目 [" + QString::number(current) + "]啤酒 的备注为 [[冰的,快],加冰],单据号 [" + kA2 + "]");
+    const int mayHavePrinted = Int("select dID from BillDetail where dKitchenPrint = 3");
+    try {
+        SetLineNote(kA2, mayHavePrinted, "米饭", "少放", {});
+        ADD_FAILURE() << "not refused";
+    } catch (const EBillRefused &e) {
+        EXPECT_EQ(e.Text(),
+                  "更新 [米饭] 的菜品备注时发生错误!原因:<br>该菜品的厨房单可能已经打印，不能修改备注；请退菜后另点。");
+    }
+    EXPECT_EQ(Text("select dMemo from BillDetail where dID = " + QString::number(mayHavePrinted)), "");
 }
 
 class SetMealOrders : public OrderExtras {
