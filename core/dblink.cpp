@@ -213,10 +213,10 @@ TConnectionSettings SettingsFromConnectionString(const QString &connectionString
         s.host = source.left(slash).trimmed();
         s.port = InstancePort(source.mid(slash + 1).trimmed());
     } else {
-        // The restaurant's engine on that machine, where its manager runs it by default: every
-        // program's link form reads a bare host so.
+        // A server's unnamed engine, on PostgreSQL's own port; the restaurant's engine is reached
+        // by its instance or its port, at every program's link form alike.
         s.host = source;
-        s.port = kLocalEnginePort;
+        s.port = 5432;
     }
     CheckLocalEngineCertificate(s);
     return s;

@@ -14,9 +14,9 @@
 // The fixed text form of a connection string.
 QString BuildConnectionString(const QString &password, const QString &user, const QString &database,
                               const QString &server);
-// Where a connection string leads. "Data Source" is a host ("host" means the port the engine
-// manager runs the restaurant's engine on by default, kLocalEnginePort), "host,port",
-// "host\instance", "(LOCAL)" (this machine, port 5432: the manager's unnamed instance) or
+// Where a connection string leads. "Data Source" is a host ("host" means port 5432, the
+// server's unnamed engine), "host,port", "host\instance", "(LOCAL)" (this machine, port 5432:
+// the manager's unnamed instance) or
 // "(LOCAL)\instance" (the engine manager's instance of that name, looked up in
 // MSDE/Config.ini). Throws EDatabaseError for an unknown instance.
 TConnectionSettings SettingsFromConnectionString(const QString &connectionString);

@@ -98,7 +98,7 @@ TEST(ConnectionStrings, LeadToTheRightServer)
         int port;
     };
     const Case cases[] = {
-        {"db.lan", "db.lan", 7799},           {"192.168.1.5,7799", "192.168.1.5", 7799},
+        {"db.lan", "db.lan", 5432},           {"192.168.1.5,7799", "192.168.1.5", 7799},
         {"(LOCAL)", "127.0.0.1", 5432},       {"(local)\\Tavrin", "127.0.0.1", 7799},
         {"(LOCAL)\\shop", "127.0.0.1", 7811},
     };

@@ -155,9 +155,9 @@ TEST_F(LinkForm, AServerIsReachedByTouchWithItsPortOrItsInstance)
     }
 }
 
-// A bare host is the engine on its manager's port (7799) at HallOrder's link form as at the
-// link dialog of HallDesk, HallOffice and HallQuick: a failed test names the address it tried.
-TEST_F(LinkForm, ABareHostMeansTheEnginesPortAtEveryLinkForm)
+// A bare host is the server's unnamed engine (port 5432) at HallOrder's link form as at the link
+// dialog of HallDesk, HallOffice and HallQuick: a failed test names the address it tried.
+TEST_F(LinkForm, ABareHostMeansTheSamePortAtEveryLinkForm)
 {
     Key(QStringLiteral("bt_Select1"))->Click();
     Type(QStringLiteral("127.0.0.1"));
@@ -177,7 +177,7 @@ TEST_F(LinkForm, ABareHostMeansTheEnginesPortAtEveryLinkForm)
 
     ASSERT_EQ(prompts.Texts().size(), 2);
     for (const QString &text : prompts.Texts())
-        EXPECT_TRUE(text.contains(QStringLiteral("127.0.0.1:7799"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("127.0.0.1:5432"))) << text.toStdString();
 }
 
 // A touch on a field of the form types on the form's own keys: no second keyboard opens over
