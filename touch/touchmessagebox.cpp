@@ -82,6 +82,8 @@ bool InsideLatinWord(const QString &run, int k)
 // characters, or before an opening bracket, so that no word ("支付") or bracketed code is cut
 // in two, nor a Latin word (an address, a number); else at the last place within them that is
 // not inside such a word; else after the last mark even inside one; at `take` when there is none.
+// No place before a closing mark is taken: "，" or "。" never starts a line, the character it
+// follows goes down with it.
 int LastBreakWithin(const QString &run, int take)
 {
     static const QString kBreaksAfter = QStringLiteral(" ,;:!?)]，。；：、！？）】”");
@@ -89,14 +91,15 @@ int LastBreakWithin(const QString &run, int take)
     const auto markedBreak = [&](int k) {
         return kBreaksAfter.contains(run.at(k - 1)) || (k < run.size() && kBreaksBefore.contains(run.at(k)));
     };
+    const auto beforeClosingMark = [&](int k) { return k < run.size() && kBreaksAfter.contains(run.at(k)); };
     for (int k = take; k > 0; --k)
-        if (markedBreak(k) && !InsideLatinWord(run, k))
+        if (markedBreak(k) && !InsideLatinWord(run, k) && !beforeClosingMark(k))
             return k;
     for (int k = take; k > 0; --k)
-        if (!InsideLatinWord(run, k))
+        if (!InsideLatinWord(run, k) && !beforeClosingMark(k))
             return k;
     for (int k = take; k > 0; --k)
-        if (markedBreak(k))
+        if (markedBreak(k) && !beforeClosingMark(k))
             return k;
     return take;
 }

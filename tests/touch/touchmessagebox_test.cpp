@@ -175,6 +175,32 @@ TEST_F(TouchMessages, ALineIsNeverCutInsideAnAddressANumberOrAWord)
     }
 }
 
+// A comma or a full stop where a line's width ends goes down with the character before it: a
+// line never starts with a closing mark.
+TEST_F(TouchMessages, AClosingMarkNeverStartsALine)
+{
+    const QString closing = QString::fromUtf8(" ,;:!?)]，。；：、！？）】”");
+    for (const TTouchFace face : {TTouchFace::Order, TTouchFace::Quick}) {
+        SetTouchFace(face);
+        const int width = face == TTouchFace::Order ? 344 : 372;
+        // Whole characters of two bytes that fill the first line.
+        const int full = (width - 4) / QFontMetrics(TouchMessageFont()).horizontalAdvance('A') / 2;
+        const QString dishes(full, QChar(0x83DC));
+        const QString cases[] = {
+            dishes + "，请检查用户名和密码。",
+            dishes.left(full - 1) + "。”" + dishes,
+        };
+        for (const QString &text : cases) {
+            const QStringList lines = Texts(LayoutTouchMessage(text, width));
+            SCOPED_TRACE(qPrintable(lines.join('|')));
+            ASSERT_GT(lines.size(), 1);
+            EXPECT_EQ(lines.join(""), text);
+            for (int i = 1; i < lines.size(); ++i)
+                EXPECT_FALSE(closing.contains(lines[i].front())) << i;
+        }
+    }
+}
+
 TEST_F(TouchMessages, TheBoxGrowsForTextTallerThanItsArea)
 {
     TTouchMessageBox &box = TouchMessageDialog();
