@@ -152,7 +152,7 @@ protected:
     }
 
     // The kitchen tickets to `printer`, and one 宫保鸡丁 ordered and sent with PgDn, which closes the
-    // form at once.
+    // form at once; the prompts then hold what the send told.
     void SendOneDishTo(const TPrinterListener &printer)
     {
         WriteSettingInt("KWComboBox_Hc", 1);
@@ -160,6 +160,7 @@ protected:
         Order([&](TOrderDishesForm &f) {
             TypeInto(f.ed_Find, "GBJD");
             PressKey(f.ed_Count, Qt::Key_Return);
+            db->prompts.Clear();
             PressKey(&f, Qt::Key_PageDown);
             EXPECT_FALSE(f.isVisible());
         });
@@ -519,15 +520,7 @@ TEST_F(OrderingForm, ADeadPrinterNeverHoldsTheSendAndItsDishesStayUnsentAsItAnsw
 TEST_F(OrderingForm, AKitchenFailureWaitsForTheEntryInFrontThenShows)
 {
     TPrinterListener refusing(TPrinterListener::Busy);
-    WriteSettingInt("KWComboBox_Hc", 1);
-    WriteSetting("KWComboBox_Hc_Dyj", refusing.Name());
-    Order([&](TOrderDishesForm &f) {
-        TypeInto(f.ed_Find, "GBJD");
-        PressKey(f.ed_Count, Qt::Key_Return);
-        db->prompts.Clear();
-        PressKey(&f, Qt::Key_PageDown);
-        EXPECT_FALSE(f.isVisible());
-    });
+    SendOneDishTo(refusing);
     bool typed = false;
     OnModal<TInputDialog>([&](TInputDialog &entry) {
         typed = true;
@@ -941,15 +934,7 @@ TEST_F(OrderingForm, AReturnOfADishOnItsWayWaitsUntilItsPrinterHasTakenIt)
 TEST_F(OrderingForm, ADishANeverEndingPrinterReadIsUnsentEverywhereOnceTheStationGivesItUp)
 {
     TPrinterListener silent(TPrinterListener::NeverReading);
-    WriteSettingInt("KWComboBox_Hc", 1);
-    WriteSetting("KWComboBox_Hc_Dyj", silent.Name());
-    Order([&](TOrderDishesForm &f) {
-        TypeInto(f.ed_Find, "GBJD");
-        PressKey(f.ed_Count, Qt::Key_Return);
-        db->prompts.Clear();
-        PressKey(&f, Qt::Key_PageDown);
-        EXPECT_FALSE(f.isVisible());
-    });
+    SendOneDishTo(silent);
     AwaitPrintingAside();
     EXPECT_EQ(db->prompts.Texts(),
               QStringList({"打印失败:打印机 " + silent.Name()

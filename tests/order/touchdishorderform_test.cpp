@@ -144,6 +144,17 @@ protected:
             PressKey(&cashier, '+', Qt::NoModifier, QStringLiteral("+"));
     }
 
+    // The screen's picks sent with "先送" on its keys, the bill's lines then `lines`, and the
+    // screen left with "0".
+    void SendFirstAndLeave(TTouchDishOrderForm &f, const QString &lines)
+    {
+        Type(Keys(f), "1"); // "先送"
+        AwaitPrintingAside();
+        EXPECT_EQ(Lines(false), lines);
+        Type(Keys(f), "0");
+        EXPECT_FALSE(f.isVisible());
+    }
+
     // A2's screen shown, 水煮鱼 touched and sent with "先送", which keeps the screen open.
     void FirstSendOfOneDish(TTouchDishOrderForm &f)
     {
@@ -243,11 +254,7 @@ TEST_F(DishOrdering, APortionTouchedAgainAfterATasteIsARowOfItsOwn)
             Touch(f.tv_MenuItem, "加辣");
     }
     EXPECT_EQ(Rows(f), QStringList({"1 宫保鸡丁[加辣]", "2 宫保鸡丁"}));
-    Type(Keys(f), "1"); // "先送"
-    AwaitPrintingAside();
-    EXPECT_EQ(Lines(false), "G001:1:40:[加辣]:0 G001:2:38::0");
-    Type(Keys(f), "0");
-    EXPECT_FALSE(f.isVisible());
+    SendFirstAndLeave(f, "G001:1:40:[加辣]:0 G001:2:38::0");
 }
 
 // A dish sold at the day's price takes the price typed at each pick: a pick at another price
@@ -267,11 +274,7 @@ TEST_F(DishOrdering, APickAtAnotherPriceIsARowOfItsOwn)
     EXPECT_EQ(db->prompts.Texts().size(), 3);
     EXPECT_EQ(Rows(f), QStringList({"2 清蒸鲈鱼", "1 清蒸鲈鱼"}));
     EXPECT_EQ(f.lb_DishPrice->text(), QStringLiteral("90"));
-    Type(Keys(f), "1"); // "先送"
-    AwaitPrintingAside();
-    EXPECT_EQ(Lines(false), "101:2:45::0 101:1:52::0");
-    Type(Keys(f), "0");
-    EXPECT_FALSE(f.isVisible());
+    SendFirstAndLeave(f, "101:2:45::0 101:1:52::0");
 }
 
 TEST_F(DishOrdering, AnotherStationOrderingOnTheBillKeepsTheScreenShut)
