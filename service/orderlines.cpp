@@ -48,14 +48,6 @@ QString SendFailureText(const QString &reason)
     return QStringLiteral("送单没有完成，请再送一次。<br>") + reason;
 }
 
-QString IdList(const QList<int> &ids)
-{
-    QStringList parts;
-    for (int id : ids)
-        parts << QString::number(id);
-    return QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}');
-}
-
 // What the program itself needs of the goods of a new line: its name and its price.
 struct TGoodsRow {
     QString Name;
@@ -477,7 +469,7 @@ void CommitBillItems(const QString &billId, bool count, const QSqlDatabase &db)
 void CommitBillLines(const QString &billId, const QList<int> &lineIds, bool count, const QSqlDatabase &db)
 {
     CommitLines(billId, QStringLiteral(" and dID = any(cast(:ids as integer[]))"),
-                {{QStringLiteral("ids"), IdList(lineIds)}}, count, db);
+                {{QStringLiteral("ids"), IdArrayParam(lineIds)}}, count, db);
 }
 
 bool CopyPendingItemsToBill(const QString &sourceBillId, const QString &targetBillId, const QSqlDatabase &db,
@@ -534,7 +526,7 @@ void DiscardPendingLines(const QString &billId, const QList<int> &keepIds, const
                          const QList<int> &unsentIds)
 {
     const TParameterMaps params{{QStringLiteral("bill"), billId},
-                                {QStringLiteral("keep"), IdList(keepIds + unsentIds)}};
+                                {QStringLiteral("keep"), IdArrayParam(keepIds + unsentIds)}};
     // A line a printer took, may be taking or may have printed is the kitchen's: it stays.
     const QString discarded = QStringLiteral("dBillID = :bill and ") + LineNeverHandedCondition()
                               + QStringLiteral(" and not (dID = any(cast(:keep as integer[])))");
@@ -549,9 +541,9 @@ void DiscardPendingLines(const QString &billId, const QList<int> &keepIds, const
                                      "and (dID = any(cast(:printed as integer[])) or dKitchenPrint = :taken) "
                                      "and not (dID = any(cast(:unsent as integer[])))"),
                       {{QStringLiteral("bill"), billId},
-                       {QStringLiteral("printed"), IdList(keepIds)},
+                       {QStringLiteral("printed"), IdArrayParam(keepIds)},
                        {QStringLiteral("taken"), int(kpPrinted)},
-                       {QStringLiteral("unsent"), IdList(unsentIds)}});
+                       {QStringLiteral("unsent"), IdArrayParam(unsentIds)}});
         });
     } catch (const EHallError &e) {
         e.ThrowWithText(QStringLiteral("清空临时菜时发生错误!原因:<br><RED>") + e.Text() + QStringLiteral("</C>"));
@@ -593,7 +585,7 @@ QList<int> CommitPrintedLines(const QSqlDatabase &db, const QString &billId, con
                         "returning dID) "
                         "select dID from pending where dID not in (select dID from made) order by dID"),
                 {{QStringLiteral("bill"), billId},
-                 {QStringLiteral("ids"), IdList(printed)},
+                 {QStringLiteral("ids"), IdArrayParam(printed)},
                  {QStringLiteral("taken"), int(kpPrinted)}});
             for (q.First(); !q.Eof(); q.Next())
                 unsent << q.Fields(0).AsInteger();

@@ -93,9 +93,11 @@ void DiscardPendingLines(const QString &billId, const QList<int> &keepIds = {}, 
 
 // An unsent line: pending and never handed to a printer (BillDetail.dKitchenPrint kpNotPrinted),
 // or handed to one that answered without taking it (kpUnconfirmed), as SQL over BillDetail's
-// columns (of `alias` when given). Only such a line is the waiter's: it is changed, deleted,
-// dropped with the form and named before a settlement (merged into only when never handed to a
-// printer). A pending line a printer has taken or may be taking is on its way, the kitchen's: the
+// columns (of `alias` when given): marked unsent on every screen, named before a settlement and
+// printed by the next send. Only one never handed to a printer (LineNeverHandedCondition) is the
+// waiter's to merge into, change, delete or drop with the form; an unconfirmed one may be in the
+// kitchen and comes off only by its return. A pending line a printer has taken or may be taking is
+// on its way, the kitchen's: the
 // send that handed it over makes it final as its printer answers, or unsent again when it did
 // not take it, within the printing's time limit; until then a change of it is refused
 // (LineOnItsWayText), a return too.

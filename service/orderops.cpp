@@ -10,15 +10,13 @@
 
 namespace {
 
-// The stored line, locked for the rest of the transaction; empty when it is gone. `unsent` tells
-// whether it is the waiter's (UnsentLineCondition), `onItsWay` whether it is pending but the
-// kitchen's, `takeOff` its TTakeOff.
+// The stored line, locked for the rest of the transaction; empty when it is gone. `onItsWay`
+// tells whether it is pending but the kitchen's, `takeOff` its TTakeOff.
 TQuery LockLine(const QSqlDatabase &db, int lineId)
 {
     return OpenSqlOn(db,
                      QStringLiteral("select dBillID, dGoodsID, dGoodsNum, dIsTemp, dKitchenPrint, dIsSaleAgio, "
-                                    "dSaleAgioBillID, ")
-                         + UnsentLineCondition() + QStringLiteral(" as unsent, dIsTemp = 1 and not (")
+                                    "dSaleAgioBillID, dIsTemp = 1 and not (")
                          + UnsentLineCondition() + QStringLiteral(") as onItsWay, ") + TakeOffSql()
                          + QStringLiteral(" as takeOff from BillDetail where dID = :id for update"),
                      {{QStringLiteral("id"), lineId}});
