@@ -32,9 +32,9 @@ TReportView StatementMembersView()
 }
 
 // One member's movements: consumptions at what the bill received, top-ups at what was put on
-// the card, transfers out and in. The union drops rows alike in every column (two equal
-// top-ups of one day show once); a member's rows follow their date texts (a top-up's day sorts
-// before the minutes of that day).
+// the card, transfers out and in. Every movement is a row of its own, two alike in every column
+// too (two equal top-ups of one day are two); a member's rows follow their date texts (a
+// top-up's day sorts before the minutes of that day).
 TReportView StatementMovesView()
 {
     TReportView v;
@@ -44,10 +44,10 @@ TReportView StatementMovesView()
         "select ReckonBF.bMebID as cMebId, Custom.cName, ReckonBF.bDate as cDate, ReckonBF.bIncomeM as cMoney,"
         " ReckonBF.bUser as cOperator, '消费' as cMemo"
         " from ReckonBF join Custom on Custom.cId = ReckonBF.bMebID where ReckonBF.bMebID = :cId"
-        " union select AppendMInfo.aMebID, Custom.cName, AppendMInfo.aDate, AppendMInfo.aMoneyAppe, AppendMInfo.aAdmin,"
+        " union all select AppendMInfo.aMebID, Custom.cName, AppendMInfo.aDate, AppendMInfo.aMoneyAppe, AppendMInfo.aAdmin,"
         " '充值' from AppendMInfo join Custom on Custom.cId = AppendMInfo.aMebID where AppendMInfo.aMebID = :cId"
-        " union select tOutMebID, tOutMebName, tDate, tMoney, tAdmin, '转出' from TransferInfo where tOutMebID = :cId"
-        " union select tInMebID, tInMebName, tDate, tMoney, tAdmin, '转入' from TransferInfo where tInMebID = :cId"
+        " union all select tOutMebID, tOutMebName, tDate, tMoney, tAdmin, '转出' from TransferInfo where tOutMebID = :cId"
+        " union all select tInMebID, tInMebName, tDate, tMoney, tAdmin, '转入' from TransferInfo where tInMebID = :cId"
         ") as moves");
     v.Filters << TFilterUse{kMoveKind, {QStringLiteral("cMemo")}};
     v.OrderBy = QStringLiteral("cMebId, cDate, cMemo");

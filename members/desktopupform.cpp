@@ -55,8 +55,8 @@ bool RunAddMoney(const QString &cardNo)
         || member.CardNo.isEmpty())
         return false;
     // The state as the member's row holds it now, not as a list showed it.
-    if (member.CardState != 0) {
-        ShowTipBox(QStringLiteral("非正常状态的会员不能充值！"));
+    if (const QString refusal = TopUpCardRefusal(member.CardState); !refusal.isEmpty()) {
+        ShowTipBox(refusal);
         return false;
     }
     TDeskTopUpForm form;

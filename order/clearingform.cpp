@@ -182,7 +182,15 @@ void TClearingForm::DayClosing()
     if (!CurrentOperator().CanPrintDayClosing())
         return;
     try {
-        CloseTouchDay();
+        // The close ties the figures on the screen; when the day took more since they were read,
+        // the new figures go on the screen and the person confirms those, or nothing is closed
+        // and the form stays.
+        for (TDayClose close = CloseTouchDay(Figures); close.No == 0; close = CloseTouchDay(Figures)) {
+            Figures = close.Figures;
+            ShowFigures();
+            if (Prompts().Message(TPromptKind::Confirm, kOpenDayChanged, QString()) != prOK)
+                return;
+        }
     } catch (const EHallError &e) {
         ErrorResFmt(QStringLiteral("J026"), {e.Text()});
     }

@@ -29,7 +29,10 @@ public:
     // operator's at another terminal), the screen shows the new figures and asks first; declined,
     // nothing is stored and the form stays.
     void ChangeWork();
-    // "日结": the day closed, the log line; the form closes.
+    // "日结": the day closed with the figures on the screen, the log line; the form closes. When
+    // the open day took a row since the screen read it (a settlement at another station), the
+    // screen shows the new figures and asks first; declined, nothing is closed and the form
+    // stays.
     void DayClosing();
 
     TClearingKind Kind;

@@ -108,6 +108,9 @@ QString HandOverRowsCondition(const THandOverRows &rows, const TTiedColumns &col
         bind(QStringLiteral("handover"), rows.Number);
         return columns.HandOver + QStringLiteral(" = :handover");
     case THandOverRows::OpenDay: return columns.DayClose + QStringLiteral(" is null");
+    case THandOverRows::OneDayClose:
+        bind(QStringLiteral("dayclose"), rows.Number);
+        return columns.DayClose + QStringLiteral(" = :dayclose");
     case THandOverRows::Window: break;
     }
     bind(QStringLiteral("b"), rows.Begin);

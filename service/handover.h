@@ -56,19 +56,21 @@ inline const QString kOpenShiftChanged =
 // The reversals an undo books (ReckonUndo) are tied as the settlements are (bHandOver,
 // bDayClose), -1 where the settlement taken back was on no stored hand-over or day close.
 struct THandOverRows {
-    enum TKind { OpenShift, OneHandOver, OpenDay, Window } Kind = OpenShift;
-    int Number = 0; // the hand-over's
+    enum TKind { OpenShift, OneHandOver, OpenDay, OneDayClose, Window } Kind = OpenShift;
+    int Number = 0; // the hand-over's or the day close's
     QString Begin, End;
     static THandOverRows Open() { return {}; }
     static THandOverRows Of(int handOver) { return {OneHandOver, handOver, {}, {}}; }
     static THandOverRows Day() { return {OpenDay, 0, {}, {}}; }
+    static THandOverRows OfDayClose(int dayClose) { return {OneDayClose, dayClose, {}, {}}; }
     static THandOverRows Between(const QString &begin, const QString &end) { return {Window, 0, begin, end}; }
 };
 // The columns that place a table's rows: its hand-over tie, its day-close tie and its time.
 struct TTiedColumns {
     QString HandOver, DayClose, Time;
 };
-// The condition that keeps a table's rows of `rows`; binds :b/:e or :handover into `params`.
+// The condition that keeps a table's rows of `rows`; binds :b/:e, :handover or :dayclose into
+// `params`.
 QString HandOverRowsCondition(const THandOverRows &rows, const TTiedColumns &columns, TParameterMaps &params);
 
 // The name of the program that handed over, for a HandOver row's `column` (bZt): 前台, 触摸屏点菜

@@ -1,9 +1,11 @@
 #include "service/settlementbooks.h"
 
 #include "service/billguard.h"
+#include "service/checkoutmember.h"
 #include "service/settlementwriter.h"
 #include "service/stockmoves.h"
 #include "core/sqlhelper.h"
+#include "core/textutil.h"
 
 #include <QVariant>
 
@@ -153,7 +155,10 @@ void BookMemberVisit(const QSqlDatabase &db, TSettlement &s)
     // The card's debit rides on the same update of the member's row, its record (ReckonIC) with
     // it: the balance it leaves is returned and checked, for a debit the balance no longer
     // covers leaves less than nothing (two stations on one card cannot both pay from one
-    // balance: the second waits for the first's row).
+    // balance: the second waits for the first's row). The settlement keeps the member's key and
+    // the points it gave, what its undo takes back whatever number the card has by then. The
+    // card's state is read from the row the update locked: a card reported lost or stopped since
+    // the till read it pays nothing.
     const Money paid = s.Card.Rounded(2);
     const TQuery booked = OpenSqlOn(
         db,
@@ -162,11 +167,13 @@ void BookMemberVisit(const QSqlDatabase &db, TSettlement &s)
             "cLastInteg = cLastInteg + p.n, cSum = cSum + :due, cMoney = cMoney - cast(:paid as numeric) "
             "from (select ")
             + SettlementPointsSql(QStringLiteral("cast(:amount as numeric)"))
-            + QStringLiteral(" as n) p where cId = :card returning p.n, cMoney), "
+            + QStringLiteral(" as n) p where cId = :card returning p.n, cMoney, cKey, cCardStat, cUpToDate), "
+                             "head as (update ReckonBF set bMebKey = v.cKey, bIntegral = v.n from v "
+                             "where bDocNo = :doc), "
                              "ic as (insert into ReckonIC (iDocNo, iDate, iCardNo, iAMT, iBAMT, iUser) "
                              "select :doc, :date, :card, cast(:paid as numeric), 0, :user from v "
                              "where cast(:paid as numeric) <> 0) "
-                             "select n, cMoney from v"),
+                             "select n, cMoney, cCardStat, cUpToDate from v"),
         {{QStringLiteral("date"), s.When},
          {QStringLiteral("card"), s.CardNo},
          {QStringLiteral("amount"), MoneyParam(s.Due)},
@@ -176,28 +183,53 @@ void BookMemberVisit(const QSqlDatabase &db, TSettlement &s)
          {QStringLiteral("user"), s.CardOperator}});
     if (booked.IsEmpty())
         throw EBillRefused(QStringLiteral("储值卡号[%1]不存在！").arg(s.CardNo));
+    const QString refusal =
+        MemberCardRefusal({s.CardNo, booked.Fields(2).AsInteger(), booked.Fields(3).AsString(), QString()},
+                          QDate::fromString(s.When.left(10), QStringLiteral("yyyy-MM-dd")));
+    if (!refusal.isEmpty())
+        throw EBillRefused(refusal);
     if (!paid.IsZero() && booked.Fields(1).AsMoney() < Money())
         throw EBillRefused(kCardShortText);
     s.PointsEarned = booked.Fields(0).AsInteger();
 }
 
+QString CardMoneyOwnerGoneText(const QString &docNo, const QString &cardNo, Money paid)
+{
+    return QStringLiteral("会员“%1”已不存在（可能已被删除或换卡），结账单[%2]的储值卡付款%3元无法退回，不能反结账！")
+        .arg(cardNo.trimmed(), docNo.trimmed(), MoneyText(paid));
+}
+
+QString SettlementMemberRefusal(const QSqlDatabase &db, const QString &docNo)
+{
+    const TQuery q = OpenSqlOn(db,
+                               QStringLiteral("select r.bMebID, r.bICCard, exists (select 1 from Custom c "
+                                              "where c.cKey = r.bMebKey) from ReckonBF r where r.bDocNo = :doc"),
+                               {{QStringLiteral("doc"), docNo}});
+    if (q.IsEmpty() || q.Fields(1).AsMoney().IsZero() || q.Fields(2).AsBoolean())
+        return QString();
+    return CardMoneyOwnerGoneText(docNo, q.Fields(0).AsString(), q.Fields(1).AsMoney());
+}
+
 void GiveBackSettlementMember(const QSqlDatabase &db, const TQuery &head)
 {
+    const QString docNo = head.FieldByName(QStringLiteral("bDocNo")).AsString();
     const QString card = head.FieldByName(QStringLiteral("bMebID")).AsString().trimmed();
     const Money paid = head.FieldByName(QStringLiteral("bICCard")).AsMoney();
-    if (paid == Money() && card.isEmpty())
-        return;
-    // A member's visit is taken back with the points the settlement earned under the rule of now,
-    // read in the update itself.
-    const Money income = card.isEmpty() ? Money() : head.FieldByName(QStringLiteral("bIncomeM")).AsMoney();
-    ExecSqlOn(db,
-              QStringLiteral(
-                  "update Custom set cMoney = cMoney + :paid, cCount = cCount - :visits, "
-                  "cIntegral = cIntegral - p.n, cLastInteg = cLastInteg - p.n, cSum = cSum - :amount from (select ")
-                  + SettlementPointsSql(QStringLiteral("cast(:amount as numeric)"))
-                  + QStringLiteral(" * cast(:visits as integer) as n) p where cId = :card"),
-              {{QStringLiteral("paid"), paid.ToString()},
-               {QStringLiteral("visits"), card.isEmpty() ? 0 : 1},
-               {QStringLiteral("amount"), income.ToString()},
-               {QStringLiteral("card"), card}});
+    const TField key = head.FieldByName(QStringLiteral("bMebKey"));
+    // The member is the person who paid, found by the key the settlement kept under whatever
+    // number their card has now, never by the number alone, which a card change may have given
+    // to someone new. A settlement whose member is no longer known takes nothing back from
+    // anyone; one paid by its card is refused, for its money would go to nobody.
+    int rows = 0;
+    if (!key.IsNull())
+        rows = ExecSqlOn(db,
+                         QStringLiteral("update Custom set cMoney = cMoney + :paid, cCount = cCount - 1, "
+                                        "cIntegral = cIntegral - :points, cLastInteg = cLastInteg - :points, "
+                                        "cSum = cSum - :amount where cKey = :key"),
+                         {{QStringLiteral("paid"), paid.ToString()},
+                          {QStringLiteral("points"), head.FieldByName(QStringLiteral("bIntegral")).AsInteger()},
+                          {QStringLiteral("amount"), head.FieldByName(QStringLiteral("bIncomeM")).AsMoney().ToString()},
+                          {QStringLiteral("key"), key.AsInteger()}});
+    if (rows != 1 && !paid.IsZero())
+        throw EBillRefused(CardMoneyOwnerGoneText(docNo, card, paid));
 }

@@ -35,20 +35,30 @@ void DeductStock(const QSqlDatabase &db, const QStringList &billIds, const QStri
 void ReturnStock(const QSqlDatabase &db, const QStringList &billIds, const QString &depotId, const QString &docNo);
 
 // The points a settlement of `amount` (an SQL expression of type numeric) earns under the rule
-// SystemSet holds when the statement runs, as an SQL expression of type integer (the undo takes
-// the same back): sUseIntegral 0 none; 1 whole yuan of the amount div whole yuan of sMIntegral
-// (none below 1 yuan); 2 sTimeInteg; else none; none without a settings row.
+// SystemSet holds when the statement runs, as an SQL expression of type integer (the settlement
+// keeps them, ReckonBF.bIntegral, for its undo): sUseIntegral 0 none; 1 whole yuan of the amount
+// div whole yuan of sMIntegral (none below 1 yuan); 2 sTimeInteg; else none; none without a
+// settings row.
 QString SettlementPointsSql(const QString &amount);
 
 // The member's visit, spending and points on the amount due (s.PointsEarned set), and the card's
 // debit to the cent (s.Card; a return paid back to the card is a negative debit) with its
 // record, in one statement: the debit is checked in it, so that two stations on one card cannot
-// both pay from one balance. A card that no longer exists, or a balance that no longer covers
-// the debit, throws EBillRefused.
+// both pay from one balance. The settlement's head keeps the member's key (ReckonBF.bMebKey) and
+// the points given. A card that no longer exists, one the card rule refuses as the locked row
+// holds it (MemberCardRefusal: lost, stopped, expired), or a balance that no longer covers the
+// debit throws EBillRefused.
 void BookMemberVisit(const QSqlDatabase &db, TSettlement &s);
 
-// The undo's side of BookMemberVisit for the locked settlement head `head` (bICCard,
-// bMebID, bIncomeM): the card
-// paid back, the visit, spending and points taken back, in one statement (none for a settlement
-// without a card or member). The card's rows (ReckonIC) go with the settlement's other rows.
+// The undo's side of BookMemberVisit for the locked settlement head `head` (bDocNo, bICCard,
+// bMebID, bMebKey, bIntegral, bIncomeM): the card paid back, the visit, spending and the points
+// the settlement gave taken back, in one statement, from the member who paid under whatever
+// number their card has now (none for a settlement without a member). A settlement paid by a
+// card whose member is gone throws EBillRefused (CardMoneyOwnerGoneText). The card's rows
+// (ReckonIC) go with the settlement's other rows.
 void GiveBackSettlementMember(const QSqlDatabase &db, const TQuery &head);
+// The refusal of the undo of settlement `docNo` whose card money has no member to go back to, ''
+// when it has one or took none: read before the undo is asked for.
+QString SettlementMemberRefusal(const QSqlDatabase &db, const QString &docNo);
+// "会员“C1”已不存在（可能已被删除或换卡），结账单[…]的储值卡付款50.00元无法退回，不能反结账！"
+QString CardMoneyOwnerGoneText(const QString &docNo, const QString &cardNo, Money paid);

@@ -150,6 +150,12 @@ TUndoReckonCheck CheckUndoReckonBill(const QString &docNo, const QString &settle
         check.Refusal = TablesBusyText(busy);
         return check;
     }
+    // The card money goes back to the member who paid; with that member gone, nowhere.
+    if (const QString refusal = SettlementMemberRefusal(con, docNo); !refusal.isEmpty()) {
+        check = {};
+        check.Refusal = refusal;
+        return check;
+    }
     const TCountedBy by = ReadCountedBy(con, docNo);
     if (!by.HandOver.isEmpty() && place == TUndoPlace::BackOffice) {
         check = {};
@@ -209,7 +215,8 @@ TUndoResult UndoReckonBillOn(const QString &docNo, const QStringList &billIds, c
                 // it gone.
                 const TQuery head = OpenSqlOn(con,
                                               QStringLiteral("select h.bICCard, h.bMebID, h.bIncomeM, "
-                                                             "h.bHandOver is not null from ReckonBF h "
+                                                             "h.bHandOver is not null, h.bDocNo, h.bMebKey, "
+                                                             "h.bIntegral from ReckonBF h "
                                                              "where h.bDocNo = :doc for update of h"),
                                               {docParam});
                 if (head.IsEmpty() || ids.isEmpty())
@@ -261,7 +268,9 @@ TUndoResult UndoReckonBillOn(const QString &docNo, const QStringList &billIds, c
                         con, QStringLiteral("update BillInfo set SufNo = :serial where bID = :bill"),
                         {{QStringLiteral("serial"), NextSerialNumberOn(con, site)}, {QStringLiteral("bill"), bill}});
                 gUndoStepHook(TUndoStep::MemberCard);
-                // The member card before the stock rows, the order of the settlement's locks.
+                // The member card before the stock rows, the order of the settlement's locks. The
+                // member is the one who paid, under their card's number of now; with that member
+                // gone the card money has nowhere to go and the whole undo is refused.
                 GiveBackSettlementMember(con, head);
                 gUndoStepHook(TUndoStep::Stock);
                 // Settling again deducts again: what this settlement took goes back first.

@@ -7,13 +7,14 @@
 // and at HallOffice.
 //
 // The work is one transaction that reopens the settlement's bills with their lines, occupies
-// their tables again, gives the card money, the points and the stock back and removes the
-// settlement's rows. A settlement that a stored day close counted leaves its reversal (ReckonUndo,
-// service/handover.h) on the open day; one that a stored hand-over counted leaves it on the open
-// shift of the operator who undoes it at the front desk, the drawer that hands it over. The back
-// office keeps no drawer and hands nothing over, so it leaves the undo of a settlement a stored
-// hand-over counted to the front desk. A bill a day close took off the terminal's cashier list
-// goes back on it.
+// their tables again, gives the card money and the points it gave back to the member who paid
+// (under whatever number their card has now, service/settlementbooks.h), the stock back, and
+// removes the settlement's rows. A settlement that a stored day close counted leaves its reversal
+// (ReckonUndo, service/handover.h) on the open day; one that a stored hand-over counted leaves it
+// on the open shift of the operator who undoes it at the front desk, the drawer that hands it
+// over. The back office keeps no drawer and hands nothing over, so it leaves the undo of a
+// settlement a stored hand-over counted to the front desk. A bill a day close took off the
+// terminal's cashier list goes back on it.
 
 #include "core/outcome.h"
 #include "core/stephook.h"
@@ -41,8 +42,9 @@ struct TUndoReckonCheck {
     QString CountedBy;
 };
 // Whether settlement `docNo`, made at `settledAt`, can be undone `today` at `place`: a settlement
-// of today with bills (a fast-food sale has none), every table of its bills free, and at the back
-// office no stored hand-over that counted it. Reads on `db` (con_Global when invalid); throws
+// of today with bills (a fast-food sale has none), every table of its bills free, the member who
+// paid by card still there to take the money back, and at the back office no stored hand-over
+// that counted it. Reads on `db` (con_Global when invalid); throws
 // EDatabaseError.
 TUndoReckonCheck CheckUndoReckonBill(const QString &docNo, const QString &settledAt, const QDate &today,
                                      TUndoPlace place, const QSqlDatabase &db = QSqlDatabase());
@@ -50,8 +52,8 @@ TUndoReckonCheck CheckUndoReckonBill(const QString &docNo, const QString &settle
 QString UndoReckonQuestion(const QString &docNo, const TUndoReckonCheck &check);
 
 struct TUndoResult {
-    // Refused before anything changed (already undone, a table no longer free, a hand-over that
-    // counted it meanwhile at the back office); the text for the person: the success text, the
+    // Refused before anything changed (already undone, a table no longer free, the member who
+    // paid by card gone, a hand-over that counted it meanwhile at the back office); the text for the person: the success text, the
     // refusal or the failure with its error.
     TOutcome Outcome;
 };

@@ -14,6 +14,11 @@ Money ProposedCredit(Money received)
     return received + GetRechargeBonus(received);
 }
 
+QString TopUpCardRefusal(int cardState)
+{
+    return cardState == 0 ? QString() : QStringLiteral("非正常状态的会员不能充值！");
+}
+
 TTopUpField TopUpRefusal(const TTopUp &t, QString &text)
 {
     text.clear();
@@ -21,6 +26,9 @@ TTopUpField TopUpRefusal(const TTopUp &t, QString &text)
         text = QStringLiteral("请选择充值会员！");
         return tfMember;
     }
+    text = TopUpCardRefusal(t.Member.CardState);
+    if (!text.isEmpty())
+        return tfMember;
     text = AmountRefusal(t.Received, QStringLiteral("实收金额"), true);
     if (!text.isEmpty())
         return tfReceived;
@@ -49,14 +57,18 @@ QString BookTopUp(const QSqlDatabase &db, const TTopUp &t, const TLogStation &st
     if (QString refusal; TopUpRefusal(t, refusal) != tfNone)
         throw ETopUpRefused(refusal);
     return InTransactionOn(db, [&] {
-        // The member was read when the dialog was filled; another station may have deleted it or
-        // changed its card since. Money must never be booked for nobody.
-        const int rows = ExecParams(
-            db, QStringLiteral("update Custom set cMoney = cMoney + :credited where cId = :id"),
+        // The member was read when the dialog was filled; another station may have deleted it,
+        // changed its card or reported the card lost since. Money must never be booked for
+        // nobody, nor on a card that is not in use: its state is read from the row the update
+        // locked.
+        const QVariant state = ScalarParams(
+            db, QStringLiteral("update Custom set cMoney = cMoney + :credited where cId = :id returning cCardStat"),
             {{QStringLiteral("credited"), QVariant::fromValue(t.Credited)}, {QStringLiteral("id"), t.Member.CardNo}});
-        if (rows != 1)
+        if (!state.isValid())
             throw ETopUpRefused(
                 QStringLiteral("会员“%1”已不存在（可能已被删除或换卡），本次充值未执行！").arg(t.Member.CardNo));
+        if (const QString refusal = TopUpCardRefusal(state.toInt()); !refusal.isEmpty())
+            throw ETopUpRefused(refusal);
         const QString id = NextDocumentNumberOn(db, QStringLiteral("id"), QStringLiteral("AppendMInfo"),
                                                 QStringLiteral("AM"), gMachineNo, CurrentDateTime().date());
         ExecParams(

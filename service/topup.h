@@ -30,10 +30,16 @@ struct TTopUp {
 // The received amount and its bonus (the first band, by id, that holds the amount).
 Money ProposedCredit(Money received);
 
+// A card reported lost (挂失) or stopped (停用) takes no top-up: the refusal for the card state
+// `cardState`, '' for a card in use (0). Every top-up asks it: the front desk before its dialog
+// opens, both dialogs before the question, BookTopUp on the member's locked row.
+QString TopUpCardRefusal(int cardState);
+
 // What refuses a top-up before it is asked for, in this order.
 enum TTopUpField { tfNone, tfMember, tfReceived, tfCredited };
-// The field at fault and its message; tfNone when the top-up may be asked for. There are no
-// refunds of stored value: both amounts must be above 0.
+// The field at fault and its message; tfNone when the top-up may be asked for. The member must be
+// chosen and its card in use (TopUpCardRefusal). There are no refunds of stored value: both
+// amounts must be above 0.
 TTopUpField TopUpRefusal(const TTopUp &topUp, QString &text);
 
 // "您是否确认给该会员充值600.00元？"
@@ -44,8 +50,9 @@ QString TopUpLogText(const TTopUp &topUp);
 // In one transaction on `db`: raises the member's balance by the credited amount (relative to
 // what is stored, so concurrent changes add up), inserts the AppendMInfo row numbered "AM" +
 // machine number + yymmdd + sequence, and writes the log row; commits and returns the number.
-// Throws ETopUpRefused when TopUpRefusal refuses it or the balance update does not find
-// exactly the member, and EDatabaseError for any other failure; either way nothing is written.
+// Throws ETopUpRefused when TopUpRefusal refuses it, the balance update does not find exactly the
+// member or finds its card no longer in use, and EDatabaseError for any other failure; either way
+// nothing is written.
 QString BookTopUp(const QSqlDatabase &db, const TTopUp &topUp, const TLogStation &station = TLogStation::Current());
 
 // Bonus bands.

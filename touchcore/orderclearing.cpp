@@ -80,33 +80,80 @@ TClearingFigures ConfirmTouchHandOver(const QString &operatorId, const QString &
     return f;
 }
 
-TDayClose CloseTouchDay(const QSqlDatabase &db)
+namespace {
+
+// A day close that found the open day changed since its screen read it: rolled back whole.
+struct TOpenDayChanged {};
+
+} // namespace
+
+bool SameClearingFigures(const TClearingFigures &a, const TClearingFigures &b)
+{
+    Money THandOverSums::*const figures[] = {
+        &THandOverSums::Income,   &THandOverSums::Cash,   &THandOverSums::ICCard,       &THandOverSums::Ticket,
+        &THandOverSums::BankCard, &THandOverSums::Arrear, &THandOverSums::SignDoc,      &THandOverSums::Other,
+        &THandOverSums::Trunc,    &THandOverSums::Zfb,    &THandOverSums::Wx,           &THandOverSums::Invoice,
+        &THandOverSums::Consume,  &THandOverSums::Deduct, &THandOverSums::DestMoney,    &THandOverSums::Foregift,
+        &THandOverSums::TopUps,   &THandOverSums::Change, &THandOverSums::GivenTickets, &THandOverSums::Undone};
+    for (Money THandOverSums::*figure : figures)
+        if (a.Takings.*figure != b.Takings.*figure)
+            return false;
+    if (a.StartText() != b.StartText() || a.TypesTotal != b.TypesTotal || a.Types.size() != b.Types.size())
+        return false;
+    for (qsizetype i = 0; i < a.Types.size(); ++i)
+        if (a.Types[i].Name != b.Types[i].Name || a.Types[i].Amount != b.Types[i].Amount
+            || a.Types[i].Quantity != b.Types[i].Quantity)
+            return false;
+    return true;
+}
+
+TDayClose CloseTouchDay(const TClearingFigures &shown, const QSqlDatabase &db)
 {
     TDayClose close;
-    RunBillTransaction(db, [&] {
-        ExecSqlOn(db, QStringLiteral("update GoodsInfo set gSaleOut = 0 where gSaleOut <> 0"));
-        // The settled bills leave the cashier's list and the count of the next serial number:
-        // those footed here and the terminal's bills that another program settled without
-        // footing them. A bill an undo reopened is open, whatever an older undo left in its
-        // columns: it stays, as the cashier's list shows it.
-        ExecSqlOn(db, QStringLiteral("update BillInfo set SufNo = '.' where SufNo <> '.' and bInRoom = 0 "
-                                     "and (IsFootBill <> 0 or (bDocNo <> '' and SufNo <> ''))"));
-        close.When = NowText(0);
-        const TParameterMaps now{{QStringLiteral("now"), close.When}};
-        // The stamp's row lock numbers the day closes one after the other, so a second station's
-        // close ties only what this one left. The one row is shipped; a database without it gets
-        // it rather than a day close that stamps nothing.
-        TQuery q = OpenSqlOn(db,
-                             QStringLiteral("update SystemVer set DayClosing = :now, DayClosingNo = DayClosingNo + 1 "
-                                            "returning DayClosingNo"),
-                             now);
-        if (q.IsEmpty())
-            q = OpenSqlOn(db,
-                          QStringLiteral("insert into SystemVer (DayClosing, DayClosingNo) values (:now, 1) "
+    try {
+        RunBillTransaction(db, [&] {
+            close = TDayClose();
+            // The stamp's row lock numbers the day closes one after the other, so a second
+            // station's close ties only what this one left; the stamp it holds is the start the
+            // screen shows.
+            const TQuery last =
+                OpenSqlOn(db, QStringLiteral("select trim(DayClosing) from SystemVer limit 1 for update"));
+            const QString start = last.IsEmpty() ? QString() : last.Fields(0).AsString();
+            const QString now = NowText(0);
+            const TParameterMaps stamp{{QStringLiteral("now"), now}};
+            // The one row is shipped; a database without it gets it rather than a day close that
+            // stamps nothing.
+            TQuery q =
+                OpenSqlOn(db,
+                          QStringLiteral("update SystemVer set DayClosing = :now, DayClosingNo = DayClosingNo + 1 "
                                          "returning DayClosingNo"),
-                          now);
-        close.No = q.Fields(0).AsInteger();
-        ClaimDayRows(close.No, db);
-    });
+                          stamp);
+            if (q.IsEmpty())
+                q = OpenSqlOn(db,
+                              QStringLiteral("insert into SystemVer (DayClosing, DayClosingNo) values (:now, 1) "
+                                             "returning DayClosingNo"),
+                              stamp);
+            const int number = q.Fields(0).AsInteger();
+            ClaimDayRows(number, db);
+            // What the close ties is what the screen shows, figure by figure; anything stored or
+            // taken back since the screen read the day goes on the screen first.
+            close.Figures = ReadClearingFigures(QString(), THandOverRows::OfDayClose(number), db);
+            close.Figures.Start = start;
+            close.Figures.End = now;
+            if (!SameClearingFigures(close.Figures, shown))
+                throw TOpenDayChanged();
+            close.No = number;
+            close.When = now;
+            ExecSqlOn(db, QStringLiteral("update GoodsInfo set gSaleOut = 0 where gSaleOut <> 0"));
+            // The settled bills leave the cashier's list and the count of the next serial number:
+            // those footed here and the terminal's bills that another program settled without
+            // footing them. A bill an undo reopened is open, whatever an older undo left in its
+            // columns: it stays, as the cashier's list shows it.
+            ExecSqlOn(db, QStringLiteral("update BillInfo set SufNo = '.' where SufNo <> '.' and bInRoom = 0 "
+                                         "and (IsFootBill <> 0 or (bDocNo <> '' and SufNo <> ''))"));
+        });
+    } catch (const TOpenDayChanged &) {
+        // Nothing written: the figures found are the answer.
+    }
     return close;
 }

@@ -55,14 +55,26 @@ TClearingFigures ConfirmTouchHandOver(const QString &operatorId, const QString &
                                       const QSqlDatabase &db = QSqlDatabase(),
                                       const std::optional<QStringList> &settlements = std::nullopt);
 
-// A day close: its number (SystemVer.DayClosingNo) and stamped time.
+// A day close: its number (SystemVer.DayClosingNo) and stamped time, 0 and '' when the day was
+// not closed; the figures it tied, or the open day's as it found them when it closed nothing.
 struct TDayClose {
     int No = 0;
     QString When;
+    TClearingFigures Figures;
 };
-// Closes the day in one transaction: every temporary sold-out mark cleared, the serial numbers
-// of the terminal's settled bills closed with "." (footed here or settled by another
-// program), the day close numbered and stamped, and every row on no day close yet tied to it,
-// one settled while the figures were on the screen included (answered). Throws
-// EDatabaseError; nothing is written then.
-TDayClose CloseTouchDay(const QSqlDatabase &db = QSqlDatabase());
+// The question of a day close whose open day took rows after its screen read them: the screen
+// shows them now, and nothing is closed unless the person confirms again.
+inline const QString kOpenDayChanged =
+    QStringLiteral("当前营业日又有新的营业数据，屏幕已改为显示最新的数据。确认日结吗？");
+
+// Whether two screens of figures show the same: every takings figure, the start and the goods
+// types (the end, the moment each was read, aside).
+bool SameClearingFigures(const TClearingFigures &a, const TClearingFigures &b);
+// Closes the day in one transaction, with the figures the screen shows (`shown`): every temporary
+// sold-out mark cleared, the serial numbers of the terminal's settled bills closed with "."
+// (footed here or settled by another program), the day close numbered and stamped, and every row
+// on no day close yet tied to it. What is tied is what the screen shows: when the open day took a
+// row since the screen read it (a settlement, an undo, a deposit or top-up at another station),
+// nothing is written and the answer (No 0) holds the open day's figures now, for the screen to
+// show and the person to confirm again. Throws EDatabaseError; nothing is written then.
+TDayClose CloseTouchDay(const TClearingFigures &shown, const QSqlDatabase &db = QSqlDatabase());

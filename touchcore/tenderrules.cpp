@@ -11,7 +11,8 @@ TCardBalance ReadCardBalance(const QString &cardNo)
 {
     TSqlHelper helper;
     TQuery q;
-    helper.OpenQueryParams(q, QStringLiteral("select cPassWord, cMoney from Custom where cId = :a1"),
+    helper.OpenQueryParams(q,
+                           QStringLiteral("select cPassWord, cMoney, cCardStat, cUpToDate from Custom where cId = :a1"),
                            {TParameterMap(QStringLiteral("a1"), cardNo)});
     TCardBalance card;
     if (q.IsEmpty())
@@ -19,6 +20,8 @@ TCardBalance ReadCardBalance(const QString &cardNo)
     card.Found = true;
     card.Password = q.FieldByName(QStringLiteral("cPassWord")).AsString();
     card.Balance = q.FieldByName(QStringLiteral("cMoney")).AsMoney();
+    card.CardStat = q.FieldByName(QStringLiteral("cCardStat")).AsInteger();
+    card.UpToDate = q.FieldByName(QStringLiteral("cUpToDate")).AsString();
     return card;
 }
 

@@ -16,6 +16,8 @@ struct TCardBalance {
     bool Found = false;
     QString Password; // the stored form
     Money Balance;
+    int CardStat = 0; // 0 normal, 1 lost, 2 stopped
+    QString UpToDate; // "YYYY-MM-DD", empty: never expires
 };
 TCardBalance ReadCardBalance(const QString &cardNo);
 

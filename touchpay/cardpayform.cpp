@@ -5,6 +5,7 @@
 #include "core/sqlhelper.h"
 #include "core/textutil.h"
 #include "devices/cardreaders.h"
+#include "service/checkoutmember.h"
 #include "touchcontrols/kwtouchbutton.h"
 #include "touch/touchkeyboardform.h"
 #include "touchcore/resstr.h"
@@ -104,6 +105,15 @@ bool TCardPayForm::acceptCard(Money amount)
     const TCardBalance card = ReadCardBalance(cardNo);
     if (!card.Found) {
         PayInfo(ResFormat(QStringLiteral("R027"), {cardNo}));
+        SelectEdit(Edit3);
+        return false;
+    }
+    // The card rule of every till: a card reported lost, stopped or expired pays nothing, refused
+    // before its password is asked for (the settlement refuses it again from the row it locks).
+    if (const QString refusal =
+            MemberCardRefusal({cardNo, card.CardStat, card.UpToDate, card.Password}, CurrentDateTime().date());
+        !refusal.isEmpty()) {
+        PayError(refusal);
         SelectEdit(Edit3);
         return false;
     }

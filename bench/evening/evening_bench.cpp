@@ -18,6 +18,7 @@
 
 #include "core/datamodule.h"
 #include "core/globals.h"
+#include "core/textutil.h"
 #include "tests/devices/printerlistener.h"
 #include "tests/support/globaldatabase.h"
 #include "touchcore/orderclearing.h"
@@ -212,10 +213,11 @@ public:
 
         // HallOrder's day close (日结) ends the evening, with the takings its screen shows first.
         TEveningFacts facts;
-        const THandOverSums shown = ReadClearingFigures(QString(), THandOverRows::Day(), db).Takings;
+        const TClearingFigures screen = ReadDayFigures(NowText(0), db);
+        const THandOverSums &shown = screen.Takings;
         QElapsedTimer closing;
         closing.start();
-        const TDayClose day = CloseTouchDay(db);
+        const TDayClose day = CloseTouchDay(screen, db);
         const double closeMs = double(closing.nsecsElapsed()) / 1e6;
         facts.DayClose = day.No;
         facts.DayCloseIncome = QString::number(shown.Income.ToDouble(), 'f', 2);

@@ -95,6 +95,7 @@ const char kBackToVersion3[] =
     "alter table Foregift drop column FPosID; drop index foregift_date;"
     "alter table BillDetail drop column dKitchenPrintTime;"
     "alter table DestineInfo drop column dPosID; alter table BillDetail drop column dLinkedTo;"
+    "alter table Custom drop column cKey; alter table ReckonBF drop column bMebKey, drop column bIntegral;"
     "delete from Data_Ver where Ver > 3;";
 
 } // namespace
@@ -109,26 +110,26 @@ TEST(SchemaUpgrade, AnOlderDatabaseGetsTheShapeOfANewOne)
         bool inTransaction;
         QStringList versions; // id|ver after the upgrade
     } cases[] = {
-        {"at version 3", kBackToVersion3, false, {"1|0",   "2|1",   "3|2",   "4|3",   "39|4",  "40|5",  "41|6",
-                                                  "42|7",  "43|8",  "44|9",  "45|10", "46|11", "47|12", "48|13",
-                                                  "49|14", "50|15", "51|16", "52|17", "53|18", "54|19", "55|20",
-                                                  "56|21", "57|22", "58|23", "59|24", "60|25", "61|26", "62|27",
-                                                  "63|28", "64|29", "65|30", "66|31", "67|32", "68|33", "69|34",
-                                                  "70|35", "71|36", "72|37"}},
+        {"at version 3", kBackToVersion3, false, {"1|0",   "2|1",   "3|2",   "4|3",   "43|4",  "44|5",  "45|6",
+                                                  "46|7",  "47|8",  "48|9",  "49|10", "50|11", "51|12", "52|13",
+                                                  "53|14", "54|15", "55|16", "56|17", "57|18", "58|19", "59|20",
+                                                  "60|21", "61|22", "62|23", "63|24", "64|25", "65|26", "66|27",
+                                                  "67|28", "68|29", "69|30", "70|31", "71|32", "72|33", "73|34",
+                                                  "74|35", "75|36", "76|37", "77|38", "78|39", "79|40", "80|41"}},
         {"at version 3, called inside a transaction",
          kBackToVersion3,
          true,
-         {"1|0",   "2|1",   "3|2",   "4|3",   "39|4",  "40|5",  "41|6",  "42|7",  "43|8",  "44|9",
-          "45|10", "46|11", "47|12", "48|13", "49|14", "50|15", "51|16", "52|17", "53|18", "54|19",
-          "55|20", "56|21", "57|22", "58|23", "59|24", "60|25", "61|26", "62|27", "63|28", "64|29",
-          "65|30", "66|31", "67|32", "68|33", "69|34", "70|35", "71|36", "72|37"}},
+         {"1|0",   "2|1",   "3|2",   "4|3",   "43|4",  "44|5",  "45|6",  "46|7",  "47|8",  "48|9",  "49|10",
+          "50|11", "51|12", "52|13", "53|14", "54|15", "55|16", "56|17", "57|18", "58|19", "59|20", "60|21",
+          "61|22", "62|23", "63|24", "64|25", "65|26", "66|27", "67|28", "68|29", "69|30", "70|31", "71|32",
+          "72|33", "73|34", "74|35", "75|36", "76|37", "77|38", "78|39", "79|40", "80|41"}},
         {"without Data_Ver",
          "drop table Data_Ver; alter table DestineInfo drop column dTableID; drop table MealImage;",
          false,
-         {"1|0",   "2|1",   "3|2",   "4|3",   "5|4",   "6|5",   "7|6",   "8|7",   "9|8",   "10|9",
-          "11|10", "12|11", "13|12", "14|13", "15|14", "16|15", "17|16", "18|17", "19|18", "20|19",
-          "21|20", "22|21", "23|22", "24|23", "25|24", "26|25", "27|26", "28|27", "29|28", "30|29",
-          "31|30", "32|31", "33|32", "34|33", "35|34", "36|35", "37|36", "38|37"}},
+         {"1|0",   "2|1",   "3|2",   "4|3",   "5|4",   "6|5",   "7|6",   "8|7",   "9|8",   "10|9",  "11|10",
+          "12|11", "13|12", "14|13", "15|14", "16|15", "17|16", "18|17", "19|18", "20|19", "21|20", "22|21",
+          "23|22", "24|23", "25|24", "26|25", "27|26", "28|27", "29|28", "30|29", "31|30", "32|31", "33|32",
+          "34|33", "35|34", "36|35", "37|36", "38|37", "39|38", "40|39", "41|40", "42|41"}},
 
     };
     for (const auto &c : cases) {
@@ -158,7 +159,7 @@ TEST(SchemaUpgrade, ACurrentDatabaseIsLeftAlone)
     QSqlDatabase con = db.dm.con_Global();
     execOrFail(con, "insert into GoodsInfo(gID, gName, gMobile) values('0101', '宫保鸡丁', 1)");
     UpgradeSchema();
-    EXPECT_EQ(Rows(con, "select count(*), max(Ver) from Data_Ver"), QStringList{"38|37"});
+    EXPECT_EQ(Rows(con, "select count(*), max(Ver) from Data_Ver"), QStringList{"42|41"});
     EXPECT_EQ(Rows(con, "select gMobile from GoodsInfo where gID = '0101'"), QStringList{"1"});
 }
 
@@ -390,5 +391,34 @@ TEST(SchemaUpgrade, LeftoverRatesGoAndOnlyTheShippedAdministratorIsNamedAdmin)
               (QStringList{"0003 G001", "0005 G001", "TC000 G001", "tc000 G002"}));
     EXPECT_EQ(Rows(con, "select pID || ' ' || pName from PersonnelInfo order by 1"),
               (QStringList{"0000 admin", "0003 张三", "0005 admin(0005)", "0006 Admin"}));
+    EXPECT_EQ(Rows(con, "select max(Ver) from Data_Ver"), QStringList{QString::number(kSchemaVersion)});
+}
+
+// Settlements stored before a settlement named its member by key: each gets the member who paid
+// where its number still names that person, and the points the rule gives. 王五 paid Z1 as C1
+// and had his card changed to C9 afterwards, the log says; C1 went to 赵六, who paid Z2 after.
+// Z1's member is not known (the undo of its card money is refused rather than paying 赵六); Z2
+// is 赵六's, Z3 李四's, Z4 names none.
+TEST(SchemaUpgrade, OldSettlementsNameTheirMemberWhereTheNumberStillNamesThem)
+{
+    GlobalDatabase db;
+    QSqlDatabase con = db.dm.con_Global();
+    execOrFail(con, "alter table Custom drop column cKey; alter table ReckonBF drop column bMebKey, "
+                    "drop column bIntegral; delete from Data_Ver where Ver > 40");
+    execOrFail(con, "insert into Custom (cId, cName) values ('C9', '王五'), ('C1', '赵六'), ('M2', '李四');"
+                    "insert into SysLog (sType, sContent, sDate) values "
+                    "('修改', '会员换卡；由卡号：C1换成新卡号:C9', '2026-12-14 10:00:05'), "
+                    "('修改', '会员换卡；由卡号：M3换成新卡号:M2', '2026-12-13 18:00:00');"
+                    "update SystemSet set sUseIntegral = 1, sMIntegral = 10;"
+                    "insert into ReckonBF (bDocNo, bDate, bMebID, bIncomeM) values "
+                    "('Z1', '2026-12-14 09:30', 'C1', 95.5), ('Z2', '2026-12-14 11:00', 'C1', 40), "
+                    "('Z3', '2026-12-14 09:00', 'M2', 30), ('Z4', '2026-12-14 09:00', '', 50)");
+    UpgradeSchema();
+    EXPECT_EQ(Rows(con, "select r.bDocNo || '/' || coalesce(c.cName, '?') || '/' || r.bIntegral from ReckonBF r "
+                        "left join Custom c on c.cKey = r.bMebKey where r.bDocNo like 'Z_' order by 1"),
+              (QStringList{"Z1/?/9", "Z2/赵六/4", "Z3/李四/3", "Z4/?/0"}));
+    // Every member has a key of its own, and a member added afterwards gets the next.
+    execOrFail(con, "insert into Custom (cId, cName) values ('N1', '新人')");
+    EXPECT_EQ(Rows(con, "select count(distinct cKey) from Custom"), QStringList{"4"});
     EXPECT_EQ(Rows(con, "select max(Ver) from Data_Ver"), QStringList{QString::number(kSchemaVersion)});
 }

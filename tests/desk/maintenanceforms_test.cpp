@@ -346,11 +346,12 @@ TEST_F(Maintenance, UpgradeFormRerunsEveryStepAndKeepsOperatorsValues)
     ASSERT_EQ(desk.prompts.Entries().size(), 1);
     EXPECT_EQ(desk.prompts.Entries()[0].text, "升级数据库完成！");
     EXPECT_EQ(desk.prompts.Entries()[0].caption, "系统信息");
-    EXPECT_EQ(Rows("select id || ':' || Ver from Data_Ver order by id"),
-              QStringList({"39:0",  "40:1",  "41:2",  "42:3",  "43:4",  "44:5",  "45:6",  "46:7",  "47:8",  "48:9",
-                           "49:10", "50:11", "51:12", "52:13", "53:14", "54:15", "55:16", "56:17", "57:18", "58:19",
-                           "59:20", "60:21", "61:22", "62:23", "63:24", "64:25", "65:26", "66:27", "67:28", "68:29",
-                           "69:30", "70:31", "71:32", "72:33", "73:34", "74:35", "75:36", "76:37"}));
+    EXPECT_EQ(
+        Rows("select id || ':' || Ver from Data_Ver order by id"),
+        QStringList({"43:0",  "44:1",  "45:2",  "46:3",  "47:4",  "48:5",  "49:6",  "50:7",  "51:8",  "52:9",  "53:10",
+                     "54:11", "55:12", "56:13", "57:14", "58:15", "59:16", "60:17", "61:18", "62:19", "63:20", "64:21",
+                     "65:22", "66:23", "67:24", "68:25", "69:26", "70:27", "71:28", "72:29", "73:30", "74:31", "75:32",
+                     "76:33", "77:34", "78:35", "79:36", "80:37", "81:38", "82:39", "83:40", "84:41"}));
     EXPECT_EQ(Rows("select gMobile || ',' || gMobile_Ld from GoodsInfo where gID = '0101'"), QStringList{"1,2"});
     EXPECT_EQ(Rows("select count(*) from Mobile_Set"), QStringList{"1"});
 }

@@ -10,6 +10,7 @@
 #include "members/memberbirthdayquery.h"
 #include "members/membertransferquery.h"
 #include "members/topupquery.h"
+#include "service/topup.h"
 #include "tests/devices/printerlistener.h"
 #include "tests/members/memberfixture.h"
 #include "tests/reports/forms/salesfixture.h"
@@ -133,9 +134,12 @@ TEST_F(AccountQueryTest, TheStatementOfOneMember)
 {
     // A bill of 120 of which the member paid 50 by card: the statement shows what was received.
     InsertCardSettlement(db, "ZD01261214001", "2026-12-14 11:05", "120", "110", "50");
-    // Two equal top-ups of one day show once.
-    db.Exec("insert into AppendMInfo (id, aMoneyFact, aMoneyAppe, aCompID, aAdmin, aClientName, aMebID, aDate) values"
-            " ('AM01261214003', 500, 600, '01', 'admin', '', 'M01', '2026-12-14')");
+    // A second top-up of 600.00 today, alike in every column the statement shows: two rows.
+    TTopUp again;
+    ASSERT_TRUE(LoadMemberSummary(QStringLiteral("M01"), again.Member));
+    again.Received = Money::FromInt(500);
+    again.Credited = Money::FromInt(600);
+    BookTopUp(QSqlDatabase::database(kGlobalConnectionName), again);
     db.Exec(
         "insert into TransferInfo (tOutMebID, tOutMebName, tInMebID, tInMebName, tDate, tMoney, tAdmin, tComputerID)"
         " values ('M01', '张三', 'M02', '李四', '2026-12-14 09:00', 10, 'admin', '01'),"
@@ -144,18 +148,19 @@ TEST_F(AccountQueryTest, TheStatementOfOneMember)
     Click(form->BitBtn1);
     EXPECT_EQ(GridValues(form->cxGrid1, "cId"), (QStringList{"M01", "M02"}));
     ClickRow(form->cxGrid1, "cId", "M01");
-    EXPECT_EQ(GridValues(form->cxGrid2, "cDate"),
-              (QStringList{"2026-12-12 18:30", "2026-12-13", "2026-12-14", "2026-12-14 09:00", "2026-12-14 11:05"}));
-    EXPECT_EQ(GridValues(form->cxGrid2, "cMemo"), (QStringList{"转入", "充值", "充值", "转出", "消费"}));
-    EXPECT_EQ(GridValues(form->cxGrid2, "cMoney"), (QStringList{"30.00", "300.00", "600.00", "10.00", "110.00"}));
+    EXPECT_EQ(GridValues(form->cxGrid2, "cDate"), (QStringList{"2026-12-12 18:30", "2026-12-13", "2026-12-14",
+                                                               "2026-12-14", "2026-12-14 09:00", "2026-12-14 11:05"}));
+    EXPECT_EQ(GridValues(form->cxGrid2, "cMemo"), (QStringList{"转入", "充值", "充值", "充值", "转出", "消费"}));
+    EXPECT_EQ(GridValues(form->cxGrid2, "cMoney"),
+              (QStringList{"30.00", "300.00", "600.00", "600.00", "10.00", "110.00"}));
     struct Case {
         const char *Kind;
         QStringList Memos;
     } cases[] = {{"会员消费", {"消费"}},
-                 {"会员充值", {"充值", "充值"}},
+                 {"会员充值", {"充值", "充值", "充值"}},
                  {"储值卡转出", {"转出"}},
                  {"储值卡转入", {"转入"}},
-                 {"全部记录", {"转入", "充值", "充值", "转出", "消费"}}};
+                 {"全部记录", {"转入", "充值", "充值", "充值", "转出", "消费"}}};
     for (const Case &c : cases) {
         PickEntry(form->Combo("cmbMoveKind"), QString::fromUtf8(c.Kind));
         EXPECT_EQ(GridValues(form->cxGrid2, "cMemo"), c.Memos) << c.Kind;

@@ -163,6 +163,79 @@ TEST_F(TopUpTest, AMemberDeletedOrGivenAnotherCardMeanwhileIsCreditedNothing)
     EXPECT_EQ(db.Value("select count(*) from SysLog where sType = '充值'"), "0");
 }
 
+// A card reported lost (挂失) or stopped (停用) through the member dialog is topped up nowhere,
+// with the front desk's sentence: the desk opens no top-up for it, the back office refuses the
+// member it picked before the question, and a card reported at another station while either
+// dialog is open is refused by the booking after the question. Nothing is booked.
+TEST_F(TopUpTest, ACardLostOrStoppedIsToppedUpNowhere)
+{
+    const QString refusal = QStringLiteral("非正常状态的会员不能充值！");
+    const QString question = QStringLiteral("您是否确认给该会员充值600.00元？");
+    const auto report = [](const QString &cardNo, int state) {
+        TMemberRecord member;
+        ASSERT_TRUE(LoadMember(cardNo, member));
+        member.CardState = state;
+        SaveMember(member, false, QString(), nullptr);
+    };
+    const struct {
+        const char *what;
+        bool office;    // the back office's dialog, else the front desk's
+        bool meanwhile; // reported while the dialog shows the member, else before it opens
+        int state;
+        QStringList texts;
+    } cases[] = {
+        {"desk, lost before", false, false, 1, {refusal}},
+        {"desk, stopped before", false, false, 2, {refusal}},
+        {"desk, lost meanwhile", false, true, 1, {question, refusal}},
+        {"office, lost before", true, false, 1, {refusal}},
+        {"office, stopped meanwhile", true, true, 2, {question, refusal}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        report(QStringLiteral("M01"), 0);
+        if (!c.meanwhile)
+            report(QStringLiteral("M01"), c.state);
+        db.prompts.Clear();
+        std::unique_ptr<TTopUpForm> form;
+        if (c.office) {
+            auto office = std::make_unique<TOfficeTopUpForm>();
+            office->show();
+            office->activateWindow();
+            Type(office->KWPopupEdit1, "M01");
+            PressKey(office->KWPopupEdit1, Qt::Key_Return);
+            EXPECT_EQ(office->Member.CardNo, "M01");
+            form = std::move(office);
+        } else if (c.meanwhile) {
+            form = AddMoney();
+        } else {
+            // The desk's top-up opens from the member's number, its state read then; one that
+            // opened all the same is closed again.
+            QTimer closer;
+            QObject::connect(&closer, &QTimer::timeout, [] {
+                if (auto *opened = qobject_cast<TDeskTopUpForm *>(QApplication::activeModalWidget()))
+                    opened->reject();
+            });
+            closer.start(10);
+            EXPECT_FALSE(RunAddMoney(QStringLiteral("M01")));
+            EXPECT_EQ(db.prompts.Texts(), c.texts);
+            continue;
+        }
+        if (c.meanwhile)
+            report(QStringLiteral("M01"), c.state);
+        form->activateWindow();
+        QApplication::processEvents();
+        Receive(*form, "500");
+        Click(form->OKButton);
+        EXPECT_EQ(db.prompts.Texts(), c.texts);
+        EXPECT_TRUE(form->isVisible());
+        if (c.office && !c.meanwhile)
+            EXPECT_EQ(QApplication::focusWidget(), static_cast<TOfficeTopUpForm *>(form.get())->KWPopupEdit1);
+    }
+    EXPECT_EQ(db.Value("select cMoney from Custom where cId = 'M01'"), "100.0000");
+    EXPECT_EQ(db.Value("select count(*) from AppendMInfo"), "0");
+    EXPECT_EQ(db.Value("select count(*) from SysLog where sType = '充值'"), "0");
+}
+
 TEST_F(TopUpTest, TheReceiptShowsTheBalanceReadAfterTheCommit)
 {
     TPrinterListener printer;

@@ -4,6 +4,8 @@
 
 #include "core/gbk.h"
 #include "order/touchprint.h"
+#include "service/checkout.h"
+#include "service/settle.h"
 #include "touchcontrols/kwtouchbutton.h"
 #include "tests/desk/deskfixture.h"
 #include "tests/devices/printerlistener.h"
@@ -264,33 +266,82 @@ TEST_F(Clearing, TheDayCloseMarksFootedBillsAndStampsTheTime)
     EXPECT_EQ(next.grd_Sums->Items()[1]->SubItems()[1], QStringLiteral("0.00"));
 }
 
-TEST_F(Clearing, EachSettlementIsInExactlyOneDayClose)
+// The day close ties what its screen shows. The screen reads 768.00 when the front desk settles
+// S1 (38.00 + 6 × 2.00 = 50.00) through its checkout: "日结" puts 818.00 on the screen and asks;
+// declined, nothing is closed and the form stays. Another station settles Z5 (64.00), and Z7
+// (30.00) while the question is up: each time the new figures go on the screen and are asked for
+// again; confirmed, the close ties the 912.00 its screen shows at last. A settlement stored in
+// the very minute of the close is in the next one, whose screen holds it alone: the closes'
+// screens add up to every settlement stored.
+TEST_F(Clearing, TheDayCloseTiesTheFiguresItsScreenShows)
 {
+    TAskingPrompts prompts;
+    const auto income = [](const TClearingForm &f) { return f.grd_Sums->Items()[1]->SubItems()[1]; };
+    const auto settle = [this](const QString &doc, int amount, const QString &at) {
+        execOrFail(other, QStringLiteral("insert into ReckonBF (bDocNo, bDate, bUser, bIncomeM, bCash, bZt) values "
+                                         "('%1', %2, '0002', %3, %3, 0)")
+                              .arg(doc, at)
+                              .arg(amount));
+    };
+    const QString closed = QStringLiteral("select count(*) from ReckonBF where bDayClose is not null");
+    execOrFail(other, QStringLiteral("update GoodsInfo set gSaleOut = 1 where gID = 'G001'"));
     TClearingForm form(TClearingKind::DayClose);
     form.show();
-    EXPECT_EQ(form.grd_Sums->Items()[1]->SubItems()[1], QStringLiteral("768.00"));
-    // Another station settles while the figures are on the screen: the close takes it.
-    execOrFail(other, QStringLiteral("insert into ReckonBF (bDocNo, bDate, bUser, bIncomeM, bCash, bZt) values "
-                                     "('Z5', %1, '0002', 64, 64, 0)")
-                          .arg(Ago(0)));
+    EXPECT_EQ(income(form), QStringLiteral("768.00"));
+
+    TCheckoutModel desk;
+    QString error;
+    ASSERT_TRUE(LoadCheckoutBill(desk, QStringLiteral("BI01261214002"), error)) << error.toStdString();
+    ChoosePaymentType(desk, ptCash);
+    desk.Tendered = desk.StillToPay;
+    UpdateChange(desk);
+    CollectTenders(desk);
+    ASSERT_TRUE(SettleBillsOn(desk).Outcome.IsDone());
+    ASSERT_EQ(desk.Due, Money::FromInt(50));
+    prompts.QueueResult(prCancel);
     Press(&form, '4');
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(prompts.Texts(), QStringList({kOpenDayChanged}));
+    EXPECT_EQ(income(form), QStringLiteral("818.00"));
+    EXPECT_EQ(form.grd_Sums->Items()[2]->SubItems()[1], QStringLiteral("773.00")); // cash 723 + 50
+    EXPECT_EQ(Column(other, closed), QStringList({"0"}));
+    EXPECT_EQ(Column(other, QStringLiteral("select DayClosing || '/' || DayClosingNo from SystemVer")),
+              QStringList({"/0"}));
+    EXPECT_EQ(Column(other, QStringLiteral("select gSaleOut from GoodsInfo where gID = 'G001'")), QStringList({"1"}));
+    EXPECT_EQ(Column(other, QStringLiteral("select count(*) from SysLog where sContent like '%日结'")),
+              QStringList({"0"}));
+
+    settle(QStringLiteral("Z5"), 64, Ago(0));
+    prompts.whileAsked = [&] { settle(QStringLiteral("Z7"), 30, Ago(0)); };
+    Press(&form, '4'); // both questions confirmed
     EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(prompts.Texts(), QStringList({kOpenDayChanged, kOpenDayChanged, kOpenDayChanged}));
+    EXPECT_EQ(income(form), QStringLiteral("912.00"));
+    EXPECT_EQ(Column(other, QStringLiteral("select trim_scale(sum(bIncomeM)) || '/' || count(*) from ReckonBF "
+                                           "where bDayClose = 1")),
+              QStringList({"912/9"}));
+    EXPECT_EQ(Column(other, QStringLiteral("select gSaleOut from GoodsInfo where gID = 'G001'")), QStringList({"0"}));
     const QString stamp = Column(other, QStringLiteral("select DayClosing from SystemVer")).value(0);
+    EXPECT_EQ(form.Figures.End, stamp);
 
     // A settlement stored in the very minute of the close is in the next one.
-    execOrFail(other, QStringLiteral("insert into ReckonBF (bDocNo, bDate, bUser, bIncomeM, bCash, bZt) values "
-                                     "('Z7', '%1', '0001', 50, 50, 2)")
-                          .arg(stamp));
+    settle(QStringLiteral("Z8"), 50, QLatin1Char('\'') + stamp + QLatin1Char('\''));
     TClearingForm next(TClearingKind::DayClose);
     next.show();
     EXPECT_EQ(next.Figures.Start, stamp);
-    EXPECT_EQ(next.grd_Sums->Items()[1]->SubItems()[1], QStringLiteral("50.00"));
+    EXPECT_EQ(income(next), QStringLiteral("50.00"));
     Press(&next, '4');
-    EXPECT_EQ(Column(other, QStringLiteral("select bDocNo || ':' || coalesce(bDayClose::text, 'open') from ReckonBF "
-                                           "where bDocNo like 'Z%' order by 1")),
-              QStringList({"Z1:1", "Z2:1", "Z3:1", "Z4:1", "Z5:1", "Z6:1", "Z7:2", "ZD01261214000:1"}));
-    EXPECT_EQ(Column(other, QStringLiteral("select count(*) from ReckonBF where bDayClose is null")),
-              QStringList({"0"}));
+    EXPECT_FALSE(next.isVisible());
+    EXPECT_EQ(prompts.Texts().size(), 3); // nothing new since its screen read the day
+    QStringList ties = Column(other, QStringLiteral("select bDocNo || ':' || coalesce(bDayClose::text, 'open') "
+                                                    "from ReckonBF"));
+    QStringList expected = {"Z1:1",           "Z2:1", "Z3:1", "Z4:1", "Z5:1", "Z6:1", "Z7:1", "Z8:2", "ZD01261214000:1",
+                            desk.DocNo + ":1"};
+    ties.sort();
+    expected.sort();
+    EXPECT_EQ(ties, expected);
+    // The two closes' screens hold every settlement stored: 912.00 + 50.00.
+    EXPECT_EQ(Column(other, QStringLiteral("select trim_scale(sum(bIncomeM)) from ReckonBF")), QStringList({"962"}));
 }
 
 TEST_F(Clearing, AFailedWriteLeavesNothingAndTellsWhy)

@@ -1,11 +1,13 @@
 // The undo of a settlement: a two-table settlement paid partly by card comes back whole, two
 // stations undoing one settlement, a table opened again since the check, the connection lost at
 // each step, a number already undone; the reversal of a settlement a stored hand-over or day
-// close counted.
+// close counted; the card money and points back to the member who paid after a card change.
 #include "service/checkout.h"
 #include "service/checkoutdiscount.h"
 #include "service/checkoutmember.h"
 #include "service/handover.h"
+#include "service/memberchanges.h"
+#include "service/memberrecords.h"
 #include "service/settle.h"
 #include "service/settlementundo.h"
 #include "core/datamodule.h"
@@ -411,5 +413,83 @@ TEST_F(UndoReckon, TheBackOfficeUndoesNoSettlementAStoredHandOverCounted)
         ASSERT_TRUE(result.Outcome.IsDone()) << result.Outcome.Text().toStdString();
         EXPECT_EQ(MoneyText(ReadAllTakings(THandOverRows::Day(), Global()).Undone), "-95.50");
         EXPECT_EQ(Int("select count(*) from ReckonUndo where bHandOver is null"), 0);
+    }
+}
+
+// 王五 (C1) pays 50.00 of the group (95.50, 9 points at one point per 10.00) from his card; then
+// his card is changed (C1 → C9, as the member list changes it). The undo gives the 50.00, the
+// visit, the spending and the 9 points back to him under C9: with C1 left free, with C1 given to
+// a new member since (who gets nothing and loses nothing), and after the points rule changed
+// to one point per 1.00 (the 9 it gave come back, not 95), here at the back office. With his
+// member deleted the card money has nowhere to go: the check and the undo refuse it, nothing
+// changed.
+TEST_F(UndoReckon, TheCardMoneyGoesBackToTheMemberWhoPaidWhateverTheirNumber)
+{
+    const auto addMember = [](const char *cardNo, const char *name) {
+        TMemberRecord member;
+        member.CardNo = QString::fromUtf8(cardNo);
+        member.Name = QString::fromUtf8(name);
+        SaveMember(member, true, QString(), nullptr);
+    };
+    const auto changeCard = [this] { ChangeMemberCard(Global(), QStringLiteral("C1"), QStringLiteral("C9")); };
+    const QString gone =
+        QStringLiteral("会员“C1”已不存在（可能已被删除或换卡），结账单[%1]的储值卡付款50.00元无法退回，"
+                       "不能反结账！");
+    const struct {
+        const char *what;
+        std::function<void()> meanwhile;
+        TUndoPlace place;
+        bool refused;
+        QStringList members; // number/name/balance/points/points at hand/visits/spending, after the undo
+    } cases[] = {
+        {"a new card, the old number free", changeCard, TUndoPlace::FrontDesk, false, {"C9/王五/100.00/20/20/0/0.00"}},
+        {"the old number given to someone new",
+         [&] {
+             changeCard();
+             addMember("C1", "赵六");
+         },
+         TUndoPlace::FrontDesk,
+         false,
+         {"C1/赵六/0.00/0/0/0/0.00", "C9/王五/100.00/20/20/0/0.00"}},
+        {"the points rule changed since",
+         [this] { Exec("update SystemSet set sMIntegral = 1"); },
+         TUndoPlace::BackOffice,
+         false,
+         {"C1/王五/100.00/20/20/0/0.00"}},
+        {"the member deleted",
+         [] { DeleteMember(QStringLiteral("C1"), QStringLiteral("王五")); },
+         TUndoPlace::FrontDesk,
+         true,
+         {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Exec("delete from Custom; update SystemSet set sMIntegral = 10");
+        Exec("insert into Custom (cId, cName, cMoney, cIntegral, cLastInteg) values ('C1', '王五', 100, 20, 20)");
+        const QString doc = SettleGroup();
+        ASSERT_EQ(Text("select concat_ws('/', cMoney, cIntegral, cCount) from Custom"), "50.0000/29/1");
+        c.meanwhile();
+        const QString settledAt = Text("select bDate from ReckonBF where bDocNo = '" + doc + "'");
+        const TUndoReckonCheck check = CheckUndoReckonBill(
+            doc, settledAt, QDate::fromString(settledAt.left(10), QStringLiteral("yyyy-MM-dd")), c.place);
+        const QString before = Snapshot();
+        const TUndoResult result = UndoReckonBillOn(doc, Bills(), Tables(), c.place);
+        if (c.refused) {
+            EXPECT_EQ(check.Refusal, gone.arg(doc));
+            EXPECT_TRUE(result.Outcome.IsRefused());
+            EXPECT_EQ(result.Outcome.Text(), gone.arg(doc));
+            EXPECT_EQ(Snapshot(), before);
+            continue;
+        }
+        EXPECT_EQ(check.Refusal, "");
+        ASSERT_TRUE(result.Outcome.IsDone()) << result.Outcome.Text().toStdString();
+        QStringList members;
+        QSqlQuery q(Global());
+        ASSERT_TRUE(q.exec("select concat_ws('/', cId, cName, to_char(cMoney, 'FM990.00'), cIntegral, cLastInteg, "
+                           "cCount, to_char(cSum, 'FM990.00')) from Custom order by cId"));
+        while (q.next())
+            members << q.value(0).toString();
+        EXPECT_EQ(members, c.members);
+        EXPECT_EQ(Int("select count(*) from ReckonIC where iDocNo = '" + doc + "'"), 0);
     }
 }

@@ -7,6 +7,7 @@
 #include "tests/touchcore/orderfixture.h"
 
 #include "service/checkout.h"
+#include "service/memberrecords.h"
 #include "service/settle.h"
 #include "service/settlementundo.h"
 #include "service/splitpayment.h"
@@ -44,8 +45,15 @@ protected:
     }
 
     // Two soups and three beers (70.00), 20.00 from the member's card and 100.00 cash: 50.00 back.
-    QString Settle(TSource source)
+    // With `refusal`, a settlement refused is told there instead of failing the test.
+    QString Settle(TSource source, QString *refusal = nullptr)
     {
+        const auto done = [refusal](const TOutcome &outcome) {
+            if (refusal)
+                *refusal = outcome.IsDone() ? QString() : outcome.Texts.join('|');
+            else
+                EXPECT_TRUE(outcome.IsDone()) << outcome.Texts.join('|').toStdString();
+        };
         switch (source) {
         case TSource::Desk: {
             const QString bill = TerminalBill("A1");
@@ -63,8 +71,8 @@ protected:
             EXPECT_EQ(UnionRefusal(split), "");
             ApplyUnionTenders(model, split);
             const TSettleResult r = SettleBillsOn(model);
-            EXPECT_TRUE(r.Outcome.IsDone()) << r.Outcome.Texts.join('|').toStdString();
-            return model.DocNo;
+            done(r.Outcome);
+            return r.Outcome.IsDone() ? model.DocNo : QString();
         }
         case TSource::Terminal: {
             const QString bill = TerminalBill("A10");
@@ -77,7 +85,7 @@ protected:
                 std::find_if(bills.begin(), bills.end(), [&](const TCashierBill &b) { return b.BillID == bill; });
             EXPECT_NE(row, bills.end());
             const TCashierResult r = SettleCashierBill(*order, *row, t);
-            EXPECT_TRUE(r.Outcome.IsDone()) << r.Outcome.Text().toStdString();
+            done(r.Outcome);
             return r.DocNo;
         }
         case TSource::Quick: {
@@ -98,7 +106,7 @@ protected:
             sale.Tenders.CardNo = "M01";
             sale.Change = QuickDue(sale.Receivable, sale.Tenders).Change;
             const TQuickCommit r = CommitQuickSale(sale, {"0001", "[0001]张三", "01", "01", "01"});
-            EXPECT_TRUE(r.Outcome.IsDone()) << r.Outcome.Text().toStdString();
+            done(r.Outcome);
             return r.DocNo;
         }
         }
@@ -184,6 +192,45 @@ TEST_F(SettlementWriter, TheSameSaleBooksTheSameWhoeverSettles)
     for (const TCashierBill &b : listed)
         EXPECT_TRUE(b.Settled && b.PayMoney == M("70") && b.Balance == M("50")) << b.BillID.toStdString();
     EXPECT_TRUE(ReadCashierBills(*order, true).empty());
+}
+
+// A card the till took in use and reported lost or stopped (as the member dialog stores it) or
+// past its last day before the settlement pays at no till, with the front desk's sentence: the
+// settlement is refused from the member's row it locked, and nothing is booked.
+TEST_F(SettlementWriter, ACardNotInUsePaysAtNoTill)
+{
+    const struct {
+        const char *what;
+        int state;
+        const char *upTo;
+        const char *refusal;
+    } cards[] = {
+        {"lost", 1, "", "会员卡 [M01] 处于 [挂失] 状态!不能使用!"},
+        {"stopped", 2, "", "会员卡 [M01] 处于 [停用] 状态!不能使用!"},
+        {"expired", 0, "2000-01-31", "该卡已过期!"},
+    };
+    Exec("insert into StockInfo (sID, sGoodsID, sNum, sPrice) values ('01', 'G002', 100, 4), ('01', 'I01', 100, 0.5)");
+    const QString before = Text("select concat_ws('/', trim_scale(cMoney), cIntegral, cCount) from Custom");
+    for (const TSource source : {TSource::Desk, TSource::Terminal, TSource::Quick})
+        for (const auto &c : cards) {
+            SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(int(source)));
+            // The bill the last refusal left open goes.
+            Exec(
+                "delete from BillDetail where dBillID in (select bID from BillInfo where bInRoom = 1 "
+                "and bTableID in ('A1', 'A10')); delete from BillInfo where bInRoom = 1 and bTableID in ('A1', 'A10'); "
+                "update TableInfo set tState = 0 where tID in ('A1', 'A10')");
+            TMemberRecord member;
+            ASSERT_TRUE(LoadMember("M01", member));
+            member.CardState = c.state;
+            member.UpToDate = QDate::fromString(c.upTo, "yyyy-MM-dd");
+            SaveMember(member, false, QString(), nullptr);
+            QString refusal;
+            EXPECT_EQ(Settle(source, &refusal), "");
+            EXPECT_EQ(refusal, c.refusal);
+            EXPECT_EQ(Text("select concat_ws('/', trim_scale(cMoney), cIntegral, cCount) from Custom"), before);
+            EXPECT_EQ(Text("select count(*) from ReckonBF where bMebID = 'M01'"), "0");
+            EXPECT_EQ(Text("select count(*) from ReckonIC"), "0");
+        }
 }
 
 // A sold line's unit cost has one rule whoever sells: a goods kept in stock costs its depot's

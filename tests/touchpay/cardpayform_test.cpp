@@ -28,6 +28,11 @@ protected:
                    + "', 100), "
                      "('C0', '孙三', '"
                    + CardPasswordHash("") + "', 12.5)");
+        // Cards reported lost and stopped through the member dialog, and one past its last day.
+        GlobalExec("insert into Custom (cId, cName, cPassWord, cMoney, cCardStat, cUpToDate) values "
+                   "('C81', '周八', '"
+                   + card + "', 500, 1, ''), ('C82', '吴九', '" + card + "', 500, 2, ''), ('C83', '郑十', '" + card
+                   + "', 500, 0, '2000-01-31')");
         GlobalExec("insert into SetPowerGroup (sID, sName, sMaxArrearage) values ('G1', '经理', 200)");
         const QString hash = OperatorPasswordHash("888");
         GlobalExec("insert into PersonnelInfo (pID, pName, pPassWord, pPowerGroupID, pState) values "
@@ -107,6 +112,27 @@ TEST_F(CardPay, MemberCardChecksNumberPasswordAndBalance)
         // A card without a password: the empty password.
         {TTouchFace::Order, "C0", "", "12.5", prOK, {"i:支付前卡上余额:12.5,支付后当前余额:0。"}, true, "12.5", ""},
         {TTouchFace::Order, "C100", "123", "1.2.3", prOK, {"e:'1.2.3'不是有效的数字"}, false, "-1", "Edit1"},
+        // A card not in use pays nothing at either program, refused before its password.
+        {TTouchFace::Order,
+         "C81",
+         "123",
+         "20",
+         prOK,
+         {"e:会员卡 [C81] 处于 [挂失] 状态!不能使用!"},
+         false,
+         "-1",
+         "Edit3"},
+        {TTouchFace::Quick, "C81", "", "20", prOK, {"e:会员卡 [C81] 处于 [挂失] 状态!不能使用!"}, false, "-1", "Edit3"},
+        {TTouchFace::Order,
+         "C82",
+         "123",
+         "20",
+         prOK,
+         {"e:会员卡 [C82] 处于 [停用] 状态!不能使用!"},
+         false,
+         "-1",
+         "Edit3"},
+        {TTouchFace::Quick, "C83", "123", "20", prOK, {"e:该卡已过期!"}, false, "-1", "Edit3"},
         // HallQuick's own texts.
         {TTouchFace::Quick, "C100", "123", "30", prOK, {"i:支付前卡上余额:[100],支付后当前余额:[70]"}, true, "30", ""},
         {TTouchFace::Quick,
