@@ -1,13 +1,17 @@
 // A document number's draw at 100 and at 5,000 numbers stored under its stem (the day's bills
-// of one station), on a table that holds a year of the station's bills besides (300 a day). The
-// program draws as the services do, inside a transaction (here of the draw alone, its commit
-// riding with it: one round trip). Beside it the least a draw
-// needs, through a plain libpq connection whose statement is prepared once: the stem's counter
-// moved one up in one autocommitted statement, which is all a draw can be when every stored
-// number was drawn (as here; the program looks past the counter at the numbers stored as well).
-// Both sides draw from stems that hold the same numbers (stations 01 and 02); their numbers and
-// counter rows are compared every round. Runs against the server named by PGHOST/PGPORT/PGUSER/
-// PGPASSWORD on a fresh database made from the shipped one.
+// of one station), on a table that holds a year of the station's bills besides (300 a day), on
+// a new database and after ANALYZE. The program's session keeps one generic plan for each
+// statement (plan_cache_mode force_generic_plan, as a settlement runs its draw), made at its first
+// draw: on the new database that draw comes before any bill is stored and the table has no
+// statistics until the last two runs analyze it (autovacuum is off for the tables drawn from).
+// The program draws as the services do, inside a transaction (here of the draw alone, its commit
+// riding with it: one round trip). Beside it the least a draw needs, through a plain libpq
+// connection whose statement is prepared once: the stem's counter moved one up in one
+// autocommitted statement, which is all a draw can be when every stored number was drawn (as
+// here; the program looks past the counter at the numbers stored as well). Both sides draw from
+// stems that hold the same numbers (stations 01 and 02); their numbers and counter rows are
+// compared every round. Runs against the server named by PGHOST/PGPORT/PGUSER/PGPASSWORD on a
+// fresh database made from the shipped one.
 #include "bench/support/actionmeter.h"
 #include "bench/support/barelibpq.h"
 #include "bench/support/databasebench.h"
@@ -31,17 +35,33 @@ void Exec(const QString &sql)
     ExecSqlOn(QSqlDatabase(), sql);
 }
 
-// A year of station 01's bills before the day, 300 a day.
+// The program's draw on its session, as the first draw of a new database made it; the day's
+// numbers of station 09 stay out of the runs' stems.
+QString ProgramDraw(const QString &machineNo)
+{
+    const QSqlDatabase db = GlobalConnection();
+    QString number;
+    RunBillStatement(db, [&] { number = NextDocumentNumberOn(db, "bID", "BillInfo", "BI", machineNo, kDay); });
+    return number;
+}
+
+// The session's generic plans, its first draw made on the empty table of the new database (no
+// statistics, none gathered behind the runs' backs), then a year of station 01's bills before
+// the day, 300 a day.
 void StoreYear()
 {
+    Exec("alter table BillInfo set (autovacuum_enabled = false)");
+    Exec("alter table DocNumberSeq set (autovacuum_enabled = false)");
+    Exec("set plan_cache_mode = force_generic_plan");
+    ProgramDraw(QStringLiteral("09"));
     Exec("insert into BillInfo (bID, bInTime) select 'BI01' || to_char(d, 'YYMMDD') || lpad(n::text, 3, '0'), "
          "to_char(d, 'YYYY-MM-DD') || ' 12:00' from generate_series(date '2025-12-14', date '2026-12-13', "
          "interval '1 day') d, generate_series(1, 300) n");
-    Exec("analyze");
 }
 
-// `count` numbers stored under each side's stem, and each stem's counter where those draws left it.
-void StoreDay(int count)
+// `count` numbers stored under each side's stem, and each stem's counter where those draws left it;
+// the statistics gathered when `analyzed`.
+void StoreDay(int count, bool analyzed)
 {
     Exec("delete from BillInfo where bID like 'BI0_261214%'");
     Exec("delete from DocNumberSeq");
@@ -53,7 +73,8 @@ void StoreDay(int count)
         ExecSqlOn(QSqlDatabase(), "insert into DocNumberSeq (sTable, sStem, sLast) values ('billinfo', :stem, :count)",
                   {{"stem", stem}, {"count", count}});
     }
-    Exec("analyze BillInfo");
+    if (analyzed)
+        Exec("analyze BillInfo");
 }
 
 // The bare draw: the counter one up, the number in the program's form.
@@ -79,17 +100,12 @@ private:
 
 void Draw(benchmark::State &state)
 {
-    StoreDay(static_cast<int>(state.range(0)));
+    StoreDay(static_cast<int>(state.range(0)), state.range(1) != 0);
     TBareDraw bare(DM->GlobalSettings());
-    const QSqlDatabase db = GlobalConnection();
     TActionMeter meter(state);
     for (auto _ : state) {
         QString bareNumber, number;
-        meter.Pair([&] { bareNumber = bare.Draw(); },
-                   [&] {
-                       RunBillStatement(
-                           db, [&] { number = NextDocumentNumberOn(db, "bID", "BillInfo", "BI", "01", kDay); });
-                   });
+        meter.Pair([&] { bareNumber = bare.Draw(); }, [&] { number = ProgramDraw(QStringLiteral("01")); });
         state.PauseTiming();
         if (number.mid(kProgramStem.size()) != bareNumber.mid(kBareStem.size())) {
             std::fprintf(stderr, "program %s, bare %s\n", qPrintable(number), qPrintable(bareNumber));
@@ -107,7 +123,15 @@ void Draw(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(Draw)->Arg(100)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Numbers of the stem, and whether the table has statistics: the runs on the new database first.
+BENCHMARK(Draw)
+    ->ArgNames({"numbers", "analyzed"})
+    ->Args({100, 0})
+    ->Args({5000, 0})
+    ->Args({100, 1})
+    ->Args({5000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 int main(int argc, char **argv)
 {
