@@ -274,15 +274,18 @@ std::vector<TCashierBill> ReadCashierBills(TOrder &order, bool unpaidOnly)
 
 std::vector<TCashierBill> ReadCashierBillsAgain(TOrder &order, const QStringList &billIds)
 {
-    // The bills, the open bills of their groups and the bills of their settlements.
+    // The bills, the open bills of their groups and the bills of their settlements, each found
+    // through an index from the bills named: never a test of every bill the terminal lists.
     return ListedBills(
         order,
         kListed
-            + QStringLiteral(" and (b.bID = any(cast(:ids as varchar[])) or exists (select 1 from BillInfo o "
-                             "where o.bID = any(cast(:ids as varchar[])) and ((o.bInRoom = 1 and b.bInRoom = 1 "
-                             "and upper(o.bUseUnite) in ('M', 'D') and upper(b.bUseUnite) in ('M', 'D') "
-                             "and o.bMDocNo <> '' and b.bMDocNo = o.bMDocNo) "
-                             "or (o.bInRoom = 0 and b.bInRoom = 0 and o.bDocNo <> '' and b.bDocNo = o.bDocNo))))"),
+            + QStringLiteral(
+                " and b.bID in (select o.bID from BillInfo o where o.bID = any(cast(:ids as varchar[])) "
+                "union all select g.bID from BillInfo o join BillInfo g on g.bMDocNo = o.bMDocNo "
+                "where o.bID = any(cast(:ids as varchar[])) and o.bInRoom = 1 and g.bInRoom = 1 "
+                "and upper(o.bUseUnite) in ('M', 'D') and upper(g.bUseUnite) in ('M', 'D') and o.bMDocNo <> '' "
+                "union all select t.bID from BillInfo o join BillInfo t on t.bDocNo = o.bDocNo "
+                "where o.bID = any(cast(:ids as varchar[])) and o.bInRoom = 0 and t.bInRoom = 0 and o.bDocNo <> '')"),
         {{QStringLiteral("ids"), TextArrayParam(billIds)}}, true);
 }
 
@@ -332,15 +335,16 @@ QString TenderRefusal(Money due, const TTenderSum &sum)
 namespace {
 
 // The bills a settlement closes, as the group of bill :bill: that bill, or every open bill of
-// its linked group.
-const QString kGroupOfBill =
-    QStringLiteral("(b.bID = :bill or (b.bInRoom = 1 and upper(b.bUseUnite) in ('M', 'D') and b.bMDocNo <> '' "
-                   "and b.bMDocNo = (select s.bMDocNo from BillInfo s where s.bID = :bill and s.bInRoom = 1 "
-                   "and upper(s.bUseUnite) in ('M', 'D'))))");
+// its linked group, each found through an index.
+const QString kGroupOfBill = QStringLiteral(
+    "b.bID in (select cast(:bill as varchar) union all select g.bID from BillInfo s join BillInfo g "
+    "on g.bMDocNo = s.bMDocNo where s.bID = :bill and s.bInRoom = 1 and upper(s.bUseUnite) in ('M', 'D') "
+    "and s.bMDocNo <> '' and g.bInRoom = 1 and upper(g.bUseUnite) in ('M', 'D'))");
 
 // A bill of the settlement as locked, with what decides its money.
 struct TLockedBill {
     QString Id, TableId, TableName, Scheme, GroupNo;
+    QString StoredTableId; // as the bill stores it, for its lines' rows
     bool Open = false, RequestPaid = false;
     Money Deposit, AgioMoney, SumMoney, ServiceRate, LowConsume;
     int RoomType = 0;
@@ -363,16 +367,16 @@ std::vector<TLockedBill> LockCashierBills(const QSqlDatabase &db, const TCashier
     QStringList locked;
     for (tables.First(); !tables.Eof(); tables.Next())
         locked << tables.Fields(0).AsString();
-    TQuery q =
-        OpenSqlOn(db,
-                  QStringLiteral(
-                      "select b.bID, b.bInRoom, upper(b.bTableID), upper(b.bTableName), b.bForegift, "
-                      "b.bAgioFoodID, b.bAgioMoney, b.bRequestPay, b.SumMoney, case when b.bServiceFeeTag <> 0 "
-                      "then coalesce(r.rServiceRate, 0) / 100 else 0 end, coalesce(r.rType, 0), "
-                      "coalesce(r.rLowConsume, 0), b.bMDocNo from BillInfo b left join RoomInfo r on r.rID = b.bRoomID "
-                      "where ")
-                      + kGroupOfBill + QStringLiteral(" order by b.bID for update of b"),
-                  bill);
+    TQuery q = OpenSqlOn(
+        db,
+        QStringLiteral("select b.bID, b.bInRoom, upper(b.bTableID), upper(b.bTableName), b.bForegift, "
+                       "b.bAgioFoodID, b.bAgioMoney, b.bRequestPay, b.SumMoney, case when b.bServiceFeeTag <> 0 "
+                       "then coalesce(r.rServiceRate, 0) / 100 else 0 end, coalesce(r.rType, 0), "
+                       "coalesce(r.rLowConsume, 0), b.bMDocNo, b.bTableID from BillInfo b "
+                       "left join RoomInfo r on r.rID = b.bRoomID "
+                       "where ")
+            + kGroupOfBill + QStringLiteral(" order by b.bID for update of b"),
+        bill);
     std::vector<TLockedBill> bills;
     bool shownOpen = false;
     for (q.First(); !q.Eof(); q.Next()) {
@@ -390,6 +394,7 @@ std::vector<TLockedBill> LockCashierBills(const QSqlDatabase &db, const TCashier
         b.RoomType = q.Fields(10).AsInteger();
         b.LowConsume = q.Fields(11).AsMoney();
         b.GroupNo = q.Fields(12).AsString().trimmed();
+        b.StoredTableId = q.Fields(13).AsString();
         if (b.Id == shown.BillID)
             shownOpen = b.Open;
         if (!locked.contains(b.TableId))
@@ -496,7 +501,7 @@ std::vector<TCheckoutLine> LockedLines(const QString &text, std::vector<TLockedB
         l.dAddTimeGoodNum = money(27);
         l.dCostPrice = money(28);
         l.dGspec = text(29);
-        l.bTableID = b.TableId;
+        l.bTableID = b.StoredTableId;
         l.dSum = money(32) * rate;
         // Each line as the order service's scheme sum takes it.
         if (!b.Scheme.isEmpty())

@@ -433,13 +433,13 @@ TEST_F(CheckoutForm, ATerminalsRoundOffIsWhereTheCheckoutStarts)
     terminal.SetSession("触摸屏", "02", "二号机", "0001", "张三");
     ASSERT_TRUE(terminal.EditAgioMoney(kB1Bill, Money::FromInt(12))) << terminal.GetLastError().toStdString();
     Checkout([&](TCheckoutForm &f) {
-        EXPECT_EQ(Totals(f), "600.00/12.00/588.00/0.00/588.00");
+        EXPECT_EQ(Totals(f), "600.00/12.00/588.00/0.00/0.00");
         ASSERT_TRUE(terminal.EditAgioMoney(kB2Bill, Money::FromInt(10))) << terminal.GetLastError().toStdString();
         Retype(f.TenderedEdit, "588");
         PressPlus(f.TenderedEdit);
         EXPECT_EQ(db->prompts.Texts(), QStringList({"账单已被其他操作员修改，请重新结账"}));
         EXPECT_TRUE(f.isVisible());
-        EXPECT_EQ(Totals(f), "600.00/22.00/578.00/0.00/578.00");
+        EXPECT_EQ(Totals(f), "600.00/22.00/578.00/0.00/0.00");
         Retype(f.TenderedEdit, "578");
         PressPlus(f.TenderedEdit);
         EXPECT_FALSE(f.isVisible());

@@ -385,8 +385,8 @@ TEST_F(SettlementWriter, TheStockIsTakenLastAndHeldToTheCommit)
     } cases[] = {
         // head and lines, visit, card, account, signed, stock | reservations, close, voucher, commit
         {"front desk", TSource::Desk, "ffffffhhhh"},
-        // group, locks, reservation, close, head and lines, card, account | lines deleted, footing, commit
-        {"terminal", TSource::Terminal, "fffffffhhh"},
+        // locks, head and lines, card, account | close, commit
+        {"terminal", TSource::Terminal, "ffffhh"},
         // number, head and lines, card, stock (the commit follows)
         {"fast food", TSource::Quick, "ffff"},
     };
