@@ -68,23 +68,16 @@ const QString kPeekSql = QStringLiteral("select greatest((%1), coalesce((select 
 // index on the number's length and text that every numbered table has (`<table>_<field>_width`),
 // the same few rows however many numbers the day holds. The numbers of the stem are the range
 // from the stem to the stem with its last character one higher (the database's byte order),
-// given as values. The bounds and the order are written on the pair (length, number), which
-// only the width index holds, so that no plan a session keeps reads the stem's range by another
-// index: a plan made on a new database before the table had statistics read it by the number's
-// own index once per width and tested the width on every row of it, a cost that grew with the
-// day's numbers. The width's equality besides makes the width index the cheapest path even on
-// the empty table of a new database, where a scan of the table would otherwise look as cheap.
+// given as values, so that a plan kept for any stem reads the index.
 QString HighestStoredSql(const QString &field, const QString &table)
 {
     CheckName(field);
     CheckName(table);
     return QStringLiteral("select coalesce(max(h.n), 0) from generate_series(1, 15) as sequence_width(w) "
                           "cross join lateral (select cast(substr(%1, :len + 1) as bigint) as n from %2 "
-                          "where length(%1) = :len + sequence_width.w "
-                          "and (length(%1), %1) >= (:len + sequence_width.w, cast(:stem as varchar)) "
-                          "and (length(%1), %1) < (:len + sequence_width.w, cast(:above as varchar)) "
-                          "and substr(%1, :len + 1) ~ '^[0-9]+$' "
-                          "order by length(%1) desc, %1 desc limit 1) h")
+                          "where length(%1) = :len + sequence_width.w and %1 >= cast(:stem as varchar) "
+                          "and %1 < cast(:above as varchar) and substr(%1, :len + 1) ~ '^[0-9]+$' "
+                          "order by %1 desc limit 1) h")
         .arg(field, table);
 }
 

@@ -4,9 +4,8 @@
 // counter row moved one up, past the highest sequence stored under the stem. The sequence is a
 // number of at least three digits that grows a digit after 999, so each width is read apart, its
 // highest text its highest number: one descent of the index on the number's length and text per
-// width, its bounds and order on the pair (length, number) that only that index holds, whatever
-// plan the session keeps. `stem` and `above` are the statement's parameters holding the stem and
-// the stem with its last character one higher (the range of its numbers).
+// width. `stem` and `above` are the statement's parameters holding the stem and the stem with its
+// last character one higher (the range of its numbers).
 
 #include <QByteArray>
 
@@ -15,13 +14,11 @@ inline QByteArray BareHighestStored(const QByteArray &field, const QByteArray &t
                                     const QByteArray &above)
 {
     const QByteArray sequence = "substr(" + field + ", length(" + stem + "::varchar) + 1)";
-    const QByteArray width = "length(" + stem + "::varchar) + sequence_width.w";
-    const QByteArray key = "(length(" + field + "), " + field + ")";
     return "(select coalesce(max(h.n), 0) from generate_series(1, 15) as sequence_width(w) cross join lateral"
            " (select cast("
-           + sequence + " as bigint) as n from " + table + " where length(" + field + ") = " + width + " and " + key
-           + " >= (" + width + ", " + stem + "::varchar) and " + key + " < (" + width + ", " + above + "::varchar) and "
-           + sequence + " ~ '^[0-9]+$' order by length(" + field + ") desc, " + field + " desc limit 1) h)";
+           + sequence + " as bigint) as n from " + table + " where length(" + field + ") = length(" + stem
+           + "::varchar) + sequence_width.w and " + field + " >= " + stem + "::varchar and " + field + " < " + above
+           + "::varchar and " + sequence + " ~ '^[0-9]+$' order by " + field + " desc limit 1) h)";
 }
 
 // The counter's statement, returning the sequence drawn (sLast), for a WITH item.
