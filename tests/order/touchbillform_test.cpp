@@ -414,12 +414,13 @@ TEST_F(OrderScreen, GuestsQuantitiesSchemesAndHurries)
          roundOff,
          "0",
          3},
-        // The administrator may round off 100000.00, the bill comes to 96.00: the rule refuses.
+        // The administrator may round off 100000.00, the bill comes to 126.00 (two dishes at 38.00,
+        // four beers at 12.50): the rule refuses.
         {"a round-off above the bill refused in the rule's words",
          "2",
-         {"96.01"},
-         {"请输入抹零金额:", "确认对该餐台抹零?<br>[二号桌] 96.01",
-          "设置折扣价失败:<BR>抹零金额[96.01]不能大于应收金额[96.00]！"},
+         {"126.01"},
+         {"请输入抹零金额:", "确认对该餐台抹零?<br>[二号桌] 126.01",
+          "设置折扣价失败:<BR>抹零金额[126.01]不能大于应收金额[126.00]！"},
          roundOff,
          "0",
          3},
