@@ -88,10 +88,10 @@ const char kBackToVersion3[] =
     "alter table HandOver drop column bZt; alter table AppendMInfo drop column aTime, drop column aUser;"
     "alter table ReckonBF drop column bChange;"
     "drop table ReckonUndo; alter table HandOver drop column bUndoM;"
-    "drop index billinfo_bid_width, reckonbf_bdocno_width, destineinfo_did_width, appendminfo_id_width,"
-    "  changeinfo_cid_width, goodsagiotimebill_id_width, companyinfo_cid_width, custom_cid_width,"
-    "  setdestinetime_sid_width, depotinto_did_width, deintocancel_did_width, depotout_did_width,"
-    "  deoutcancel_did_width, storagemove_sid_width;"
+    "drop index billinfo_bid_draw, reckonbf_bdocno_draw, destineinfo_did_draw, appendminfo_id_draw,"
+    "  changeinfo_cid_draw, goodsagiotimebill_id_draw, companyinfo_cid_draw, custom_cid_draw,"
+    "  setdestinetime_sid_draw, depotinto_did_draw, deintocancel_did_draw, depotout_did_draw,"
+    "  deoutcancel_did_draw, storagemove_sid_draw;"
     "alter table Foregift drop column FPosID; drop index foregift_date;"
     "alter table BillDetail drop column dKitchenPrintTime;"
     "alter table DestineInfo drop column dPosID; alter table BillDetail drop column dLinkedTo;"
@@ -109,26 +109,27 @@ TEST(SchemaUpgrade, AnOlderDatabaseGetsTheShapeOfANewOne)
         bool inTransaction;
         QStringList versions; // id|ver after the upgrade
     } cases[] = {
-        {"at version 3", kBackToVersion3, false, {"1|0",   "2|1",   "3|2",   "4|3",   "39|4",  "40|5",  "41|6",
-                                                  "42|7",  "43|8",  "44|9",  "45|10", "46|11", "47|12", "48|13",
-                                                  "49|14", "50|15", "51|16", "52|17", "53|18", "54|19", "55|20",
-                                                  "56|21", "57|22", "58|23", "59|24", "60|25", "61|26", "62|27",
-                                                  "63|28", "64|29", "65|30", "66|31", "67|32", "68|33", "69|34",
-                                                  "70|35", "71|36", "72|37"}},
+        {"at version 3",
+         kBackToVersion3,
+         false,
+         {"1|0",   "2|1",   "3|2",   "4|3",   "46|4",  "47|5",  "48|6",  "49|7",  "50|8",  "51|9",  "52|10", "53|11",
+          "54|12", "55|13", "56|14", "57|15", "58|16", "59|17", "60|18", "61|19", "62|20", "63|21", "64|22", "65|23",
+          "66|24", "67|25", "68|26", "69|27", "70|28", "71|29", "72|30", "73|31", "74|32", "75|33", "76|34", "77|35",
+          "78|36", "79|37", "80|38", "81|39", "82|40", "83|41", "84|42", "85|43", "86|44"}},
         {"at version 3, called inside a transaction",
          kBackToVersion3,
          true,
-         {"1|0",   "2|1",   "3|2",   "4|3",   "39|4",  "40|5",  "41|6",  "42|7",  "43|8",  "44|9",
-          "45|10", "46|11", "47|12", "48|13", "49|14", "50|15", "51|16", "52|17", "53|18", "54|19",
-          "55|20", "56|21", "57|22", "58|23", "59|24", "60|25", "61|26", "62|27", "63|28", "64|29",
-          "65|30", "66|31", "67|32", "68|33", "69|34", "70|35", "71|36", "72|37"}},
+         {"1|0",   "2|1",   "3|2",   "4|3",   "46|4",  "47|5",  "48|6",  "49|7",  "50|8",  "51|9",  "52|10", "53|11",
+          "54|12", "55|13", "56|14", "57|15", "58|16", "59|17", "60|18", "61|19", "62|20", "63|21", "64|22", "65|23",
+          "66|24", "67|25", "68|26", "69|27", "70|28", "71|29", "72|30", "73|31", "74|32", "75|33", "76|34", "77|35",
+          "78|36", "79|37", "80|38", "81|39", "82|40", "83|41", "84|42", "85|43", "86|44"}},
         {"without Data_Ver",
          "drop table Data_Ver; alter table DestineInfo drop column dTableID; drop table MealImage;",
          false,
-         {"1|0",   "2|1",   "3|2",   "4|3",   "5|4",   "6|5",   "7|6",   "8|7",   "9|8",   "10|9",
-          "11|10", "12|11", "13|12", "14|13", "15|14", "16|15", "17|16", "18|17", "19|18", "20|19",
-          "21|20", "22|21", "23|22", "24|23", "25|24", "26|25", "27|26", "28|27", "29|28", "30|29",
-          "31|30", "32|31", "33|32", "34|33", "35|34", "36|35", "37|36", "38|37"}},
+         {"1|0",   "2|1",   "3|2",   "4|3",   "5|4",   "6|5",   "7|6",   "8|7",   "9|8",   "10|9",  "11|10", "12|11",
+          "13|12", "14|13", "15|14", "16|15", "17|16", "18|17", "19|18", "20|19", "21|20", "22|21", "23|22", "24|23",
+          "25|24", "26|25", "27|26", "28|27", "29|28", "30|29", "31|30", "32|31", "33|32", "34|33", "35|34", "36|35",
+          "37|36", "38|37", "39|38", "40|39", "41|40", "42|41", "43|42", "44|43", "45|44"}},
 
     };
     for (const auto &c : cases) {
@@ -158,7 +159,7 @@ TEST(SchemaUpgrade, ACurrentDatabaseIsLeftAlone)
     QSqlDatabase con = db.dm.con_Global();
     execOrFail(con, "insert into GoodsInfo(gID, gName, gMobile) values('0101', '宫保鸡丁', 1)");
     UpgradeSchema();
-    EXPECT_EQ(Rows(con, "select count(*), max(Ver) from Data_Ver"), QStringList{"38|37"});
+    EXPECT_EQ(Rows(con, "select count(*), max(Ver) from Data_Ver"), QStringList{"45|44"});
     EXPECT_EQ(Rows(con, "select gMobile from GoodsInfo where gID = '0101'"), QStringList{"1"});
 }
 
