@@ -65,19 +65,24 @@ const QString kPeekSql = QStringLiteral("select greatest((%1), coalesce((select 
 // the highest is a number, not the highest text ("1000" sorts below "999"); and a row written by
 // hand may hold a sequence of any width up to 15 digits (a short one, leading zeros). So each
 // width is read apart, its highest text being its highest number: one descent per width of the
-// index on the number's length and text that every numbered table has (`<table>_<field>_width`),
+// index on the number's length and text that every numbered table has,
 // the same few rows however many numbers the day holds. The numbers of the stem are the range
-// from the stem to the stem with its last character one higher (the database's byte order),
-// given as values, so that a plan kept for any stem reads the index.
+// from the stem to the stem with its last character one higher, in byte order (the "C"
+// collation), given as values. The range and the order are on the number in that collation,
+// which only the width index holds (`<table>_<field>_draw`): no plan can serve them by another
+// index, whatever the plan a session keeps. A plan made before the table had statistics (the
+// settlement keeps generic plans, made at its first run: on a new database an empty table) read
+// the stem's range by the number's own index once per width and tested the width on every row of
+// it, a cost that grew with the day's numbers.
 QString HighestStoredSql(const QString &field, const QString &table)
 {
     CheckName(field);
     CheckName(table);
     return QStringLiteral("select coalesce(max(h.n), 0) from generate_series(1, 15) as sequence_width(w) "
                           "cross join lateral (select cast(substr(%1, :len + 1) as bigint) as n from %2 "
-                          "where length(%1) = :len + sequence_width.w and %1 >= cast(:stem as varchar) "
-                          "and %1 < cast(:above as varchar) and substr(%1, :len + 1) ~ '^[0-9]+$' "
-                          "order by %1 desc limit 1) h")
+                          "where length(%1) = :len + sequence_width.w and %1 collate \"C\" >= cast(:stem as varchar) "
+                          "and %1 collate \"C\" < cast(:above as varchar) and substr(%1, :len + 1) ~ '^[0-9]+$' "
+                          "order by %1 collate \"C\" desc limit 1) h")
         .arg(field, table);
 }
 

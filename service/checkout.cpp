@@ -76,7 +76,7 @@ QString LoadedBillsSql()
 {
     const QString columns =
         QStringLiteral("b.bID, b.bInRoom, b.bUseUnite, b.bMDocNo, b.bDestID, b.bTableID, b.bTableName, "
-                       "b.bForegift, ");
+                       "b.bForegift, b.bAgioMoney, b.bAgioMoneyUser, ");
     return QStringLiteral(
                "b0 as (select bID, bMDocNo, upper(bUseUnite) in ('M', 'D') as linked from BillInfo where bID = :id), "
                "loaded as (select ")
@@ -100,6 +100,7 @@ void LoadBills(TCheckoutModel &model, const QSqlDatabase &db, const QString &bil
         QStringLiteral("with ") + LoadedBillsSql() + QStringLiteral(" select (") + docNo
             + QStringLiteral(
                 ") as hallDocNo, b.bID, b.bUseUnite, b.bMDocNo, b.bDestID, b.bTableID, b.bTableName, b.bForegift, "
+                "b.bAgioMoney, b.bAgioMoneyUser, "
                 "coalesce(r.rID, '') as rID, coalesce(r.rName, '') as rName, "
                 "coalesce(r.rLowConsume, 0) as rLowConsume, coalesce(r.rType, 0) as rType, "
                 "coalesce((select sum(d.dGoodsPrice * d.dGoodsNum) from BillDetail d where d.dBillID = b.bID), 0) "
@@ -129,6 +130,13 @@ void LoadBills(TCheckoutModel &model, const QSqlDatabase &db, const QString &bil
         bill.GroupNo = Text(c, "bMDocNo");
         bill.Master = bill.UseUnite.toUpper() == QLatin1String("M");
         bill.DestID = Text(c, "bDestID");
+        bill.AgioMoney = Amount(c, "bAgioMoney");
+        bill.AgioMoneyUser = Text(c, "bAgioMoneyUser");
+        // One bill, one total: a round-off a terminal set on the bill, by whoever it named within
+        // that person's limit, is the checkout's fixed discount until the cashier changes it here.
+        model.FixedDiscount += bill.AgioMoney;
+        if (model.FixedDiscountUser.isEmpty() && !bill.AgioMoney.IsZero())
+            model.FixedDiscountUser = bill.AgioMoneyUser;
         model.DepositTotal += bill.Foregift;
         names << bill.TableName;
         model.Bills.push_back(bill);

@@ -27,6 +27,10 @@ struct TOutTable {
     QString UseUnite;
     QString GroupNo; // bMDocNo: the linked group
     QString DestID;  // the reservation, or empty
+    // The round-off a terminal stored on the bill (抹零, bAgioMoney) and who set it: the checkout
+    // starts from it as its fixed discount.
+    Money AgioMoney;
+    QString AgioMoneyUser;
 };
 
 // The goods of the minimum-charge line.

@@ -1,5 +1,7 @@
 #include "service/checkoutdiscount.h"
 
+#include "core/textutil.h"
+
 #include <optional>
 
 namespace {
@@ -66,4 +68,11 @@ void SetFixedDiscount(TCheckoutModel &model, Money amount, const QString &author
     model.FixedDiscount = amount;
     model.FixedDiscountUser = authoriser;
     Refresh(model);
+}
+
+QString RoundOffRefusal(Money amount, Money due)
+{
+    if (amount <= due)
+        return {};
+    return QStringLiteral("抹零金额[%1]不能大于应收金额[%2]！").arg(MoneyText(amount), MoneyText(due));
 }

@@ -36,3 +36,7 @@ void ApplyAgioRates(TCheckoutModel &model, const TAgioChoice &choice);
 
 // The fixed discount given with the consent of `authoriser`.
 void SetFixedDiscount(TCheckoutModel &model, Money amount, const QString &authoriser);
+
+// Why a round-off (抹零) of `amount` may not stand on a bill whose goods come to `due` before
+// it: a round-off is at most what is due. Empty when it may.
+QString RoundOffRefusal(Money amount, Money due);

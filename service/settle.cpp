@@ -84,14 +84,15 @@ const TOutTable *LoadedBill(const std::vector<TOutTable> &bills, const QString &
 }
 
 // True when the locked row of a bill is not the bill the checkout shows: moved to another
-// table, a deposit added or taken, linked or unlinked.
+// table, a deposit added or taken, linked or unlinked, its round-off changed at a terminal.
 bool BillChanged(const TOutTable &shown, const TQuery &row)
 {
     return row.FieldByName(QStringLiteral("tid")).AsString() != shown.TableID
            || row.FieldByName(QStringLiteral("tname")).AsString() != shown.TableName
            || row.FieldByName(QStringLiteral("bForegift")).AsMoney() != shown.Foregift
            || row.FieldByName(QStringLiteral("bUseUnite")).AsString() != shown.UseUnite
-           || row.FieldByName(QStringLiteral("bMDocNo")).AsString() != shown.GroupNo;
+           || row.FieldByName(QStringLiteral("bMDocNo")).AsString() != shown.GroupNo
+           || row.FieldByName(QStringLiteral("bAgioMoney")).AsMoney() != shown.AgioMoney;
 }
 
 } // namespace
@@ -116,13 +117,13 @@ QString LockGroup(const QSqlDatabase &db, const std::vector<TOutTable> &bills, c
                   "select tID from TableInfo where upper(tID) = any(cast(:ids as varchar[])) order by tID for update"),
               {{QStringLiteral("ids"), TextArrayParam(tables)}});
     // The loaded bills and whatever open bill has joined their group since.
-    TQuery rows =
-        OpenSqlOn(db,
-                  QStringLiteral("select bID, bInRoom, upper(bTableID) as tid, upper(bTableName) as tname, bForegift, "
-                                 "bUseUnite, bMDocNo from BillInfo where bID = any(cast(:ids as varchar[])) "
-                                 "or (bInRoom = 1 and bMDocNo = any(cast(:groups as varchar[]))) "
-                                 "order by bID for update"),
-                  {{QStringLiteral("ids"), TextArrayParam(ids)}, {QStringLiteral("groups"), TextArrayParam(groups)}});
+    TQuery rows = OpenSqlOn(
+        db,
+        QStringLiteral("select bID, bInRoom, upper(bTableID) as tid, upper(bTableName) as tname, bForegift, "
+                       "bUseUnite, bMDocNo, bAgioMoney from BillInfo where bID = any(cast(:ids as varchar[])) "
+                       "or (bInRoom = 1 and bMDocNo = any(cast(:groups as varchar[]))) "
+                       "order by bID for update"),
+        {{QStringLiteral("ids"), TextArrayParam(ids)}, {QStringLiteral("groups"), TextArrayParam(groups)}});
     QStringList settled;
     int present = 0;
     bool changed = false;
@@ -143,10 +144,24 @@ QString LockGroup(const QSqlDatabase &db, const std::vector<TOutTable> &bills, c
     // A bill withdrawn since the load is gone: never settled from what was shown of it.
     if (changed || present != static_cast<int>(bills.size()))
         throw EBillsChanged(kChangedText);
-    // The rest in one statement after the bills' locks (so that it reads what their last writers
-    // committed), in the lock order: each bill's ordering session, the lines, the member card and
-    // the stem's counter of the number.
-    TParameterMaps params{{QStringLiteral("ids"), TextArrayParam(ids)}, {QStringLiteral("card"), cardNo}};
+    QStringList names;
+    for (const TOutTable &bill : bills)
+        names << bill.TableName;
+    const TGroupRest rest = LockGroupRest(db, ids, names, StoredLinesKeySql(true), {}, cardNo, machineNo, numberDay);
+    if (rest.Lines != linesKey)
+        throw EBillsChanged(kChangedText);
+    return rest.DocNo;
+}
+
+// In one statement after the bills' locks (so that it reads what their last writers committed),
+// in the lock order: each bill's ordering session, the lines, the member card and the stem's
+// counter of the number.
+TGroupRest LockGroupRest(const QSqlDatabase &db, const QStringList &ids, const QStringList &tableNames,
+                         const QString &linesSql, TParameterMaps params, const QString &cardNo,
+                         const QString &machineNo, const QDate &numberDay)
+{
+    params.push_back({QStringLiteral("ids"), TextArrayParam(ids)});
+    params.push_back({QStringLiteral("card"), cardNo});
     QString draw;
     if (numberDay.isValid()) {
         AddDocumentNumberParams(QStringLiteral("ReckonBF"), QStringLiteral("ZD"), machineNo, numberDay, params);
@@ -157,19 +172,20 @@ QString LockGroup(const QSqlDatabase &db, const std::vector<TOutTable> &bills, c
         (draw.isEmpty() ? QString() : QStringLiteral("with drawn as (") + draw + QStringLiteral(") "))
             + QStringLiteral("select (select string_agg(cast(p_BillSession(s.b, 2) as text), ',' order by s.n) "
                              "from unnest(cast(:ids as varchar[])) with ordinality as s(b, n)), (")
-            + StoredLinesKeySql(true)
+            + linesSql
             + QStringLiteral(
                 "), (select count(*) from (select cId from Custom where :card <> '' and cId = :card for update) c), ")
             + (draw.isEmpty() ? QStringLiteral("0") : QStringLiteral("(select sLast from drawn)")),
         params);
     const QStringList sessions = rest.Fields(0).AsString().split(QLatin1Char(','));
-    for (qsizetype k = 0; k < static_cast<qsizetype>(bills.size()); ++k)
+    for (qsizetype k = 0; k < ids.size(); ++k)
         if (sessions.value(k) != QLatin1String("1"))
-            throw EBillRefused(BillInSessionText(bills[k].TableName));
-    if (rest.Fields(1).AsString() != linesKey)
-        throw EBillsChanged(kChangedText);
-    return draw.isEmpty() ? QString()
-                          : StemDocumentNumber(QStringLiteral("ZD"), machineNo, numberDay, rest.Fields(3).AsLargeInt());
+            throw EBillRefused(BillInSessionText(tableNames.value(k)));
+    TGroupRest locked;
+    locked.Lines = rest.Fields(1).AsString();
+    if (!draw.isEmpty())
+        locked.DocNo = StemDocumentNumber(QStringLiteral("ZD"), machineNo, numberDay, rest.Fields(3).AsLargeInt());
+    return locked;
 }
 
 namespace {

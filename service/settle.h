@@ -67,6 +67,19 @@ void ReadPaidOnline(TCheckoutModel &model, const QSqlDatabase &db = QSqlDatabase
 // and returned.
 QString LockGroup(const QSqlDatabase &db, const std::vector<TOutTable> &bills, const QString &linesKey,
                   const QString &cardNo, const QString &machineNo = QString(), const QDate &numberDay = QDate());
+// The last of the group's locks, once its tables and bills (`ids`, in id order, on the tables
+// named `tableNames`) are locked, in one statement: each bill's ordering session (EBillRefused
+// naming the bill's table when another station holds it), the bills' lines as `linesSql` reads
+// them (a query of one text column over the bills :ids that locks their lines in dID order; its
+// other values in `params`), the member card `cardNo` and, with `numberDay` valid, the
+// settlement number of the station `machineNo` for that day, drawn last.
+struct TGroupRest {
+    QString Lines; // what linesSql read
+    QString DocNo; // the number drawn, or empty
+};
+TGroupRest LockGroupRest(const QSqlDatabase &db, const QStringList &ids, const QStringList &tableNames,
+                         const QString &linesSql, TParameterMaps params, const QString &cardNo,
+                         const QString &machineNo = QString(), const QDate &numberDay = QDate());
 // One call of the payment library with the time limit kPayTimeLimitSeconds; 0 when refused
 // or late.
 int PayWithin(bool zfb, const QByteArray &code, const QByteArray &order, const QByteArray &op, double amount);

@@ -3,6 +3,7 @@
 #include "service/billguard.h"
 #include "service/settlementbooks.h"
 #include "core/sqlhelper.h"
+#include "core/textutil.h"
 
 #include <QVariant>
 
@@ -232,6 +233,14 @@ void WriteSettlement(const QSqlDatabase &db, TSettlement &s, const std::function
         if (hook)
             hook(at);
     };
+    // No settlement stores an amount due below zero, whichever program settles: a round-off or a
+    // discount beyond the goods would pay the guest out of the drawer. Only a return, whose goods
+    // are below zero themselves, pays out.
+    Money goods;
+    for (const TCheckoutLine &l : s.Lines)
+        goods += l.dAgioPrice * l.dGoodsNum;
+    if (s.Due < Money() && goods >= Money())
+        throw EBillRefused(QStringLiteral("应收金额[%1]不能小于零，请先减少抹零或优惠金额！").arg(MoneyText(s.Due)));
     step(TWriteStep::HeadAndLines);
     InsertHeadAndLines(db, s);
     step(TWriteStep::Visit);

@@ -53,6 +53,14 @@ struct TBillSums {
     Money ServiceFee;
 };
 
+// A bill's arithmetic: from the goods sum, the discount scheme's part of it, the round-off typed
+// (抹零), the room's service rate and its rounding mode.
+TBillSums BillSumsOf(Money goods, Money schemeDiscount, Money agioMoney, Money serviceRate, int roundMode);
+// What the bill's lines come to at its discount scheme's rates `schemeId` (each line as the
+// scheme's sum takes it), or their sum without one: what a round-off may take at most. Throws
+// EDatabaseError.
+Money BillGoodsAtScheme(const QSqlDatabase &db, const QString &billId, const QString &schemeId);
+
 class TOrder : public TCommon {
 public:
     // A service of its own on another connection: a second station in one process (tests).

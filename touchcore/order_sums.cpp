@@ -7,10 +7,7 @@
 #include "service/checkout.h"
 #include "service/checkoutmember.h"
 
-namespace {
-
-// Goods sum, fee, round-off and total from the goods sum and the scheme's part of it.
-TBillSums Sums(Money goods, Money schemeDiscount, Money agioMoney, Money serviceRate, int roundMode)
+TBillSums BillSumsOf(Money goods, Money schemeDiscount, Money agioMoney, Money serviceRate, int roundMode)
 {
     TBillSums s;
     s.GoodsSum = goods;
@@ -21,6 +18,8 @@ TBillSums Sums(Money goods, Money schemeDiscount, Money agioMoney, Money service
     s.Total = goods - s.AgioSum + s.ServiceFee;
     return s;
 }
+
+namespace {
 
 // The bill's goods sum under the scheme; throws EDatabaseError.
 Money AgioSumOf(const QSqlDatabase &db, const QString &billId, const QString &schemeId)
@@ -40,6 +39,18 @@ Money AgioSumOf(const QSqlDatabase &db, const QString &billId, const QString &sc
 }
 
 } // namespace
+
+Money BillGoodsAtScheme(const QSqlDatabase &db, const QString &billId, const QString &schemeId)
+{
+    if (!schemeId.isEmpty())
+        return AgioSumOf(db, billId, schemeId);
+    return OpenSqlOn(db,
+                     QStringLiteral("select coalesce(sum(dGoodsNum * dAgioPrice), 0) from BillDetail "
+                                    "where dBillID = :bill"),
+                     {{QStringLiteral("bill"), billId}})
+        .Fields(0)
+        .AsMoney();
+}
 
 Money TOrder::CalcRoundOff(int mode, Money amount)
 {
@@ -85,7 +96,7 @@ bool TOrder::CalcBill(const QString &billId, const QString &schemeId, Money agio
         Money scheme;
         if (!schemeId.isEmpty())
             scheme = goods - AgioSumOf(Connection(), billId, schemeId);
-        sums = Sums(goods, scheme, agioMoney, serviceRate, roundMode);
+        sums = BillSumsOf(goods, scheme, agioMoney, serviceRate, roundMode);
     });
 }
 
@@ -103,10 +114,10 @@ bool TOrder::CalcReckonedBill(const QString &billId, const QString &schemeId, Mo
             {{QStringLiteral("bill"), billId}});
         const Money settled = q.Fields(0).AsMoney();
         if (schemeId.isEmpty())
-            sums = Sums(settled, Money(), agioMoney, serviceRate, roundMode);
+            sums = BillSumsOf(settled, Money(), agioMoney, serviceRate, roundMode);
         else {
             const Money before = q.Fields(1).AsMoney();
-            sums = Sums(before, before - settled, agioMoney, serviceRate, roundMode);
+            sums = BillSumsOf(before, before - settled, agioMoney, serviceRate, roundMode);
         }
     });
 }

@@ -5,6 +5,7 @@
 
 #include "core/textutil.h"
 #include "service/billguard.h"
+#include "service/checkoutdiscount.h"
 #include "service/kitchenorders.h"
 #include "service/tabletransfer.h"
 #include "touchcore/resstr.h"
@@ -210,10 +211,29 @@ bool TOrder::EditAgio(const QString &billId, const QString &schemeId)
 
 bool TOrder::EditAgioMoney(const QString &billId, Money amount)
 {
+    const QSqlDatabase db = Connection();
     const bool done = Try(
         [&] {
-            UpdateOpenBill(Connection(), billId, QStringLiteral("bAgioMoney = :amount, bAgioMoneyUser = :user"),
-                           {{QStringLiteral("amount"), MoneyParam(amount)}, {QStringLiteral("user"), OperatorID}});
+            RunBillTransaction(db, [&] {
+                LockBillAndTable(db, billId);
+                // A round-off is at most what the bill comes to before it, read under the bill's
+                // lock (the settlement tests it again under its own: dishes may go off the bill).
+                const QString scheme =
+                    OpenSqlOn(db, QStringLiteral("select bAgioFoodID from BillInfo where bID = :bill"),
+                              {{QStringLiteral("bill"), billId}})
+                        .Fields(0)
+                        .AsString()
+                        .trimmed();
+                const QString refusal = RoundOffRefusal(amount, BillGoodsAtScheme(db, billId, scheme).Rounded(2));
+                if (!refusal.isEmpty())
+                    throw EBillRefused(refusal);
+                ExecSqlOn(db,
+                          QStringLiteral(
+                              "update BillInfo set bAgioMoney = :amount, bAgioMoneyUser = :user where bID = :bill"),
+                          {{QStringLiteral("amount"), MoneyParam(amount)},
+                           {QStringLiteral("user"), OperatorID},
+                           {QStringLiteral("bill"), billId}});
+            });
         },
         QStringLiteral("Err_EditAgioMoney"));
     LogMessage(QStringLiteral("Log_EditAgioMoney"), {billId, MoneyParam(amount)});

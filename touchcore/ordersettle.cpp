@@ -8,9 +8,11 @@
 // bills footed.
 #include "touchcore/ordersettle.h"
 
+#include "core/logrow.h"
 #include "core/textutil.h"
 #include "service/billguard.h"
 #include "service/checkout.h"
+#include "service/checkoutdiscount.h"
 #include "service/checkoutmember.h"
 #include "service/kitchenorders.h"
 #include "service/settle.h"
@@ -21,6 +23,9 @@
 #include "touchcore/resstr.h"
 #include "touchcore/tenderrules.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QVariant>
 
 #include <algorithm>
@@ -30,6 +35,9 @@ TStepHook<TCashierStep> gCashierStepHook;
 namespace {
 
 const QString kChangedText = QStringLiteral("账单已被其他站点修改，请重新选择账单！");
+// The width of the log row's station (SysLog.sHost): a longer site name of the settings file
+// is cut rather than failing the settlement its row travels with.
+constexpr int kLogHostWidth = 50;
 const Money kMaxChange = Money::FromInt(100);
 
 // The refusal of a bill settled or footed elsewhere (or gone).
@@ -97,20 +105,26 @@ void ApplySchemes(const QSqlDatabase &db, std::vector<TDueRow> &rows)
 }
 
 // The bills `where` picks, each with what it owes: a payment request's stored total, else its
-// lines (at the scheme's rates when it has one) less its discount amount. Throws EDatabaseError.
-std::vector<TDueRow> ReadDue(TOrder &order, const QString &where, const TParameterMaps &params)
+// lines (at the scheme's rates when it has one) less its discount amount. A few bills (`picked`)
+// have their lines read bill by bill through the lines' index on their bill, the same few rows
+// however many lines the restaurant has open; the whole list groups every open line in one pass,
+// as it reads them all. Throws EDatabaseError.
+std::vector<TDueRow> ReadDue(TOrder &order, const QString &where, const TParameterMaps &params, bool picked)
 {
     const QSqlDatabase db = order.Connection();
+    const QString goods =
+        picked ? QStringLiteral("left join lateral (select sum(d.dAgioPrice * d.dGoodsNum) as goods from BillDetail d "
+                                "where d.dBillID = b.bID) s on true ")
+               : QStringLiteral("left join (select dBillID, sum(dAgioPrice * dGoodsNum) as goods from BillDetail "
+                                "group by dBillID) s on s.dBillID = b.bID ");
     TQuery q =
         OpenSqlOn(db,
                   QStringLiteral("select b.bID, b.SufNo, b.bTableID, b.bInTime, b.bManNum, b.PayMoney, b.BalanceMoney, "
                                  "b.bDocNo, b.PayType, b.IsCancelBill, b.bUNReckon, b.Cashier, b.bRequestPay, "
                                  "b.SumMoney, b.bAgioFoodID, b.bAgioMoney, coalesce(s.goods, 0), b.bInRoom, "
                                  "b.bUseUnite, b.bMDocNo, b.bForegift, r.bConsumeM, r.bIncomeM, r.bFkfs, r.bChange "
-                                 "from BillInfo b left join (select dBillID, "
-                                 "sum(dAgioPrice * dGoodsNum) as goods from BillDetail group by dBillID) s "
-                                 "on s.dBillID = b.bID left join ReckonBF r on b.bDocNo <> '' and r.bDocNo = b.bDocNo "
-                                 "where ")
+                                 "from BillInfo b ")
+                      + goods + QStringLiteral("left join ReckonBF r on b.bDocNo <> '' and r.bDocNo = b.bDocNo where ")
                       + where + QStringLiteral(" order by b.bID"),
                   params);
     std::vector<TDueRow> rows;
@@ -175,7 +189,7 @@ std::vector<TGroupDue> GroupDues(TOrder &order, const QStringList &groups)
     for (const TDueRow &r : ReadDue(order,
                                     QStringLiteral("b.bInRoom = 1 and upper(b.bUseUnite) in ('M', 'D') "
                                                    "and b.bMDocNo = any(cast(:groups as varchar[]))"),
-                                    {{QStringLiteral("groups"), TextArrayParam(groups)}})) {
+                                    {{QStringLiteral("groups"), TextArrayParam(groups)}}, true)) {
         auto it = std::find_if(sums.begin(), sums.end(), [&](const TGroupDue &s) { return s.GroupNo == r.GroupNo; });
         if (it == sums.end()) {
             sums.push_back({r.GroupNo, r.Bill.Due, r.Bill.Deposit});
@@ -193,13 +207,13 @@ namespace {
 
 // The bills `where` picks as the list shows them: an open bill of a linked group owes what the
 // group owes (it settles them all); the money of a group or of a settlement of several bills
-// shows on one row only, its master bill's, else its lowest bill's.
-std::vector<TCashierBill> ListedBills(TOrder &order, const QString &where, const TParameterMaps &params)
+// shows on one row only, its master bill's, else its lowest bill's. `picked`: a few bills (ReadDue).
+std::vector<TCashierBill> ListedBills(TOrder &order, const QString &where, const TParameterMaps &params, bool picked)
 {
     std::vector<TDueRow> rows;
     std::vector<TGroupDue> groupDues;
     RunBillSnapshot(order.Connection(), [&] {
-        rows = ReadDue(order, where, params);
+        rows = ReadDue(order, where, params, picked);
         QStringList groups;
         for (const TDueRow &r : rows)
             if (r.Open && IsGroup(r.Unite, r.GroupNo) && !groups.contains(r.GroupNo))
@@ -255,21 +269,24 @@ const QString kListed = QStringLiteral("b.SufNo not in ('', '.') and b.IsCancelB
 std::vector<TCashierBill> ReadCashierBills(TOrder &order, bool unpaidOnly)
 {
     return ListedBills(
-        order, kListed + (unpaidOnly ? QStringLiteral(" and (b.bDocNo = '' or b.bInRoom = 1)") : QString()), {});
+        order, kListed + (unpaidOnly ? QStringLiteral(" and (b.bDocNo = '' or b.bInRoom = 1)") : QString()), {}, false);
 }
 
 std::vector<TCashierBill> ReadCashierBillsAgain(TOrder &order, const QStringList &billIds)
 {
-    // The bills, the open bills of their groups and the bills of their settlements.
+    // The bills, the open bills of their groups and the bills of their settlements, each found
+    // through an index from the bills named: never a test of every bill the terminal lists.
     return ListedBills(
         order,
         kListed
-            + QStringLiteral(" and (b.bID = any(cast(:ids as varchar[])) or exists (select 1 from BillInfo o "
-                             "where o.bID = any(cast(:ids as varchar[])) and ((o.bInRoom = 1 and b.bInRoom = 1 "
-                             "and upper(o.bUseUnite) in ('M', 'D') and upper(b.bUseUnite) in ('M', 'D') "
-                             "and o.bMDocNo <> '' and b.bMDocNo = o.bMDocNo) "
-                             "or (o.bInRoom = 0 and b.bInRoom = 0 and o.bDocNo <> '' and b.bDocNo = o.bDocNo))))"),
-        {{QStringLiteral("ids"), TextArrayParam(billIds)}});
+            + QStringLiteral(
+                " and b.bID in (select o.bID from BillInfo o where o.bID = any(cast(:ids as varchar[])) "
+                "union all select g.bID from BillInfo o join BillInfo g on g.bMDocNo = o.bMDocNo "
+                "where o.bID = any(cast(:ids as varchar[])) and o.bInRoom = 1 and g.bInRoom = 1 "
+                "and upper(o.bUseUnite) in ('M', 'D') and upper(g.bUseUnite) in ('M', 'D') and o.bMDocNo <> '' "
+                "union all select t.bID from BillInfo o join BillInfo t on t.bDocNo = o.bDocNo "
+                "where o.bID = any(cast(:ids as varchar[])) and o.bInRoom = 0 and t.bInRoom = 0 and o.bDocNo <> '')"),
+        {{QStringLiteral("ids"), TextArrayParam(billIds)}}, true);
 }
 
 TTenderSum SumTenders(TTenderSet &t, Money due)
@@ -317,174 +334,147 @@ QString TenderRefusal(Money due, const TTenderSum &sum)
 
 namespace {
 
-// The bills a settlement closes: the selected one, or every open bill of its linked group (as
-// the front desk's group lock wants them shown: table id and name upper-cased).
-std::vector<TOutTable> ReadGroup(const QSqlDatabase &db, const QString &billId)
+// The bills a settlement closes, as the group of bill :bill: that bill, or every open bill of
+// its linked group, each found through an index.
+const QString kGroupOfBill = QStringLiteral(
+    "b.bID in (select cast(:bill as varchar) union all select g.bID from BillInfo s join BillInfo g "
+    "on g.bMDocNo = s.bMDocNo where s.bID = :bill and s.bInRoom = 1 and upper(s.bUseUnite) in ('M', 'D') "
+    "and s.bMDocNo <> '' and g.bInRoom = 1 and upper(g.bUseUnite) in ('M', 'D'))");
+
+// A bill of the settlement as locked, with what decides its money.
+struct TLockedBill {
+    QString Id, TableId, TableName, Scheme, GroupNo;
+    QString StoredTableId; // as the bill stores it, for its lines' rows
+    bool Open = false, RequestPaid = false;
+    Money Deposit, AgioMoney, SumMoney, ServiceRate, LowConsume;
+    int RoomType = 0;
+    // From its lines as locked: their exact sum, at list price, and at its scheme's rates.
+    Money Goods, ListGoods, AtScheme;
+};
+
+// The front desk's order of locks for the group of the shown bill, the group found under them:
+// the tables of the bill's group, then the group's bills (in id order), each read as it is now.
+// A bill settled or gone refuses; one that joined the group on a table not locked here means the
+// group changed since the list was read.
+std::vector<TLockedBill> LockCashierBills(const QSqlDatabase &db, const TCashierBill &shown)
 {
-    const QString columns = QStringLiteral("select bID, upper(bTableID), upper(bTableName), bUseUnite, bMDocNo, "
-                                           "bForegift, bInRoom from BillInfo where ");
-    TQuery q = OpenSqlOn(db, columns + QStringLiteral("bID = :bill"), {{QStringLiteral("bill"), billId}});
-    if (!q.IsEmpty() && q.Fields(6).AsInteger() == 1
-        && IsGroup(q.Fields(3).AsString().trimmed(), q.Fields(4).AsString().trimmed()))
-        q = OpenSqlOn(
-            db,
-            columns
-                + QStringLiteral("bInRoom = 1 and upper(bUseUnite) in ('M', 'D') and bMDocNo = :group order by bID"),
-            {{QStringLiteral("group"), q.Fields(4).AsString().trimmed()}});
-    std::vector<TOutTable> bills;
+    const TParameterMaps bill{{QStringLiteral("bill"), shown.BillID}};
+    TQuery tables = OpenSqlOn(db,
+                              QStringLiteral("select upper(tID) from TableInfo where upper(tID) in "
+                                             "(select upper(b.bTableID) from BillInfo b where ")
+                                  + kGroupOfBill + QStringLiteral(") order by tID for update"),
+                              bill);
+    QStringList locked;
+    for (tables.First(); !tables.Eof(); tables.Next())
+        locked << tables.Fields(0).AsString();
+    TQuery q = OpenSqlOn(
+        db,
+        QStringLiteral("select b.bID, b.bInRoom, upper(b.bTableID), upper(b.bTableName), b.bForegift, "
+                       "b.bAgioFoodID, b.bAgioMoney, b.bRequestPay, b.SumMoney, case when b.bServiceFeeTag <> 0 "
+                       "then coalesce(r.rServiceRate, 0) / 100 else 0 end, coalesce(r.rType, 0), "
+                       "coalesce(r.rLowConsume, 0), b.bMDocNo, b.bTableID from BillInfo b "
+                       "left join RoomInfo r on r.rID = b.bRoomID "
+                       "where ")
+            + kGroupOfBill + QStringLiteral(" order by b.bID for update of b"),
+        bill);
+    std::vector<TLockedBill> bills;
+    bool shownOpen = false;
     for (q.First(); !q.Eof(); q.Next()) {
-        TOutTable b;
-        b.bID = q.Fields(0).AsString();
-        b.TableID = q.Fields(1).AsString();
-        b.TableName = q.Fields(2).AsString();
-        b.UseUnite = q.Fields(3).AsString();
-        b.GroupNo = q.Fields(4).AsString();
-        b.Foregift = q.Fields(5).AsMoney();
+        TLockedBill b;
+        b.Id = q.Fields(0).AsString();
+        b.Open = q.Fields(1).AsInteger() == 1;
+        b.TableId = q.Fields(2).AsString();
+        b.TableName = q.Fields(3).AsString();
+        b.Deposit = q.Fields(4).AsMoney();
+        b.Scheme = q.Fields(5).AsString().trimmed();
+        b.AgioMoney = q.Fields(6).AsMoney();
+        b.RequestPaid = q.Fields(7).AsInteger() != 0;
+        b.SumMoney = q.Fields(8).AsMoney();
+        b.ServiceRate = q.Fields(9).AsMoney();
+        b.RoomType = q.Fields(10).AsInteger();
+        b.LowConsume = q.Fields(11).AsMoney();
+        b.GroupNo = q.Fields(12).AsString().trimmed();
+        b.StoredTableId = q.Fields(13).AsString();
+        if (b.Id == shown.BillID)
+            shownOpen = b.Open;
+        if (!locked.contains(b.TableId))
+            throw EBillRefused(kChangedText);
         bills.push_back(b);
     }
+    if (!shownOpen)
+        throw EBillRefused(SettledText(shown));
     return bills;
 }
 
-// The front desk's lock of a group: tables, bills (each still open, unchanged, in no ordering
-// session), their lines and the member card, in the order every writer keeps; the settlement's
-// number of the station `siteId` drawn last under them. Its refusals in the cashier's words.
-QString LockBills(const QSqlDatabase &db, const TCashierBill &shown, const std::vector<TOutTable> &bills,
-                  const QStringList &ids, const QString &cardNo, const QString &siteId, const QDate &day)
+// The query of the locked lines for LockGroupRest, one JSON text: "lines", each line with its
+// goods type and its products at the agreed and the list price as exact decimals; "bills", each
+// bill's sums of those products; "rates", the rows of the discount schemes :schemes.
+const QString kLockedLinesSql = QStringLiteral(
+    "with l as materialized (select * from BillDetail where dBillID = any(cast(:ids as varchar[])) "
+    "order by dID for update) "
+    "select cast(json_build_object("
+    "'lines', (select coalesce(json_agg(json_build_array(l.dID, l.dBillID, l.dBeginTime, l.dEndTime, l.dGoodsID, "
+    "l.dGoodsName, l.dGoodsUnit, cast(l.dGoodsNum as text), cast(l.dGoodsPrice as text), l.dMoveTable, l.dUser, "
+    "l.dWhys, l.dMemo, l.dGoodsJM, cast(l.dAgioPrice as text), l.dState, l.dAddMan, l.dWaiter, l.dIsAttributeMeal, "
+    "l.dMealId, l.dMealName, l.dIsSaleAgio, l.dSaleAgioBillID, l.dMealAutoID, l.dAutoInsert, l.dIsTimeGood, "
+    "l.dBellLength, cast(l.dAddTimeGoodNum as text), cast(l.dCostPrice as text), l.dGspec, coalesce(t.tID, -1), "
+    "cast(l.dGoodsNum * l.dAgioPrice as text), cast(l.dGoodsPrice * l.dGoodsNum as text)) order by l.dID), '[]') "
+    "from l left join GoodsInfo g on g.gID = l.dGoodsID left join GType t on t.tID = g.gTypeID), "
+    "'bills', (select coalesce(json_agg(json_build_array(s.bill, cast(s.goods as text), cast(s.list as text))), "
+    "'[]') from (select dBillID as bill, sum(dGoodsNum * dAgioPrice) as goods, sum(dGoodsPrice * dGoodsNum) as list "
+    "from l group by dBillID) s), "
+    "'rates', (select coalesce(json_agg(json_build_array(x.dID, x.dTypeID, cast(x.dAgio as text), x.exclude)), "
+    "'[]') from SetAgioDetail x where x.dID = any(cast(:schemes as varchar[])))) as text)");
+
+// The lines as the terminal books them, from kLockedLinesSql's text: each at its bill's scheme's
+// rate (the rate in dRateAgio, the line's price times it in dAgioPrice), a timed line's stored
+// quantity, in line order, each with its stored line's id; each bill's sums set on it.
+std::vector<TCheckoutLine> LockedLines(const QString &text, std::vector<TLockedBill> &bills)
 {
-    // A dish this station's send is still printing is not settled before its printer answers:
-    // were it to fail, the bill would close with a dish the kitchen never got.
-    for (const QString &id : ids)
-        if (!LinesOnTheirWay(id, db).isEmpty())
-            throw EBillRefused(kChangedText);
-    try {
-        return LockGroup(db, bills, StoredLinesKey(db, ids), cardNo, siteId, day);
-    } catch (const EBillsSettled &) {
-        throw EBillRefused(SettledText(shown));
-    } catch (const EBillsChanged &) {
-        throw EBillRefused(kChangedText);
+    const QJsonObject read = QJsonDocument::fromJson(text.toUtf8()).object();
+    std::vector<std::pair<QString, std::vector<TSchemeRate>>> schemes;
+    for (const QJsonValue &row : read.value(QLatin1String("rates")).toArray()) {
+        const QJsonArray r = row.toArray();
+        const QString id = r.at(0).toString().trimmed();
+        auto it = std::find_if(schemes.begin(), schemes.end(), [&](const auto &s) { return s.first == id; });
+        if (it == schemes.end())
+            it = schemes.insert(schemes.end(), {id, {}});
+        it->second.push_back({r.at(1).toInt(), Money::FromString(r.at(2).toString()), r.at(3).toString()});
     }
-}
-
-// A payment request's stored total computed again from the bill as it is now.
-bool RequestStillHolds(TOrder &order, const QString &billId)
-{
-    const TQuery b =
-        OpenSqlOn(order.Connection(),
-                  QStringLiteral("select b.bAgioFoodID, b.bAgioMoney, case when b.bServiceFeeTag <> 0 then "
-                                 "coalesce(r.rServiceRate, 0) / 100 else 0 end, coalesce(r.rType, 0), b.SumMoney "
-                                 "from BillInfo b left join RoomInfo r on r.rID = b.bRoomID where b.bID = :bill"),
-                  {{QStringLiteral("bill"), billId}});
-    TBillSums sums;
-    order.ClearLastError();
-    if (!order.CalcBill(billId, b.Fields(0).AsString().trimmed(), b.Fields(1).AsMoney(), b.Fields(2).AsMoney(),
-                        b.Fields(3).AsInteger(), sums))
-        throw EDatabaseError(order.GetLastError());
-    return sums.Total.Rounded(2) == b.Fields(4).AsMoney().Rounded(2);
-}
-
-// Tests every locked bill again and works out what the group owes now; a bill settled, footed
-// or changed since the list was read refuses the settlement.
-void RetestUnderLocks(TOrder &order, const TCashierBill &shown, const QStringList &ids)
-{
-    Money due;
-    bool found = false;
-    for (const TDueRow &r : ReadDue(order, QStringLiteral("b.bID = any(cast(:ids as varchar[]))"),
-                                    {{QStringLiteral("ids"), TextArrayParam(ids)}})) {
-        found = found || r.Bill.BillID == shown.BillID;
-        if (!r.Open)
-            throw EBillRefused(SettledText(shown));
-        if (r.RequestPaid && !RequestStillHolds(order, r.Bill.BillID))
-            throw EBillRefused(kChangedText);
-        due += r.Bill.Due;
+    const auto billOf = [&](const QString &id) -> TLockedBill & {
+        return *std::find_if(bills.begin(), bills.end(), [&](const TLockedBill &b) { return b.Id == id; });
+    };
+    for (const QJsonValue &row : read.value(QLatin1String("bills")).toArray()) {
+        const QJsonArray r = row.toArray();
+        TLockedBill &b = billOf(r.at(0).toString());
+        b.Goods = Money::FromString(r.at(1).toString());
+        b.ListGoods = Money::FromString(r.at(2).toString());
     }
-    if (!found)
-        throw EBillRefused(SettledText(shown));
-    if (due != shown.Due)
-        throw EBillRefused(kChangedText);
-}
-
-// What the settlement books of its bills besides their lines.
-struct TGroupFigures {
-    Money Trunc;    // the discount amounts and each room's rounding of its minimum or list total
-    Money Deposit;  // the deposits
-    QString Scheme; // the discount scheme of the shown bill
-};
-
-TGroupFigures GroupFigures(const QSqlDatabase &db, const QStringList &ids, const QString &shownBillId)
-{
-    TQuery q = OpenSqlOn(
-        db,
-        QStringLiteral("select b.bAgioMoney, b.bForegift, coalesce(r.rType, 0), greatest(coalesce(r.rLowConsume, 0), "
-                       "coalesce((select sum(d.dGoodsPrice * d.dGoodsNum) from BillDetail d "
-                       "where d.dBillID = b.bID), 0)), b.bID, b.bAgioFoodID "
-                       "from BillInfo b left join RoomInfo r on r.rID = b.bRoomID "
-                       "where b.bID = any(cast(:ids as varchar[])) order by b.bID"),
-        {{QStringLiteral("ids"), TextArrayParam(ids)}});
-    TGroupFigures figures;
-    for (q.First(); !q.Eof(); q.Next()) {
-        figures.Trunc += q.Fields(0).AsMoney() + RoundOffAmount(q.Fields(2).AsInteger(), q.Fields(3).AsMoney());
-        figures.Deposit += q.Fields(1).AsMoney();
-        if (q.Fields(4).AsString() == shownBillId)
-            figures.Scheme = q.Fields(5).AsString().trimmed();
-    }
-    return figures;
-}
-
-// The scheme's rate of every line of the bills (1 without a scheme or for an excluded goods):
-// line ids and rates as two arrays.
-std::pair<QString, QString> LineRates(const QSqlDatabase &db, const QStringList &ids, const QString &schemeId)
-{
-    const std::vector<TSchemeRate> scheme = LoadSchemeRates(schemeId, db);
-    TQuery q =
-        OpenSqlOn(db,
-                  QStringLiteral("select d.dID, d.dGoodsID, coalesce(t.tID, -1) from BillDetail d "
-                                 "left join GoodsInfo g on g.gID = d.dGoodsID left join GType t on t.tID = g.gTypeID "
-                                 "where d.dBillID = any(cast(:ids as varchar[])) order by d.dID"),
-                  {{QStringLiteral("ids"), TextArrayParam(ids)}});
-    QStringList lines, rates;
-    for (q.First(); !q.Eof(); q.Next()) {
-        lines << q.Fields(0).AsString();
-        rates << (schemeId.isEmpty() ? Money::FromInt(1)
-                                     : SchemeRateOf(scheme, q.Fields(2).AsInteger(), q.Fields(1).AsString()))
-                     .ToString();
-    }
-    return {TextArrayParam(lines), TextArrayParam(rates)};
-}
-
-// The lines with their rates, joined as `d` and `r`.
-const QString kRatedLines =
-    QStringLiteral("from BillDetail d join BillInfo b on b.bID = d.dBillID "
-                   "join unnest(cast(:lines as integer[]), cast(:rates as numeric[])) as r(id, rate) on r.id = d.dID ");
-
-// The bills' lines as the terminal books them: the discount scheme's rate on each (the rate in
-// dRateAgio, the line's price times it in dAgioPrice), a timed line's stored quantity, in line
-// order, each with its stored line's id.
-std::vector<TCheckoutLine> RatedLines(const QSqlDatabase &db, const QStringList &ids, const QString &scheme)
-{
-    const auto [lines, rates] = LineRates(db, ids, scheme);
-    TQuery q = OpenSqlOn(
-        db,
-        QStringLiteral("select d.dBillID, d.dBeginTime, d.dEndTime, d.dGoodsID, d.dGoodsName, d.dGoodsUnit, r.rate, "
-                       "d.dGoodsNum, d.dGoodsPrice, d.dMoveTable, d.dUser, d.dWhys, d.dMemo, d.dGoodsJM, "
-                       "d.dAgioPrice * r.rate, d.dState, d.dAddMan, d.dWaiter, d.dIsAttributeMeal, d.dMealId, "
-                       "d.dMealName, d.dIsSaleAgio, d.dSaleAgioBillID, d.dMealAutoID, d.dAutoInsert, "
-                       "d.dIsTimeGood, d.dBellLength, d.dAddTimeGoodNum, d.dCostPrice, d.dGspec, b.bTableID, "
-                       "d.dGoodsPrice * r.rate * d.dGoodsNum, d.dID ")
-            + kRatedLines + QStringLiteral("order by d.dID"),
-        {{QStringLiteral("lines"), lines}, {QStringLiteral("rates"), rates}});
-    std::vector<TCheckoutLine> rated;
-    for (q.First(); !q.Eof(); q.Next()) {
+    static const std::vector<TSchemeRate> none;
+    const auto ratesOf = [&](const QString &scheme) -> const std::vector<TSchemeRate> & {
+        for (const auto &[id, rates] : schemes)
+            if (id == scheme)
+                return rates;
+        return none;
+    };
+    for (TLockedBill &b : bills)
+        if (b.Scheme.isEmpty())
+            b.AtScheme = b.Goods;
+    std::vector<TCheckoutLine> lines;
+    for (const QJsonValue &row : read.value(QLatin1String("lines")).toArray()) {
+        const QJsonArray r = row.toArray();
+        const auto text = [&](int i) { return r.at(i).toString(); };
+        const auto money = [&](int i) { return Money::FromString(r.at(i).toString()); };
+        const auto number = [&](int i) { return r.at(i).toInt(); };
         TCheckoutLine l;
-        const auto text = [&](int i) { return q.Fields(i).AsString(); };
-        const auto money = [&](int i) { return q.Fields(i).AsMoney(); };
-        const auto number = [&](int i) { return q.Fields(i).AsInteger(); };
-        l.dBillID = text(0);
-        l.dBeginTime = text(1);
-        l.dEndTime = text(2);
-        l.dGoodsID = text(3);
-        l.dGoodsName = text(4);
-        l.dGoodsUnit = text(5);
-        l.dRateAgio = money(6);
+        l.dID = number(0);
+        l.dBillID = text(1);
+        TLockedBill &b = billOf(l.dBillID);
+        l.dBeginTime = text(2);
+        l.dEndTime = text(3);
+        l.dGoodsID = text(4);
+        l.dGoodsName = text(5);
+        l.dGoodsUnit = text(6);
         l.dGoodsNum = money(7);
         l.dGoodsPrice = money(8);
         l.dMoveTable = text(9);
@@ -492,7 +482,10 @@ std::vector<TCheckoutLine> RatedLines(const QSqlDatabase &db, const QStringList 
         l.dWhys = text(11);
         l.dMemo = text(12);
         l.dGoodsJM = text(13);
-        l.dAgioPrice = money(14);
+        const Money rate =
+            b.Scheme.isEmpty() ? Money::FromInt(1) : SchemeRateOf(ratesOf(b.Scheme), number(30), l.dGoodsID);
+        l.dRateAgio = rate;
+        l.dAgioPrice = money(14) * rate;
         l.dState = number(15);
         l.dAddMan = text(16);
         l.dWaiter = text(17);
@@ -508,13 +501,72 @@ std::vector<TCheckoutLine> RatedLines(const QSqlDatabase &db, const QStringList 
         l.dAddTimeGoodNum = money(27);
         l.dCostPrice = money(28);
         l.dGspec = text(29);
-        l.bTableID = text(30);
-        l.dSum = money(31);
-        l.dID = number(32);
-        rated.push_back(l);
+        l.bTableID = b.StoredTableId;
+        l.dSum = money(32) * rate;
+        // Each line as the order service's scheme sum takes it.
+        if (!b.Scheme.isEmpty())
+            b.AtScheme += (money(31) * rate).Rounded(4);
+        lines.push_back(l);
     }
-    return rated;
+    return lines;
 }
+
+// What the group owes and books, worked out from its bills and lines as locked; each bill tested.
+struct TGroupFigures {
+    Money Due;     // as the list shows it: less the deposits
+    Money Trunc;   // the round-offs and each room's rounding of its minimum or list total
+    Money Deposit; // the deposits
+};
+
+TGroupFigures LockedFigures(const std::vector<TLockedBill> &bills)
+{
+    TGroupFigures figures;
+    for (const TLockedBill &b : bills) {
+        // A round-off is at most what the bill's goods come to: one set before dishes went off the
+        // bill would have the settlement pay the guest.
+        const QString refusal = RoundOffRefusal(b.AgioMoney, b.AtScheme.Rounded(2));
+        if (!refusal.isEmpty())
+            throw EBillRefused(refusal);
+        // A payment request's stored total, computed again from the bill as it is now.
+        if (b.RequestPaid
+            && BillSumsOf(b.Goods, b.Scheme.isEmpty() ? Money() : b.Goods - b.AtScheme, b.AgioMoney, b.ServiceRate,
+                          b.RoomType)
+                       .Total.Rounded(2)
+                   != b.SumMoney.Rounded(2))
+            throw EBillRefused(kChangedText);
+        figures.Due += (b.RequestPaid ? b.SumMoney : b.AtScheme - b.AgioMoney).Rounded(2) - b.Deposit.Rounded(2);
+        figures.Trunc += b.AgioMoney + RoundOffAmount(b.RoomType, std::max(b.LowConsume, b.ListGoods));
+        figures.Deposit += b.Deposit;
+    }
+    return figures;
+}
+
+// The bills' close, in one statement, under the settlement's locks: the bills closed with the
+// cashier's columns (the bill paid with what was tendered and the change; the terminal's other
+// bills of the group footed with it, the day close takes footed bills off the list), the group's
+// master the settlement's main bill, their tables freed at once (the terminal leaves no cleaning
+// state; a table with another open bill stays occupied), their deposits marked settled, the
+// reservation's amount where the bill has one, the lines deleted and the log row.
+const QString kCloseCashierBillsSql = QStringLiteral(
+    "with freed as (update TableInfo t set tState = 0, tDirtyTime = 0 "
+    "  where t.tID in (select bTableID from BillInfo where bID = any(cast(:ids as varchar[]))) "
+    "  and not exists (select 1 from BillInfo o where o.bTableID = t.tID and o.bInRoom = 1 "
+    "  and not (o.bID = any(cast(:ids as varchar[]))))), "
+    "deposits as (update Foregift set FDocSign = 1 where FBID = any(cast(:ids as varchar[]))), "
+    "booked as (update DestineTable t set tMoney = :amount from BillInfo b where b.bID = :bill "
+    "  and b.bDestID <> '' and t.tBillID = b.bDestID and t.tTabelID = b.bTableID), "
+    "lines as (delete from BillDetail where dBillID = any(cast(:ids as varchar[]))), "
+    "log as (%1) "
+    "update BillInfo b set bInRoom = 0, bOutTime = :date, bDocNo = :doc, "
+    "  bUseUnite = case when b.bID = :main then 'M' else 'D' end, bMDocNo = :main, "
+    "  PayMoney = case when b.bID = :bill then cast(:paid as numeric) when b.SufNo not in ('', '.') then 0 "
+    "    else b.PayMoney end, "
+    "  BalanceMoney = case when b.bID = :bill then cast(:change as numeric) when b.SufNo not in ('', '.') then 0 "
+    "    else b.BalanceMoney end, "
+    "  PayType = case when b.bID = :bill or b.SufNo not in ('', '.') then :type else b.PayType end, "
+    "  Cashier = case when b.bID = :bill or b.SufNo not in ('', '.') then :cashier else b.Cashier end, "
+    "  IsFootBill = case when b.bID = :bill or b.SufNo not in ('', '.') then 1 else b.IsFootBill end "
+    "where b.bInRoom = 1 and b.bID = any(cast(:ids as varchar[]))");
 
 QString Quoted(const QStringList &tables)
 {
@@ -539,52 +591,34 @@ void WriteCashierSettlement(TSettleWork &w)
 {
     const QSqlDatabase db = w.order.Connection();
     const QDateTime moment = CurrentDateTime();
-    gCashierStepHook(TCashierStep::ReadGroup);
-    const std::vector<TOutTable> bills = ReadGroup(db, w.shown.BillID);
-    if (bills.empty())
-        throw EBillRefused(SettledText(w.shown));
-    QStringList &ids = w.ids;
+    gCashierStepHook(TCashierStep::LockBills);
+    std::vector<TLockedBill> bills = LockCashierBills(db, w.shown);
+    QStringList &ids = w.ids, names, schemes;
     ids.clear();
     w.tables.clear();
-    for (const TOutTable &b : bills) {
-        ids << b.bID;
-        if (!w.tables.contains(b.TableID))
-            w.tables << b.TableID;
+    for (const TLockedBill &b : bills) {
+        ids << b.Id;
+        names << b.TableName;
+        if (!w.tables.contains(b.TableId))
+            w.tables << b.TableId;
+        if (!b.Scheme.isEmpty() && !schemes.contains(b.Scheme))
+            schemes << b.Scheme;
+        // A dish this station's send is still printing is not settled before its printer
+        // answers: were it to fail, the bill would close with a dish the kitchen never got.
+        if (!LinesOnTheirWay(b.Id, db).isEmpty())
+            throw EBillRefused(kChangedText);
     }
-    gCashierStepHook(TCashierStep::LockBills);
-    w.docNo = LockBills(db, w.shown, bills, ids, w.t.CardNo, w.order.SiteID, moment.date());
-    RetestUnderLocks(w.order, w.shown, ids);
-    const TGroupFigures figures = GroupFigures(db, ids, w.shown.BillID);
-    const Money deposit = figures.Deposit;
-    const TParameterMap idsParam{QStringLiteral("ids"), TextArrayParam(ids)};
-    // The bill's amount: what was still owed (tested above under the locks) and the deposit
-    // set against it.
-    const Money amount = w.shown.Due + deposit;
-    gCashierStepHook(TCashierStep::Reservation);
-    ExecSqlOn(db,
-              QStringLiteral(
-                  "update DestineTable t set tMoney = :due from BillInfo b where b.bID = :bill and b.bDestID <> '' "
-                  "and t.tBillID = b.bDestID and t.tTabelID = b.bTableID"),
-              {{QStringLiteral("due"), MoneyParam(amount)}, {QStringLiteral("bill"), w.shown.BillID}});
-    gCashierStepHook(TCashierStep::CloseBills);
-    // One statement closes the bills (every one open, as tested under the locks), makes the
-    // group's master the settlement's main bill (a bill of no group, or of a group whose master
-    // is not among them, the last one read), frees their tables at once (the terminal leaves no
-    // cleaning state) and marks their deposits settled. Every listing shows a group's money on
-    // its master, before and after the settlement.
-    const QString master = bills.front().GroupNo.trimmed();
-    const QString main = ids.contains(master) ? master : ids.last();
-    ExecSqlOn(
-        db,
-        QStringLiteral("with freed as (update TableInfo t set tState = 0, tDirtyTime = 0 "
-                       "where t.tID in (select bTableID from BillInfo where bID = any(cast(:ids as varchar[]))) "
-                       "and not exists (select 1 from BillInfo o where o.bTableID = t.tID and o.bInRoom = 1 "
-                       "and not (o.bID = any(cast(:ids as varchar[]))))), "
-                       "deposits as (update Foregift set FDocSign = 1 where FBID = any(cast(:ids as varchar[]))) "
-                       "update BillInfo set bInRoom = 0, bOutTime = :date, bDocNo = :doc, "
-                       "bUseUnite = case when bID = :main then 'M' else 'D' end, bMDocNo = :main "
-                       "where bID = any(cast(:ids as varchar[]))"),
-        {{QStringLiteral("date"), w.when}, {QStringLiteral("doc"), w.docNo}, {QStringLiteral("main"), main}, idsParam});
+    const TGroupRest rest =
+        LockGroupRest(db, ids, names, kLockedLinesSql, {{QStringLiteral("schemes"), TextArrayParam(schemes)}},
+                      w.t.CardNo, w.order.SiteID, moment.date());
+    w.docNo = rest.DocNo;
+    std::vector<TCheckoutLine> lines = LockedLines(rest.Lines, bills);
+    // What the group owes, as locked, is what the list showed, or the bills changed since.
+    const TGroupFigures figures = LockedFigures(bills);
+    if (figures.Due != w.shown.Due)
+        throw EBillRefused(kChangedText);
+    // The bill's amount: what was still owed and the deposit set against it.
+    const Money amount = w.shown.Due + figures.Deposit;
     TSettlement s;
     s.Source = TSettlementSource::Terminal;
     s.DocNo = w.docNo;
@@ -601,7 +635,7 @@ void WriteCashierSettlement(TSettleWork &w)
     s.Due = amount - w.t.OnAccount - w.t.SignedBill;
     w.takings = s.Due;
     s.RoundOff = figures.Trunc;
-    s.Deposit = deposit;
+    s.Deposit = figures.Deposit;
     s.Cash = w.sum.CashKept;
     s.Change = w.sum.Change;
     s.Card = w.t.Card;
@@ -610,7 +644,7 @@ void WriteCashierSettlement(TSettleWork &w)
     s.Other = w.t.Other;
     s.Zfb = w.t.Alipay;
     s.Wx = w.t.WeChat;
-    s.Lines = RatedLines(db, ids, figures.Scheme);
+    s.Lines = std::move(lines);
     s.BillIds = ids;
     // The goods leave the station's depot as at every till; a recipe dish costs its ingredients there.
     s.DepotId = gDepotId;
@@ -636,23 +670,27 @@ void WriteCashierSettlement(TSettleWork &w)
         case TWriteStep::Signed: return;
         }
     });
-    gCashierStepHook(TCashierStep::DeleteLines);
-    ExecSqlOn(db, QStringLiteral("delete from BillDetail where dBillID = any(cast(:ids as varchar[]))"), {idsParam});
-    gCashierStepHook(TCashierStep::FootBills);
-    // The cashier's columns: the bill paid, and the terminal's other bills of the group footed
-    // with it (the day close takes footed bills off the list).
-    ExecSqlOn(db,
-              QStringLiteral(
-                  "update BillInfo set PayMoney = case when bID = :bill then cast(:paid as numeric) else 0 end, "
-                  "BalanceMoney = case when bID = :bill then cast(:change as numeric) else 0 end, PayType = :type, "
-                  "Cashier = :cashier, IsFootBill = 1 where bID = any(cast(:ids as varchar[])) "
-                  "and (bID = :bill or SufNo not in ('', '.'))"),
-              {{QStringLiteral("bill"), w.shown.BillID},
-               {QStringLiteral("paid"), MoneyParam(w.sum.Total)},
-               {QStringLiteral("change"), MoneyParam(w.sum.Change)},
-               {QStringLiteral("type"), w.t.PayTypeText},
-               {QStringLiteral("cashier"), w.cashier},
-               idsParam});
+    gCashierStepHook(TCashierStep::CloseBills);
+    // Every listing shows a group's money on its master, before and after the settlement: the
+    // group's master is the settlement's main bill (a bill of no group, or of a group whose master
+    // is not among them, the last one).
+    const QString master = bills.front().GroupNo;
+    TParameterMaps params =
+        LogRowParams(w.order.LogType, ResFormat(QStringLiteral("Log_Reckon"), {w.shown.TableID, w.shown.BillID}),
+                     TLogStation{w.order.OperatorID, w.order.SiteName.left(kLogHostWidth)});
+    params.insert(params.end(), {{QStringLiteral("ids"), TextArrayParam(ids)},
+                                 {QStringLiteral("bill"), w.shown.BillID},
+                                 {QStringLiteral("amount"), MoneyParam(amount)},
+                                 {QStringLiteral("date"), w.when},
+                                 {QStringLiteral("doc"), w.docNo},
+                                 {QStringLiteral("main"), ids.contains(master) ? master : ids.last()},
+                                 {QStringLiteral("paid"), MoneyParam(w.sum.Total)},
+                                 {QStringLiteral("change"), MoneyParam(w.sum.Change)},
+                                 {QStringLiteral("type"), w.t.PayTypeText},
+                                 {QStringLiteral("cashier"), w.cashier}});
+    // The locks above make a part impossible; a part is never settled.
+    if (ExecSqlOn(db, kCloseCashierBillsSql.arg(LogRowSql()), params) != static_cast<int>(ids.size()))
+        throw EBillRefused(kChangedText);
     gCashierStepHook(TCashierStep::Commit);
 }
 
@@ -694,7 +732,6 @@ TCashierResult SettleCashierBill(TOrder &order, const TCashierBill &bill, TTende
     result.DocNo = work.docNo;
     result.Takings = work.takings;
     result.BillIds = work.ids;
-    order.LogMessage(QStringLiteral("Log_Reckon"), {bill.TableID, bill.BillID});
     order.NotifyTableChange(Quoted(work.tables));
     return result;
 }

@@ -75,10 +75,11 @@ struct TCashierResult {
 };
 
 // Settles the bill `bill` (as the list showed it) with `tenders`: the whole linked group when the
-// bill belongs to one. One transaction on the order service's connection takes the number, locks
-// the tables, the bills, their lines and the member card, tests each bill again and refuses when
-// what is owed is no longer what the list showed; the cashier's columns go in the same
-// transaction. Then the log row and the table map's notice.
+// bill belongs to one. One transaction on the order service's connection locks the tables, the
+// bills, their lines and the member card in the front desk's order, takes the number, works out
+// from the rows as locked what each bill owes and refuses when that is no longer what the list
+// showed, or when a bill's round-off is more than its goods; the cashier's columns and the log
+// row go in the same transaction. Then the table map's notice.
 TCashierResult SettleCashierBill(TOrder &order, const TCashierBill &bill, TTenderSet &tenders);
 
 // Cancels the open bill with `reason` (may be empty): its rows move to the withdrawal tables and
@@ -87,15 +88,11 @@ TCashierResult CancelCashierBill(TOrder &order, const TCashierBill &bill, const 
 
 // The steps of SettleCashierBill's transaction in call order, each reported as it begins.
 enum class TCashierStep {
-    ReadGroup,    // the bill's group read
-    LockBills,    // the bills locked and tested again
-    Reservation,  // the reservation's amount
-    CloseBills,   // the one statement closing the bills and freeing their tables
+    LockBills,    // the tables, the bills, their lines, the card and the number, tested again
     HeadAndLines, // the settlement's head and lines (the stock taken after them)
     Card,         // the member's card debit, after the visit
     Account,      // the company account's row
-    DeleteLines,  // the bills' open lines deleted
-    FootBills,    // the cashier's columns of the bills
+    CloseBills,   // the one statement closing and footing the bills, freeing their tables
     Commit,       // everything written, before the commit
 };
 // Tests: called at each step.

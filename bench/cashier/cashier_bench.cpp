@@ -1,6 +1,7 @@
 // The terminal's cashier on the database: the bill list with 2,000 unfooted bills (one in ten
-// under a discount scheme, three lines each) beside the bare query that reads what it shows, and
-// a settlement of a 30-line bill in cash beside the bare transaction that writes the same rows.
+// under a discount scheme, three lines each) beside the bare query that reads what it shows, a
+// settlement of a 30-line bill in cash beside the bare transaction that writes the same rows, and
+// a linked group's two bills read again with 6,000 and 20,000 lines open beside its bare query.
 // The bare sides are a plain libpq connection of their own whose statements are prepared once
 // (bench/support/barelibpq.h); their rows are compared with the program's, column by column,
 // every round. Runs against the server named by PGHOST/PGPORT/PGUSER/PGPASSWORD on a fresh
@@ -94,6 +95,14 @@ public:
             " case when not settled then '' when trim(PayType) <> '' then trim(PayType) else coalesce(trim(bFkfs), '')"
             " end, IsCancelBill, bUNReckon, case when settled then Cashier else '' end"
             " from rows window s as (partition by case when settled then bDocNo else bID end) order by bID");
+        m_session.Prepare(
+            "group",
+            "select b.bID, trim(b.SufNo), trim(b.bTableID), b.bInTime, b.bManNum,"
+            " sum(round(coalesce(l.goods, 0) - b.bAgioMoney, 2) - round(b.bForegift, 2)) over (),"
+            " sum(round(b.bForegift, 2)) over (), 0, 0, false, b.bID = trim(b.bMDocNo), '', b.IsCancelBill,"
+            " b.bUNReckon, '' from BillInfo b left join lateral (select sum(d.dAgioPrice * d.dGoodsNum) as goods"
+            " from BillDetail d where d.dBillID = b.bID) l on true"
+            " where b.bInRoom = 1 and upper(b.bUseUnite) in ('M', 'D') and b.bMDocNo = $1 order by b.bID");
         // The bill's table and row locked, its lines locked, and the settlement's number drawn
         // from the station's counter, above the highest stored (as the program draws it).
         m_session.Prepare("lock", BareSettlementLock());
@@ -129,6 +138,9 @@ public:
     }
 
     void List(TBareRows &rows) { m_session.Run("list", {}, &rows); }
+    // The open bills of the linked group $1 as the list shows them: each owes what the group
+    // owes, the master carries its money; each bill's lines read through their bill's index.
+    void Group(const QByteArray &group, TBareRows &rows) { m_session.Run("group", {group}, &rows); }
 
     // 3 round trips: the begin rides with the lock.
     void Settle(const QByteArray &bill)
@@ -327,10 +339,55 @@ void SettleThirtyLines(benchmark::State &state)
     SetCurrentDateTimeForTests(QDateTime());
 }
 
+// A linked group of two of the terminal's bills read again (as the cashier reads the bills it
+// acted on) beside its bare query, both sides' rows compared every round, with the argument's
+// lines open in the restaurant: the list's 6,000 and the rest on twenty front-desk bills the
+// terminal does not list. Each side's session keeps generic plans, as a station's does.
+void ReadAGroupAgain(benchmark::State &state)
+{
+    Exec("update BillInfo set bUseUnite = case when bID = 'BI000001' then 'M' else 'D' end, bMDocNo = 'BI000001' "
+         "where bID in ('BI000001', 'BI000002')");
+    Exec("delete from BillDetail where dBillID like 'BD%'");
+    Exec("delete from BillInfo where bID like 'BD%'");
+    Exec("insert into BillInfo (bID, bPosID, bRoomID, bTableID, bTableName, bManNum, bInRoom, bInTime, SufNo) "
+         "select 'BD' || b, '02', '001', 'TD' || b, 'TD' || b, 2, 1, '2026-12-12 11:00', '' "
+         "from generate_series(1, 20) b");
+    ExecSqlOn(QSqlDatabase(),
+              "insert into BillDetail (dBillID, dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, dRateAgio, dAgioPrice, "
+              "dGoodsNum) select 'BD' || (1 + l % 20), 'G001', '菜', '份', 12.5, 1, 12.5, 1 "
+              "from generate_series(1, :lines - 6000) l",
+              {{"lines", static_cast<int>(state.range(0))}});
+    Exec("analyze BillDetail");
+    ExecSqlOn(GlobalConnection(), "set plan_cache_mode = force_generic_plan");
+    TService s;
+    ExecSqlOn(s.Order.Connection(), "set plan_cache_mode = force_generic_plan");
+    TBareCashier bare(DM->GlobalSettings());
+    TActionMeter meter(state);
+    for (auto _ : state) {
+        std::vector<TCashierBill> bills;
+        TBareRows rows;
+        meter.Pair([&] { bare.Group("BI000001", rows); },
+                   [&] { bills = ReadCashierBillsAgain(s.Order, {QStringLiteral("BI000001")}); });
+        state.PauseTiming();
+        if (bills.size() != 2) {
+            state.SkipWithError("not the group's two bills");
+            break;
+        }
+        if (!SameList(state, bills, rows))
+            break;
+        state.ResumeTiming();
+    }
+    meter.Report(state);
+    Exec("update BillInfo set bUseUnite = default, bMDocNo = default where bID in ('BI000001', 'BI000002')");
+    Exec("delete from BillDetail where dBillID like 'BD%'");
+    Exec("delete from BillInfo where bID like 'BD%'");
+}
+
 } // namespace
 
 BENCHMARK(BillList)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(SettleThirtyLines)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ReadAGroupAgain)->ArgName("open_lines")->Arg(6000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {

@@ -4,8 +4,10 @@
 // thirty lines and undoing a settlement of thirty, each beside the bare SQL that writes the same
 // rows (the head, the lines with their cost, the recipes' record, the stock rows and their
 // ledger, the bill closed and its table freed; the undo the same back) through a plain libpq
-// connection whose statements are prepared once, as the program keeps its plans, in 6 round
-// trips each (the settlement's rows compared with the program's every round); loading the
+// connection whose statements are prepared once, as the program keeps its plans: the settlement
+// at its least SQL, 3 round trips (the table, the bill and its lines locked with the number drawn,
+// riding with the begin; one statement writing the rest; the commit), the undo in 6 (the
+// settlement's rows compared with the program's every round); loading the
 // bill, and a linked group of five bills of fifty lines each, beside the bare reads of what the
 // window shows (3 round trips; their rows compared with the program's every round); and the
 // checkout window shown (loaded, laid out and painted) on that group. HALL_BENCH_STOCK_ROWS
@@ -138,8 +140,8 @@ public:
                 + BareHighestStored("bDocNo", "ReckonBF", "$2", "$3")
                 + ", coalesce((select sLast from DocNumberSeq where sTable = 'reckonbf' and sStem = $2), 0)) + 1),"
                   " b.bID, b.bUseUnite, b.bMDocNo, b.bDestID, b.bTableID, b.bTableName, b.bForegift, r.rID, r.rName,"
-                  " r.rLowConsume, r.rType, (select sum(dGoodsPrice * dGoodsNum) from BillDetail where dBillID = b.bID)"
-                  " from bills b left join RoomInfo r on r.rID = b.room order by b.bID");
+                  " r.rLowConsume, r.rType, (select sum(dGoodsPrice * dGoodsNum) from BillDetail where dBillID = b.bID),"
+                  " b.bAgioMoney, b.bAgioMoneyUser from bills b left join RoomInfo r on r.rID = b.room order by b.bID");
         // The open bills' lines as the window lists them, with their goods' types.
         m_session.Prepare(
             "loadLines",
@@ -153,20 +155,21 @@ public:
         // The table and the bill locked, the bill's lines locked and the settlement's number
         // drawn from the station's counter, above the highest stored (as the program draws it).
         m_session.Prepare("lock", BareSettlementLock());
-        // The head from the bill's lines: what they cost before and after their discounts; the
-        // payment (its kinds, the cash taken, the remark and the payment orders) as the cashier
-        // gave it, the station and its operator.
-        m_session.Prepare("head",
-                          "insert into ReckonBF (bDocNo, bDate, bUser, bPOSID, bConsumeM, bIncomeM, bDeductM, bCash,"
-                          " bFkfs, bMemo, bZfID) select $1, $2, $4, $5, c, i, c - i, $7, $6, $8, $9 from (select"
-                          " sum(round(dGoodsPrice * dGoodsNum, 2)) as c,"
-                          " sum(round(round(dGoodsPrice * dRateAgio, 2) * dGoodsNum, 2)) as i"
-                          " from BillDetail where dBillID = $3) t");
-        // The lines with their cost: a recipe's ingredients at their stock price, a goods kept in
-        // stock at its own.
+        // The settlement in one statement: the head from the bill's lines (what they cost before
+        // and after their discounts; the payment, its kinds, the cash taken, the remark and the
+        // payment orders, as the cashier gave it, the station and its operator), the lines with
+        // their cost (a recipe's ingredients at their stock price, a goods kept in stock at its
+        // own), the recipes' record, the stock rows made or changed in key order and their ledger,
+        // the bill closed, its table freed and its lines deleted.
         m_session.Prepare(
-            "lines",
-            "insert into ReckonDT (dDocNo, dBillID, dGoodsID, dGoodsName, dGoodsUnit, dRateAgio, dLineRate,"
+            "settle",
+            "with used as materialized (select dBillID as bill, dGoodsID as gid, dGoodsName as gname, dGoodsNum as qty"
+            " from BillDetail where dBillID = $3),"
+            " head as (insert into ReckonBF (bDocNo, bDate, bUser, bPOSID, bConsumeM, bIncomeM, bDeductM, bCash, bFkfs,"
+            " bMemo, bZfID) select $1, $2, $4, $5, c, i, c - i, $7, $6, $8, $9 from (select"
+            " sum(round(dGoodsPrice * dGoodsNum, 2)) as c, sum(round(round(dGoodsPrice * dRateAgio, 2) * dGoodsNum, 2))"
+            " as i from BillDetail where dBillID = $3) t),"
+            " lines as (insert into ReckonDT (dDocNo, dBillID, dGoodsID, dGoodsName, dGoodsUnit, dRateAgio, dLineRate,"
             " dGoodsNum, dGoodsPrice, dAgioPrice, dCostPrice, dWaiter, dUser) select $1, d.dBillID, d.dGoodsID,"
             " d.dGoodsName, d.dGoodsUnit, d.dRateAgio, d.dRateAgio, d.dGoodsNum, d.dGoodsPrice,"
             " round(d.dGoodsPrice * d.dRateAgio, 2), coalesce((select sum(r.sNum * coalesce(nullif(rs.sPrice, 0),"
@@ -175,30 +178,26 @@ public:
             " then coalesce(nullif(st.sPrice, 0), g.gStockM, 0) else coalesce(g.gStockM, 0) end),"
             " d.dWaiter, d.dUser from BillDetail d left join GoodsInfo g on g.gID = d.dGoodsID"
             " left join StockInfo st on st.sID = '01' and st.sGoodsID = d.dGoodsID"
-            " where d.dBillID = $2 order by d.dID");
-        // The recipes' record, the stock rows made or changed in key order and their ledger.
-        m_session.Prepare(
-            "stock",
-            "with used as materialized (select dBillID as bill, dGoodsID as gid, dGoodsName as gname, dGoodsNum as qty"
-            " from BillDetail where dBillID = $1),"
-            " dosage as (insert into ReckonDTDosage (BDate, BBillID, BGoodsID, BGoodsName, bGoodsNum, BDosUnitage, BDosageID,"
-            " BDosageName, BDosNum, BDosPrice, BDosMoney, BDosSpec, BDosUnit, BDepotID, BDepotName, BMemo, BSign)"
-            " select $2, u.bill, u.gid, u.gname, u.qty, r.sNum, r.sDosage, coalesce(i.gName, ''), u.qty * r.sNum,"
-            " coalesce(st.sPrice, 0), u.qty * r.sNum * coalesce(st.sPrice, 0), coalesce(i.gSpec, ''), coalesce(i.gUnit, ''),"
-            " '01', '总仓', '', 1 from used u join SetDosage r on r.sGoodsid = u.gid left join GoodsInfo i on i.gID = r.sDosage"
-            " left join StockInfo st on st.sID = '01' and st.sGoodsID = r.sDosage),"
-            " m as (select '01'::varchar as d, s.gid as g, -sum(s.qty) as q, row_number() over (order by s.gid) as i from"
-            " (select u.gid, u.qty from used u join GoodsInfo g on g.gID = u.gid where g.gUseStock = 1"
-            " union all select r.sDosage, u.qty * r.sNum from used u join SetDosage r on r.sGoodsid = u.gid) s group by s.gid),"
+            " where d.dBillID = $3 order by d.dID),"
+            " dosage as (insert into ReckonDTDosage (BDate, BBillID, BGoodsID, BGoodsName, bGoodsNum, BDosUnitage,"
+            " BDosageID, BDosageName, BDosNum, BDosPrice, BDosMoney, BDosSpec, BDosUnit, BDepotID, BDepotName, BMemo,"
+            " BSign) select $2, u.bill, u.gid, u.gname, u.qty, r.sNum, r.sDosage, coalesce(i.gName, ''),"
+            " u.qty * r.sNum, coalesce(st.sPrice, 0), u.qty * r.sNum * coalesce(st.sPrice, 0), coalesce(i.gSpec, ''),"
+            " coalesce(i.gUnit, ''), '01', '总仓', '', 1 from used u join SetDosage r on r.sGoodsid = u.gid"
+            " left join GoodsInfo i on i.gID = r.sDosage left join StockInfo st on st.sID = '01'"
+            " and st.sGoodsID = r.sDosage),"
+            " m as (select '01'::varchar as d, s.gid as g, -sum(s.qty) as q, row_number() over (order by s.gid) as i"
+            " from (select u.gid, u.qty from used u join GoodsInfo g on g.gID = u.gid where g.gUseStock = 1"
+            " union all select r.sDosage, u.qty * r.sNum from used u join SetDosage r on r.sGoodsid = u.gid) s"
+            " group by s.gid),"
             " ledger as (insert into StockLedger (lDate, lDepotID, lGoodsID, lKind, lBillID, lNum)"
-            " select $2, d, g, 9, $3, q from m where q <> 0 order by i)"
-            " insert into StockInfo (sID, sGoodsID, sNum, sPrice) select d, g, q, 0 from m order by d, g"
-            " on conflict (sID, sGoodsID) do update set sNum = StockInfo.sNum + excluded.sNum");
-        // The bill closed, its table freed and its lines deleted.
-        m_session.Prepare("close",
-                          "with b as (update BillInfo set bInRoom = 0, bDocNo = $1, bOutTime = $2 where bID = $3"
-                          " returning bTableID), t as (update TableInfo set tState = 0 where tID in"
-                          " (select bTableID from b)) delete from BillDetail where dBillID = $3");
+            " select $2, d, g, 9, $1, q from m where q <> 0 order by i),"
+            " stock as (insert into StockInfo (sID, sGoodsID, sNum, sPrice) select d, g, q, 0 from m order by d, g"
+            " on conflict (sID, sGoodsID) do update set sNum = StockInfo.sNum + excluded.sNum),"
+            " closed as (update BillInfo set bInRoom = 0, bDocNo = $1, bOutTime = $2 where bID = $3"
+            " returning bTableID),"
+            " freed as (update TableInfo set tState = 0 where tID in (select bTableID from closed))"
+            " delete from BillDetail where dBillID = $3");
         // The undo: the settlement and the tables locked, the bill reopened with its table, its
         // lines back, the stock its ledger rows took returned (the recipes' record deleted), the
         // settlement's rows deleted, the log row.
@@ -248,15 +247,19 @@ public:
         m_session.Exec("commit");
     }
 
-    // 6 round trips: the begin rides with the lock.
-    void Settle(const QByteArray &doc, const QByteArray &at)
+    // 3 round trips: the lock and the number's draw with the begin, the settlement, the commit.
+    // The number drawn, of the stem of station 09 on the settlement's day.
+    QByteArray Settle(const QByteArray &at)
     {
-        m_session.RunAfterBegin("lock", {"BX", "SX", "SY"});
-        m_session.Run("head", {doc, at, "BX", gOperatorId.toUtf8(), gMachineNo.toUtf8(), "现金", "0", " ", " "});
-        m_session.Run("lines", {doc, "BX"});
-        m_session.Run("stock", {"BX", at, doc});
-        m_session.Run("close", {doc, at, "BX"});
+        const QByteArray stem = "ZD09" + CompactDateText(QDate::fromString(at.left(10), Qt::ISODate)).toUtf8();
+        QByteArray above = stem;
+        above.back() = static_cast<char>(above.back() + 1);
+        TBareRows locked;
+        m_session.RunAfterBegin("lock", {"BX", stem, above}, &locked);
+        const QByteArray doc = stem + QByteArray(PQgetvalue(locked.get(), 0, 3)).rightJustified(3, '0');
+        m_session.Run("settle", {doc, at, "BX", gOperatorId.toUtf8(), gMachineNo.toUtf8(), "现金", "0", " ", " "});
         m_session.Exec("commit");
+        return doc;
     }
 
     // 6 round trips: the begin rides with the lock.
@@ -280,12 +283,7 @@ std::unique_ptr<TBareCheckout> &Bare()
     return bare;
 }
 
-// The bare settlements' numbers and moment, over every run.
-QByteArray NextBareDoc()
-{
-    static int n = 0;
-    return "SX" + QByteArray::number(++n);
-}
+// The bare settlements' moment, over every run.
 const QByteArray kBareMoment = "2024-12-31 21:00";
 
 // The rows of the program's settlement `program` (of bill B1) and of the bare side's `bare` (of
@@ -335,8 +333,8 @@ void SettleLines(benchmark::State &state)
         TCheckoutModel model;
         ReadyToSettle(model);
         state.ResumeTiming();
-        const QByteArray doc = NextBareDoc();
-        meter.Pair([&] { Bare()->Settle(doc, kBareMoment); },
+        QByteArray doc;
+        meter.Pair([&] { doc = Bare()->Settle(kBareMoment); },
                    [&] {
                        if (!SettleBillsOn(model).Outcome.IsDone())
                            state.SkipWithError("not settled");
@@ -361,8 +359,7 @@ void UndoThirtyLines(benchmark::State &state)
         Exec("delete from ReckonDTDosage where BBillID in ('B1', 'BX')");
         StoreBills(1, 30);
         StoreBareCopy();
-        const QByteArray doc = NextBareDoc();
-        Bare()->Settle(doc, kBareMoment);
+        const QByteArray doc = Bare()->Settle(kBareMoment);
         TCheckoutModel model;
         ReadyToSettle(model);
         if (model.Lines.size() != 30 || !SettleBillsOn(model).Outcome.IsDone())
@@ -414,18 +411,21 @@ bool SameLoad(benchmark::State &state, const TCheckoutModel &model, const TBareR
 {
     bool same = model.DocNo == stem + BareText(bills, 0, 0).rightJustified(3, QLatin1Char('0'))
                 && model.Bills.size() == static_cast<size_t>(PQntuples(bills.get()));
-    static const QStringList billNames{"bID",       "bUseUnite", "bMDocNo", "bDestID",     "bTableID", "bTableName",
-                                       "bForegift", "rID",       "rName",   "rLowConsume", "rType",    "low base"};
+    static const QStringList billNames{"bID",        "bUseUnite", "bMDocNo",    "bDestID",       "bTableID",
+                                       "bTableName", "bForegift", "rID",        "rName",         "rLowConsume",
+                                       "rType",      "low base",  "bAgioMoney", "bAgioMoneyUser"};
     for (int row = 0; same && row < PQntuples(bills.get()); ++row) {
         const TOutTable &b = model.Bills[static_cast<size_t>(row)];
         const auto text = [&](int column) { return BareText(bills, row, column); };
-        same = SameValues(
-            QStringLiteral("bill"), billNames,
-            {b.bID, b.UseUnite, b.GroupNo, b.DestID, b.TableID, b.TableName, b.Foregift.ToString(), b.RoomID,
-             b.RoomName, b.LowConsume.ToString(), QString::number(b.RoundMode), b.LowBase.ToString()},
-            {text(1), text(2), text(3), text(4), text(5).toUpper(), text(6).toUpper(), BareAmount(bills, row, 7),
-             text(8).toUpper(), text(9).toUpper(), BareAmount(bills, row, 10), QString::number(text(11).toInt()),
-             std::max(Money::FromString(text(10)), Money::FromString(text(12))).ToString()});
+        same = SameValues(QStringLiteral("bill"), billNames,
+                          {b.bID, b.UseUnite, b.GroupNo, b.DestID, b.TableID, b.TableName, b.Foregift.ToString(),
+                           b.RoomID, b.RoomName, b.LowConsume.ToString(), QString::number(b.RoundMode),
+                           b.LowBase.ToString(), b.AgioMoney.ToString(), b.AgioMoneyUser},
+                          {text(1), text(2), text(3), text(4), text(5).toUpper(), text(6).toUpper(),
+                           BareAmount(bills, row, 7), text(8).toUpper(), text(9).toUpper(), BareAmount(bills, row, 10),
+                           QString::number(text(11).toInt()),
+                           std::max(Money::FromString(text(10)), Money::FromString(text(12))).ToString(),
+                           BareAmount(bills, row, 13), text(14)});
     }
     const auto stored =
         std::count_if(model.Lines.begin(), model.Lines.end(), [](const TCheckoutLine &l) { return l.dID != 0; });

@@ -3,8 +3,8 @@
 // The bare sides' draw of a document number, written apart from the program's: the stem's
 // counter row moved one up, past the highest sequence stored under the stem. The sequence is a
 // number of at least three digits that grows a digit after 999, so each width is read apart, its
-// highest text its highest number: one descent of the index on the number's length and text per
-// width. `stem` and `above` are the statement's parameters holding the stem and the stem with its
+// highest text its highest number: one descent of the index on the number's length and text (in
+// the "C" collation, which only that index holds) per width. `stem` and `above` are the statement's parameters holding the stem and the stem with its
 // last character one higher (the range of its numbers).
 
 #include <QByteArray>
@@ -17,8 +17,9 @@ inline QByteArray BareHighestStored(const QByteArray &field, const QByteArray &t
     return "(select coalesce(max(h.n), 0) from generate_series(1, 15) as sequence_width(w) cross join lateral"
            " (select cast("
            + sequence + " as bigint) as n from " + table + " where length(" + field + ") = length(" + stem
-           + "::varchar) + sequence_width.w and " + field + " >= " + stem + "::varchar and " + field + " < " + above
-           + "::varchar and " + sequence + " ~ '^[0-9]+$' order by " + field + " desc limit 1) h)";
+           + "::varchar) + sequence_width.w and " + field + " collate \"C\" >= " + stem + "::varchar and " + field
+           + " collate \"C\" < " + above + "::varchar and " + sequence + " ~ '^[0-9]+$' order by " + field
+           + " collate \"C\" desc limit 1) h)";
 }
 
 // The counter's statement, returning the sequence drawn (sLast), for a WITH item.

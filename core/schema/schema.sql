@@ -1424,21 +1424,23 @@ CREATE INDEX deoutceldetail_goods ON DeOutCelDetail (gGoodsID);
 CREATE INDEX storagedetail_goods ON StorageDetail (sGoodsID);
 CREATE INDEX stockledger_goods_date ON StockLedger (lGoodsID, lDate);
 -- The highest document number of a stem, read a width of its sequence at a time (the
--- sequence grows a digit after 999): one descent per width however many numbers a day holds.
-CREATE INDEX billinfo_bid_width ON BillInfo ((length(bID)), bID);
-CREATE INDEX reckonbf_bdocno_width ON ReckonBF ((length(bDocNo)), bDocNo);
-CREATE INDEX destineinfo_did_width ON DestineInfo ((length(dID)), dID);
-CREATE INDEX appendminfo_id_width ON AppendMInfo ((length(id)), id);
-CREATE INDEX changeinfo_cid_width ON ChangeInfo ((length(cID)), cID);
-CREATE INDEX goodsagiotimebill_id_width ON GoodsAgioTimeBill ((length(id)), id);
-CREATE INDEX companyinfo_cid_width ON CompanyInfo ((length(cID)), cID);
-CREATE INDEX custom_cid_width ON Custom ((length(cId)), cId);
-CREATE INDEX setdestinetime_sid_width ON SetDestineTime ((length(sID)), sID);
-CREATE INDEX depotinto_did_width ON DepotInto ((length(DID)), DID);
-CREATE INDEX deintocancel_did_width ON DeIntoCancel ((length(DID)), DID);
-CREATE INDEX depotout_did_width ON DepotOut ((length(DID)), DID);
-CREATE INDEX deoutcancel_did_width ON DeOutCancel ((length(DID)), DID);
-CREATE INDEX storagemove_sid_width ON StorageMove ((length(sID)), sID);
+-- sequence grows a digit after 999): one descent per width however many numbers a day holds. The
+-- number is compared in the "C" collation, which no other index of its table has, so no plan can
+-- read the stem's range another way.
+CREATE INDEX billinfo_bid_draw ON BillInfo ((length(bID)), (bID COLLATE "C"));
+CREATE INDEX reckonbf_bdocno_draw ON ReckonBF ((length(bDocNo)), (bDocNo COLLATE "C"));
+CREATE INDEX destineinfo_did_draw ON DestineInfo ((length(dID)), (dID COLLATE "C"));
+CREATE INDEX appendminfo_id_draw ON AppendMInfo ((length(id)), (id COLLATE "C"));
+CREATE INDEX changeinfo_cid_draw ON ChangeInfo ((length(cID)), (cID COLLATE "C"));
+CREATE INDEX goodsagiotimebill_id_draw ON GoodsAgioTimeBill ((length(id)), (id COLLATE "C"));
+CREATE INDEX companyinfo_cid_draw ON CompanyInfo ((length(cID)), (cID COLLATE "C"));
+CREATE INDEX custom_cid_draw ON Custom ((length(cId)), (cId COLLATE "C"));
+CREATE INDEX setdestinetime_sid_draw ON SetDestineTime ((length(sID)), (sID COLLATE "C"));
+CREATE INDEX depotinto_did_draw ON DepotInto ((length(DID)), (DID COLLATE "C"));
+CREATE INDEX deintocancel_did_draw ON DeIntoCancel ((length(DID)), (DID COLLATE "C"));
+CREATE INDEX depotout_did_draw ON DepotOut ((length(DID)), (DID COLLATE "C"));
+CREATE INDEX deoutcancel_did_draw ON DeOutCancel ((length(DID)), (DID COLLATE "C"));
+CREATE INDEX storagemove_sid_draw ON StorageMove ((length(sID)), (sID COLLATE "C"));
 CREATE UNIQUE INDEX custom_key ON Custom (cKey);
 
 -- Ids that the programs use as markers can never name a real row: type 0 is the root of the
@@ -1676,7 +1678,7 @@ $$;
 CREATE TRIGGER tableinfo_state_notice AFTER UPDATE OF tState ON TableInfo
   FOR EACH ROW WHEN (OLD.tState IS DISTINCT FROM NEW.tState) EXECUTE FUNCTION p_AnnounceTableState();
 
-INSERT INTO Data_Ver (id, Ver) VALUES (1, 0), (2, 1), (3, 2), (4, 3), (5, 4), (6, 5), (7, 6), (8, 7), (9, 8), (10, 9), (11, 10), (12, 11), (13, 12), (14, 13), (15, 14), (16, 15), (17, 16), (18, 17), (19, 18), (20, 19), (21, 20), (22, 21), (23, 22), (24, 23), (25, 24), (26, 25), (27, 26), (28, 27), (29, 28), (30, 29), (31, 30), (32, 31), (33, 32), (34, 33), (35, 34), (36, 35), (37, 36), (38, 37), (39, 38), (40, 39), (41, 40), (42, 41);
+INSERT INTO Data_Ver (id, Ver) VALUES (1, 0), (2, 1), (3, 2), (4, 3), (5, 4), (6, 5), (7, 6), (8, 7), (9, 8), (10, 9), (11, 10), (12, 11), (13, 12), (14, 13), (15, 14), (16, 15), (17, 16), (18, 17), (19, 18), (20, 19), (21, 20), (22, 21), (23, 22), (24, 23), (25, 24), (26, 25), (27, 26), (28, 27), (29, 28), (30, 29), (31, 30), (32, 31), (33, 32), (34, 33), (35, 34), (36, 35), (37, 36), (38, 37), (39, 38), (40, 39);
 
 INSERT INTO SetPowerGroup (sID, sName, sPower1, sPower2, sPower3, sPower4, sPower5, sPower6,
                            sPower7, sPower8, sPower9, sPower10, sPower11,

@@ -737,7 +737,7 @@ ALTER TABLE DestineInfo ADD dPosID varchar(10) NOT NULL DEFAULT '';
 -- @group
 ALTER TABLE BillDetail ADD COLUMN dLinkedTo varchar(20)[] NOT NULL DEFAULT '{}';
 
--- @step 40
+-- @step 37
 -- A member stays the same person whatever card number they are given (Custom.cKey never
 -- changes), and a settlement names its member that way (ReckonBF.bMebKey) beside the number the
 -- card had then, with the points it gave (ReckonBF.bIntegral): its undo gives the card money back
@@ -759,3 +759,51 @@ UPDATE ReckonBF r SET bMebKey = c.cKey FROM Custom c
 UPDATE ReckonBF SET bIntegral = coalesce((SELECT CAST(CASE sUseIntegral WHEN 1 THEN CASE WHEN trunc(sMIntegral) < 1
   THEN 0 ELSE CAST(trunc(bIncomeM) AS bigint) / CAST(trunc(sMIntegral) AS bigint) END WHEN 2 THEN sTimeInteg ELSE 0 END
   AS integer) FROM SystemSet LIMIT 1), 0) WHERE bMebID <> '';
+
+-- @step 38
+-- The highest document number of a stem read by an index that no other condition of its table
+-- can use (the number compared in the "C" collation): a plan made without statistics, or a
+-- generic one, read the stem's range through the number's own index once per width. The index
+-- by the text in the database's collation goes first: a database that has the new one has not it.
+-- @group
+DROP INDEX billinfo_bid_width;
+CREATE INDEX billinfo_bid_draw ON BillInfo ((length(bID)), (bID COLLATE "C"));
+-- @group
+DROP INDEX reckonbf_bdocno_width;
+CREATE INDEX reckonbf_bdocno_draw ON ReckonBF ((length(bDocNo)), (bDocNo COLLATE "C"));
+-- @group
+DROP INDEX destineinfo_did_width;
+CREATE INDEX destineinfo_did_draw ON DestineInfo ((length(dID)), (dID COLLATE "C"));
+-- @group
+DROP INDEX appendminfo_id_width;
+CREATE INDEX appendminfo_id_draw ON AppendMInfo ((length(id)), (id COLLATE "C"));
+-- @group
+DROP INDEX changeinfo_cid_width;
+CREATE INDEX changeinfo_cid_draw ON ChangeInfo ((length(cID)), (cID COLLATE "C"));
+-- @group
+DROP INDEX goodsagiotimebill_id_width;
+CREATE INDEX goodsagiotimebill_id_draw ON GoodsAgioTimeBill ((length(id)), (id COLLATE "C"));
+-- @group
+DROP INDEX companyinfo_cid_width;
+CREATE INDEX companyinfo_cid_draw ON CompanyInfo ((length(cID)), (cID COLLATE "C"));
+-- @group
+DROP INDEX custom_cid_width;
+CREATE INDEX custom_cid_draw ON Custom ((length(cId)), (cId COLLATE "C"));
+-- @group
+DROP INDEX setdestinetime_sid_width;
+CREATE INDEX setdestinetime_sid_draw ON SetDestineTime ((length(sID)), (sID COLLATE "C"));
+-- @group
+DROP INDEX depotinto_did_width;
+CREATE INDEX depotinto_did_draw ON DepotInto ((length(DID)), (DID COLLATE "C"));
+-- @group
+DROP INDEX deintocancel_did_width;
+CREATE INDEX deintocancel_did_draw ON DeIntoCancel ((length(DID)), (DID COLLATE "C"));
+-- @group
+DROP INDEX depotout_did_width;
+CREATE INDEX depotout_did_draw ON DepotOut ((length(DID)), (DID COLLATE "C"));
+-- @group
+DROP INDEX deoutcancel_did_width;
+CREATE INDEX deoutcancel_did_draw ON DeOutCancel ((length(DID)), (DID COLLATE "C"));
+-- @group
+DROP INDEX storagemove_sid_width;
+CREATE INDEX storagemove_sid_draw ON StorageMove ((length(sID)), (sID COLLATE "C"));

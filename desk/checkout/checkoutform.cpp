@@ -727,7 +727,9 @@ void TCheckoutForm::DiscountClick()
 void TCheckoutForm::FixedDiscountClick()
 {
     TFixedDiscountDialog dialog(this);
-    dialog.SetMaxAmount(Model.Due);
+    // The amount replaces the fixed discount standing (a terminal's round-off among them): at most
+    // the bill's due without it.
+    dialog.SetMaxAmount(Model.Due + Model.FixedDiscount);
     if (dialog.exec() != QDialog::Accepted)
         return;
     SetFixedDiscount(Model, dialog.Amount(), dialog.Authoriser().Id);

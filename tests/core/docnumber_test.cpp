@@ -162,6 +162,50 @@ TEST_F(DocumentNumbers, ADrawReadsAFewRowsHoweverManyNumbersTheDayHolds)
     }
 }
 
+// A station's session keeps one plan of the draw, made at its first draw: on a new database that
+// is an empty table without statistics. Drawn again once the day holds 3,000 numbers of the
+// station and 3,000 of another one above them, the draw still reads a few index entries (that
+// plan once read the stem's whole range for each width).
+TEST_F(DocumentNumbers, ADrawPlannedOnTheEmptyTableOfANewDatabaseStaysCheap)
+{
+    QSqlDatabase db = QSqlDatabase::database(kGlobalConnectionName);
+    const QDate day(2026, 12, 14);
+    const TTransactionSettings generic{{QStringLiteral("plan_cache_mode"), QStringLiteral("force_generic_plan")}};
+    for (const auto &k : kKinds) {
+        SCOPED_TRACE(k.table);
+        const QString table = QString::fromLatin1(k.table), field = QString::fromLatin1(k.field);
+        ASSERT_EQ(GlobalText(QStringLiteral("select count(*) from %1").arg(table)), "0");
+        ASSERT_EQ(GlobalText(QStringLiteral("select count(*) from pg_stats where tablename = lower('%1')").arg(table)),
+                  "0");
+        const auto draw = [&] {
+            BeginTransactionWithFirst(db, TTransactionKind::Write, generic);
+            const QString number = NextDocumentNumberOn(db, field, table, k.prefix, "01", day);
+            const int read = OpenSqlOn(db, QStringLiteral("select sum(pg_stat_get_xact_tuples_returned(c.oid) + "
+                                                          "pg_stat_get_xact_tuples_fetched(c.oid)) from pg_class c "
+                                                          "where c.oid = '%1'::regclass or c.oid in (select "
+                                                          "indexrelid from pg_index where indrelid = '%1'::regclass)")
+                                               .arg(table))
+                                 .Fields(0)
+                                 .AsInteger();
+            RollbackTransaction(db);
+            return std::make_pair(number, read);
+        };
+        const QString stem = QString::fromLatin1(k.prefix) + "01261214";
+        EXPECT_EQ(draw().first, stem + "001");
+        TSqlHelper helper(db);
+        helper.SetSql(QStringLiteral("insert into %1(%2) select :stem || lpad(cast(n as text), "
+                                     "greatest(3, length(cast(n as text))), '0') from generate_series(1, 3000) n")
+                          .arg(table, field));
+        for (const QString &filled : {stem, QString::fromLatin1(k.prefix) + "02261214"}) {
+            helper.Parameters().ParamByName("stem").Value = filled;
+            helper.ExecSql();
+        }
+        const auto [number, read] = draw();
+        EXPECT_EQ(number, stem + "3001");
+        EXPECT_LE(read, 40);
+    }
+}
+
 // A failure is thrown as the server's failure with its words in front, for the window to tell;
 // the routine itself shows nothing.
 TEST_F(DocumentNumbers, FailuresAreThrownWithTheirTextAndShowNothing)

@@ -88,10 +88,10 @@ const char kBackToVersion3[] =
     "alter table HandOver drop column bZt; alter table AppendMInfo drop column aTime, drop column aUser;"
     "alter table ReckonBF drop column bChange;"
     "drop table ReckonUndo; alter table HandOver drop column bUndoM;"
-    "drop index billinfo_bid_width, reckonbf_bdocno_width, destineinfo_did_width, appendminfo_id_width,"
-    "  changeinfo_cid_width, goodsagiotimebill_id_width, companyinfo_cid_width, custom_cid_width,"
-    "  setdestinetime_sid_width, depotinto_did_width, deintocancel_did_width, depotout_did_width,"
-    "  deoutcancel_did_width, storagemove_sid_width;"
+    "drop index billinfo_bid_draw, reckonbf_bdocno_draw, destineinfo_did_draw, appendminfo_id_draw,"
+    "  changeinfo_cid_draw, goodsagiotimebill_id_draw, companyinfo_cid_draw, custom_cid_draw,"
+    "  setdestinetime_sid_draw, depotinto_did_draw, deintocancel_did_draw, depotout_did_draw,"
+    "  deoutcancel_did_draw, storagemove_sid_draw;"
     "alter table Foregift drop column FPosID; drop index foregift_date;"
     "alter table BillDetail drop column dKitchenPrintTime;"
     "alter table DestineInfo drop column dPosID; alter table BillDetail drop column dLinkedTo;"
@@ -110,26 +110,26 @@ TEST(SchemaUpgrade, AnOlderDatabaseGetsTheShapeOfANewOne)
         bool inTransaction;
         QStringList versions; // id|ver after the upgrade
     } cases[] = {
-        {"at version 3", kBackToVersion3, false, {"1|0",   "2|1",   "3|2",   "4|3",   "43|4",  "44|5",  "45|6",
-                                                  "46|7",  "47|8",  "48|9",  "49|10", "50|11", "51|12", "52|13",
-                                                  "53|14", "54|15", "55|16", "56|17", "57|18", "58|19", "59|20",
-                                                  "60|21", "61|22", "62|23", "63|24", "64|25", "65|26", "66|27",
-                                                  "67|28", "68|29", "69|30", "70|31", "71|32", "72|33", "73|34",
-                                                  "74|35", "75|36", "76|37", "77|38", "78|39", "79|40", "80|41"}},
+        {"at version 3", kBackToVersion3, false, {"1|0",   "2|1",   "3|2",   "4|3",   "41|4",  "42|5",  "43|6",
+                                                  "44|7",  "45|8",  "46|9",  "47|10", "48|11", "49|12", "50|13",
+                                                  "51|14", "52|15", "53|16", "54|17", "55|18", "56|19", "57|20",
+                                                  "58|21", "59|22", "60|23", "61|24", "62|25", "63|26", "64|27",
+                                                  "65|28", "66|29", "67|30", "68|31", "69|32", "70|33", "71|34",
+                                                  "72|35", "73|36", "74|37", "75|38", "76|39"}},
         {"at version 3, called inside a transaction",
          kBackToVersion3,
          true,
-         {"1|0",   "2|1",   "3|2",   "4|3",   "43|4",  "44|5",  "45|6",  "46|7",  "47|8",  "48|9",  "49|10",
-          "50|11", "51|12", "52|13", "53|14", "54|15", "55|16", "56|17", "57|18", "58|19", "59|20", "60|21",
-          "61|22", "62|23", "63|24", "64|25", "65|26", "66|27", "67|28", "68|29", "69|30", "70|31", "71|32",
-          "72|33", "73|34", "74|35", "75|36", "76|37", "77|38", "78|39", "79|40", "80|41"}},
+         {"1|0",   "2|1",   "3|2",   "4|3",   "41|4",  "42|5",  "43|6",  "44|7",  "45|8",  "46|9",
+          "47|10", "48|11", "49|12", "50|13", "51|14", "52|15", "53|16", "54|17", "55|18", "56|19",
+          "57|20", "58|21", "59|22", "60|23", "61|24", "62|25", "63|26", "64|27", "65|28", "66|29",
+          "67|30", "68|31", "69|32", "70|33", "71|34", "72|35", "73|36", "74|37", "75|38", "76|39"}},
         {"without Data_Ver",
          "drop table Data_Ver; alter table DestineInfo drop column dTableID; drop table MealImage;",
          false,
-         {"1|0",   "2|1",   "3|2",   "4|3",   "5|4",   "6|5",   "7|6",   "8|7",   "9|8",   "10|9",  "11|10",
-          "12|11", "13|12", "14|13", "15|14", "16|15", "17|16", "18|17", "19|18", "20|19", "21|20", "22|21",
-          "23|22", "24|23", "25|24", "26|25", "27|26", "28|27", "29|28", "30|29", "31|30", "32|31", "33|32",
-          "34|33", "35|34", "36|35", "37|36", "38|37", "39|38", "40|39", "41|40", "42|41"}},
+         {"1|0",   "2|1",   "3|2",   "4|3",   "5|4",   "6|5",   "7|6",   "8|7",   "9|8",   "10|9",
+          "11|10", "12|11", "13|12", "14|13", "15|14", "16|15", "17|16", "18|17", "19|18", "20|19",
+          "21|20", "22|21", "23|22", "24|23", "25|24", "26|25", "27|26", "28|27", "29|28", "30|29",
+          "31|30", "32|31", "33|32", "34|33", "35|34", "36|35", "37|36", "38|37", "39|38", "40|39"}},
 
     };
     for (const auto &c : cases) {
@@ -159,7 +159,7 @@ TEST(SchemaUpgrade, ACurrentDatabaseIsLeftAlone)
     QSqlDatabase con = db.dm.con_Global();
     execOrFail(con, "insert into GoodsInfo(gID, gName, gMobile) values('0101', '宫保鸡丁', 1)");
     UpgradeSchema();
-    EXPECT_EQ(Rows(con, "select count(*), max(Ver) from Data_Ver"), QStringList{"42|41"});
+    EXPECT_EQ(Rows(con, "select count(*), max(Ver) from Data_Ver"), QStringList{"40|39"});
     EXPECT_EQ(Rows(con, "select gMobile from GoodsInfo where gID = '0101'"), QStringList{"1"});
 }
 
@@ -404,7 +404,7 @@ TEST(SchemaUpgrade, OldSettlementsNameTheirMemberWhereTheNumberStillNamesThem)
     GlobalDatabase db;
     QSqlDatabase con = db.dm.con_Global();
     execOrFail(con, "alter table Custom drop column cKey; alter table ReckonBF drop column bMebKey, "
-                    "drop column bIntegral; delete from Data_Ver where Ver > 40");
+                    "drop column bIntegral; delete from Data_Ver where Ver > 37");
     execOrFail(con, "insert into Custom (cId, cName) values ('C9', '王五'), ('C1', '赵六'), ('M2', '李四');"
                     "insert into SysLog (sType, sContent, sDate) values "
                     "('修改', '会员换卡；由卡号：C1换成新卡号:C9', '2026-12-14 10:00:05'), "

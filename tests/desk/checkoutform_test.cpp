@@ -38,6 +38,7 @@
 #include "tests/support/heldtable.h"
 #include "tests/support/keys.h"
 #include "tests/support/modal.h"
+#include "touchcore/order.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -419,6 +420,33 @@ TEST_F(CheckoutForm, FixedDiscountStopsAtTheAuthorisersLimit)
         EXPECT_EQ(Totals(f), "600.00/20.00/580.00/0.00/580.00");
         EXPECT_EQ(f.Model.FixedDiscountUser, "0004");
     });
+}
+
+// 抹零 typed at a touch terminal is the bill's: the desk's checkout of the group starts from it as
+// its fixed discount, one total for the bill wherever it is settled (before, the desk charged the
+// whole 600.00). Changed at the terminal after the checkout was read, the settlement is refused
+// and the window reads the bills again; the desk books it as its own fixed discount, in the name
+// of the operator who gave it.
+TEST_F(CheckoutForm, ATerminalsRoundOffIsWhereTheCheckoutStarts)
+{
+    TOrder terminal(QStringLiteral("terminal"));
+    terminal.SetSession("触摸屏", "02", "二号机", "0001", "张三");
+    ASSERT_TRUE(terminal.EditAgioMoney(kB1Bill, Money::FromInt(12))) << terminal.GetLastError().toStdString();
+    Checkout([&](TCheckoutForm &f) {
+        EXPECT_EQ(Totals(f), "600.00/12.00/588.00/0.00/0.00");
+        ASSERT_TRUE(terminal.EditAgioMoney(kB2Bill, Money::FromInt(10))) << terminal.GetLastError().toStdString();
+        Retype(f.TenderedEdit, "588");
+        PressPlus(f.TenderedEdit);
+        EXPECT_EQ(db->prompts.Texts(), QStringList({"账单已被其他操作员修改，请重新结账"}));
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(Totals(f), "600.00/22.00/578.00/0.00/0.00");
+        Retype(f.TenderedEdit, "578");
+        PressPlus(f.TenderedEdit);
+        EXPECT_FALSE(f.isVisible());
+    });
+    EXPECT_EQ(Text("select concat_ws('/', bConsumeM, bDeductM, bIncomeM, bSignDoc, bCash) from " + kNewSettlements),
+              "600.0000/22.0000/578.0000/22.0000/578.0000");
+    EXPECT_EQ(Text("select concat_ws('/', sUser, trim_scale(sSignMoney), sMemo) from ReckonSign"), "0001/22/定额优惠");
 }
 
 TEST_F(CheckoutForm, RoundOffItemsToggle)

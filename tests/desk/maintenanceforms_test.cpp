@@ -346,12 +346,11 @@ TEST_F(Maintenance, UpgradeFormRerunsEveryStepAndKeepsOperatorsValues)
     ASSERT_EQ(desk.prompts.Entries().size(), 1);
     EXPECT_EQ(desk.prompts.Entries()[0].text, "升级数据库完成！");
     EXPECT_EQ(desk.prompts.Entries()[0].caption, "系统信息");
-    EXPECT_EQ(
-        Rows("select id || ':' || Ver from Data_Ver order by id"),
-        QStringList({"43:0",  "44:1",  "45:2",  "46:3",  "47:4",  "48:5",  "49:6",  "50:7",  "51:8",  "52:9",  "53:10",
-                     "54:11", "55:12", "56:13", "57:14", "58:15", "59:16", "60:17", "61:18", "62:19", "63:20", "64:21",
-                     "65:22", "66:23", "67:24", "68:25", "69:26", "70:27", "71:28", "72:29", "73:30", "74:31", "75:32",
-                     "76:33", "77:34", "78:35", "79:36", "80:37", "81:38", "82:39", "83:40", "84:41"}));
+    EXPECT_EQ(Rows("select id || ':' || Ver from Data_Ver order by id"),
+              QStringList({"41:0",  "42:1",  "43:2",  "44:3",  "45:4",  "46:5",  "47:6",  "48:7",  "49:8",  "50:9",
+                           "51:10", "52:11", "53:12", "54:13", "55:14", "56:15", "57:16", "58:17", "59:18", "60:19",
+                           "61:20", "62:21", "63:22", "64:23", "65:24", "66:25", "67:26", "68:27", "69:28", "70:29",
+                           "71:30", "72:31", "73:32", "74:33", "75:34", "76:35", "77:36", "78:37", "79:38", "80:39"}));
     EXPECT_EQ(Rows("select gMobile || ',' || gMobile_Ld from GoodsInfo where gID = '0101'"), QStringList{"1,2"});
     EXPECT_EQ(Rows("select count(*) from Mobile_Set"), QStringList{"1"});
 }

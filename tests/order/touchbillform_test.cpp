@@ -414,6 +414,16 @@ TEST_F(OrderScreen, GuestsQuantitiesSchemesAndHurries)
          roundOff,
          "0",
          3},
+        // The administrator may round off 100000.00, the bill comes to 126.00 (two dishes at 38.00,
+        // four beers at 12.50): the rule refuses.
+        {"a round-off above the bill refused in the rule's words",
+         "2",
+         {"126.01"},
+         {"请输入抹零金额:", "确认对该餐台抹零?<br>[二号桌] 126.01",
+          "设置折扣价失败:<BR>抹零金额[126.01]不能大于应收金额[126.00]！"},
+         roundOff,
+         "0",
+         3},
         {"the whole table hurried", "064", {}, {}, lines, "G001/2/3 G002/4/3", 6},
     };
     for (const auto &c : cases) {

@@ -271,6 +271,50 @@ TEST_F(CashierTest, SettlementRows)
     EXPECT_EQ(SettleCashierBill(*order, row, t).Outcome.Text(), "餐台 [A1] 已经结账！");
 }
 
+// A round-off set while the bill was larger stays on it when dishes go off: the settlement takes
+// one up to what the bill comes to, and refuses one above it with a sentence, storing nothing
+// (before, 5.00 on a 2.00 bill settled as -3.00 and paid the guest 3.00).
+TEST_F(CashierTest, ARoundOffAboveTheBillIsRefusedAtTheSettlement)
+{
+    const struct {
+        const char *roundOff;
+        const char *refusal; // empty: settled
+        const char *booked;  // bConsumeM/bIncomeM/bTruncM/bCash
+    } cases[] = {
+        {"0", "", "2/2/0/2"},
+        {"1.99", "", "0.01/0.01/1.99/0.01"},
+        {"2", "", "0/0/2/0"},
+        {"2.01", "抹零金额[2.01]不能大于应收金额[2.00]！", ""},
+        {"5", "抹零金额[5.00]不能大于应收金额[2.00]！", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.roundOff);
+        // Rice and a beer, 12.00, rounded off; then the beer goes off the bill: 2.00 left.
+        const QString id = Bill(*order, "A1", 0);
+        QList<int> beer;
+        ASSERT_TRUE(order->AddDish(id, "G003", "", "", Money::FromInt(1), Money::FromInt(-1), "", false, "", 0));
+        ASSERT_TRUE(order->AddDish(id, "G002", "", "", Money::FromInt(1), Money::FromInt(-1), "", false, "", 0, &beer));
+        ASSERT_TRUE(order->EditAgioMoney(id, Money::FromString(c.roundOff))) << order->GetLastError().toStdString();
+        ASSERT_TRUE(order->BackDish(id, beer.value(0), Money::FromInt(1), "")) << order->GetLastError().toStdString();
+        const TCashierBill row = Row(*order, id);
+        TTenderSet t;
+        t.Cash = std::max(row.Due, Money());
+        const TCashierResult r = SettleCashierBill(*order, row, t);
+        EXPECT_EQ(r.Outcome.Text(), QString(c.refusal));
+        if (r.Outcome.IsDone()) {
+            EXPECT_EQ(Text("select concat_ws('/', trim_scale(bConsumeM), trim_scale(bIncomeM), trim_scale(bTruncM), "
+                           "trim_scale(bCash)) from ReckonBF where bDocNo = '"
+                           + r.DocNo + "'"),
+                      c.booked);
+        } else {
+            EXPECT_TRUE(r.Outcome.IsRefused());
+            EXPECT_EQ(Int("select count(*) from BillInfo where bID = '" + id + "' and bInRoom = 1 and bDocNo = ''"), 1);
+            ASSERT_TRUE(CancelCashierBill(*order, Row(*order, id), "").Outcome.IsDone());
+        }
+    }
+    EXPECT_EQ(Int("select count(*) from ReckonBF where bZt = 2 and bIncomeM < 0"), 0);
+}
+
 // The list holds the terminal's bills only; unpaid hides the settled ones; a linked group's
 // bill owes what the group owes, and settling it settles the group.
 TEST_F(CashierTest, ListAndLinkedGroup)

@@ -159,3 +159,38 @@ TEST_F(OrderTest, PaymentRequestAndDiscountSettings)
                   + kA2 + "]的折扣价为[5.50] ; 设置账单[" + kA2
                   + "]收取服务费 ; 设置账单[BI01261214000]的折扣价为[1.00]");
 }
+
+// 抹零 is at most what the bill comes to before it, its lines at its discount scheme's rates: the
+// rule itself refuses above that with a sentence and keeps the round-off stored (the window caps
+// only at the operator's limit, which is 100000.00 for an administrator).
+TEST_F(OrderTest, ARoundOffIsAtMostWhatTheBillComesTo)
+{
+    Exec("insert into SetAgio (sID, sName) values ('S8', '八折')");
+    Exec("insert into SetAgioDetail (dID, dTypeID, dAgio, exclude) values ('S8', 4, 0.8, '')");
+    ASSERT_TRUE(order->CheckIn("A1", 2, "[0001]张三", "", "", 0)) << order->GetLastError().toStdString();
+    QString id;
+    ASSERT_TRUE(order->GetOpenBillID("A1", id, 0));
+    ASSERT_TRUE(order->AddDish(id, "G003", "", "", Money::FromInt(1), Money::FromInt(-1), "", false, "", 0)); // 2.00
+    const struct {
+        const char *scheme, *amount;
+        const char *refusal; // empty: stored
+        const char *stored;
+    } cases[] = {
+        {"", "0", "", "0"},
+        {"", "1.99", "", "1.99"},
+        {"", "2", "", "2"},
+        {"", "2.01", "抹零金额[2.01]不能大于应收金额[2.00]！", "2"},
+        {"", "5", "抹零金额[5.00]不能大于应收金额[2.00]！", "2"},
+        {"S8", "1.6", "", "1.6"}, // the rice at 八折: 1.60
+        {"S8", "1.61", "抹零金额[1.61]不能大于应收金额[1.60]！", "1.6"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.amount);
+        ASSERT_TRUE(order->EditAgio(id, c.scheme));
+        order->ClearLastError();
+        EXPECT_EQ(order->EditAgioMoney(id, Money::FromString(c.amount)), QString(c.refusal).isEmpty());
+        EXPECT_EQ(order->GetLastError(),
+                  QString(c.refusal).isEmpty() ? QString() : "设置折扣价失败:<BR>" + QString(c.refusal));
+        EXPECT_EQ(Text("select trim_scale(bAgioMoney) from BillInfo where bID = '" + id + "'"), c.stored);
+    }
+}

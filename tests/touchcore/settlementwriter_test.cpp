@@ -432,8 +432,8 @@ TEST_F(SettlementWriter, TheStockIsTakenLastAndHeldToTheCommit)
     } cases[] = {
         // head and lines, visit, card, account, signed, stock | reservations, close, voucher, commit
         {"front desk", TSource::Desk, "ffffffhhhh"},
-        // group, locks, reservation, close, head and lines, card, account | lines deleted, footing, commit
-        {"terminal", TSource::Terminal, "fffffffhhh"},
+        // locks, head and lines, card, account | close, commit
+        {"terminal", TSource::Terminal, "ffffhh"},
         // number, head and lines, card, stock (the commit follows)
         {"fast food", TSource::Quick, "ffff"},
     };
@@ -446,4 +446,85 @@ TEST_F(SettlementWriter, TheStockIsTakenLastAndHeldToTheCommit)
     // The stock was taken by each of them.
     EXPECT_EQ(Text("select trim_scale(sNum) from StockInfo where sGoodsID = 'G002'"), "91");
     other.close();
+}
+
+// No till stores an amount due below zero: a terminal's round-off of 50.00 on soups and beers
+// (70.00) stays when the soups go off the bill (30.00 left); the front desk starts from it and
+// its settlement is refused, the terminal's too, and a fast-food sale whose due is below its goods'
+// zero likewise; a fast-food return, whose goods are below zero themselves, still pays out.
+TEST_F(SettlementWriter, NoTillStoresADueBelowZero)
+{
+    const struct {
+        const char *what;
+        TSource source;
+        const char *refusal; // empty: stored
+    } cases[] = {
+        {"front desk", TSource::Desk, "应收金额[-20.00]不能小于零，请先减少抹零或优惠金额！"},
+        {"terminal", TSource::Terminal, "抹零金额[50.00]不能大于应收金额[30.00]！"},
+        {"fast-food sale", TSource::Quick, "应收金额[-20.00]不能小于零，请先减少抹零或优惠金额！"},
+    };
+    const auto roundedOffThenSoupsGone = [&](const QString &table) {
+        EXPECT_TRUE(order->CheckIn(table, 2, "[0001]张三", "", "", 0)) << order->GetLastError().toStdString();
+        QString id;
+        EXPECT_TRUE(order->GetOpenBillID(table, id, 0));
+        QList<int> soups;
+        EXPECT_TRUE(order->AddDish(id, "R01", "", "", M("2"), M("-1"), "[0001]张三", false, "", 0, &soups));
+        EXPECT_TRUE(order->AddDish(id, "G002", "", "", M("3"), M("-1"), "[0001]张三", false, "", 0));
+        EXPECT_TRUE(order->EditAgioMoney(id, M("50"))) << order->GetLastError().toStdString();
+        EXPECT_TRUE(order->BackDish(id, soups.value(0), M("2"), "")) << order->GetLastError().toStdString();
+        return id;
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QString text;
+        switch (c.source) {
+        case TSource::Desk: {
+            TCheckoutModel model;
+            QString error;
+            ASSERT_TRUE(LoadCheckoutBill(model, roundedOffThenSoupsGone("A1"), error)) << error.toStdString();
+            EXPECT_EQ(model.Due, M("-20"));
+            text = SettleBillsOn(model).Outcome.Texts.join('|');
+            break;
+        }
+        case TSource::Terminal: {
+            const QString bill = roundedOffThenSoupsGone("A10");
+            const std::vector<TCashierBill> bills = ReadCashierBills(*order, true);
+            const auto row =
+                std::find_if(bills.begin(), bills.end(), [&](const TCashierBill &b) { return b.BillID == bill; });
+            ASSERT_NE(row, bills.end());
+            EXPECT_EQ(row->Due, M("-20"));
+            TTenderSet t;
+            text = SettleCashierBill(*order, *row, t).Outcome.Text();
+            break;
+        }
+        case TSource::Quick: {
+            TQuickSale sale;
+            TSaleLine beer;
+            beer.GoodsID = "G002";
+            beer.GoodsName = "啤酒";
+            beer.Price = M("10");
+            beer.Quantity = M("3");
+            sale.Lines = {beer};
+            sale.Total = M("30");
+            sale.Receivable = M("-20");
+            text = CommitQuickSale(sale, {"0001", "[0001]张三", "01", "01", "01"}).Outcome.Text();
+            break;
+        }
+        }
+        EXPECT_EQ(text, QString(c.refusal));
+        EXPECT_EQ(Int("select count(*) from ReckonBF where bIncomeM < 0"), 0);
+    }
+    // A return pays out: three beers back, 30.00 out of the drawer.
+    TQuickSale back;
+    TSaleLine beer;
+    beer.GoodsID = "G002";
+    beer.GoodsName = "啤酒";
+    beer.Price = M("10");
+    beer.Quantity = M("-3");
+    back.Lines = {beer};
+    back.Total = back.Receivable = M("-30");
+    back.Change = QuickDue(back.Receivable, back.Tenders).Change;
+    const TQuickCommit r = CommitQuickSale(back, {"0001", "[0001]张三", "01", "01", "01"});
+    ASSERT_TRUE(r.Outcome.IsDone()) << r.Outcome.Text().toStdString();
+    EXPECT_EQ(Text("select trim_scale(bIncomeM) from ReckonBF where bDocNo = '" + r.DocNo + "'"), "-30");
 }
