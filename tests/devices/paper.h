@@ -11,7 +11,7 @@
 #include <QStringList>
 
 struct TPaper {
-    QStringList Lines; // each printed line's text, its leading spaces as printed
+    QStringList Lines;    // each printed line's text, its leading spaces as printed
     int PrinterWraps = 0; // lines the printer broke itself: their ends start the next line at column 0
 };
 
