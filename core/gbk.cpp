@@ -6,6 +6,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace {
@@ -110,6 +111,81 @@ QString PrintableCharacter(char32_t code)
     return QStringLiteral("□");
 }
 
+// Columns of a printed character: one for ASCII, two for any other (a text through PrinterText
+// holds only characters GBK has, none outside the BMP).
+int Columns(QChar c)
+{
+    return c.unicode() < 0x80 ? 1 : 2;
+}
+
+int PrinterWidth(const QString &text)
+{
+    int width = 0;
+    for (const QChar c : PrinterText(text))
+        width += Columns(c);
+    return width;
+}
+
+QString WithoutTrailingSpaces(QString text)
+{
+    while (text.endsWith(QLatin1Char(' ')))
+        text.chop(1);
+    return text;
+}
+
+// The pieces of one printed line (no line break in it) on lines with room for `first` columns,
+// then `room` on each further one. A piece ends where the next character would pass the room,
+// or before a word that then fits on the next line whole; the spaces at a break are dropped. The
+// first piece is empty when not even one character has room on it.
+QStringList BrokenLine(const QString &line, int first, int room)
+{
+    QStringList pieces;
+    QString piece;
+    int used = 0;
+    int limit = std::max(first, 0);
+    qsizetype i = 0;
+    while (i < line.size()) {
+        const QChar c = line.at(i);
+        const int columns = Columns(c);
+        // A character wider than a whole line's room (a room of one) goes on all the same.
+        if (used + columns <= limit || (piece.isEmpty() && limit == room && columns > room)) {
+            piece += c;
+            used += columns;
+            ++i;
+            continue;
+        }
+        // A word (what stands between spaces) that began on this line moves whole to the next
+        // when it fits there.
+        qsizetype cut = piece.size();
+        if (c != QLatin1Char(' ')) {
+            qsizetype wordStart = cut;
+            int wordWidth = 0;
+            while (wordStart > 0 && piece.at(wordStart - 1) != QLatin1Char(' '))
+                wordWidth += Columns(piece.at(--wordStart));
+            for (qsizetype k = i; k < line.size() && line.at(k) != QLatin1Char(' ') && wordWidth <= room; ++k)
+                wordWidth += Columns(line.at(k));
+            if (wordStart > 0 && wordWidth <= room)
+                cut = wordStart;
+        }
+        const QString carried = piece.mid(cut);
+        const QString done = WithoutTrailingSpaces(piece.left(cut));
+        // A piece of spaces alone makes no line, but on the caption's line.
+        if (!done.isEmpty() || pieces.isEmpty())
+            pieces << done;
+        piece = carried;
+        used = 0;
+        for (const QChar k : carried)
+            used += Columns(k);
+        limit = room;
+        if (piece.isEmpty())
+            while (i < line.size() && line.at(i) == QLatin1Char(' '))
+                ++i;
+    }
+    if (!piece.isEmpty() || pieces.isEmpty())
+        pieces << piece;
+    return pieces;
+}
+
 } // namespace
 
 QString PrinterText(const QString &text)
@@ -137,14 +213,26 @@ QString OneLineText(const QString &text)
     return QString(text).replace(LineBreak(), QStringLiteral(" "));
 }
 
-QString CaptionedText(const QString &caption, const QString &text)
+QString CaptionedText(const QString &caption, const QString &text, int width)
 {
-    if (!HasLineBreak(text))
-        return caption + text;
-    QStringList lines = text.split(LineBreak());
+    const int captionWidth = PrinterWidth(caption);
+    return caption + HangingText(text, captionWidth, std::clamp(captionWidth, 1, std::max(width - 2, 1)), width);
+}
+
+QString HangingText(const QString &text, int start, int indent, int width)
+{
+    QStringList lines = HasLineBreak(text) ? text.split(LineBreak()) : QStringList{text};
     lines.removeIf([](const QString &line) { return line.trimmed().isEmpty(); });
-    const QString indent(int(PrinterBytes(caption).size()), QLatin1Char(' '));
-    return caption + lines.join(QLatin1Char('\n') + indent);
+    const int room = std::max(width - indent, 2);
+    QStringList printed;
+    for (const QString &line : std::as_const(lines))
+        printed << BrokenLine(PrinterText(line), printed.isEmpty() ? width - start : room, room);
+    return printed.join(QLatin1Char('\n') + QString(indent, QLatin1Char(' ')));
+}
+
+QByteArray CaptionedLine(const QString &caption, const QString &text, int width)
+{
+    return PrinterBytes(CaptionedText(caption, text, width)) + '\x0A';
 }
 
 QByteArray PrinterLine(const QString &text)

@@ -31,11 +31,23 @@ QByteArray PrinterBytes(const QString &text);
 // A person's text on one printed line: each line break (CR LF, CR, LF) a space. A name, a table
 // or a value in a column stays on its line.
 QString OneLineText(const QString &text);
-// `caption` followed by a person's `text`, each line break of the text starting a new line
-// indented as wide as the caption (GBK bytes): the text's further lines stand under its first,
-// never at a line's start, where they would read as lines of the ticket's own (a dish, a total).
-// Lines left blank are dropped.
-QString CaptionedText(const QString &caption, const QString &text);
+// `caption` followed by a person's `text` on printed lines of `width` columns (GBK bytes: a
+// Chinese character is two): each line break of the text, and each place where the text would
+// pass the line's end, starts a new line indented as wide as the caption, so the text's further
+// lines stand under its first and never at a line's start, where they would read as lines of the
+// ticket's own (a dish, a total). A printer wraps a line wider than its paper to the left edge
+// itself, so no line is left wider than `width`. Spaces at such a break are dropped (a run of
+// them never carries text to the edge), a word (what stands between two spaces) moves whole to
+// the next line when it fits there, and a two-byte character is never split. Lines left blank
+// are dropped. The text comes back as the printer prints it (PrinterText). The indent leaves
+// room for at least one Chinese character and is at least one column.
+QString CaptionedText(const QString &caption, const QString &text, int width);
+// The same for a text that starts at column `start` of a line of `width` columns (counted in
+// the text's own size), its further lines after `indent` spaces: a text printed larger than the
+// caption before it.
+QString HangingText(const QString &text, int start, int indent, int width);
+// The bytes of CaptionedText, then a line feed: a captioned line of a ticket or a slip.
+QByteArray CaptionedLine(const QString &caption, const QString &text, int width);
 // The bytes of one printed line of its own: `text` on one line (OneLineText) as PrinterBytes,
 // then a line feed.
 QByteArray PrinterLine(const QString &text);

@@ -175,17 +175,31 @@ QByteArray Cut(const TKitchenPrinter &p)
     return p.Cut ? CutReceipt(p.Kind) : QByteArray();
 }
 
-QByteArray OperatorAndTime()
+// Every text after a caption is wrapped to the paper under its caption (CaptionedLine): a
+// printer would wrap a longer line to the left edge itself, where its end reads as a dish.
+QByteArray OperatorAndTime(int charsPerLine)
 {
-    return Line(QStringLiteral("操作员：") + gOperator) + Line(QStringLiteral("打印时间：") + NowText(1));
+    return CaptionedLine(QStringLiteral("操作员："), gOperator, charsPerLine)
+           + CaptionedLine(QStringLiteral("打印时间："), NowText(1), charsPerLine);
 }
 
 // The head after the picture: the table in the ticket's size, operator, time, the rule, and
-// the size the dishes print in.
+// the size the dishes print in. The table follows its caption, printed in the normal size, and
+// its further lines stand under its first in the table's own size.
 QByteArray HeadText(const QString &table, int size, const TKitchenPrinter &p, int charsPerLine)
 {
-    return ToGbk(QStringLiteral("餐台：")) + ReceiptFontCommand(size, p.Kind) + Line(table) + Reset(p)
-           + OperatorAndTime() + Line(QString(charsPerLine, QLatin1Char('='))) + ReceiptFontCommand(size, p.Kind);
+    const QByteArray caption = PrinterBytes(QStringLiteral("餐台："));
+    const int factor = SizeWidthFactor(size, p.Kind);
+    const int at = (int(caption.size()) + factor - 1) / factor;
+    return caption + ReceiptFontCommand(size, p.Kind) + PrinterBytes(HangingText(table, at, at, charsPerLine / factor))
+           + '\x0A' + Reset(p) + OperatorAndTime(charsPerLine) + Line(QString(charsPerLine, QLatin1Char('=')))
+           + ReceiptFontCommand(size, p.Kind);
+}
+
+// The characters a line of the ticket holds at `size`.
+int ColumnsOf(const TTicketWidths &widths, int size, const TKitchenPrinter &p)
+{
+    return ColumnsAtSize(widths.CharsPerLine, size, p.Kind);
 }
 
 QByteArray DishLine(const QString &name, const QString &quantity, const QString &unit, int nameColumn)
@@ -193,15 +207,17 @@ QByteArray DishLine(const QString &name, const QString &quantity, const QString 
     return Line(FitText(PrinterText(name), nameColumn, 3) + quantity + QLatin1Char('/') + unit);
 }
 
-// The note's further lines stand under its text: at the line's start they would read as dishes.
-QByteArray NoteLine(const QString &note)
+// The note's further lines, its own and those of a note wider than the paper, stand under its
+// text: at the line's start they would read as dishes. `columns`: the characters a line holds in
+// the size the note prints in.
+QByteArray NoteLine(const QString &note, int columns)
 {
-    return note.isEmpty() ? QByteArray() : PrinterBytes(CaptionedText(QStringLiteral("  菜品说明:"), note)) + '\x0A';
+    return note.isEmpty() ? QByteArray() : CaptionedLine(QStringLiteral("  菜品说明:"), note, columns);
 }
 
-QByteArray TypeLine(const QString &typeName)
+QByteArray TypeLine(const QString &typeName, int columns)
 {
-    return Line(QStringLiteral("****") + typeName);
+    return CaptionedLine(QStringLiteral("****"), typeName, columns);
 }
 
 // A whole ticket of `dishes` under their type lines, up to the feeds; one without dishes holds
@@ -212,14 +228,15 @@ QByteArray WholeTicket(const QList<TTicketDish> &dishes, int picture, const TKit
     QByteArray out = HeaderPicture(picture, p);
     if (!dishes.isEmpty()) {
         out += HeadText(dishes.first().TableId, p.WholeSize, p, widths.CharsPerLine);
+        const int columns = ColumnsOf(widths, p.WholeSize, p);
         QString typeName;
         for (const TTicketDish &dish : dishes) {
             if (dish.TypeName != typeName)
-                out += TypeLine(dish.TypeName);
+                out += TypeLine(dish.TypeName, columns);
             typeName = dish.TypeName;
             out += DishLine(dish.Name, dish.Quantity, dish.Unit, widths.NameColumn);
             if (withNotes)
-                out += NoteLine(dish.Memo);
+                out += NoteLine(dish.Memo, columns);
         }
     }
     return out + Reset(p) + Feeds(p);
@@ -231,7 +248,7 @@ QByteArray SplitTicket(const TTicketDish &dish, int picture, const TKitchenPrint
 {
     return HeaderPicture(picture + 1, p) + HeadText(dish.TableId, p.SplitSize, p, widths.CharsPerLine)
            + DishLine(dish.Name, dish.Quantity, dish.Unit, widths.NameColumn)
-           + (withNotes ? NoteLine(dish.Memo) : QByteArray());
+           + (withNotes ? NoteLine(dish.Memo, ColumnsOf(widths, p.SplitSize, p)) : QByteArray());
 }
 
 // --- Jobs ---
@@ -597,12 +614,13 @@ void PlanOneDishOnKitchenPrinter(const TOneDish &one, TTicketPlan &plan)
     }
     const QByteArray dishLine = DishLine(d.Name, d.Quantity, d.Unit, widths.NameColumn);
     const QString typeName = one.TypeOnCommonPrinter ? GetGoodsTypeName(one.GoodsTypeId) : QString();
+    const int columns = ColumnsOf(widths, p.WholeSize, p);
     QByteArray bytes;
     if (p.Whole)
         for (int copy = 0; copy < p.WholeCopies; ++copy)
             bytes += HeaderPicture(one.Picture, p) + HeadText(d.TableId, p.WholeSize, p, widths.CharsPerLine)
-                     + TypeLine(typeName) + dishLine + (one.WithNote ? NoteLine(d.Memo) : QByteArray()) + Reset(p)
-                     + Feeds(p);
+                     + TypeLine(typeName, columns) + dishLine
+                     + (one.WithNote ? NoteLine(d.Memo, columns) : QByteArray()) + Reset(p) + Feeds(p);
     if (p.Split)
         for (int copy = 0; copy < p.SplitCopies; ++copy)
             bytes += HeaderPicture(one.Picture + 1, p) + HeadText(d.TableId, p.SplitSize, p, widths.CharsPerLine)
@@ -627,15 +645,19 @@ void PlanOneDishByGoodsType(const TOneDish &one, TTicketPlan &plan)
     const TTicketDish &d = one.Dish;
     TPrinterRun run{p.Name, {}, {DishText(d)}, {}};
     const QByteArray dishLine = DishLine(d.Name, d.Quantity, d.Unit, widths.NameColumn);
-    const QByteArray note = one.WithNote ? NoteLine(d.Memo) : QByteArray();
+    const int columns = ColumnsOf(widths, p.WholeSize, p);
     if (p.Whole) {
+        // The whole ticket's note prints in the ticket's size, the split ticket's after the reset.
+        const QByteArray note = one.WithNote ? NoteLine(d.Memo, columns) : QByteArray();
         QByteArray bytes;
         for (int copy = 0; copy < p.WholeCopies; ++copy)
             bytes += HeaderPicture(one.Picture, p) + HeadText(d.TableId, p.WholeSize, p, widths.CharsPerLine)
-                     + TypeLine(query.FieldByName("tName").AsString()) + dishLine + note + Reset(p) + Feeds(p) + Cut(p);
+                     + TypeLine(query.FieldByName("tName").AsString(), columns) + dishLine + note + Reset(p) + Feeds(p)
+                     + Cut(p);
         run.Jobs << bytes;
     }
     if (p.Split) {
+        const QByteArray note = one.WithNote ? NoteLine(d.Memo, widths.CharsPerLine) : QByteArray();
         QByteArray bytes;
         for (int copy = 0; copy < p.SplitCopies; ++copy)
             bytes += HeaderPicture(one.Picture + 1, p) + HeadText(d.TableId, p.SplitSize, p, widths.CharsPerLine)
@@ -673,16 +695,26 @@ TOneDish OneDish(const QString &table, const QString &dish, const QString &quant
 
 // --- Transfer ---
 
+const QString kTransferCaption = QStringLiteral("餐台：");
+
+QString TransferMove(const QString &newTable, const QString &oldTable)
+{
+    return oldTable + QStringLiteral("  转到  ") + newTable;
+}
+
 QString TransferText(const QString &newTable, const QString &oldTable)
 {
-    return QStringLiteral("餐台：") + oldTable + QStringLiteral("  转到  ") + newTable;
+    return kTransferCaption + TransferMove(newTable, oldTable);
 }
 
 QByteArray TransferTicket(const QString &newTable, const QString &oldTable, int picture, int size,
                           const TKitchenPrinter &p)
 {
-    return HeaderPicture(picture, p) + ReceiptFontCommand(size, p.Kind) + Line(TransferText(newTable, oldTable))
-           + Reset(p) + OperatorAndTime() + Feeds(p) + Cut(p);
+    const int charsPerLine = TicketWidths(p.WidthIndex, p.WholeSize).CharsPerLine;
+    return HeaderPicture(picture, p) + ReceiptFontCommand(size, p.Kind)
+           + CaptionedLine(kTransferCaption, TransferMove(newTable, oldTable),
+                           ColumnsAtSize(charsPerLine, size, p.Kind))
+           + Reset(p) + OperatorAndTime(charsPerLine) + Feeds(p) + Cut(p);
 }
 
 // One job on a printer of the station's own settings, once the station's checks of it pass.

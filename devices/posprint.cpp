@@ -29,9 +29,15 @@ QString PrinterFailureText(const QString &printer, const QString &why)
 
 namespace {
 
-bool NoReceiptPrinter()
+bool NoReceiptPrinter(const QString &printer = gPosPrint.PosPrint)
 {
-    return gPosPrint.PosPrint.isEmpty() || gPosPrint.PosPrint == QStringLiteral("无");
+    return printer.isEmpty() || printer == QStringLiteral("无");
+}
+
+// The logo's bit image when it is switched on and its picture can be read; none else.
+QByteArray ReceiptLogo(bool on, const QString &file)
+{
+    return on && !file.isEmpty() ? TPosPrintBmp(file).GetPrintData() : QByteArray();
 }
 
 // Lines of a text as a list of lines holds them: none for an empty text, no empty line after
@@ -57,9 +63,21 @@ TReceiptLayout StationReceiptLayout()
     layout.CharsPerLine = ReceiptCharsPerLine();
     layout.Cut = gPosPrint.PosCut;
     layout.OpenBox = gPosPrint.PosOpenBox;
-    const QString logoFile = ReadSetting(PosLayoutKey(QStringLiteral("KWEdit_Pos_Logo")), QString());
-    if (ReadSettingBool(PosLayoutKey(QStringLiteral("CheckBox_Pos_Logo")), false) && !logoFile.isEmpty())
-        layout.Logo = TPosPrintBmp(logoFile).GetPrintData();
+    layout.Logo = ReceiptLogo(ReadSettingBool(PosLayoutKey(QStringLiteral("CheckBox_Pos_Logo")), false),
+                              ReadSetting(PosLayoutKey(QStringLiteral("KWEdit_Pos_Logo")), QString()));
+    return layout;
+}
+
+TReceiptLayout ReceiptLayoutOf(const QVariantMap &values, int width)
+{
+    TReceiptLayout layout;
+    layout.Kind = values.value(QStringLiteral("KWComboBox_Pos_Dyjlx")).toInt();
+    layout.TitleSize = values.value(QStringLiteral("KWComboBox_Pos_Font")).toInt();
+    layout.CharsPerLine = ReceiptCharsPerLine(width);
+    layout.Cut = values.value(QStringLiteral("cb_PosCut")).toBool();
+    layout.OpenBox = values.value(QStringLiteral("cb_PosBox")).toBool();
+    layout.Logo = ReceiptLogo(values.value(QStringLiteral("CheckBox_Pos_Logo")).toBool(),
+                              values.value(QStringLiteral("KWEdit_Pos_Logo")).toString());
     return layout;
 }
 
@@ -91,15 +109,27 @@ QByteArray ReceiptBytes(const QStringList &lines, int titleLineIndex, int logoLi
 
 namespace {
 
-// The station's checks of the receipt printer; the failure (with `note`) shown when it fails.
-bool ReceiptPrinterReady(const QString &note = QString())
+// The station's checks of a receipt printer; the failure (with `note`) shown when it fails. A
+// network or device printer counts as installed (AnyPrinterInstalled), also one not saved yet.
+bool ReceiptPrinterReady(const QString &printer = gPosPrint.PosPrint, const QString &note = QString())
 {
-    if (InstalledPrinters().isEmpty()) {
+    if (!AnyPrinterInstalled({printer})) {
         ShowPrintFailure(kNoPrinterInstalled + note);
         return false;
     }
-    if (NoReceiptPrinter()) {
+    if (NoReceiptPrinter(printer)) {
         ShowPrintFailure(kNoReceiptPrinter + note);
+        return false;
+    }
+    return true;
+}
+
+// Sends a receipt's bytes to `printer` as one job, waiting; a job the printer did not take is
+// shown and must not pass as printed.
+bool SendReceipt(const QString &printer, const QByteArray &bytes)
+{
+    if (!SendRawJob(printer, bytes)) {
+        ShowPrintFailure(kPrinterDriverError);
         return false;
     }
     return true;
@@ -111,7 +141,7 @@ void PrintRichEditLinesAside(const QStringList &lines, int titleLineIndex, int l
                              const QString &storedNote)
 {
     const QString note = QLatin1Char('\n') + storedNote;
-    if (!ReceiptPrinterReady(note))
+    if (!ReceiptPrinterReady(gPosPrint.PosPrint, note))
         return;
     const QString printer = gPosPrint.PosPrint;
     const TOpenModals handedOver;
@@ -124,15 +154,15 @@ void PrintRichEditLinesAside(const QStringList &lines, int titleLineIndex, int l
 
 bool PrintRichEditLines(const QStringList &lines, int titleLineIndex, int logoLineIndex, int copies)
 {
-    if (!ReceiptPrinterReady())
-        return false;
-    // A receipt the printer did not take must not pass as printed.
-    if (!SendRawJob(gPosPrint.PosPrint,
-                    ReceiptBytes(lines, titleLineIndex, logoLineIndex, copies, StationReceiptLayout()))) {
-        ShowPrintFailure(kPrinterDriverError);
-        return false;
-    }
-    return true;
+    return ReceiptPrinterReady()
+           && SendReceipt(gPosPrint.PosPrint,
+                          ReceiptBytes(lines, titleLineIndex, logoLineIndex, copies, StationReceiptLayout()));
+}
+
+bool PrintTestPage(const QString &printer, const QStringList &lines, TReceiptLayout layout)
+{
+    layout.OpenBox = false;
+    return ReceiptPrinterReady(printer) && SendReceipt(printer, ReceiptBytes(lines, -1, 0, 1, layout));
 }
 
 void PrintTextReceipt(const QString &body, const QString &title, const QString &foot, int copies)

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 // What a raw receipt takes from the station's settings.
 struct TReceiptLayout {
@@ -22,6 +23,9 @@ struct TReceiptLayout {
 // The layout of the station's receipt printer; the logo is read when it is switched on and
 // left out when its picture cannot be read.
 TReceiptLayout StationReceiptLayout();
+// The layout that the receipt layout's `values` (by control name, as the settings form shows
+// them: printer kind, title size, cut, drawer, logo) give on paper `width` millimetres wide.
+TReceiptLayout ReceiptLayoutOf(const QVariantMap &values, int width);
 
 // The bytes of a receipt: each of `lines` (one entry may hold several line feeds) followed by
 // a line feed, the title line centred in the title size, the logo before the logo line (never
@@ -32,6 +36,12 @@ QByteArray ReceiptBytes(const QStringList &lines, int titleLineIndex, int logoLi
 // Prints `lines` raw on the station's receipt printer as one job. A failure is shown and
 // nothing is printed; true when the printer took the whole job.
 bool PrintRichEditLines(const QStringList &lines, int titleLineIndex, int logoLineIndex, int copies);
+
+// The settings' test page: `lines` raw on `printer` (the one shown, saved or not) in `layout`,
+// one copy, no title line, the logo before the first line, and never the drawer kick: a test
+// page is no sale. The checks and failures are PrintRichEditLines's, of that printer; true when
+// the printer took the whole job.
+bool PrintTestPage(const QString &printer, const QStringList &lines, TReceiptLayout layout);
 
 // As PrintRichEditLines without waiting for the printer: the job goes to the printer's queue
 // and a failure is shown when it comes (ShowLatePrintFailure), naming the printer and ending

@@ -214,8 +214,9 @@ TReceiptText BuildCheckoutTextReceipt(const QString &docNo, const QString &chang
             continue;
         if (QLatin1String(tender.field) == QLatin1String("bCash")) {
             const TCashLine cash = CashLine(bill.FieldByName("bCash").AsMoney(), change);
-            lines << QString::fromUtf8(tender.caption) + MoneyText(cash.Received)
-                         + "    找零:" + MoneyText(cash.Change);
+            lines << CaptionedText(QString::fromUtf8(tender.caption),
+                                   MoneyText(cash.Received) + "    找零:" + MoneyText(cash.Change),
+                                   ReceiptCharsPerLine());
             continue;
         }
         lines << QString::fromUtf8(tender.caption) + FieldText(bill, tender.field);
@@ -224,7 +225,8 @@ TReceiptText BuildCheckoutTextReceipt(const QString &docNo, const QString &chang
 
     const QString member = bill.FieldByName("bMebID").AsString();
     if (!member.isEmpty()) {
-        lines << CaptionedText("会员卡号:", member) << "卡内余额:" + MoneyText(GetMemberBalance(member));
+        lines << CaptionedText("会员卡号:", member, ReceiptCharsPerLine())
+              << "卡内余额:" + MoneyText(GetMemberBalance(member));
         AddReceiptRule(lines);
     }
 
@@ -245,14 +247,16 @@ TReceiptText BuildTopUpTextReceipt(const TMemberMoney_Print &topUp)
     TReceiptText receipt;
     QStringList &lines = receipt.Lines;
     AddReceiptHead(receipt);
-    lines << "会员充值" << CaptionedText("会员卡号: ", topUp.CardNo) << CaptionedText("会员姓名: ", topUp.MemberName)
-          << CaptionedText("会员类型: ", topUp.MemberType);
+    const int width = ReceiptCharsPerLine();
+    lines << "会员充值" << CaptionedText("会员卡号: ", topUp.CardNo, width)
+          << CaptionedText("会员姓名: ", topUp.MemberName, width)
+          << CaptionedText("会员类型: ", topUp.MemberType, width);
     AddReceiptRule(lines);
     lines << "实收金额: " + MoneyText(topUp.Received) + "元"
           << "卡内存入: " + MoneyText(topUp.Stored) + "元"
           << "当前余额: " + MoneyText(topUp.Balance) + "元";
     AddReceiptRule(lines);
-    lines << "充值日期: " + topUp.Date << "打印日期: " + NowText(0) << CaptionedText("操作员: ", topUp.Operator)
+    lines << "充值日期: " + topUp.Date << "打印日期: " + NowText(0) << CaptionedText("操作员: ", topUp.Operator, width)
           << "签    字:";
     AddReceiptRule(lines);
     AddReceiptFoot(receipt);
@@ -397,9 +401,10 @@ TReceiptText BuildHandOverTextReceipt(const QMap<QString, QString> &values)
 {
     TReceiptText receipt;
     QStringList &lines = receipt.Lines;
+    const int width = ReceiptCharsPerLine();
     const auto line = [&](const char *caption, const char *variable) {
         lines << CaptionedText(QString::fromUtf8(caption) + QStringLiteral(": "),
-                               values.value(QString::fromUtf8(variable)));
+                               values.value(QString::fromUtf8(variable)), width);
     };
     if (gPosPrint.PosBeginLine > 0)
         lines << QString(gPosPrint.PosBeginLine, QLatin1Char('\n'));
@@ -429,7 +434,7 @@ TReceiptText BuildHandOverTextReceipt(const QMap<QString, QString> &values)
     line("反结账冲减", "fjcj");
     AddReceiptRule(lines);
     lines << QStringLiteral("打印时间:") + values.value(QStringLiteral("dysj"))
-          << CaptionedText(QStringLiteral("交班备注:"), values.value(QStringLiteral("jbbz")))
+          << CaptionedText(QStringLiteral("交班备注:"), values.value(QStringLiteral("jbbz")), width)
           << QStringLiteral("签    字:");
     if (gPosPrint.PosEndLine > 0)
         lines << QString(gPosPrint.PosEndLine, QLatin1Char('\n'));

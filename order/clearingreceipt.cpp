@@ -3,16 +3,12 @@
 #include "core/sqlhelper.h"
 #include "order/pfunction.h"
 #include "order/touchprint.h"
+#include "touchcore/rawtext.h"
 #include "touchcore/resstr.h"
 
 namespace {
 
 constexpr int kLeft = 3, kRight = 4, kCentre = 5;
-
-QString Line(const QString &key, const QString &value)
-{
-    return ResFormat(key, {value});
-}
 
 // Name, money and quantity in the columns of the goods type table.
 QString TypeLine(const QString &name, const QString &money, const QString &quantity, int width)
@@ -46,19 +42,23 @@ QStringList HandOverReceiptLines(const TClearingFigures &f, const QString &opera
     const QString dashes(width, QLatin1Char('-'));
     const QString equals(width, QLatin1Char('='));
     const auto m = [](Money v) { return PosMoneyText(v); };
+    // A captioned line wraps under its caption (a long operator's name too), never to the edge.
+    const auto line = [width](const QString &key, const QString &value) {
+        return CaptionedMessage(key, {value}, width);
+    };
     QStringList lines;
     lines << QString(set.BeginLines, QLatin1Char('\n')) + AlignText(set.Title, width, kCentre) + QLatin1Char('\n')
                  + AlignText(ResText(QStringLiteral("CW_0")), width, kCentre);
-    lines << ResFormat(QStringLiteral("CW_1"), {operatorId, operatorName});
-    lines << Line(QStringLiteral("CW_2"), f.StartText()) << Line(QStringLiteral("CW_3"), f.End);
-    lines << dashes << Line(QStringLiteral("CW_4"), m(s.Income)) << Line(QStringLiteral("CW_5"), m(s.Change)) << dashes;
-    lines << Line(QStringLiteral("CW_7"), m(s.Cash)) << Line(QStringLiteral("CW_8"), m(s.ICCard))
-          << Line(QStringLiteral("CW_9"), m(s.Ticket)) << Line(QStringLiteral("CW_10"), m(s.BankCard))
-          << Line(QStringLiteral("CW_11"), m(s.Arrear)) << Line(QStringLiteral("CW_12"), m(s.SignDoc))
-          << Line(QStringLiteral("CW_13"), m(s.Other)) << dashes;
-    lines << Line(QStringLiteral("CW_14"), m(s.Foregift)) << Line(QStringLiteral("CW_15"), m(s.DestMoney)) << dashes;
-    lines << Line(QStringLiteral("CW_16"), m(s.Trunc)) << Line(QStringLiteral("CW_17"), m(s.Invoice))
-          << Line(QStringLiteral("CW_18"), m(s.GivenTickets));
+    lines << CaptionedMessage(QStringLiteral("CW_1"), {operatorId, operatorName}, width);
+    lines << line(QStringLiteral("CW_2"), f.StartText()) << line(QStringLiteral("CW_3"), f.End);
+    lines << dashes << line(QStringLiteral("CW_4"), m(s.Income)) << line(QStringLiteral("CW_5"), m(s.Change)) << dashes;
+    lines << line(QStringLiteral("CW_7"), m(s.Cash)) << line(QStringLiteral("CW_8"), m(s.ICCard))
+          << line(QStringLiteral("CW_9"), m(s.Ticket)) << line(QStringLiteral("CW_10"), m(s.BankCard))
+          << line(QStringLiteral("CW_11"), m(s.Arrear)) << line(QStringLiteral("CW_12"), m(s.SignDoc))
+          << line(QStringLiteral("CW_13"), m(s.Other)) << dashes;
+    lines << line(QStringLiteral("CW_14"), m(s.Foregift)) << line(QStringLiteral("CW_15"), m(s.DestMoney)) << dashes;
+    lines << line(QStringLiteral("CW_16"), m(s.Trunc)) << line(QStringLiteral("CW_17"), m(s.Invoice))
+          << line(QStringLiteral("CW_18"), m(s.GivenTickets));
     if (!s.Undone.IsZero())
         lines << QStringLiteral("反结账冲减:") + m(s.Undone);
     lines << equals;
@@ -69,7 +69,8 @@ QStringList HandOverReceiptLines(const TClearingFigures &f, const QString &opera
     for (const TGoodsTypeSales &t : f.Types)
         lines << TypeLine(t.Name, m(t.Amount), m(t.Quantity), width);
     lines << dashes << TypeLine(ResText(QStringLiteral("J022")), m(f.TypesTotal), QString(), width);
-    lines << equals << Line(QStringLiteral("CW_23"), printedAt) << ResText(QStringLiteral("CW_24"));
+    lines << equals << CaptionedMessage(QStringLiteral("CW_23"), {printedAt}, width)
+          << ResText(QStringLiteral("CW_24"));
     lines << QString(set.EndLines, QLatin1Char('\n'));
     if (set.Cut)
         lines << RawCutCommand();

@@ -1,5 +1,6 @@
 #include "quick/quickhandoverform.h"
 
+#include "core/gbk.h"
 #include "core/globals.h"
 #include "core/prompts.h"
 #include "core/sqlhelper.h"
@@ -201,8 +202,9 @@ void TQuickHandOverForm::Print()
         lines << FitText(QStringLiteral("交班小票"), ReceiptCharsPerLine(), 5) + QLatin1Char(' ');
         AddReceiptRule(lines);
         lines << QStringLiteral("开始时间：") + start << QStringLiteral("结束时间：") + end;
+        // A long depot or operator name wraps under its caption, never to the paper's edge.
         for (const auto &[caption, value] : Figures())
-            lines << caption + value;
+            lines << CaptionedText(caption, value, ReceiptCharsPerLine());
         AddReceiptRule(lines);
         lines << QStringLiteral("打印时间：") + PrintedMoment(CurrentDateTime());
         if (gPosPrint.PosEndLine > 0)

@@ -165,8 +165,12 @@ QStringList TempBillLines(const TTempBill &bill)
     for (int i = 0; i < bill.Receipt.BeginLines; ++i)
         lines << QString();
     lines << AlignText(bill.Receipt.Title.trimmed(), w, 5) << AlignText(ResText(QStringLiteral("Pnt_TempTitle")), w, 5);
-    lines << ResFormat(QStringLiteral("Pnt_Room"), {bill.RoomID, bill.RoomName})
-          << ResFormat(QStringLiteral("Pnt_Table"), {bill.TableID, bill.TableName}) << rule;
+    // Every captioned line wraps under its caption, a long room, table or operator name too.
+    const auto captioned = [w](const char *key, const QVariantList &args) {
+        return CaptionedMessage(QString::fromLatin1(key), args, w);
+    };
+    lines << captioned("Pnt_Room", {bill.RoomID, bill.RoomName})
+          << captioned("Pnt_Table", {bill.TableID, bill.TableName}) << rule;
     lines << AlignText(ResText(QStringLiteral("Pnt_FoodName")), w - 11, 3)
                  + AlignText(ResText(QStringLiteral("Pnt_FoodNum")), 5, 3)
                  + AlignText(ResText(QStringLiteral("Pnt_FoodPrice")), 6, 3)
@@ -174,13 +178,11 @@ QStringList TempBillLines(const TTempBill &bill)
     for (const TTempBillGroup &g : bill.Groups)
         lines << AlignText(g.Name, w - 11, 3) + AlignText(PlainNumberText(g.Qty), 5, 3)
                      + AlignText(PlainNumberText(g.Price), 6, 4);
-    lines << rule << ResFormat(QStringLiteral("Pnt_FoodMoney"), {bill.GoodsText})
-          << ResFormat(QStringLiteral("Pnt_Agio"), {bill.SchemeText})
-          << ResFormat(QStringLiteral("Pnt_AgioPrice"), {bill.ReductionText})
-          << ResFormat(QStringLiteral("Pnt_AgioMoney"), {bill.RoundText}) << rule
-          << ResFormat(QStringLiteral("Pnt_SumMoney"), {bill.DueText});
-    lines << rule << ResFormat(QStringLiteral("Pnt_Admin"), {bill.OperatorID, bill.OperatorName})
-          << ResFormat(QStringLiteral("Pnt_DateTime"), {bill.Now}) << AlignText(bill.Receipt.Foot.trimmed(), w, 5);
+    lines << rule << captioned("Pnt_FoodMoney", {bill.GoodsText}) << captioned("Pnt_Agio", {bill.SchemeText})
+          << captioned("Pnt_AgioPrice", {bill.ReductionText}) << captioned("Pnt_AgioMoney", {bill.RoundText}) << rule
+          << captioned("Pnt_SumMoney", {bill.DueText});
+    lines << rule << captioned("Pnt_Admin", {bill.OperatorID, bill.OperatorName})
+          << captioned("Pnt_DateTime", {bill.Now}) << AlignText(bill.Receipt.Foot.trimmed(), w, 5);
     for (int i = 0; i < bill.Receipt.EndLines; ++i)
         lines << QString();
     if (bill.Receipt.Cut)

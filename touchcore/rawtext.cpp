@@ -1,6 +1,16 @@
 #include "touchcore/rawtext.h"
 
 #include "core/gbk.h"
+#include "touchcore/resstr.h"
+
+QString CaptionedMessage(const QString &key, const QVariantList &args, int width)
+{
+    const QString line = ResFormat(key, args);
+    const qsizetype value = ResText(key).indexOf(QLatin1Char('%'));
+    if (value < 0)
+        return line;
+    return CaptionedText(line.left(value), line.mid(value), width);
+}
 
 QString RawCutCommand()
 {

@@ -6,6 +6,12 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
+
+// The message `key` with its values (ResFormat) as a receipt line of `width` characters: what
+// follows the message's caption (its text before the first value: "餐台:[" of "餐台:[%s]%s") wraps
+// under that caption (CaptionedText), never to the line's start.
+QString CaptionedMessage(const QString &key, const QVariantList &args, int width);
 
 // GS V 49: a partial cut; composing screens add it as the last line of their text.
 QString RawCutCommand();

@@ -61,13 +61,18 @@ QByteArray DishPassSlipBytes(const TKitchenDish &dish, const TDishPassPrinter &p
 {
     const QByteArray size = ReceiptFontCommand(p.Size, p.Kind);
     const QByteArray normal = ReceiptFontCommand(0, p.Kind);
-    const int rule = TicketWidths(p.WidthIndex, 0).CharsPerLine;
+    const int chars = TicketWidths(p.WidthIndex, 0).CharsPerLine;
+    // Each text after its caption is wrapped to the paper in the size it prints in, its further
+    // lines under its first: the printer would wrap it to the left edge.
+    const int columns = ColumnsAtSize(chars, p.Size, p.Kind);
     const QByteArray slip =
         Line(QStringLiteral("    划菜单")) + size
-        + Line(QStringLiteral("餐台号:") + dish.RoomId + QLatin1Char('\\') + dish.TableId) + normal
-        + Line(QStringLiteral("操作员：") + operatorText) + Line(QStringLiteral("点单时间：") + dish.BeginTime)
-        + Line(QString(rule, QLatin1Char('='))) + size
-        + Line(QStringLiteral("项目：") + dish.GoodsName + QStringLiteral("    数量:") + PlainNumberText(dish.Quantity))
+        + CaptionedLine(QStringLiteral("餐台号:"), dish.RoomId + QLatin1Char('\\') + dish.TableId, columns) + normal
+        + CaptionedLine(QStringLiteral("操作员："), operatorText, chars)
+        + CaptionedLine(QStringLiteral("点单时间："), dish.BeginTime, chars) + Line(QString(chars, QLatin1Char('=')))
+        + size
+        + CaptionedLine(QStringLiteral("项目："),
+                        dish.GoodsName + QStringLiteral("    数量:") + PlainNumberText(dish.Quantity), columns)
         + normal + QByteArray(qMax(p.Feeds, 0), '\x0A') + (p.Cut ? CutReceipt(p.Kind) : QByteArray());
     QByteArray bytes;
     for (int copy = 0; copy < p.Copies; ++copy)

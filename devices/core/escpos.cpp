@@ -26,6 +26,24 @@ QByteArray ReceiptFontCommand(int size, int kind)
     return QByteArray("\x1B\x21", 2) + escSizes[size];
 }
 
+int SizeWidthFactor(int size, int kind)
+{
+    // Read off the command itself: ESC ! doubles the width with bit 5, GS ! multiplies it by its
+    // high nibble plus one.
+    const QByteArray command = ReceiptFontCommand(size, kind);
+    if (command.size() != 3)
+        return 1;
+    const auto n = static_cast<unsigned char>(command.at(2));
+    if (command.at(0) == '\x1D')
+        return (n >> 4) + 1;
+    return (n & 0x20) ? 2 : 1;
+}
+
+int ColumnsAtSize(int charsPerLine, int size, int kind)
+{
+    return charsPerLine / SizeWidthFactor(size, kind);
+}
+
 QByteArray CutReceipt(int kind)
 {
     if (kind == 1)

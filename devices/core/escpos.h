@@ -8,6 +8,11 @@
 // Character size 0 normal, 1 double height, 2 double width, 3 both. Kinds 3 and 4 have no
 // combined size: their size 3 is the normal size. Another kind or size gives no command.
 QByteArray ReceiptFontCommand(int size, int kind);
+// How many normal columns a character of size `size` takes on a printer of `kind`: 2 where the
+// size prints double width (size 2, and 3 but on kinds 3 and 4), else 1.
+int SizeWidthFactor(int size, int kind);
+// The characters of size `size` a line of `charsPerLine` normal columns holds.
+int ColumnsAtSize(int charsPerLine, int size, int kind);
 // The cut the receipt printer of `kind` understands; nothing for an unknown kind.
 QByteArray CutReceipt(int kind);
 // The cut the checkout and the kitchen send, whatever the kind.

@@ -187,7 +187,7 @@ bool ReceiptSwitch(const QString &name)
 void AddReceiptField(QStringList &lines, const char *switchName, const QString &caption, const QString &value)
 {
     if (ReceiptSwitch(QLatin1String(switchName)))
-        lines << CaptionedText(caption, value);
+        lines << CaptionedText(caption, value, ReceiptCharsPerLine());
 }
 
 void AddReceiptHead(TReceiptText &receipt)

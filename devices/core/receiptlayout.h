@@ -78,8 +78,8 @@ void AddReceiptRule(QStringList &lines);
 
 // A layout switch of the station's receipt width (`CheckBox_Pos_...`), on by default.
 bool ReceiptSwitch(const QString &name);
-// The line `caption` + `value` when the switch is on; a line break in the value goes on under
-// the value (CaptionedText).
+// The line `caption` + `value` when the switch is on; a line break in the value, and a value
+// wider than the receipt's line, goes on under the value (CaptionedText).
 void AddReceiptField(QStringList &lines, const char *switchName, const QString &caption,
                      const QString &value = QString());
 

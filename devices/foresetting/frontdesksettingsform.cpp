@@ -255,8 +255,13 @@ QWidget *TFrontDeskSettingsForm::MakeLayoutPage()
         ScrollBox1->setVisible(!zoom);
         btn_Zoom->setText(zoom ? QStringLiteral("返回") : QStringLiteral("放大"));
     });
-    connect(btn_PrintTest, &QPushButton::clicked, this,
-            [this] { PrintRichEditLines(RichEdit1->toPlainText().split(QLatin1Char('\n')), -1, 0, 1); });
+    // The test page tries what the page shows, saved or not: its printer, kind, cut and logo, and
+    // the layout as the preview builds it from the controls now.
+    connect(btn_PrintTest, &QPushButton::clicked, this, [this] {
+        Preview();
+        PrintTestPage(cbb_PosPrint->currentText(), RichEdit1->toPlainText().split(QLatin1Char('\n')),
+                      ReceiptLayoutOf(SettingWidgetValues(Layout), SelectedWidth()));
+    });
     connect(btn_Rule, &QPushButton::clicked, this,
             [] { ShowInfoDlg(QStringLiteral("金额＝单价*数量;惠后金额＝折后单价*数量;优惠＝金额－惠后金额")); });
     connect(btn_Logo, &QPushButton::clicked, this, &TFrontDeskSettingsForm::ChooseLogo);

@@ -33,6 +33,30 @@ TEST(TextHelpers, FitTextCountsGbkBytes)
             << c.text.toStdString() << " " << c.width << " " << c.alignment;
 }
 
+// A text after its caption on printed lines `width` columns wide: its further lines under it,
+// none wider than the line, never half of a two-byte character, a word moved whole when it fits.
+TEST(TextHelpers, CaptionedTextWrapsUnderItsCaptionWithinTheLine)
+{
+    const struct {
+        QString caption, text;
+        int width;
+        QString expected;
+    } cases[] = {
+        {"备注:", "", 32, "备注:"},
+        {"备注:", "ab cd efgh", 10, "备注:ab cd\n     efgh"},
+        {"备注:", "ab cdefg", 10, "备注:ab\n     cdefg"},               // the word moves whole
+        {"备注:", "abcdefghijk", 10, "备注:abcde\n     fghij\n     k"}, // too long to move: cut
+        {"A:", "宫保鸡丁", 7, "A:宫保\n  鸡丁"},                        // a column short rather than half of 鸡
+        {"注:", "a" + QString(10, ' ') + "b", 8, "注:a\n   b"},         // the run of spaces at the break goes
+        {"注:", "a\tb\r\n\r\nc", 32, "注:a b\n   c"},                   // a tab a space, the blank line dropped
+        {"  菜品说明:", "少辣", 8, "  菜品说明:\n      少\n      辣"},  // a caption wider than the line
+        {"", "abcdef", 4, "abcd\n ef"},                                 // never back at column 0
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(CaptionedText(c.caption, c.text, c.width), c.expected)
+            << c.caption.toStdString() << c.text.toStdString() << " " << c.width;
+}
+
 TEST(TextHelpers, DeleteAndCountBytes)
 {
     EXPECT_EQ(ByteWidth("宫保鸡丁x"), 9);

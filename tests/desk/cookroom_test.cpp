@@ -7,6 +7,7 @@
 #include "devices/printqueue.h"
 #include "core/gbk.h"
 #include "tests/desk/deskfixture.h"
+#include "tests/devices/paper.h"
 #include "tests/devices/printerlistener.h"
 #include "tests/support/threads.h"
 
@@ -24,15 +25,18 @@ QByteArray Hex(const char *pairs)
     return QByteArray::fromHex(QByteArray(pairs).replace(' ', ""));
 }
 
-// A slip of 宫保鸡丁 (0.5) of table A2 in room 001, as printed: size command `size`, `rule`
-// equals signs, `feeds` blank lines and `cut` after it.
+const QString kDishItem = QStringLiteral("项目：宫保鸡丁    数量:0.5");
+// The same on a line of sixteen double-width characters: the quantity under the dish.
+const QString kWideDishItem = QStringLiteral("项目：宫保鸡丁\n      数量:0.5");
+
+// A slip of 宫保鸡丁 of table A2 in room 001, as printed: size command `size`, `rule` equals
+// signs, the item line(s) `item`, `feeds` blank lines and `cut` after it.
 QByteArray Slip(const QByteArray &size, const QByteArray &normal, int rule, int feeds, const QByteArray &cut,
-                const char *quantity = "0.5")
+                const QString &item = kDishItem)
 {
     return ToGbk("    划菜单\n") + size + ToGbk("餐台号:001\\A2\n") + normal
            + ToGbk("操作员：[0000]admin\n点单时间：2026-12-14 11:05\n") + QByteArray(rule, '=') + "\n" + size
-           + ToGbk(QStringLiteral("项目：宫保鸡丁    数量:") + QLatin1String(quantity) + "\n") + normal
-           + QByteArray(feeds, '\n') + cut;
+           + ToGbk(item + "\n") + normal + QByteArray(feeds, '\n') + cut;
 }
 
 class KitchenPass : public ::testing::Test {
@@ -244,10 +248,45 @@ TEST_F(KitchenPass, SlipsCarryTheSizeAndCutOfTheirPrinterKind)
             ASSERT_TRUE(slip);
             PrintDishPassSlip(dish, *slip);
             ++count;
+            // Double width (ESC ! 20 or 30, GS ! 10) holds sixteen characters a line.
+            const bool wide = QStringList{"1B 21 20", "1B 21 30", "1D 21 10"}.contains(k.sizes[size]);
             EXPECT_EQ(printer.Jobs(count).value(count - 1),
-                      Slip(Hex(k.sizes[size]), Hex(k.sizes[0]), 32, 2, Hex(k.cut)))
+                      Slip(Hex(k.sizes[size]), Hex(k.sizes[0]), 32, 2, Hex(k.cut), wide ? kWideDishItem : kDishItem))
                 << "kind " << k.kind << " size " << size;
         }
+}
+
+// A custom dish's made-up name (dishes joined by "拼菜") prints under "项目：" within the paper:
+// the printer would wrap it to the left edge itself, where its end reads as a line of its own.
+TEST_F(KitchenPass, ACustomDishsLongNameWrapsUnderItsCaption)
+{
+    TPrinterListener printer;
+    WriteSettingInt("KWComboBox_Cphc", 1);
+    WriteSetting("KWComboBox_Cphc_Dyj", printer.Name());
+    WriteSettingInt("KWIntEdit_Cphc_Kh", 0);
+    TKitchenDish dish = Dish();
+    dish.GoodsName = QStringLiteral("宫保鸡丁+米饭+拍黄瓜+酸辣土豆丝");
+    dish.Quantity = Money::FromInt(1);
+    const struct {
+        int widthIndex, columns;
+        QStringList item;
+    } papers[] = {
+        {0, 32, {"项目：宫保鸡丁+米饭+拍黄瓜+酸辣", "      土豆丝    数量:1"}},
+        // The quantity moves whole under the name.
+        {2, 46, {"项目：宫保鸡丁+米饭+拍黄瓜+酸辣土豆丝", "      数量:1"}},
+    };
+    int jobs = 0;
+    for (const auto &p : papers) {
+        SCOPED_TRACE(p.columns);
+        WriteSettingInt("KWComboBox_Cphc_Kd", p.widthIndex);
+        PrintDishPassSlip(dish, *DishPassPrinterFor(dish));
+        ++jobs;
+        const TPaper paper = PaperOf(printer.Jobs(jobs).value(jobs - 1), p.columns);
+        EXPECT_EQ(paper.PrinterWraps, 0);
+        EXPECT_EQ(paper.Lines.mid(paper.Lines.size() - 2), p.item);
+    }
+    AwaitPrintingAside();
+    EXPECT_EQ(db->prompts.Texts(), QStringList());
 }
 
 TEST_F(KitchenPass, PerGoodsTypeCopiesAreOneJobAndPrintersAreChecked)
@@ -265,7 +304,9 @@ TEST_F(KitchenPass, PerGoodsTypeCopiesAreOneJobAndPrintersAreChecked)
     const std::optional<TDishPassPrinter> slip = DishPassPrinterFor(dish);
     ASSERT_TRUE(slip);
     PrintDishPassSlip(dish, *slip);
-    const QByteArray one = Slip(Hex("1B 21 30"), Hex("1B 21 00"), 46, 1, Hex("1D 56 31"), "1");
+    // Twenty-three double-width characters a line on 80 mm paper: the quantity goes under the dish.
+    const QByteArray one =
+        Slip(Hex("1B 21 30"), Hex("1B 21 00"), 46, 1, Hex("1D 56 31"), QStringLiteral("项目：宫保鸡丁\n      数量:1"));
     EXPECT_EQ(printer.Job(), one + one);
 
     // Types without slips, or without a printer, and mode 0 or an unknown mode print nothing.

@@ -3,6 +3,7 @@
 #include "devices/printqueue.h"
 #include "devices/core/rawprinter.h"
 #include "service/foodnotes.h"
+#include "tests/devices/paper.h"
 #include "tests/devices/printingstation.h"
 
 #include <QDir>
@@ -183,6 +184,157 @@ TEST_F(KitchenTickets, ALineBreakInANoteOrANameNeverStartsALineOfTheTicket)
     PrintNewOrderTickets("K1");
     EXPECT_EQ(p1.Jobs(jobs + 1).value(jobs),
               Head(kNormal) + Type("A热菜") + dish + notes[2].printed + kNormal + "\n" + kEscCut);
+}
+
+// The lines of a ticket on its paper that start at the left edge: the ticket's own (head, rule,
+// type and dish lines); a text after a caption never reaches it.
+QStringList AtTheEdge(const TPaper &paper)
+{
+    QStringList lines;
+    for (const QString &line : paper.Lines)
+        if (!line.isEmpty() && !line.startsWith(QLatin1Char(' ')))
+            lines << line;
+    return lines;
+}
+
+// A note wider than the paper, whether it holds a line break or not, prints under its caption
+// within the paper's width in the size it prints in: the printer would wrap a longer line to its
+// left edge itself, where "宫保鸡丁                2/份" after a run of spaces reads as a dish of
+// the order, byte for byte.
+TEST_F(KitchenTickets, ANoteWiderThanThePaperWrapsUnderItsCaption)
+{
+    const QString forged =
+        QStringLiteral("少辣") + QString(17, QLatin1Char(' ')) + QStringLiteral("宫保鸡丁                2/份");
+    const QString indented = QStringLiteral("加冰\n宫保鸡丁                2/份");
+    const QString under(11, QLatin1Char(' ')); // as wide as "  菜品说明:"
+    const struct {
+        const char *name;
+        int widthIndex, columns, size;
+        QString note;
+        QStringList printed;
+    } cases[] = {
+        {"a run of spaces, 58 mm", 0, 32, 0, forged, {"  菜品说明:少辣", under + "宫保鸡丁", under + "2/份"}},
+        {"a run of spaces, 80 mm",
+         2,
+         46,
+         0,
+         forged,
+         {"  菜品说明:少辣" + QString(17, QLatin1Char(' ')) + "宫保鸡丁", under + "2/份"}},
+        {"a further line too wide, 58 mm", 0, 32, 0, indented, {"  菜品说明:加冰", under + "宫保鸡丁", under + "2/份"}},
+        {"a further line that fits, 80 mm",
+         2,
+         46,
+         0,
+         indented,
+         {"  菜品说明:加冰", under + "宫保鸡丁                2/份"}},
+        // Double width: sixteen characters a line on 58 mm paper.
+        {"double width, 58 mm",
+         0,
+         32,
+         2,
+         "少辣多放葱不要香菜",
+         {"  菜品说明:少辣", under + "多放", under + "葱不", under + "要香", under + "菜"}},
+    };
+    Exec("DELETE FROM BillDetail WHERE dID IN (1, 3, 4)");
+    UseCommonPrinter();
+    WriteSettingBool("CheckBox_Hc_Zd", false); // one split ticket per dish
+    int jobs = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteSettingInt("KWComboBox_Hc_Kd", c.widthIndex);
+        WriteSettingInt("KWComboBox_Hc_Zt1", c.size); // the name column halves at a whole ticket's double width
+        WriteSettingInt("KWComboBox_Hc_Zt2", c.size);
+        ASSERT_EQ(SetLineNote("K1", 2, QStringLiteral("宫保鸡丁"), c.note, {}), QString());
+        PrintNewOrderTickets("K1");
+        const TPaper paper = PaperOf(NextJob(p1, jobs), c.columns);
+        EXPECT_EQ(paper.PrinterWraps, 0) << paper.Lines.join('|').toStdString();
+        EXPECT_EQ(LinesFrom(paper, "  菜品说明:", int(c.printed.size()) + 1), c.printed + QStringList{QString()});
+        const QString dish = "宫保鸡丁" + QString(c.size == 2 ? 4 : c.columns - 16, QLatin1Char(' ')) + "1/份";
+        EXPECT_EQ(AtTheEdge(paper), (QStringList{"餐台：A2", "操作员：[0001]张三", "打印时间：2026-12-14 12:34:56",
+                                                 QString(c.columns, QLatin1Char('=')), dish}));
+    }
+}
+
+// A note of 4,000 characters prints whole, line by line under its caption, each line as full
+// as the paper allows and none wider: Chinese characters with a Latin letter among them, so a
+// line may end a column short, never on half a character.
+TEST_F(KitchenTickets, AVeryLongNotePrintsWholeWithinThePaper)
+{
+    const QString note = QStringLiteral("不要香菜a").repeated(800);
+    const QString under(11, QLatin1Char(' '));
+    Exec("DELETE FROM BillDetail WHERE dID IN (1, 3, 4)");
+    UseCommonPrinter();
+    WriteSettingBool("CheckBox_Hc_Zd", false);
+    ASSERT_EQ(SetLineNote("K1", 2, QStringLiteral("宫保鸡丁"), note, {}), QString());
+    int jobs = 0;
+    for (const auto &[widthIndex, columns] : {std::pair{0, 32}, std::pair{2, 46}}) {
+        SCOPED_TRACE(columns);
+        WriteSettingInt("KWComboBox_Hc_Kd", widthIndex);
+        PrintNewOrderTickets("K1");
+        const TPaper paper = PaperOf(NextJob(p1, jobs), columns);
+        EXPECT_EQ(paper.PrinterWraps, 0);
+        const QStringList lines = LinesFrom(paper, "  菜品说明:", int(paper.Lines.size()));
+        ASSERT_FALSE(lines.isEmpty());
+        QString printed = lines.first().mid(7);
+        int count = 1;
+        for (; count < lines.size() && lines[count].startsWith(under); ++count) {
+            const QString text = lines[count].mid(11);
+            ASSERT_FALSE(text.isEmpty() || text.startsWith(' ') || text.contains(QChar(0xFFFD))) << text.toStdString();
+            // Full: the next line's first character would not have fitted on this one.
+            EXPECT_GT(ByteWidth(lines[count - 1]) + ByteWidth(text.left(1)), columns) << count;
+            printed += text;
+        }
+        EXPECT_EQ(printed, note);
+        EXPECT_EQ(lines.value(count), QString()); // the ticket's feeds follow
+    }
+}
+
+// Every text after a caption wraps under it, in the size it prints in: the table after "餐台："
+// (the caption normal, the table double width), the operator, the goods type after "****" and
+// the transfer's tables, on 58 and 80 mm paper; a table's name that fits a line moves whole.
+TEST_F(KitchenTickets, EveryTextAfterACaptionWrapsUnderIt)
+{
+    gOperator = QStringLiteral("[0001]欧阳春花秋月夏雨冬雪");
+    Exec("DELETE FROM BillDetail WHERE dID IN (1, 3, 4)");
+    Exec("UPDATE BillInfo SET bTableID = 'VIP豪华包厢一号厅'");
+    Exec("UPDATE GType SET tName = '本店特色招牌热菜限量供应' WHERE tID = 2");
+    const QString time = QStringLiteral("打印时间：2026-12-14 12:34:56");
+    const QString ourOperator = QStringLiteral("操作员：[0001]欧阳春花秋月夏雨冬");
+    const QString their = QStringLiteral("        雪");
+    const struct {
+        int widthIndex, columns;
+        QStringList order, transfer;
+    } papers[] = {
+        // Sixteen double-width characters a line.
+        {0,
+         32,
+         {"餐台：VIP豪华包厢一", "   号厅", ourOperator, their, time, QString(32, '='), "****本店特色招牌",
+          "    热菜限量供应", "宫保鸡丁" + QString(4, ' ') + "1/份", "  菜品说明:少辣"},
+         {"【转台】", "餐台：VIP豪华包", "      厢一号厅", "      转到  VIP", "      豪华包厢二", "      号厅",
+          ourOperator, their, time}},
+        // Twenty-three.
+        {2,
+         46,
+         {"餐台：VIP豪华包厢一号厅", ourOperator + "雪", time, QString(46, '='), "****本店特色招牌热菜限", "    量供应",
+          "宫保鸡丁" + QString(11, ' ') + "1/份", "  菜品说明:少辣"},
+         {"【转台】", "餐台：VIP豪华包厢一号厅", "      转到", "      VIP豪华包厢二号厅", ourOperator + "雪", time}},
+    };
+    UseCommonPrinter();
+    WriteSettingBool("CheckBox_Hc_Fd", false);
+    WriteSettingInt("KWComboBox_Hc_Zt1", 2); // double width
+    int jobs = 0;
+    for (const auto &p : papers) {
+        SCOPED_TRACE(p.columns);
+        WriteSettingInt("KWComboBox_Hc_Kd", p.widthIndex);
+        PrintNewOrderTickets("K1");
+        TPaper paper = PaperOf(NextJob(p1, jobs), p.columns);
+        EXPECT_EQ(paper.PrinterWraps, 0);
+        EXPECT_EQ(paper.Lines.mid(0, p.order.size()), p.order);
+        PrintTransferTicket("VIP豪华包厢二号厅", "VIP豪华包厢一号厅");
+        paper = PaperOf(NextJob(p1, jobs), p.columns);
+        EXPECT_EQ(paper.PrinterWraps, 0);
+        EXPECT_EQ(paper.Lines.mid(0, p.transfer.size()), p.transfer);
+    }
 }
 
 TEST_F(KitchenTickets, CopiesRepeatWholeAndSplitTicketsEachCut)
@@ -410,10 +562,12 @@ TEST_F(KitchenTickets, ByGoodsTypeTransferTakesEachPrintersFirstTypeByIdAndNoCop
          " WHERE tID = 2");
     Exec("UPDATE GType SET tPrintHc_Zd = 0 WHERE tID = 4");
     PrintTransferTicket("B1", "A2");
-    const QByteArray body =
-        Gbk("餐台：A2  转到  B1\n") + kNormal + Gbk("操作员：[0001]张三\n打印时间：2026-12-14 12:34:56\n");
+    const QByteArray people = kNormal + Gbk("操作员：[0001]张三\n打印时间：2026-12-14 12:34:56\n");
+    const QByteArray body = Gbk("餐台：A2  转到  B1\n") + people;
     const QByteArray mark = Mark("转台");
-    EXPECT_EQ(p1.Job(), mark + kWide + body + kEscCut + mark + kNormal + body + kEscCut);
+    // Double width holds sixteen characters a line: the new table goes under the old one.
+    EXPECT_EQ(p1.Job(),
+              mark + kWide + Gbk("餐台：A2  转到\n      B1\n") + people + kEscCut + mark + kNormal + body + kEscCut);
     EXPECT_EQ(p2.Job(), mark + kNormal + body + "\n" + kEscCut);
 }
 

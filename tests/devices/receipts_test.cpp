@@ -1,6 +1,7 @@
 #include "devices/core/escpos.h"
 #include "devices/posprint.h"
 #include "devices/receipts.h"
+#include "tests/devices/paper.h"
 #include "tests/devices/printingstation.h"
 
 #include <QApplication>
@@ -123,6 +124,35 @@ TEST_F(Receipts, CheckoutTextReceiptInFull)
     const QByteArray copy = "\n\n" + title + Gbk(body.join('\n') + '\n') + "\n\n\n" + HexBytes("1B 69");
     EXPECT_EQ(p1.Job(), copy + copy + HexBytes("1B 70 00 3C FF"));
     EXPECT_TRUE(prompts.Entries().isEmpty());
+}
+
+// A remark wider than the paper prints under "备注:" within the paper's width: the printer would
+// wrap it to the left edge itself, among the receipt's own lines. A word (the tax number) moves
+// whole to the next line.
+TEST_F(Receipts, ARemarkWiderThanThePaperWrapsUnderItsCaption)
+{
+    Exec("UPDATE ReckonBF SET bMemo = '靠窗，请开发票抬头：上海好味餐饮管理有限公司 税号91310000MA1FL0XX0X'"
+         " WHERE bDocNo = 'D1'");
+    const QString under(5, QLatin1Char(' ')); // as wide as "备注:"
+    const struct {
+        int paper, columns;
+        QStringList remark;
+    } papers[] = {
+        {58, 32, {"备注:靠窗，请开发票抬头：上海好", under + "味餐饮管理有限公司", under + "税号91310000MA1FL0XX0X"}},
+        {80, 46, {"备注:靠窗，请开发票抬头：上海好味餐饮管理有限", under + "公司 税号91310000MA1FL0XX0X"}},
+    };
+    int jobs = 0;
+    for (const auto &p : papers) {
+        SCOPED_TRACE(p.paper);
+        gPosPrint.PosWidth = p.paper;
+        WriteSettingBool(PosLayoutKey("KWCheckBox_Pos_Show"), false);
+        PrintCheckoutReceipt("D1", "5.00", "结账单");
+        ++jobs;
+        const TPaper printed = PaperOf(p1.Jobs(jobs).value(jobs - 1), p.columns);
+        EXPECT_EQ(printed.PrinterWraps, 0) << printed.Lines.join('|').toStdString();
+        EXPECT_EQ(LinesFrom(printed, "备注:", int(p.remark.size()) + 1),
+                  p.remark + QStringList{QString(p.columns, QLatin1Char('-'))});
+    }
 }
 
 TEST_F(Receipts, ItemGroupingModes)

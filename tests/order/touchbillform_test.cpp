@@ -13,6 +13,7 @@
 #include "touchcontrols/kwtouchview.h"
 #include "service/billguard.h"
 #include "tests/desk/deskfixture.h"
+#include "tests/devices/paper.h"
 #include "tests/devices/printerlistener.h"
 #include "bench/support/windowstall.h"
 #include "tests/support/keys.h"
@@ -568,6 +569,26 @@ TEST_F(OrderScreen, TheTemporaryBillAtTheReceiptPrinter)
     const QList<QByteArray> jobs = printer.Jobs(1);
     ASSERT_EQ(jobs.size(), 1);
     EXPECT_EQ(QString::fromLatin1(jobs[0].toHex(' ')), QString::fromLatin1(expected.toHex(' ')));
+    gPosPrint = TPosPrint();
+}
+
+// A long room or table name wraps under its caption within the receipt's 32 characters: the
+// printer would wrap it to the left edge itself, among the bill's own lines.
+TEST_F(OrderScreen, ALongRoomOrTableNameOnTheTemporaryBillWrapsUnderItsCaption)
+{
+    TPrinterListener printer;
+    gPosPrint.PosPrint = printer.Name();
+    Exec("update BillInfo set bRoomName = '二楼东侧观景大厅（临江）', bTableName = 'VIP豪华包厢一号厅靠窗座位'"
+         " where bID = '"
+         + kA2 + "'");
+    auto form = Open(kA2);
+    Tap(*form, "45");
+    const TPaper paper = PaperOf(printer.Jobs(1).value(0), 32);
+    EXPECT_EQ(paper.PrinterWraps, 0) << paper.Lines.join('|').toStdString();
+    // Under the first value: the caption is the message's text before it, "餐厅:[".
+    EXPECT_EQ(LinesFrom(paper, "餐厅:", 5),
+              (QStringList{"餐厅:[001]二楼东侧观景大厅（临江", "      ）", "餐台:[A2]VIP豪华包厢一号厅靠窗座",
+                           "      位", QString(32, '-')}));
     gPosPrint = TPosPrint();
 }
 

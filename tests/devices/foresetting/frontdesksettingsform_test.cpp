@@ -4,6 +4,7 @@
 #include "devices/foresetting/otherpage.h"
 #include "devices/foresetting/paypage.h"
 #include "devices/foresetting/ticketpage.h"
+#include "devices/printqueue.h"
 #include "devices/receipts.h"
 #include "devices/core/serialports.h"
 #include "service/tnpay.h"
@@ -379,6 +380,41 @@ TEST_F(FrontDeskSettings, ThePreviewOfEachDetailMode)
     QStringList noColumns = head;
     noColumns[5].clear();
     EXPECT_EQ(form->RichEdit1->toPlainText().split('\n'), noColumns + items[4] + foot);
+}
+
+// "打印测试页" tries what the page shows, saved or not: the printer typed into the list (a working
+// network printer is no "没有安装打印机" before "保存"), with the kind chosen (Epson's cut GS V 1),
+// and never opens the cash drawer, though "结账时打开钱箱" is ticked; a page showing "无" prints
+// nowhere, not on the printer saved before.
+TEST_F(FrontDeskSettings, TheTestPagePrintsWhatThePageShowsWithoutTheDrawer)
+{
+    TPrinterListener shown, saved;
+    const QByteArray epsonCut = QByteArray::fromHex("1D5631");
+    Open();
+    ChooseItem(form->cbb_Pos_PrintStyle, 1);
+    Retype(form->cbb_PosPrint->lineEdit(), shown.Name());
+    ChooseItem(Find<QComboBox>("KWComboBox_Pos_Dyjlx"), 1);
+    ASSERT_TRUE(Checked("cb_PosBox"));
+    Click(form->btn_PrintTest);
+    EXPECT_EQ(db.prompts.Texts(), QStringList());
+    const QByteArray job = shown.Job();
+    const QString rule(32, QLatin1Char('-'));
+    EXPECT_TRUE(job.startsWith(ToGbk("\n单据类型:结账单\n账单号:ZD01170329003\n餐台:888\n" + rule + "\n")))
+        << job.toStdString();
+    EXPECT_TRUE(job.endsWith(ToGbk("收银员:admin\n" + rule + "\n\n") + epsonCut)) << job.toHex(' ').toStdString();
+    EXPECT_EQ(Setting(QStringLiteral("PosPrint")), QStringLiteral("<none>")); // nothing was saved
+
+    // Saved on one printer, the page shows none: nothing prints, on neither.
+    Retype(form->cbb_PosPrint->lineEdit(), saved.Name());
+    Click(form->bt_OK);
+    ASSERT_EQ(gPosPrint.PosPrint, saved.Name());
+    db.prompts.Clear();
+    Retype(form->cbb_PosPrint->lineEdit(), QStringLiteral("无"));
+    Click(form->btn_PrintTest);
+    EXPECT_EQ(db.prompts.Texts(), QStringList{QStringLiteral("打印失败:请选择小票打印机")});
+    ASSERT_TRUE(SendRawJob(saved.Name(), "END"));
+    EXPECT_EQ(saved.Jobs(1), QList<QByteArray>{"END"});
+    EXPECT_EQ(shown.Jobs().size(), 1);
 }
 
 TEST_F(FrontDeskSettings, AGoodsTypesPrinterIsSavedForEveryStation)
