@@ -736,3 +736,14 @@ ALTER TABLE DestineInfo ADD dPosID varchar(10) NOT NULL DEFAULT '';
 -- tables again with every later send until it printed.
 -- @group
 ALTER TABLE BillDetail ADD COLUMN dLinkedTo varchar(20)[] NOT NULL DEFAULT '{}';
+
+-- @step 42
+-- The reports read a settlement's consumption and reductions alike whichever program settled (the
+-- terminal's from its lines' list prices), take a gift's sale at nothing in the minute summary
+-- and key the opener summary by the operator's number (the terminal's bills name them as
+-- "[number]name"): the days that hold any of these are summed again.
+-- @group
+INSERT INTO ReportDayMark (mDay) SELECT DISTINCT left(r.bDate, 10) FROM ReckonBF r
+  WHERE r.bZt = 2
+     OR EXISTS (SELECT 1 FROM ReckonDT d WHERE d.dDocNo = r.bDocNo AND d.dState = 2)
+     OR EXISTS (SELECT 1 FROM BillInfo b WHERE b.bDocNo = r.bDocNo AND b.bUser LIKE '[%');
