@@ -13,12 +13,12 @@ TEST(StaffNames, TheNumberOfEveryFormAnOperatorIsWrittenIn)
         const char *stored;
         const char *number;
     } cases[] = {
-        {"0001", "0001"},          // the front desk's bill, every program's settlement
-        {"[0001]张三", "0001"},    // the terminal's bill
-        {"[0001] 张三", "0001"},   // the back office's operator
-        {" 0001 ", "0001"},        // a bare number with blanks
-        {"[]张三", "[]张三"},      // no number: as stored
-        {"张三", "张三"},          // a name: as stored
+        {"0001", "0001"},        // the front desk's bill, every program's settlement
+        {"[0001]张三", "0001"},  // the terminal's bill
+        {"[0001] 张三", "0001"}, // the back office's operator
+        {" 0001 ", "0001"},      // a bare number with blanks
+        {"[]张三", "[]张三"},    // no number: as stored
+        {"张三", "张三"},        // a name: as stored
         {"", ""},
     };
     for (const auto &c : cases) {

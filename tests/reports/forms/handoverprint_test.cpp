@@ -51,9 +51,8 @@ TEST_F(HandOverPrint, EveryTwoLineCaptionStandsWholeInTheHeadsRow)
     double rowTop = 1e9;
     for (const TPdfWord &w : words)
         if (w.box.top() > rangeBottom + 1
-            && (w.text == QStringLiteral("admin") || std::any_of(w.text.begin(), w.text.end(), [](QChar c) {
-                    return c.isDigit();
-                })))
+            && (w.text == QStringLiteral("admin")
+                || std::any_of(w.text.begin(), w.text.end(), [](QChar c) { return c.isDigit(); })))
             rowTop = std::min(rowTop, w.box.top());
     ASSERT_LT(rowTop, 1e9);
     for (const QString &caption : {QStringLiteral("收银程序"), QStringLiteral("收银点编号"), QStringLiteral("应收金额"),

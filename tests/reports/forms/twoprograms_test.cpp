@@ -115,14 +115,14 @@ protected:
     void SettleAtTerminal()
     {
         TOrder order(QStringLiteral("act_Order"));
-        order.SetSession(QStringLiteral("触摸屏"), QStringLiteral("02"), QStringLiteral("二号机"), QStringLiteral("0001"),
-                         QStringLiteral("张三"));
+        order.SetSession(QStringLiteral("触摸屏"), QStringLiteral("02"), QStringLiteral("二号机"),
+                         QStringLiteral("0001"), QStringLiteral("张三"));
         ASSERT_TRUE(order.CheckIn(QStringLiteral("A10"), 2, QStringLiteral("[0001]张三"), "", "", 0))
             << order.GetLastError().toStdString();
         ASSERT_TRUE(order.GetOpenBillID(QStringLiteral("A10"), a10, 0));
         for (const auto &[goods, quantity] : {std::pair{"G001", 1}, {"G002", 1}, {"G003", 5}})
-            ASSERT_TRUE(order.AddDish(a10, goods, "", "", Money::FromInt(quantity), Money::FromInt(-1),
-                                      "[0001]张三", false, "", 0))
+            ASSERT_TRUE(order.AddDish(a10, goods, "", "", Money::FromInt(quantity), Money::FromInt(-1), "[0001]张三",
+                                      false, "", 0))
                 << order.GetLastError().toStdString();
         const int beer = Int("select dID from BillDetail where dBillID = '" + a10 + "' and dGoodsID = 'G002'");
         ASSERT_TRUE(order.FreeDish(a10, beer, Money::FromInt(1), QStringLiteral("生日")))
@@ -249,7 +249,8 @@ TEST_F(TwoProgramsOneDay, EveryReportAddsTheProgramsSettlementsAlike)
         {"结帐单查询 抹零金额", settled([](TSettledBillQuery &f) { return Footer(f.cxGrid1, "bTruncM"); }), "11.00"},
         {"结帐单查询 实收金额", settled([](TSettledBillQuery &f) { return Footer(f.cxGrid1, "bIncomeM"); }), "137.00"},
         {"结帐单查询 A10 应收/优惠", settled([&](TSettledBillQuery &f) {
-             return Cell(f.cxGrid1, "bDocNo", a10Doc, "bConsumeM") + "/" + Cell(f.cxGrid1, "bDocNo", a10Doc, "bDeductM");
+             return Cell(f.cxGrid1, "bDocNo", a10Doc, "bConsumeM") + "/"
+                    + Cell(f.cxGrid1, "bDocNo", a10Doc, "bDeductM");
          }),
          "58.00/13.00"},
         {"结帐单查询 S1 应收/优惠", settled([&](TSettledBillQuery &f) {
@@ -364,8 +365,8 @@ TEST_F(TwoProgramsOneDay, AReservationDepositIsListedWhereAndWhenItWasTaken)
     TBillWriter writer;
     writer.CarryReservation = true;
     QString bill;
-    ASSERT_TRUE(CreateBill(QStringLiteral("A10"), 0, 4, QString(), QString(), bill, booked.Id, false, QSqlDatabase(),
-                           writer));
+    ASSERT_TRUE(
+        CreateBill(QStringLiteral("A10"), 0, 4, QString(), QString(), bill, booked.Id, false, QSqlDatabase(), writer));
     EXPECT_EQ(drawer(), "100.00");
     EXPECT_EQ(listed(), (QStringList{bill + "|03|十号桌|100.00|0.00", "01|42.00|100.00|0.00", "03|0.00|100.00|0.00"}));
     // And so on the day after, read from the day summaries.
