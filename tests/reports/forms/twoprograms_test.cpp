@@ -9,6 +9,7 @@
 
 #include "controls/kwdateedit.h"
 #include "core/lookups.h"
+#include "reports/forms/addeddishquery.h"
 #include "reports/forms/cashiertakingsquery.h"
 #include "reports/forms/goodssalesranking.h"
 #include "reports/forms/goodssoldquery.h"
@@ -181,7 +182,7 @@ protected:
 //   the day          170.50                23.50                 11.00  10.00  137.00
 // Goods sold at list price, a gift at nothing: 42.00 + 48.00 + 48.00 + 20.50 = 158.50, as the
 // sales ranking sells them. Staff: 0000 opened A1 and S1 (82.00 after reductions, 72.00 of it
-// not on account), 0001 张三 opened A10 (45.00).
+// not on account), 0001 张三 opened A10 (45.00); each bill names its opener one way.
 TEST_F(TwoProgramsOneDay, EveryReportAddsTheProgramsSettlementsAlike)
 {
     SettleAtDesk();
@@ -272,6 +273,13 @@ TEST_F(TwoProgramsOneDay, EveryReportAddsTheProgramsSettlementsAlike)
         {"员工业绩汇总 admin 折后金额", staff("0000", "IncomeSum"), "82.00"},
         {"员工业绩汇总 admin 现金结算", staff("0000", "PaymentSum"), "72.00"},
         {"员工业绩汇总 admin 挂账结算", staff("0000", "ArrearSum"), "10.00"},
+        {"加单查询 开台操作员",
+         [&] {
+             TAddedDishQuery form;
+             Run(form);
+             return Cell(form.cxGrid1, "bID", a10, "bUser") + "/" + Cell(form.cxGrid1, "bID", s1, "bUser");
+         },
+         QStringLiteral("[0001]张三/[0000]admin")},
         {"项目反查 啤酒 点菜员",
          [this] {
              TItemReverseQuery form;
