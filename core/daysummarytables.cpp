@@ -1,8 +1,10 @@
 #include "core/daysummarytables.h"
 
 #include "core/datamodule.h"
+#include "core/settlementfigures.h"
 #include "core/settlementjoins.h"
 #include "core/sqlhelper.h"
+#include "core/staffnames.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -73,19 +75,21 @@ const QList<TDaySummary> &DaySummaries()
          {QStringLiteral("sQty"), QStringLiteral("sMoney"), QStringLiteral("sLines")},
          {QStringLiteral("ReckonDT.dGoodsNum"), QStringLiteral("ReckonDT.dGoodsNum * ReckonDT.dAgioPrice"),
           QStringLiteral("1")}},
-        // Per settlement with its lines' goods summed. The minute is the time's first five
-        // characters and a colon when more follow ("11:30:" for 11:30:25), so it compares with a
-        // bound of five characters as the time itself does.
+        // Per settlement with its lines' goods summed, a gift's sale at nothing (as every sales
+        // total counts it); the settlement's consumption whichever program stored it. The minute
+        // is the time's first five characters and a colon when more follow ("11:30:" for
+        // 11:30:25), so it compares with a bound of five characters as the time itself does.
         {QStringLiteral("SumDayMinute"),
          QStringLiteral("ReckonBF left join lateral (select sum(ReckonDT.dGoodsNum) as qty,"
-                        " sum(ReckonDT.dGoodsNum * ReckonDT.dGoodsPrice) as price,"
+                        " sum(case when ReckonDT.dState = 2 then 0 else ReckonDT.dGoodsNum * ReckonDT.dGoodsPrice end)"
+                        " as price,"
                         " sum(ReckonDT.dGoodsNum * ReckonDT.dAgioPrice) as sold"
                         " from ReckonDT where ReckonDT.dDocNo = ReckonBF.bDocNo) as lines on true"),
          {QStringLiteral("sMinute")},
          {QStringLiteral("left(substring(ReckonBF.bDate, 12), 6)")},
          {QStringLiteral("sCount"), QStringLiteral("sConsume"), QStringLiteral("sIncome"), QStringLiteral("sQty"),
           QStringLiteral("sPriceMoney"), QStringLiteral("sMoney")},
-         {QStringLiteral("1"), QStringLiteral("ReckonBF.bConsumeM"), QStringLiteral("ReckonBF.bIncomeM"),
+         {QStringLiteral("1"), SettlementConsumeSql(), QStringLiteral("ReckonBF.bIncomeM"),
           QStringLiteral("coalesce(lines.qty, 0)"), QStringLiteral("coalesce(lines.price, 0)"),
           QStringLiteral("coalesce(lines.sold, 0)")}},
         // Per bill with its guests; the settlement's money on its first bill (a linked group's
@@ -98,9 +102,8 @@ const QList<TDaySummary> &DaySummaries()
           QStringLiteral("coalesce(BillInfo.bWaiter, '')")},
          {QStringLiteral("sBills"), QStringLiteral("sGuests"), QStringLiteral("sConsume"), QStringLiteral("sIncome"),
           QStringLiteral("sDeduct")},
-         {QStringLiteral("1"), QStringLiteral("coalesce(BillInfo.bManNum, 0)"),
-          OnFirstBill(QStringLiteral("ReckonBF.bConsumeM")), OnFirstBill(QStringLiteral("ReckonBF.bIncomeM")),
-          OnFirstBill(QStringLiteral("ReckonBF.bDeductM"))}},
+         {QStringLiteral("1"), QStringLiteral("coalesce(BillInfo.bManNum, 0)"), OnFirstBill(SettlementConsumeSql()),
+          OnFirstBill(QStringLiteral("ReckonBF.bIncomeM")), OnFirstBill(SettlementDeductSql())}},
         // The settled gifts by the day of their own line time, whenever they were settled.
         {QStringLiteral("SumDayGift"),
          QStringLiteral("(select * from ReckonDT where ReckonDT.dState = 2) as ReckonDT"),
@@ -121,17 +124,18 @@ const QList<TDaySummary> &DaySummaries()
           QStringLiteral("sICCard"), QStringLiteral("sTicket"), QStringLiteral("sSignDoc"), QStringLiteral("sArrear"),
           QStringLiteral("sBankCard"), QStringLiteral("sOther"), QStringLiteral("sZfb"), QStringLiteral("sWx"),
           QStringLiteral("sTruncM"), QStringLiteral("sDeductM")},
-         {QStringLiteral("ReckonBF.bConsumeM"), QStringLiteral("ReckonBF.bIncomeM"),
-          QStringLiteral("ReckonBF.bDeposit"), QStringLiteral("ReckonBF.bCash"), QStringLiteral("ReckonBF.bICCard"),
-          QStringLiteral("ReckonBF.bTicket"), QStringLiteral("ReckonBF.bSignDoc"), QStringLiteral("ReckonBF.bArrear"),
-          QStringLiteral("ReckonBF.bBankCard"), QStringLiteral("ReckonBF.bOther"), QStringLiteral("ReckonBF.bZfb"),
-          QStringLiteral("ReckonBF.bWx"), QStringLiteral("ReckonBF.bTruncM"), QStringLiteral("ReckonBF.bDeductM")}},
-        // Per bill by the operator who opened it, the settlement's money on its first bill as
-        // the table and room summary has it.
+         {SettlementConsumeSql(), QStringLiteral("ReckonBF.bIncomeM"), QStringLiteral("ReckonBF.bDeposit"),
+          QStringLiteral("ReckonBF.bCash"), QStringLiteral("ReckonBF.bICCard"), QStringLiteral("ReckonBF.bTicket"),
+          QStringLiteral("ReckonBF.bSignDoc"), QStringLiteral("ReckonBF.bArrear"), QStringLiteral("ReckonBF.bBankCard"),
+          QStringLiteral("ReckonBF.bOther"), QStringLiteral("ReckonBF.bZfb"), QStringLiteral("ReckonBF.bWx"),
+          QStringLiteral("ReckonBF.bTruncM"), SettlementDeductSql()}},
+        // Per bill by the number of the operator who opened it (the front desk names them by the
+        // bare number, the terminal as "[number]name"), the settlement's money on its first bill
+        // as the table and room summary has it.
         {QStringLiteral("SumDayUser"),
          QStringLiteral("ReckonBF join BillInfo on BillInfo.bDocNo = ReckonBF.bDocNo"),
          {QStringLiteral("sUser")},
-         {QStringLiteral("BillInfo.bUser")},
+         {StaffIdSql(QStringLiteral("BillInfo.bUser"))},
          {QStringLiteral("sBills"), QStringLiteral("sGuests"), QStringLiteral("sIncome"), QStringLiteral("sArrear")},
          {QStringLiteral("1"), QStringLiteral("BillInfo.bManNum"), OnFirstBill(QStringLiteral("ReckonBF.bIncomeM")),
           OnFirstBill(QStringLiteral("ReckonBF.bArrear"))}},

@@ -17,3 +17,10 @@ QString StaffTextSql(const QString &column)
                           " where named.pID = btrim(%1)), %1)")
         .arg(column);
 }
+
+QString StaffIdSql(const QString &column)
+{
+    return QStringLiteral("(case when left(%1, 1) = '[' and position(']' in %1) > 2"
+                          " then substr(%1, 2, position(']' in %1) - 2) else btrim(%1) end)")
+        .arg(column);
+}

@@ -18,3 +18,8 @@ QString NamesStaffSql(const QString &column, const QString &idParam);
 // of a staff row, else the text as stored; so a waiter's rows group and filter as one whichever
 // program wrote them.
 QString StaffTextSql(const QString &column);
+
+// The SQL expression: the staff number a one-person text `column` names, "0001" for "0001" and for
+// "[0001]张三" alike (an operator column holds either, by the program that wrote it); a text of
+// neither form as stored. A join on it finds the person whichever program wrote the row.
+QString StaffIdSql(const QString &column);

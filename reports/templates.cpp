@@ -495,6 +495,30 @@ QList<TReportTemplate> BuildManifest()
 
 } // namespace
 
+namespace {
+
+// How many lines `caption` takes, bold at the list's 12-pixel font, wrapped in a cell `width`
+// pixels wide (its text 4 pixels narrower): a Chinese character is as wide as the font is high,
+// any other at most three quarters of that. An estimate from above, so that no caption is cut: the
+// template is also written where no font can be measured (the build's shipped templates).
+int CaptionLines(const QString &caption, double width)
+{
+    const double room = std::max(1.0, width - 4);
+    int lines = 1;
+    double used = 0;
+    for (const QChar c : caption) {
+        const double w = c.unicode() >= 0x2E80 ? 12 : 9;
+        if (used > 0 && used + w > room) {
+            ++lines;
+            used = 0;
+        }
+        used += w;
+    }
+    return lines;
+}
+
+} // namespace
+
 QString MakeListTemplate(const QString &title, const QList<TReportColumn> &columns,
                          const QList<QPair<QString, QString>> &heads)
 {
@@ -529,7 +553,13 @@ QString MakeListTemplate(const QString &title, const QList<TReportColumn> &colum
             m.SetProperty(QStringLiteral("HAlign"), QStringLiteral("haRight"));
         return &m;
     };
-    TReportComponent &header = b.Band(QStringLiteral("TfrxHeader"), QStringLiteral("Header1"), kRow + 2);
+    // The column heads' row is as tall as its longest caption wrapped in its column: a list
+    // scaled to the page has narrow columns, and a head cut to its first line names nothing.
+    int headLines = 1;
+    for (const TReportColumn &c : columns)
+        headLines = std::max(headLines, CaptionLines(c.caption, c.widthMm * kUnitsPerMm * scale));
+    const double headHeight = headLines * kRow + 2;
+    TReportComponent &header = b.Band(QStringLiteral("TfrxHeader"), QStringLiteral("Header1"), headHeight);
     header.SetProperty(QStringLiteral("ReprintOnNewPage"), QStringLiteral("True"));
     TReportComponent &data = b.DataBand(kRow + 2);
     // A long value (a dish name) wraps onto more lines of its row instead of being cut off.
@@ -542,7 +572,9 @@ QString MakeListTemplate(const QString &title, const QList<TReportColumn> &colum
         const TReportColumn &c = columns[k];
         const double width = c.widthMm * kUnitsPerMm * scale;
         const bool right = c.total || !c.format.isEmpty();
-        cell(header, x, width, c.caption, false)->SetProperty(QStringLiteral("Font.Style"), QStringLiteral("1"));
+        TReportComponent *head = cell(header, x, width, c.caption, false);
+        head->SetProperty(QStringLiteral("Font.Style"), QStringLiteral("1"));
+        head->SetProperty(QStringLiteral("Height"), Num(headHeight));
         TReportComponent *value = cell(data, x, width, QStringLiteral("[frxDBDataset1.\"%1\"]").arg(c.field), right);
         value->SetProperty(QStringLiteral("StretchMode"), QStringLiteral("smMaxHeight"));
         QString total = k == 0 ? QStringLiteral("合计") : QString();

@@ -1,4 +1,5 @@
 #include "service/memberchanges.h"
+#include "core/settlementfigures.h"
 #include "core/searchtext.h"
 
 #include "core/cardpassword.h"
@@ -47,7 +48,7 @@ void OpenMemberBills(TQuery &query, const QString &cardNo)
                QStringLiteral("select b.bID, r.bDate, %1 as bConsumeM, %2 as bIncomeM, r.bPOSID as bPosID, b.bRoomID,"
                               " b.bTableID, b.bManNum, b.bUser, b.bWaiter, r.bMebID from ReckonBF r"
                               " join BillInfo b on b.bDocNo = r.bDocNo where r.bMebID = :id order by r.bDate")
-                   .arg(OnFirstBill(QStringLiteral("r.bConsumeM"), bill, docNo),
+                   .arg(OnFirstBill(SettlementConsumeSql(QStringLiteral("r")), bill, docNo),
                         OnFirstBill(QStringLiteral("r.bIncomeM"), bill, docNo)),
                {{QStringLiteral("id"), cardNo}});
 }

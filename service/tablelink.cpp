@@ -61,46 +61,46 @@ bool AttachBillToMaster(const QString &masterBillId, const QString &billId, cons
     return true;
 }
 
+void LeaveLinkedGroup(const QSqlDatabase &db, const QString &billId)
+{
+    const TQuery bill = OpenSqlOn(db, QStringLiteral("select bUseUnite, bMDocNo from BillInfo where bID = :bill"),
+                                  {{QStringLiteral("bill"), billId}});
+    const QString oldMaster = bill.FieldByName(QStringLiteral("bMDocNo")).AsString();
+    if (bill.IsEmpty() || oldMaster.isEmpty())
+        return;
+    // The group is counted and changed under its locks: a station linking or unlinking at the
+    // same moment waits.
+    TQuery group = OpenSqlOn(db,
+                             QStringLiteral("select bID from BillInfo where bMDocNo = :master and bInRoom = 1 "
+                                            "order by bID for update"),
+                             {{QStringLiteral("master"), oldMaster}});
+    const TParameterMaps master{{QStringLiteral("master"), oldMaster}};
+    if (group.RecordCount() == 2) {
+        ExecSqlOn(
+            db,
+            QStringLiteral("update BillInfo set bUseUnite = '*', bMDocNo = '' where bMDocNo = :master and bInRoom = 1"),
+            master);
+        return;
+    }
+    SetLink(db, billId, QStringLiteral("*"), QString());
+    if (bill.FieldByName(QStringLiteral("bUseUnite")).AsString() != QLatin1String("M") && billId != oldMaster)
+        return;
+    const TQuery next =
+        OpenSqlOn(db, QStringLiteral("select min(bID) from BillInfo where bMDocNo = :master and bInRoom = 1"), master);
+    const QString newMaster = next.Fields(0).AsString();
+    if (newMaster.isEmpty())
+        return;
+    ExecSqlOn(db,
+              QStringLiteral(
+                  "update BillInfo set bUseUnite = 'D', bMDocNo = :newMaster where bMDocNo = :master and bInRoom = 1"),
+              {{QStringLiteral("newMaster"), newMaster}, {QStringLiteral("master"), oldMaster}});
+    SetLink(db, newMaster, QStringLiteral("M"), newMaster);
+}
+
 bool UnlinkBill(const QString &billId, const QSqlDatabase &db)
 {
     try {
-        RunBillTransaction(db, [&] {
-            const TQuery bill =
-                OpenSqlOn(db, QStringLiteral("select bUseUnite, bMDocNo from BillInfo where bID = :bill"),
-                          {{QStringLiteral("bill"), billId}});
-            const QString oldMaster = bill.FieldByName(QStringLiteral("bMDocNo")).AsString();
-            if (bill.IsEmpty() || oldMaster.isEmpty())
-                return;
-            // The group is counted and changed under its locks: a station linking or unlinking
-            // at the same moment waits.
-            TQuery group = OpenSqlOn(db,
-                                     QStringLiteral("select bID from BillInfo where bMDocNo = :master and bInRoom = 1 "
-                                                    "order by bID for update"),
-                                     {{QStringLiteral("master"), oldMaster}});
-            const TParameterMaps master{{QStringLiteral("master"), oldMaster}};
-            if (group.RecordCount() == 2) {
-                ExecSqlOn(
-                    db,
-                    QStringLiteral(
-                        "update BillInfo set bUseUnite = '*', bMDocNo = '' where bMDocNo = :master and bInRoom = 1"),
-                    master);
-                return;
-            }
-            SetLink(db, billId, QStringLiteral("*"), QString());
-            if (bill.FieldByName(QStringLiteral("bUseUnite")).AsString() != QLatin1String("M"))
-                return;
-            const TQuery next = OpenSqlOn(
-                db, QStringLiteral("select min(bID) from BillInfo where bMDocNo = :master and bInRoom = 1"), master);
-            const QString newMaster = next.Fields(0).AsString();
-            if (newMaster.isEmpty())
-                return;
-            ExecSqlOn(
-                db,
-                QStringLiteral(
-                    "update BillInfo set bUseUnite = 'D', bMDocNo = :newMaster where bMDocNo = :master and bInRoom = 1"),
-                {{QStringLiteral("newMaster"), newMaster}, {QStringLiteral("master"), oldMaster}});
-            SetLink(db, newMaster, QStringLiteral("M"), newMaster);
-        });
+        RunBillTransaction(db, [&] { LeaveLinkedGroup(db, billId); });
     } catch (const EHallError &e) {
         e.ThrowWithText(QStringLiteral("取消关联餐台时发生错误!原因:") + e.Text());
     }

@@ -18,6 +18,9 @@ bool AttachBillToMaster(const QString &masterBillId, const QString &billId, cons
 // Takes a bill out of its group: a group of two dissolves; a master leaving hands the group
 // to its lowest remaining bill id. Throws "取消关联餐台时发生错误!原因:" + reason.
 bool UnlinkBill(const QString &billId, const QSqlDatabase &db = QSqlDatabase());
+// UnlinkBill's step inside the caller's transaction on `db`, for a bill that leaves its group
+// another way (withdrawn): the group's other open bills keep a master that exists.
+void LeaveLinkedGroup(const QSqlDatabase &db, const QString &billId);
 
 // The open linked bills with bID, bTableID, bTableName, bSubTableID, bUseUnite, bMDocNo,
 // bManNum and their amount bAmount (BillAmountSql, as the map shows it), by group.

@@ -2,6 +2,7 @@
 
 #include "service/billguard.h"
 #include "service/openbill.h"
+#include "service/tablelink.h"
 #include "core/bounds.h"
 #include "core/textutil.h"
 #include "core/lookups.h"
@@ -173,6 +174,9 @@ TWithdrawnBill WithdrawOpenBill(const QString &billId, const QString &reason, co
                            "order by dID"),
             params);
         ExecSqlOn(db, QStringLiteral("delete from BillDetail where dBillID = :bill"), params);
+        // A linked group's master leaving hands the group on (a group of two dissolves): the
+        // others never point at a bill that is gone, and their settlement finds its master.
+        LeaveLinkedGroup(db, billId);
         ExecSqlOn(db, QStringLiteral("delete from BillInfo where bID = :bill"), params);
         if (openOnTable == 1)
             ExecSqlOn(db, QStringLiteral("update TableInfo set tState = :state, tDirtyTime = 0 where tID = :table"),

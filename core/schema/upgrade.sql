@@ -807,3 +807,14 @@ CREATE INDEX deoutcancel_did_draw ON DeOutCancel ((length(DID)), (DID COLLATE "C
 -- @group
 DROP INDEX storagemove_sid_width;
 CREATE INDEX storagemove_sid_draw ON StorageMove ((length(sID)), (sID COLLATE "C"));
+
+-- @step 39
+-- The reports read a settlement's consumption and reductions alike whichever program settled (the
+-- terminal's from its lines' list prices), take a gift's sale at nothing in the minute summary
+-- and key the opener summary by the operator's number (the terminal's bills name them as
+-- "[number]name"): the days that hold any of these are summed again.
+-- @group
+INSERT INTO ReportDayMark (mDay) SELECT DISTINCT left(r.bDate, 10) FROM ReckonBF r
+  WHERE r.bZt = 2
+     OR EXISTS (SELECT 1 FROM ReckonDT d WHERE d.dDocNo = r.bDocNo AND d.dState = 2)
+     OR EXISTS (SELECT 1 FROM BillInfo b WHERE b.bDocNo = r.bDocNo AND b.bUser LIKE '[%');

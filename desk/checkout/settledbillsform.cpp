@@ -1,4 +1,5 @@
 #include "desk/checkout/settledbillsform.h"
+#include "core/settlementfigures.h"
 #include "foundation/formregistry.h"
 #include "foundation/helpform.h"
 #include "controls/kwtimeedit.h"
@@ -24,10 +25,13 @@
 
 namespace {
 
-const QString kSettlementColumns = QStringLiteral(
-    "select r.bDate, r.bDocNo, p.pName, r.bConsumeM, r.bIncomeM, r.bCash, r.bICCard, r.bTicket, r.bSignDoc, r.bArrear, "
-    "r.bBankCard, r.bOther, r.bTruncM, r.bDeductM, r.bZfb, r.bWx from ReckonBF r join PersonnelInfo p on p.pID = r.bUser "
-    "where r.bUser = :user and r.bDate between :a1 and :a2");
+// 应收 and 优惠 as every listing reads them, whichever program settled.
+const QString kSettlementColumns =
+    QStringLiteral(
+        "select r.bDate, r.bDocNo, p.pName, %1 as bConsumeM, r.bIncomeM, r.bCash, r.bICCard, r.bTicket, r.bSignDoc, "
+        "r.bArrear, r.bBankCard, r.bOther, r.bTruncM, %2 as bDeductM, r.bZfb, r.bWx from ReckonBF r "
+        "join PersonnelInfo p on p.pID = r.bUser where r.bUser = :user and r.bDate between :a1 and :a2")
+        .arg(SettlementConsumeSql(QStringLiteral("r")), SettlementDeductSql(QStringLiteral("r")));
 
 // Settlement times are kept to the minute: the bounds are minutes, the upper one takes the
 // whole of its minute.

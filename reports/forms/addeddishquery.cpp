@@ -1,6 +1,7 @@
 #include "reports/forms/addeddishquery.h"
 
 #include "core/prompts.h"
+#include "core/staffnames.h"
 #include "foundation/formregistry.h"
 #include "reports/dmreports.h"
 #include "reports/forms/placefilters.h"
@@ -23,9 +24,17 @@ const QString kBillLines =
                    " union select dBillID, dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, dAgioPrice, dGoodsNum,"
                    " dGoodsNum * dAgioPrice as dGoodsMoney, dAddMan, dUser from ReckonDT) as lines");
 
-const QString kBillColumns = QStringLiteral(
-    "BillInfo.bID, BillInfo.bInTime, BillInfo.bManNum, BillInfo.bRoomID, BillInfo.bTableID, BillInfo.bWaiter,"
-    " BillInfo.bMebID, BillInfo.bUser, BillInfo.bDocNo, BillInfo.bPosID, BillInfo.bRoomName, BillInfo.bTableName");
+// The operators as "[number]name", whichever program wrote them (the front desk's bill names its
+// operator by the bare number, the terminal's line its adder likewise).
+const QString kBillColumns =
+    QStringLiteral(
+        "BillInfo.bID, BillInfo.bInTime, BillInfo.bManNum, BillInfo.bRoomID, BillInfo.bTableID, BillInfo.bWaiter,"
+        " BillInfo.bMebID, %1 as bUser, BillInfo.bDocNo, BillInfo.bPosID, BillInfo.bRoomName, BillInfo.bTableName")
+        .arg(StaffTextSql(QStringLiteral("BillInfo.bUser")));
+const QString kLineColumns =
+    QStringLiteral("lines.dGoodsID, lines.dGoodsName, lines.dGoodsUnit, lines.dGoodsPrice, lines.dAgioPrice,"
+                   " lines.dGoodsNum, lines.dGoodsMoney, %1 as dAddMan, %2 as dUser")
+        .arg(StaffTextSql(QStringLiteral("lines.dAddMan")), StaffTextSql(QStringLiteral("lines.dUser")));
 
 QList<TFilterUse> BillFilters()
 {
@@ -77,9 +86,7 @@ TReportView OpenBillLinesView()
 {
     TReportView v;
     v.Name = QStringLiteral("cxGrid2DBTableView1");
-    v.Select = QStringLiteral("select lines.dGoodsID, lines.dGoodsName, lines.dGoodsUnit, lines.dGoodsPrice,"
-                              " lines.dAgioPrice, lines.dGoodsNum, lines.dGoodsMoney, lines.dAddMan, lines.dUser from ")
-               + kBillLines;
+    v.Select = QStringLiteral("select ") + kLineColumns + QStringLiteral(" from ") + kBillLines;
     v.Where = QStringLiteral("lines.dBillID = :bID");
     v.Few = true;
     v.Columns = LineColumns();
@@ -90,11 +97,9 @@ TReportView OpenBillLinesView()
 TReportView OpenBillPrintView()
 {
     TReportView v;
-    v.Select = QStringLiteral("select ") + kBillColumns
-               + QStringLiteral(", lines.dGoodsID, lines.dGoodsName, lines.dGoodsUnit, lines.dGoodsPrice,"
-                                " lines.dAgioPrice, lines.dGoodsNum, lines.dGoodsMoney, lines.dAddMan, lines.dUser"
-                                " from BillInfo left join ")
-               + kBillLines + QStringLiteral(" on lines.dBillID = BillInfo.bID");
+    v.Select = QStringLiteral("select ") + kBillColumns + QStringLiteral(", ") + kLineColumns
+               + QStringLiteral(" from BillInfo left join ") + kBillLines
+               + QStringLiteral(" on lines.dBillID = BillInfo.bID");
     v.DateColumn = QStringLiteral("BillInfo.bInTime");
     v.Filters = BillFilters();
     v.Columns = BillColumns().mid(0, 5) + LineColumns();

@@ -24,10 +24,21 @@ QString BillsText(const QString &value, const QString &order, bool distinct = fa
     return QStringLiteral("case when count(*) = 1 then min(%1) else %2 end").arg(value, joined);
 }
 
+// The reservations' deposits taken in the range and not yet carried into a bill (DestineInfo's
+// dMoney2, a booking cancelled or expired with its deposit still held too), under the desk that
+// took them, when they were taken: the drawer holds them from then on. When the table opens the
+// money becomes its bill's deposit row (Foregift), stamped with the same moment and desk and
+// this part drops to 0 in the same transaction, so the money is listed once, on the same day and
+// station, whatever happens later.
+const QString kBookingDeposits =
+    QStringLiteral("DestineInfo.dMoney2 <> 0 and DestineInfo.dNowDate between :BeginDate and :EndDate");
+
 // One row per settlement in number order: a linked group's bills are listed in it, its money
 // counted once, under the station that took it, the deposit it used under "押金抵扣". Then one row
 // per table deposit taken in the range (Foregift), under the station whose drawer took it, its
-// amount under "收取押金": a deposit used at another till is in the drawer that took it.
+// amount under "收取押金": a deposit used at another till is in the drawer that took it. Then one
+// row per reservation deposit still held (kBookingDeposits), its amount under "收取订金", the
+// booking's number and tables in the bill's and table's columns.
 TReportView CashDetailView()
 {
     const QString bill = kBillNo;
@@ -37,7 +48,7 @@ TReportView CashDetailView()
             .arg(BillsText(bill, bill), BillsText(QStringLiteral("RoomInfo.rName"), QString(), true),
                  BillsText(QStringLiteral("TableInfo.tName"), bill),
                  TakingStation(QStringLiteral("min(BillInfo.bPosID)")))
-        + TenderFields() + QStringLiteral(", 0 as bForegift") + kBillJoins
+        + TenderFields() + QStringLiteral(", 0 as bForegift, 0 as bDestMoney") + kBillJoins
         + QStringLiteral(" where ReckonBF.bDate between :BeginDate and :EndDate"
                          " group by ReckonBF.bDocNo, PersonnelInfo.pID");
     const QString deposits =
@@ -45,14 +56,24 @@ TReportView CashDetailView()
                        " coalesce(TableInfo.tName, ''), Foregift.FDate, coalesce(PersonnelInfo.pName, Foregift.FAdmin),"
                        " Foregift.FAdmin, coalesce(PersonnelInfo.pJM, ''), ")
         + NoTenderFields()
-        + QStringLiteral(", Foregift.FForegift from Foregift left join BillInfo on BillInfo.bID = Foregift.FBID"
+        + QStringLiteral(", Foregift.FForegift, 0 from Foregift left join BillInfo on BillInfo.bID = Foregift.FBID"
                          " left join RoomInfo on RoomInfo.rID = BillInfo.bRoomID"
                          " left join TableInfo on TableInfo.tID = BillInfo.bTableID"
                          " left join PersonnelInfo on PersonnelInfo.pID = Foregift.FAdmin"
                          " where Foregift.FDate between :BeginDate and :EndDate");
+    const QString bookings =
+        QStringLiteral("select 2, '', DestineInfo.dID, DestineInfo.dPosID, '', coalesce((select string_agg(t.tName, ','"
+                       " order by t.tID) from DestineTable dt join TableInfo t on t.tID = dt.tTabelID"
+                       " where dt.tBillID = DestineInfo.dID), ''), DestineInfo.dNowDate,"
+                       " coalesce(PersonnelInfo.pName, DestineInfo.dAdmin), DestineInfo.dAdmin,"
+                       " coalesce(PersonnelInfo.pJM, ''), ")
+        + NoTenderFields()
+        + QStringLiteral(", 0, DestineInfo.dMoney2 from DestineInfo"
+                         " left join PersonnelInfo on PersonnelInfo.pID = DestineInfo.dAdmin where ")
+        + kBookingDeposits;
     TReportView v = TakingsView(QStringLiteral("cxGrid1DBTableView1"),
                                 QStringLiteral("select * from (") + settlements + QStringLiteral(" union all ")
-                                    + deposits + QStringLiteral(") as r"),
+                                    + deposits + QStringLiteral(" union all ") + bookings + QStringLiteral(") as r"),
                                 {},
                                 QList<TGridColumn>{TextColumn(QStringLiteral("bID"), QStringLiteral("单据编号"), 120),
                                                    TextColumn(QStringLiteral("bPosID"), QStringLiteral("收银点编号")),
@@ -61,7 +82,8 @@ TReportView CashDetailView()
                                                    TextColumn(QStringLiteral("bDate"), QStringLiteral("结账时间"), 130),
                                                    TextColumn(QStringLiteral("pName"), QStringLiteral("收银员"))}
                                         + TenderColumns(false, QStringLiteral("挂账"), true)
-                                    << DepositsTakenColumn(QStringLiteral("bForegift")),
+                                    << DepositsTakenColumn(QStringLiteral("bForegift"))
+                                    << BookingDepositsTakenColumn(QStringLiteral("bDestMoney")),
                                 QStringLiteral("FrGatherCash"), QStringLiteral("收银明细"));
     // Each part reads its own range (the settlements before they are grouped); the range of the
     // rows binds it.
@@ -77,21 +99,27 @@ TReportView CashDetailView()
 
 // The takings per cash point (the station that took each settlement's money) from the
 // settlements summed per day and cash point, the range's partial days raw: a year reads a few
-// thousand day rows. Beside them the table deposits each station took in the range, read raw:
-// they are few, one at most per bill.
+// thousand day rows. Beside them the table deposits and the reservation deposits each station
+// took in the range (as the detail lists them), read raw: they are few, one at most per bill or
+// booking.
 TReportView CashPointView()
 {
     TReportView v =
         TakingsView(QStringLiteral("cxGrid2DBTableView1"),
                     QStringLiteral("select sPosID as bPosID, ") + TenderSums(QStringLiteral("coalesce(s.s%1, 0)"))
-                        + QStringLiteral(", coalesce(f.sForegift, 0) as bForegiftSum from summed as s full join"
+                        + QStringLiteral(", coalesce(f.sForegift, 0) as bForegiftSum,"
+                                         " coalesce(d.sDestMoney, 0) as bDestMoneySum from summed as s full join"
                                          " (select Foregift.FPosID as sPosID, sum(Foregift.FForegift) as sForegift"
                                          " from Foregift where Foregift.FDate between :BeginDate and :EndDate"
-                                         " group by Foregift.FPosID) as f using (sPosID)"),
+                                         " group by Foregift.FPosID) as f using (sPosID) full join"
+                                         " (select DestineInfo.dPosID as sPosID, sum(DestineInfo.dMoney2) as sDestMoney"
+                                         " from DestineInfo where ")
+                        + kBookingDeposits + QStringLiteral(" group by DestineInfo.dPosID) as d using (sPosID)"),
                     {},
                     QList<TGridColumn>{TextColumn(QStringLiteral("bPosID"), QStringLiteral("收银点编号"))}
                             + TenderColumns(true, QStringLiteral("客户挂账"), false)
-                        << DepositsTakenColumn(QStringLiteral("bForegiftSum")),
+                        << DepositsTakenColumn(QStringLiteral("bForegiftSum"))
+                        << BookingDepositsTakenColumn(QStringLiteral("bDestMoneySum")),
                     QStringLiteral("FrGatherCashPosStati"), QStringLiteral("按收银点汇总"));
     v.DateColumn.clear();
     v.SummaryTable = QStringLiteral("SumDayPos");

@@ -1,5 +1,6 @@
 #include "reports/forms/customerspendquery.h"
 
+#include "core/settlementfigures.h"
 #include "core/settlementjoins.h"
 #include "foundation/formregistry.h"
 
@@ -16,11 +17,10 @@ TReportView ClientView()
                        " %2 as bIncomeM, %3 as bOweMoney, %4 as bDeductM, ReckonBF.bUser, ReckonBF.bMemo"
                        " from BillInfo join ReckonBF on ReckonBF.bDocNo = BillInfo.bDocNo"
                        " left join Custom on ReckonBF.bMebID <> '' and Custom.cId = ReckonBF.bMebID")
-            .arg(OnJoinedFirstBill(QStringLiteral("ReckonBF.bConsumeM")),
-                 OnJoinedFirstBill(QStringLiteral("ReckonBF.bIncomeM")),
-                 OnJoinedFirstBill(
-                     QStringLiteral("ReckonBF.bConsumeM - ReckonBF.bIncomeM - coalesce(ReckonBF.bDeductM, 0)")),
-                 OnJoinedFirstBill(QStringLiteral("coalesce(ReckonBF.bDeductM, 0)")))
+            .arg(OnJoinedFirstBill(SettlementConsumeSql()), OnJoinedFirstBill(QStringLiteral("ReckonBF.bIncomeM")),
+                 OnJoinedFirstBill(SettlementConsumeSql() + QStringLiteral(" - ReckonBF.bIncomeM - ")
+                                   + SettlementDeductSql()),
+                 OnJoinedFirstBill(SettlementDeductSql()))
         + FirstBillJoin();
     v.DateColumn = QStringLiteral("ReckonBF.bDate");
     v.Filters << TFilterUse{QStringLiteral("KWEdtClientName"),

@@ -4,6 +4,7 @@
 #include "foundation/formregistry.h"
 #include "core/prompts.h"
 #include "reports/forms/reportcharts.h"
+#include "core/settlementfigures.h"
 #include "core/settlementjoins.h"
 #include "core/staffnames.h"
 
@@ -20,9 +21,13 @@ namespace {
 
 const QString kCondition = QStringLiteral("KWEdtBillId");
 
-// Selling money at list price, and the profit over the unit cost, of lines or summed lines.
-const QString kMoney = QStringLiteral("ReckonDT.dGoodsPrice * ReckonDT.dGoodsNum");
-const QString kProfit = QStringLiteral("(ReckonDT.dGoodsPrice - ReckonDT.dCostPrice) * ReckonDT.dGoodsNum");
+// Selling money at list price, and the profit over the unit cost, of lines or summed lines. A
+// gift (state 2) sold nothing and earned nothing: both are 0 for it, as the sales ranking counts
+// it, whatever its list price.
+const QString kMoney =
+    QStringLiteral("case when ReckonDT.dState = 2 then 0 else ReckonDT.dGoodsPrice * ReckonDT.dGoodsNum end");
+const QString kProfit = QStringLiteral(
+    "case when ReckonDT.dState = 2 then 0 else (ReckonDT.dGoodsPrice - ReckonDT.dCostPrice) * ReckonDT.dGoodsNum end");
 
 // The margin in per cent of `profit` over `money`, 0 where the money is 0. Both are
 // expressions: a product divides as a whole.
@@ -74,8 +79,7 @@ const QString kBillFields =
                    " coalesce(BillInfo.bManNum, 0) as bManNum, coalesce(BillInfo.bUser, ReckonBF.bUser) as bUser,"
                    " coalesce(%3, '') as bWaiter, %1 as bConsumeM,"
                    " ReckonBF.bMebID")
-        .arg(OnFirstBill(QStringLiteral("ReckonBF.bConsumeM")), TakingStation(QStringLiteral("BillInfo.bPosID")),
-             kBillWaiter);
+        .arg(OnFirstBill(SettlementConsumeSql()), TakingStation(QStringLiteral("BillInfo.bPosID")), kBillWaiter);
 
 // The filter text equal to one of `columns`.
 TFilterUse Whole(const QStringList &columns)
@@ -137,6 +141,15 @@ TReportView BillLinesView()
     return v;
 }
 
+// The summed goods figures of the range (whole past days from the goods summary), per line
+// state so that a gift's list price is no sale.
+const QStringList kGoodsKeys{QStringLiteral("sGoodsID"), QStringLiteral("sGoodsName"), QStringLiteral("sGoodsUnit"),
+                             QStringLiteral("sState")};
+const QString kSummedGoods = QStringLiteral("summed as g");
+const QString kSummedMoney = QStringLiteral("sum(case when g.sState = 2 then 0 else g.sPriceMoney end)");
+const QString kSummedProfit =
+    QStringLiteral("sum(case when g.sState = 2 then 0 else g.sPriceMoney - g.sCostMoney end)");
+
 // Every line once, under the bill it was ordered on; the footer from the goods summary.
 TReportView LinesView()
 {
@@ -146,8 +159,9 @@ TReportView LinesView()
     v.DateColumn = QStringLiteral("ReckonBF.bDate");
     v.Filters << ExactOnLines(QStringLiteral("ReckonDT.dBillID"), true);
     v.TotalsTable = QStringLiteral("SumDayGoods");
-    v.Totals = QStringLiteral("select sum(g.sLines), sum(g.sQty), sum(g.sPriceMoney), sum(g.sPriceMoney - g.sCostMoney)"
-                              " from summed as g");
+    v.TotalsKeys = {QStringLiteral("sState")};
+    v.Totals =
+        QStringLiteral("select sum(g.sLines), sum(g.sQty), %1, %2 from summed as g").arg(kSummedMoney, kSummedProfit);
     v.Columns = QList<TGridColumn>{TextColumn(QStringLiteral("bID"), QStringLiteral("单据号"), 120),
                                    TextColumn(QStringLiteral("bDate"), QStringLiteral("结账日期"), 130)}
                 + LineColumns();
@@ -155,11 +169,6 @@ TReportView LinesView()
     v.Title = QStringLiteral("销售商品明细表");
     return v;
 }
-
-// The summed goods figures of the range (whole past days from the goods summary).
-const QStringList kGoodsKeys{QStringLiteral("sGoodsID"), QStringLiteral("sGoodsName"), QStringLiteral("sGoodsUnit")};
-const QString kSummedGoods = QStringLiteral("summed as g");
-const QString kSummedProfit = QStringLiteral("sum(g.sPriceMoney - g.sCostMoney)");
 
 TReportView GoodsView()
 {
@@ -169,9 +178,9 @@ TReportView GoodsView()
     v.SummaryKeys = kGoodsKeys;
     // The short code is the goods item's: the summary keeps no short code of the line.
     v.Select = QStringLiteral("select g.sGoodsID as dGoodsID, g.sGoodsName as dGoodsName, g.sGoodsUnit as dGoodsUnit,"
-                              " sum(g.sQty) as dSunNum, sum(g.sPriceMoney) as dSumMoney, %1 as dSumProfit,"
+                              " sum(g.sQty) as dSunNum, %4 as dSumMoney, %1 as dSumProfit,"
                               " %2 as dInterestRate from %3 left join GoodsInfo on GoodsInfo.gID = g.sGoodsID")
-                   .arg(kSummedProfit, Margin(kSummedProfit, QStringLiteral("sum(g.sPriceMoney)")), kSummedGoods);
+                   .arg(kSummedProfit, Margin(kSummedProfit, kSummedMoney), kSummedGoods, kSummedMoney);
     v.Filters << Whole({QStringLiteral("g.sGoodsID"), QStringLiteral("GoodsInfo.gJM"), QStringLiteral("g.sGoodsName")});
     v.GroupBy = QStringLiteral("g.sGoodsID, g.sGoodsName, g.sGoodsUnit");
     v.Few = true;
@@ -195,10 +204,10 @@ TReportView TypeView()
     v.SummaryKeys = kGoodsKeys;
     v.Select =
         QStringLiteral("select GType.tID as bGoodTypeId, GType.tName as bGoodTypeName,"
-                       " sum(g.sQty) as bSumNum, sum(g.sPriceMoney) as bSumMoney, %1 as bProfit,"
+                       " sum(g.sQty) as bSumNum, %4 as bSumMoney, %1 as bProfit,"
                        " %2 as bInterestRate from %3"
                        " join GoodsInfo on GoodsInfo.gID = g.sGoodsID join GType on GType.tID = GoodsInfo.gTypeID")
-            .arg(kSummedProfit, Margin(kSummedProfit, QStringLiteral("sum(g.sPriceMoney)")), kSummedGoods);
+            .arg(kSummedProfit, Margin(kSummedProfit, kSummedMoney), kSummedGoods, kSummedMoney);
     v.GroupBy = QStringLiteral("GType.tID, GType.tName");
     v.Few = true;
     v.Columns = {TextColumn(QStringLiteral("bGoodTypeName"), QStringLiteral("类别名称"), 120),

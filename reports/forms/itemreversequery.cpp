@@ -3,6 +3,7 @@
 #include "controls/kwdateedit.h"
 #include "core/prompts.h"
 #include "core/settlementjoins.h"
+#include "core/staffnames.h"
 #include "foundation/formregistry.h"
 #include "reports/forms/reportformparts.h"
 
@@ -39,7 +40,8 @@ TReportView GoodsView()
 }
 
 // Every line once, under the bill it was ordered on; a sale without a bill (the fast-food
-// counter's) goes by its settlement number.
+// counter's) goes by its settlement number. The bill's operator is found by number, whichever
+// program opened the bill.
 const QString kSalesSelect =
     QStringLiteral(
         "select ReckonDT.dGoodsID, ReckonDT.dGoodsName, ReckonDT.dGoodsJM, ReckonDT.dGoodsUnit, ReckonDT.dGoodsPrice,"
@@ -51,7 +53,8 @@ const QString kSalesSelect =
     + LineBillJoin()
     + QStringLiteral(" left join RoomInfo on RoomInfo.rID = BillInfo.bRoomID"
                      " left join TableInfo on TableInfo.tID = BillInfo.bTableID"
-                     " left join PersonnelInfo on PersonnelInfo.pID = BillInfo.bUser");
+                     " left join PersonnelInfo on PersonnelInfo.pID = ")
+    + StaffIdSql(QStringLiteral("BillInfo.bUser"));
 
 QList<TGridColumn> SalesColumns()
 {

@@ -63,7 +63,9 @@ bool WritePeriods(const QList<TPeriod> &periods)
 TBoundSql PeriodSummarySql(const QList<TPeriod> &periods, const QString &firstDay, const QString &lastDay)
 {
     // The goods per minute of settlement, whole past days from the minute summary; the end
-    // "yyyy-mm-dd~" takes the last day whole, the seconds of its last minute too.
+    // "yyyy-mm-dd~" takes the last day whole, the seconds of its last minute too. A period whose
+    // start is after its end runs through midnight ("夜宵" 22:00 to 02:00): its minutes are those
+    // from its start on and those up to its end, of every day of the range.
     TBoundSql sql =
         SummedSql(DaySummaryBy(QStringLiteral("SumDayMinute"), {QStringLiteral("sMinute")},
                                {QStringLiteral("sQty"), QStringLiteral("sPriceMoney"), QStringLiteral("sMoney")}),
@@ -82,7 +84,8 @@ TBoundSql PeriodSummarySql(const QList<TPeriod> &periods, const QString &firstDa
                          " from (values ")
         + rows.join(QStringLiteral(", "))
         + QStringLiteral(") as p(Ord, Period, PFrom, PTo)"
-                         " left join minutes as m on m.sMinute between p.PFrom and p.PTo"
+                         " left join minutes as m on case when p.PFrom <= p.PTo"
+                         " then m.sMinute between p.PFrom and p.PTo else m.sMinute >= p.PFrom or m.sMinute <= p.PTo end"
                          " group by p.Ord, p.Period order by p.Ord");
     return sql;
 }

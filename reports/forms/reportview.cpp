@@ -102,8 +102,8 @@ TBoundSql BuildTotalsSql(const TReportView &view, const TFilterValues &values, c
         if (values.contains(use.Filter) || values.contains(TypedFilterKey(use.Filter)))
             return {};
     // Per day: the totals only sum the sums.
-    TBoundSql sql = SummedSql(DaySummaryBy(view.TotalsTable, {QStringLiteral("sDay")}), beginText, endText,
-                              CurrentDateTime().date());
+    TBoundSql sql = SummedSql(DaySummaryBy(view.TotalsTable, QStringList{QStringLiteral("sDay")} + view.TotalsKeys),
+                              beginText, endText, CurrentDateTime().date());
     sql.Text = QStringLiteral("with summed as (") + sql.Text + QStringLiteral(") ") + view.Totals;
     return sql;
 }

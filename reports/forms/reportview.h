@@ -72,6 +72,7 @@ struct TReportView {
     // sum of each summed column in column order.
     QString TotalsTable;
     QString Totals;
+    QStringList TotalsKeys; // keys of `TotalsTable` summed apart besides the day
     // A listing that picks the range's bills out of every bill kept (TBoundSql::WideRows); a
     // view of few rows keeps the server's plan prices.
     bool WideRows = false;

@@ -1,5 +1,6 @@
 #include "reports/forms/returneddishquery.h"
 
+#include "core/staffnames.h"
 #include "foundation/formregistry.h"
 #include "reports/forms/placefilters.h"
 
@@ -11,9 +12,12 @@ TReportView CancelView()
 {
     TReportView v;
     v.Name = QStringLiteral("cxGrid1DBTableView1");
+    // Who ordered and who returned as "[number]name": the front desk names the returner so, the
+    // terminal by the bare number.
     v.Select = QStringLiteral("select cDate, cGoodsID, cGoodsName, cGoodsUnit, cGoodsPrice, cGoodsNum,"
-                              " cGoodsNum * cGoodsPrice as cSumMoney, cAddMan as cAddFormPerson,"
-                              " cUser as cCancelFormPerson, cWhys from BillCancel");
+                              " cGoodsNum * cGoodsPrice as cSumMoney, %1 as cAddFormPerson,"
+                              " %2 as cCancelFormPerson, cWhys from BillCancel")
+                   .arg(StaffTextSql(QStringLiteral("cAddMan")), StaffTextSql(QStringLiteral("cUser")));
     v.DateColumn = QStringLiteral("cDate");
     v.Filters << TFilterUse{kGoodsFilter, {QStringLiteral("cGoodsID"), QStringLiteral("cGoodsName")}};
     v.Columns = {TextColumn(QStringLiteral("cDate"), QStringLiteral("日期"), 130),

@@ -6,7 +6,9 @@
 #include "core/sqlhelper.h"
 #include "core/textutil.h"
 #include "reports/forms/placefilters.h"
+#include "core/settlementfigures.h"
 #include "core/settlementjoins.h"
+#include "core/staffnames.h"
 
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -23,26 +25,29 @@ QList<TFilterUse> CombosOnBill()
 {
     return {{kRoomFilter, {QStringLiteral("BillInfo.bRoomID")}},
             {kTableFilter, {QStringLiteral("BillInfo.bTableID")}},
-            // A sale without a bill was opened by the operator who sold it.
-            {kUserFilter, {QStringLiteral("coalesce(BillInfo.bUser, ReckonBF.bUser)")}}};
+            // A sale without a bill was opened by the operator who sold it; a bill names its
+            // operator by number or as "[number]name", by the program that opened it.
+            {kUserFilter, {StaffIdSql(QStringLiteral("coalesce(BillInfo.bUser, ReckonBF.bUser)"))}}};
 }
 
 TReportView SettlementsView()
 {
     TReportView v;
     v.Name = QStringLiteral("cxGrid1DBTableView1");
-    // One row per settlement: of a linked group only its master bill, in the settlements' number
-    // order; a sale without a bill (the fast-food counter's) with no room or table. Distinct
-    // rows, grouped rather than "distinct": the settlement's own columns follow its number, and
-    // the rows are grouped in that order, so the order costs no sort of its own.
-    v.Select = QStringLiteral(
-        "select ReckonBF.bDocNo, ReckonBF.bDate, BillInfo.bRoomName, BillInfo.bTableName,"
-        " ReckonBF.bConsumeM + ReckonBF.bTruncM as bConsumeM, ReckonBF.bIncomeM, ReckonBF.bDeposit, ReckonBF.bCash,"
-        " ReckonBF.bICCard, ReckonBF.bTicket, ReckonBF.bZfb, ReckonBF.bWx, ReckonBF.bSignDoc, ReckonBF.bArrear,"
-        " ReckonBF.bBankCard, ReckonBF.bOther, ReckonBF.bTruncM, ReckonBF.bDeductM, ReckonBF.bMebID,"
-        " ReckonBF.bUser, ReckonBF.bMemo"
-        " from ReckonBF left join BillInfo on BillInfo.bDocNo = ReckonBF.bDocNo"
-        " and (BillInfo.bID = BillInfo.bMDocNo or BillInfo.bMDocNo = '')");
+    // One row per settlement: of a linked group only its first bill (its master; the lowest bill
+    // when the master is gone), in the settlements' number order; a sale without a bill (the
+    // fast-food counter's) with no room or table. Distinct rows, grouped rather than "distinct":
+    // the settlement's own columns follow its number, and the rows are grouped in that order, so
+    // the order costs no sort of its own. 应收 and 优惠 mean the same whichever program settled.
+    v.Select =
+        QStringLiteral(
+            "select ReckonBF.bDocNo, ReckonBF.bDate, BillInfo.bRoomName, BillInfo.bTableName,"
+            " %1 as bConsumeM, ReckonBF.bIncomeM, ReckonBF.bDeposit, ReckonBF.bCash,"
+            " ReckonBF.bICCard, ReckonBF.bTicket, ReckonBF.bZfb, ReckonBF.bWx, ReckonBF.bSignDoc, ReckonBF.bArrear,"
+            " ReckonBF.bBankCard, ReckonBF.bOther, ReckonBF.bTruncM, %2 as bDeductM, ReckonBF.bMebID,"
+            " ReckonBF.bUser, ReckonBF.bMemo from ReckonBF")
+            .arg(SettlementConsumeSql(), SettlementDeductSql())
+        + FirstBillJoin() + QStringLiteral(" left join BillInfo on BillInfo.bID = FirstBill.bID");
     v.GroupBy = QStringLiteral("ReckonBF.bDocNo, BillInfo.bRoomName, BillInfo.bTableName");
     v.OrderBy = QStringLiteral("ReckonBF.bDocNo");
     v.DateColumn = QStringLiteral("ReckonBF.bDate");
@@ -104,14 +109,15 @@ TReportView PrintView()
     TReportView v;
     v.Select =
         QStringLiteral(
-            "select ReckonBF.bDocNo, ReckonBF.bDate, ReckonBF.bConsumeM, ReckonBF.bIncomeM, ReckonBF.bTruncM,"
-            " ReckonBF.bDeductM, ReckonBF.bDeposit, ReckonBF.bCash, ReckonBF.bICCard, ReckonBF.bTicket,"
+            "select ReckonBF.bDocNo, ReckonBF.bDate, %1 as bConsumeM, ReckonBF.bIncomeM, ReckonBF.bTruncM,"
+            " %2 as bDeductM, ReckonBF.bDeposit, ReckonBF.bCash, ReckonBF.bICCard, ReckonBF.bTicket,"
             " ReckonBF.bBankCard, ReckonBF.bArrear, ReckonBF.bSignDoc, ReckonBF.bOther, ReckonBF.bInvoice,"
             " ReckonBF.bMebID, ReckonBF.bPOSID, ReckonBF.bUser, ReckonDT.dGoodsID, ReckonDT.dGoodsName,"
             " ReckonDT.dGoodsUnit, ReckonDT.dGoodsPrice, ReckonDT.dAgioPrice, ReckonDT.dGoodsNum, ReckonDT.dBillID,"
             " ReckonDT.dGoodsNum * ReckonDT.dAgioPrice as dGoodsMoney, BillInfo.bRoomID, BillInfo.bRoomName,"
             " BillInfo.bTableID, BillInfo.bTableName"
             " from ReckonBF join ReckonDT on ReckonDT.dDocNo = ReckonBF.bDocNo")
+            .arg(SettlementConsumeSql(), SettlementDeductSql())
         + LineBillJoin();
     // A sale without a bill opened when it was settled.
     v.DateColumn = QStringLiteral("coalesce(BillInfo.bInTime, ReckonBF.bDate)");

@@ -6,9 +6,11 @@ namespace {
 
 const QString kSellerFilter = QStringLiteral("cmbSeller");
 
-// Bills, guests and takings by the bill's operator (from the bills summed per day and operator,
-// the range's partial days raw), reservations by their taker; the range is :BeginDate to
-// :EndDate, the staff member :seller (empty: all).
+// Bills, guests and takings by the number of the bill's operator (from the bills summed per day
+// and operator, the range's partial days raw), reservations by their taker; the range is
+// :BeginDate to :EndDate, the staff member :seller (empty: all). The takings (bIncomeM) are what
+// came in other than on account; what went on account is beside them, and the two make what the
+// bills came to after their reductions.
 TReportView SellerView()
 {
     TReportView v;
@@ -17,7 +19,7 @@ TReportView SellerView()
     v.SummaryKeys = {QStringLiteral("sUser")};
     v.Select = QStringLiteral(
         "select w.id as bUser, PersonnelInfo.pName, sum(w.BillNum) as BillNum, sum(w.GuestNum) as GuestNum,"
-        " sum(w.IncomeSum) as IncomeSum, sum(w.IncomeSum - w.ArrearSum) as PaymentSum, sum(w.ArrearSum) as ArrearSum,"
+        " sum(w.IncomeSum + w.ArrearSum) as IncomeSum, sum(w.IncomeSum) as PaymentSum, sum(w.ArrearSum) as ArrearSum,"
         " sum(w.DestineNum) as DestineNum, sum(w.CancelDestineNum) as CancelDestineNum"
         " from (select s.sUser as id, s.sBills as BillNum, s.sGuests as GuestNum, s.sIncome as IncomeSum,"
         "        s.sArrear as ArrearSum, 0 as DestineNum, 0 as CancelDestineNum"

@@ -1,5 +1,6 @@
 #include "reports/forms/takingsviews.h"
 
+#include "core/settlementfigures.h"
 #include "core/settlementjoins.h"
 
 namespace {
@@ -17,6 +18,17 @@ const TTender kTenders[] = {{"bConsumeM", "应收金额"}, {"bIncomeM", "实收�
                             {"bSignDoc", "经理签单"},  {"bArrear", "挂账"},      {"bBankCard", "银行卡"},
                             {"bOther", "其它付款"},    {"bZfb", "支付宝"},       {"bWx", "微信"},
                             {"bTruncM", "抹零金额"},   {"bDeductM", "优惠金额"}};
+
+// A tender column of the settlement row ReckonBF: as stored, but the consumption and the
+// reductions, which mean the same whichever program settled (settlementfigures.h).
+QString SettlementColumn(const QString &field)
+{
+    if (field == QLatin1String("bConsumeM"))
+        return SettlementConsumeSql();
+    if (field == QLatin1String("bDeductM"))
+        return SettlementDeductSql();
+    return QStringLiteral("ReckonBF.") + field;
+}
 
 // The summed field of a tender: "bCashSum"; the two mobile payments keep their names.
 QString SumField(const QString &field)
@@ -44,7 +56,8 @@ QString TenderSums(const QString &format)
     QStringList sums;
     for (const TTender &t : kTenders) {
         const QString field = QString::fromLatin1(t.Field);
-        sums << format.arg(field.mid(1)) + QStringLiteral(" as ") + SumField(field);
+        sums << (format.isEmpty() ? QStringLiteral("sum(%1)").arg(SettlementColumn(field)) : format.arg(field.mid(1)))
+                    + QStringLiteral(" as ") + SumField(field);
     }
     return sums.join(QStringLiteral(", "));
 }
@@ -52,8 +65,10 @@ QString TenderSums(const QString &format)
 QString TenderFields()
 {
     QStringList fields;
-    for (const TTender &t : kTenders)
-        fields << QStringLiteral("ReckonBF.") + QString::fromLatin1(t.Field);
+    for (const TTender &t : kTenders) {
+        const QString field = QString::fromLatin1(t.Field);
+        fields << SettlementColumn(field) + QStringLiteral(" as ") + field;
+    }
     return fields.join(QStringLiteral(", "));
 }
 
@@ -70,11 +85,16 @@ TGridColumn DepositsTakenColumn(const QString &field)
     return MoneyColumn(field, QStringLiteral("收取押金"));
 }
 
+TGridColumn BookingDepositsTakenColumn(const QString &field)
+{
+    return MoneyColumn(field, QStringLiteral("收取订金"));
+}
+
 QString FirstBillTenderFields()
 {
     QStringList fields;
     for (const TTender &t : kTenders)
-        fields << OnFirstBill(QStringLiteral("ReckonBF.") + QString::fromLatin1(t.Field)) + QStringLiteral(" as ")
+        fields << OnFirstBill(SettlementColumn(QString::fromLatin1(t.Field))) + QStringLiteral(" as ")
                       + QString::fromLatin1(t.Field);
     return fields.join(QStringLiteral(", "));
 }

@@ -16,15 +16,18 @@ inline const QString kBillNo = QStringLiteral("coalesce(BillInfo.bID, ReckonBF.b
 
 // The tender columns as stored or summed; `arrear` captions bArrear, `ticket` shows vouchers.
 QList<TGridColumn> TenderColumns(bool summed, const QString &arrear, bool ticket);
-// Every tender under its summed name; `format` takes the field's name after its "b" (summed
-// raw, or read from a day summary's "s" column).
-QString TenderSums(const QString &format = QStringLiteral("sum(ReckonBF.b%1)"));
-// Every tender as the settlement stores it.
+// Every tender under its summed name: summed over the settlements (ReckonBF) or, with a
+// `format`, as it takes the field's name after its "b" (a day summary's "s" column).
+QString TenderSums(const QString &format = QString());
+// Every tender of the settlement, under its name: as stored, the consumption and the reductions
+// as they mean the same whichever program settled (settlementfigures.h).
 QString TenderFields();
 // Every tender at 0, under its name: the row of something that is no settlement.
 QString NoTenderFields();
 // "收取押金": the table deposits a drawer took (Foregift), beside the deposits settlements used.
 TGridColumn DepositsTakenColumn(const QString &field);
+// "收取订金": the reservation deposits a drawer took and no table has used yet (DestineInfo).
+TGridColumn BookingDepositsTakenColumn(const QString &field);
 // The tenders on a settlement's first bill only (a linked group's master bill), zero on the
 // other bills of the group: a row per bill then counts the group's money once. A sale without
 // a bill is its own row.

@@ -1,5 +1,6 @@
 #include "reports/forms/waiterservicereport.h"
 
+#include "core/settlementfigures.h"
 #include "core/settlementjoins.h"
 #include "foundation/formregistry.h"
 
@@ -52,7 +53,7 @@ const QString kStaffFields =
 // A linked group's consumption on its master bill: the bills of a waiter count it once.
 const QString kBillFields =
     QStringLiteral("RoomInfo.rName, TableInfo.tName, BillInfo.bDocNo, %1 as bConsumeM, ReckonBF.bDate, ReckonBF.bMemo")
-        .arg(OnFirstBill(QStringLiteral("ReckonBF.bConsumeM")));
+        .arg(OnFirstBill(SettlementConsumeSql()));
 
 // The active staff with a bill settled in the range: read from the bills summed per day, room,
 // table and waiter, so a year is a few thousand rows, not every bill.

@@ -346,11 +346,12 @@ TEST_F(Maintenance, UpgradeFormRerunsEveryStepAndKeepsOperatorsValues)
     ASSERT_EQ(desk.prompts.Entries().size(), 1);
     EXPECT_EQ(desk.prompts.Entries()[0].text, "升级数据库完成！");
     EXPECT_EQ(desk.prompts.Entries()[0].caption, "系统信息");
-    EXPECT_EQ(Rows("select id || ':' || Ver from Data_Ver order by id"),
-              QStringList({"41:0",  "42:1",  "43:2",  "44:3",  "45:4",  "46:5",  "47:6",  "48:7",  "49:8",  "50:9",
-                           "51:10", "52:11", "53:12", "54:13", "55:14", "56:15", "57:16", "58:17", "59:18", "60:19",
-                           "61:20", "62:21", "63:22", "64:23", "65:24", "66:25", "67:26", "68:27", "69:28", "70:29",
-                           "71:30", "72:31", "73:32", "74:33", "75:34", "76:35", "77:36", "78:37", "79:38", "80:39"}));
+    EXPECT_EQ(
+        Rows("select id || ':' || Ver from Data_Ver order by id"),
+        QStringList({"42:0",  "43:1",  "44:2",  "45:3",  "46:4",  "47:5",  "48:6",  "49:7",  "50:8",  "51:9",  "52:10",
+                     "53:11", "54:12", "55:13", "56:14", "57:15", "58:16", "59:17", "60:18", "61:19", "62:20", "63:21",
+                     "64:22", "65:23", "66:24", "67:25", "68:26", "69:27", "70:28", "71:29", "72:30", "73:31", "74:32",
+                     "75:33", "76:34", "77:35", "78:36", "79:37", "80:38", "81:39", "82:40"}));
     EXPECT_EQ(Rows("select gMobile || ',' || gMobile_Ld from GoodsInfo where gID = '0101'"), QStringList{"1,2"});
     EXPECT_EQ(Rows("select count(*) from Mobile_Set"), QStringList{"1"});
 }

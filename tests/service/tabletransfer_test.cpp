@@ -3,6 +3,7 @@
 #include "service/billguard.h"
 #include "service/openbill.h"
 #include "service/orderlines.h"
+#include "service/tablelink.h"
 #include "service/tabletransfer.h"
 #include "tests/desk/tableservice.h"
 
@@ -190,6 +191,41 @@ TEST_F(TableTransfer, WithdrawalCopiesTheBillAndItsLinesAndFreesTheTableByTheSet
     ASSERT_TRUE(q.exec("select p_BillSession('BI01261214004', 1)"));
     EXPECT_EQ(Refusal([&] { WithdrawOpenBill("BI01261214004", "z"); }), BillInSessionText("牡丹厅"));
     other.close();
+}
+
+// B1 (BI..004) is the master of B1 + B2; A2 joins them as a third. Withdrawing a bill leaves the
+// others linked to a master that exists: the master withdrawn hands the group to the lowest bill
+// left, a member withdrawn leaves it as it was, and a pair left with one bill unlinks it.
+TEST_F(TableTransfer, AWithdrawnBillLeavesItsLinkedGroupWithAMasterThatExists)
+{
+    const QString b1 = QStringLiteral("BI01261214004"), b2 = QStringLiteral("BI01261214005");
+    const auto links = [&] {
+        return Text("select string_agg(bID || ':' || bUseUnite || ':' || bMDocNo, ' ' order by bID) from BillInfo "
+                    "where bID in ('"
+                    + kA2 + "', '" + b1 + "', '" + b2 + "')");
+    };
+    const struct {
+        const char *what;
+        bool third;    // A2 linked to the group as well
+        QString gone;  // the bill withdrawn
+        QString after; // the links of what is left
+    } cases[] = {
+        {"the master of a pair", false, b1, kA2 + ":*: " + b2 + ":*:"},
+        {"the master of three", true, b1, kA2 + ":M:" + kA2 + " " + b2 + ":D:" + kA2},
+        {"a member of three", true, b2, kA2 + ":D:" + b1 + " " + b1 + ":M:" + b1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        db.reset();
+        db = std::make_unique<DeskDatabase>();
+        if (c.third)
+            ASSERT_TRUE(AttachBillToMaster(b1, kA2));
+        WithdrawOpenBill(c.gone, "走错桌");
+        EXPECT_EQ(links(), c.after);
+        // The withdrawn bill's copy keeps the link it had.
+        EXPECT_EQ(Text("select wUseUnite || ':' || wMDocNo from WithdrawTableMain where wID = '" + c.gone + "'"),
+                  (c.gone == b1 ? QStringLiteral("M:") : QStringLiteral("D:")) + b1);
+    }
 }
 
 TEST_F(TableTransfer, AWithdrawnBillsNumberIsNeverHandedOutAgain)

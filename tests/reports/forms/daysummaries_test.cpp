@@ -306,4 +306,41 @@ TEST(DaySummaryUpgrade, ALinkedGroupsMoneyIsSummedOnceAgain)
                            "2024-05-02 0001 1 10.00", "2024-05-02 A1 1 7.00 10.00"}));
 }
 
+// The reports read the terminal's consumption from its lines' list prices and key the openers by
+// number: a day the version before summed with the terminal's stored figures and its "[0001]张三"
+// is summed again after the upgrade; a day of the front desk's alone is left as it was summed.
+TEST(DaySummaryUpgrade, ATerminalsDayIsSummedAgainWithItsListPricesAndOpenersNumber)
+{
+    SettlementDatabase db;
+    // The terminal's: a 10.00 dish and a 10.00 one given away, 3.00 rounded off, 7.00 stored.
+    TSettlementRow terminal = Row("ZD01", "2024-05-01 12:00:00");
+    terminal.Consume = terminal.Income = terminal.Cash = "7";
+    terminal.Trunc = "3";
+    terminal.Lines = {Line("G01"), Line("G02")};
+    terminal.Lines[1].State = 2;
+    db.Settle(terminal);
+    db.Exec("update ReckonBF set bZt = 2 where bDocNo = 'ZD01';"
+            "update ReckonDT set dAgioPrice = 0 where dDocNo = 'ZD01' and dState = 2;"
+            "update BillInfo set bUser = '[0001]张三' where bDocNo = 'ZD01'");
+    db.Settle(Row("ZD02", "2024-05-02 10:00:00"));
+    const QDate today = CurrentDateTime().date();
+    RefreshDaySummaries(db.database.open(), today);
+    // As the version before summed them; the desk's day with a figure nobody summed, which stays.
+    db.Exec("update SumDayBill set sConsume = 7, sDeduct = 0 where sDay = '2024-05-01';"
+            "update SumDayUser set sUser = '[0001]张三' where sDay = '2024-05-01';"
+            "update SumDayBill set sConsume = 8 where sDay = '2024-05-02';"
+            "delete from Data_Ver where Ver > 39");
+    UpgradeSchema();
+    RefreshDaySummaries(db.database.open(), today);
+    QSqlQuery q(db.database.open());
+    ASSERT_TRUE(q.exec("select sDay || ' ' || sConsume::numeric(10,2) || ' ' || sDeduct::numeric(10,2) from SumDayBill"
+                       " union all select sDay || ' ' || sUser || ' ' || sIncome::numeric(10,2) from SumDayUser"
+                       " order by 1"));
+    QStringList rows;
+    while (q.next())
+        rows << q.value(0).toString();
+    EXPECT_EQ(rows, (QStringList{"2024-05-01 0001 7.00", "2024-05-01 20.00 13.00", "2024-05-02 0001 10.00",
+                                 "2024-05-02 8.00 0.00"}));
+}
+
 } // namespace

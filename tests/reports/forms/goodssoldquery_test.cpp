@@ -35,14 +35,15 @@ TEST_F(GoodsSales, GoodsAndTypeSumsWithProfitOverCostAndMargins)
 {
     ClickTab(form.KWPageControl1, 2); // a change of tab runs the summary
     const QStringList fields{"dGoodsID", "dSunNum", "dSumMoney", "dSumProfit", "dInterestRate"};
-    // G01: 2 sold and 1 given at 10, cost 4; the free G05 has a margin of 0.
-    EXPECT_EQ(GridRows(form.GoodsGrid, fields), (QStringList{"G01|3|30.00|18.00|60", "G02|1|6.00|4.00|66.67",
+    // G01: 2 sold at 10, cost 4, and 1 given, which sold and earned nothing; the free G05 has a
+    // margin of 0.
+    EXPECT_EQ(GridRows(form.GoodsGrid, fields), (QStringList{"G01|3|20.00|12.00|60", "G02|1|6.00|4.00|66.67",
                                                              "G03|1|50.00|30.00|60", "G05|1|0.00|0.00|0"}));
 
     ClickTab(form.KWPageControl1, 4);
     // A sub-type's goods stay under the sub-type; G05 is no goods item any more and drops out.
     EXPECT_EQ(GridRows(form.TypeGrid, {"bGoodTypeName", "bSumNum", "bSumMoney", "bProfit", "bInterestRate"}),
-              (QStringList{"凉菜|1|6.00|4.00|66.67", "川菜|1|50.00|30.00|60", "热菜|3|30.00|18.00|60"}));
+              (QStringList{"凉菜|1|6.00|4.00|66.67", "川菜|1|50.00|30.00|60", "热菜|3|20.00|12.00|60"}));
     EXPECT_TRUE(db.prompts.Texts().isEmpty()) << db.prompts.Texts().join("|").toStdString();
 }
 
@@ -50,12 +51,14 @@ TEST_F(GoodsSales, ALineMarginIsItsProfitOverItsAmountWhateverTheQuantity)
 {
     ClickTab(form.KWPageControl1, 1);
     Click(form.BitBtn1);
-    // Price 10, cost 4: 60 per cent on a line of one as on a line of two.
+    // Price 10, cost 4: 60 per cent on a line of two; the line of one given away sold and earned
+    // nothing, and its margin is 0.
+    QStringList g01;
     for (const QString &row :
          GridRows(form.LinesGrid, {"dGoodsID", "dGoodsNum", "dSumMoney", "dProfit", "dInterestRate"}))
         if (row.startsWith("G01|"))
-            EXPECT_TRUE(row.endsWith("|60")) << row.toStdString();
-    EXPECT_TRUE(GridRows(form.LinesGrid, {"dGoodsID", "dGoodsNum"}).contains("G01|2"));
+            g01 << row;
+    EXPECT_EQ(g01, (QStringList{"G01|1|0.00|0.00|0", "G01|2|20.00|12.00|60"}));
 }
 
 TEST_F(GoodsSales, TabZeroMatchesPartsTheOthersWholeValues)
@@ -135,14 +138,14 @@ TEST_F(GoodsSales, PiesPlotTheSelectedFieldWithSmallSlicesAsOther)
     EXPECT_EQ(Sorted(form.DBChart1), (TChartPoints{{"宫保鸡丁", 3}, {"拍黄瓜", 1}, {"水煮鱼", 1}, {"茶位", 1}}));
     PickEntry(form.KWCmbAnalyseGoods, "销售金额");
     // G05's money is 0: gathered into "Other".
-    EXPECT_EQ(Sorted(form.DBChart1), (TChartPoints{{"Other", 0}, {"宫保鸡丁", 30}, {"拍黄瓜", 6}, {"水煮鱼", 50}}));
+    EXPECT_EQ(Sorted(form.DBChart1), (TChartPoints{{"Other", 0}, {"宫保鸡丁", 20}, {"拍黄瓜", 6}, {"水煮鱼", 50}}));
     PickEntry(form.KWCmbAnalyseGoods, "利润");
     EXPECT_EQ(Sorted(form.DBChart1), (TChartPoints{{"Other", 0}, {"宫保鸡丁", 60}, {"拍黄瓜", 66.67}, {"水煮鱼", 60}}));
 
     ClickTab(form.KWPageControl1, 5);
     EXPECT_EQ(Sorted(form.DBChart2), (TChartPoints{{"凉菜", 1}, {"川菜", 1}, {"热菜", 3}}));
     PickEntry(form.KWCmbAnalyseType, "销售金额");
-    EXPECT_EQ(Sorted(form.DBChart2), (TChartPoints{{"凉菜", 6}, {"川菜", 50}, {"热菜", 30}}));
+    EXPECT_EQ(Sorted(form.DBChart2), (TChartPoints{{"凉菜", 6}, {"川菜", 50}, {"热菜", 20}}));
 }
 
 } // namespace

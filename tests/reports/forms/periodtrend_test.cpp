@@ -107,24 +107,35 @@ TEST_F(PeriodsAndTrends, NoPeriodsAsksForThemThenTheViewFills)
 
     Click(form.BitBtn1);
     EXPECT_EQ(GridRows(form.PeriodGrid, {"Period", "SellNum", "SellMoney", "AfterAgioMon"}),
-              QStringList{"A|4|36.00|22.00"});
+              QStringList{"A|4|26.00|22.00"}); // ZD01's gift sold nothing
 }
 
-TEST_F(PeriodsAndTrends, PeriodsInOrderAndAcrossMidnightGivesZeros)
+// 夜宵 runs through midnight: the sales from 22:00 on and those up to 02:00 count, on a summed day
+// (05-14 23:10) as today (05-15 01:30); 02:00:30 is past its end. A gift (ZD01's 宫保鸡丁) sells
+// nothing: 午市 is ZD01's 2 x 10.00 and 6.00.
+TEST_F(PeriodsAndTrends, PeriodsInOrderAndOneAcrossMidnightCountsItsNight)
 {
+    const struct {
+        const char *doc;
+        const char *at;
+    } night[] = {{"ZD30", "2024-05-14 23:10:00"}, {"ZD31", "2024-05-15 01:30:00"}, {"ZD32", "2024-05-15 02:00:30"}};
+    for (const auto &s : night) {
+        db.Settlement(s.doc, QString("K") + s.doc, s.at, s.at, "01", "A1", "[0001]张三");
+        db.Line(s.doc, "G02", "拍黄瓜", "phg", 1, 6, 5, 2, 0, s.at, "[0001]张三", "");
+    }
     WritePeriods(ParsePeriods("[午市|从11:00到14:00][晚市|从17:00到21:00][夜宵|从22:00到02:00]"));
     TPeriodSummary form;
     form.show();
     Click(form.BitBtn1); // tab 0: per day
     EXPECT_EQ(GridRows(form.DayGrid, {"BillDate", "AddFoodNum", "OpenBillNum", "ReckonBillNum", "ConsumeMoney"}),
-              (QStringList{"2024-05-13|4|1|1|10.00", "2024-05-14|2|2|1|10.00"}));
+              (QStringList{"2024-05-13|4|1|1|10.00", "2024-05-14|3|3|2|20.00", "2024-05-15|2|2|2|20.00"}));
     ClickTab(form.PageControl1, 1);
     Click(form.BitBtn1);
     QStringList rows;
     for (int r = 0; r < form.PeriodGrid->Proxy()->rowCount(); ++r)
         rows << form.PeriodGrid->Proxy()->index(r, 0).data().toString() + "|"
                     + form.PeriodGrid->Proxy()->index(r, 2).data().toString();
-    EXPECT_EQ(rows, (QStringList{"午市|36.00", "晚市|50.00", "夜宵|0.00"}));
+    EXPECT_EQ(rows, (QStringList{"午市|26.00", "晚市|50.00", "夜宵|12.00"}));
     const TMemTable table = form.PeriodTable();
     ASSERT_EQ(table.RecordCount(), 3);
     EXPECT_EQ(table.Value(1, table.FieldIndex("AfterAgioMon")).toDouble(), 50.0);
@@ -151,9 +162,9 @@ TEST_F(PeriodsAndTrends, PeriodBoundsHoldOnSummedDaysAsOnToday)
     form.show();
     ClickTab(form.PageControl1, 1);
     Click(form.BitBtn1);
-    // ZD01's four dishes (36.00, 22.00 sold) and ZD20, ZD22, ZD23.
+    // ZD01's four dishes (26.00 at list price, its gift at nothing; 22.00 sold) and ZD20, ZD22, ZD23.
     EXPECT_EQ(GridRows(form.PeriodGrid, {"Period", "SellNum", "SellMoney", "AfterAgioMon"}),
-              QStringList{"午市|7|54.00|37.00"});
+              QStringList{"午市|7|44.00|37.00"});
 }
 
 TEST_F(PeriodsAndTrends, LinesPlotOnePointPerPeriodInTimeOrder)

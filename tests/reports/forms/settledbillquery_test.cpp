@@ -49,12 +49,26 @@ TEST_F(ReckonBillQuery, ALinkedGroupIsOneRowOnItsMasterBill)
     ASSERT_EQ(form->cxGrid1->Model()->TotalCount(), 1);
     EXPECT_EQ(Cell(form->cxGrid1, 0, "bRoomName"), "包间");
     EXPECT_EQ(Cell(form->cxGrid1, 0, "bTableName"), "B1台");
-    EXPECT_EQ(Cell(form->cxGrid1, 0, "bConsumeM"), "100.00"); // stored consumption plus round-off
+    EXPECT_EQ(Cell(form->cxGrid1, 0, "bConsumeM"), "99.50"); // as stored: the desk's is before its reductions
     EXPECT_EQ(Cell(form->cxGrid1, 0, "bIncomeM"), "99.50");
     // The lines of every bill of the settlement, with their amounts.
     EXPECT_EQ(form->cxGrid2->Model()->TotalCount(), 3);
     EXPECT_EQ(form->cxGrid2->FooterText(6), "99.50");
     EXPECT_EQ(form->cxGrid2->FooterText(5), "6");
+}
+
+// A group whose master was withdrawn before the withdrawal handed the group on: its bills still
+// name the master that is gone. Its row is on its lowest bill, with that bill's room and table.
+TEST_F(ReckonBillQuery, AGroupWhoseMasterIsGoneIsListedOnItsLowestBill)
+{
+    TSettlementRow orphans = Row("ZD02", "2024-05-15 11:30:00");
+    orphans.Bills = {Bill("W2", "02", "B1", "W0"), Bill("W1", "01", "A2", "W0")};
+    db.Settle(orphans);
+    Click(form->BitBtn1);
+    ASSERT_EQ(form->cxGrid1->Model()->TotalCount(), 2);
+    EXPECT_EQ(Cell(form->cxGrid1, 1, "bDocNo") + "|" + Cell(form->cxGrid1, 1, "bRoomName") + "|"
+                  + Cell(form->cxGrid1, 1, "bTableName"),
+              "ZD02|大厅|A2台");
 }
 
 TEST_F(ReckonBillQuery, ThePrintListsTheLinesOfBillsOpenedInTheRange)

@@ -171,7 +171,10 @@ TEST_F(StaffAndInvoices, StaffPerformanceCountsACancelledReservationInBothColumn
     EXPECT_EQ(Column(grid, "bUser"), (QStringList{"0001", "0002"}));
     EXPECT_EQ(Column(grid, "BillNum"), (QStringList{"1", "0"}));
     EXPECT_EQ(Column(grid, "GuestNum"), (QStringList{"4", "0"}));
-    EXPECT_EQ(Column(grid, "PaymentSum"), (QStringList{"70.00", "0.00"}));
+    // 100.00 came in besides the 30.00 on account: 130.00 after reductions.
+    EXPECT_EQ(Column(grid, "IncomeSum"), (QStringList{"130.00", "0.00"}));
+    EXPECT_EQ(Column(grid, "PaymentSum"), (QStringList{"100.00", "0.00"}));
+    EXPECT_EQ(Column(grid, "ArrearSum"), (QStringList{"30.00", "0.00"}));
     EXPECT_EQ(Column(grid, "DestineNum"), (QStringList{"2", "1"}));
     EXPECT_EQ(Column(grid, "CancelDestineNum"), (QStringList{"1", "1"}));
 

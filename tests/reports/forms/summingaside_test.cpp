@@ -57,7 +57,8 @@ TEST(SummingAside, TheWindowTakesInputWhileTheDaysAreSummedAndTheReportReadsThei
     EXPECT_EQ(MarkedSummaryDays(db.database.open(), CurrentDateTime().date()), 0);
     const QStringList fields{"dGoodsID", "dSunNum", "dSumMoney", "dSumProfit", "dInterestRate"};
     const QStringList summed = GridRows(form.GoodsGrid, fields);
-    EXPECT_EQ(summed, (QStringList{"G01|3|30.00|18.00|60", "G02|1|6.00|4.00|66.67", "G03|1|50.00|30.00|60",
+    // G01's gift sold and earned nothing.
+    EXPECT_EQ(summed, (QStringList{"G01|3|20.00|12.00|60", "G02|1|6.00|4.00|66.67", "G03|1|50.00|30.00|60",
                                    "G05|1|0.00|0.00|0"}));
 
     // Every summary emptied and summed again from the rows in one go: the same report.
