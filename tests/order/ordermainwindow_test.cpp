@@ -350,7 +350,7 @@ TEST(DeskStation, ChangesATable)
         QString bill;
         ASSERT_TRUE(CreateBill(QStringLiteral("A1"), 0, 2, QString(), QString(), bill, QString(), false));
     } else if (action == "guests") {
-        SaveRegistration(moved, 5, QString(), QString(), 3, false);
+        SaveRegistration(moved, 5, QString(), QString(), false);
     } else if (action == "transfer") {
         TTransferredBill result;
         ASSERT_TRUE(TransferBillTo(moved, QStringLiteral("A10"), result));
