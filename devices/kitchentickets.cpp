@@ -956,6 +956,7 @@ void InstallKitchenTickets()
     tickets.Hurry = &PrintHurryTicket;
     tickets.TableHurry = &PrintTableHurryTickets;
     tickets.Transfer = &PrintTransferTicket;
+    tickets.Unrecorded = [](const QString &text) { ShowLatePrintFailure(TOpenModals(), text); };
     SetKitchenTickets(tickets);
 }
 

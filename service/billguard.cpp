@@ -1,6 +1,7 @@
 #include "service/billguard.h"
 
 #include "service/kitchenorders.h"
+#include "service/orderlines.h"
 #include "core/sqlstate.h"
 
 namespace {
@@ -138,18 +139,18 @@ TOrderingSession::TOrderingSession(const QSqlDatabase &db, const QString &billId
     // A send holds the session until its printers have answered. A server that restarts ends
     // every connection and so every session, yet a send under way then goes on printing at its
     // station: a line put on its way before the server's start, by no send of this program, keeps
-    // the session as held until that send has surely answered (kOnItsWaySeconds after the start).
+    // the session as held while it still reads on its way (KitchenStateSql), which is until that
+    // send has surely answered: kOnItsWaySeconds after the mark, and so after the start too.
     // A station that stopped has no printing left: its lines are printed again under "补打".
     const TQuery q = OpenSqlOn(
         m_db,
         QStringLiteral("select p_BillSession(:bill, 1), exists (select 1 from BillDetail where dBillID = :bill "
-                       "and dIsTemp = 1 and dKitchenPrint = :onItsWay "
-                       "and dKitchenPrintTime < cast(pg_postmaster_start_time() as timestamp) "
-                       "and pg_postmaster_start_time() > clock_timestamp() - make_interval(secs => :live) "
-                       "and not (dID = any(cast(:own as integer[]))))"),
+                       "and dIsTemp = 1 and ")
+            + KitchenStateSql()
+            + QStringLiteral(" = :onItsWay and dKitchenPrintTime < cast(pg_postmaster_start_time() as timestamp) "
+                             "and not (dID = any(cast(:own as integer[]))))"),
         {{QStringLiteral("bill"), billId},
          {QStringLiteral("onItsWay"), int(kpOnItsWay)},
-         {QStringLiteral("live"), kOnItsWaySeconds},
          {QStringLiteral("own"), IdArrayParam(LinesOnTheirWay(billId, m_db))}},
         true);
     m_held = q.Fields(0).AsInteger() == 1;

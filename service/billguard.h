@@ -53,9 +53,9 @@ bool IsOpenBillConflict(const EDatabaseError &error);
 bool TakeBillSessionForTransaction(const QSqlDatabase &db, const QString &billId);
 
 // The ordering session of one bill, held by `db`'s connection while this object lives (and
-// freed by the server when the connection ends). Not held either, for kOnItsWaySeconds after the
-// server's start, while a line of the bill is on its way from another program's send made before
-// it: that send lost its session with the restart and may still be printing.
+// freed by the server when the connection ends). Not held either while a line of the bill is on
+// its way (KitchenStateSql) from another program's send made before the server's start: that send
+// lost its session with the restart and may still be printing.
 class TOrderingSession {
 public:
     TOrderingSession(const QSqlDatabase &db, const QString &billId);

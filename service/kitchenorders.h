@@ -98,6 +98,9 @@ struct TKitchenTickets {
                        const TTicketsPrinted &done) = nullptr;
     // "餐台：" + old table + "  转到  " + new table.
     void (*Transfer)(const QString &newTable, const QString &oldTable) = nullptr;
+    // Tells the person, when nothing opened since is in front, that the kitchen got dishes whose
+    // arrival the server could not take yet (`text` names them); the station writes it once it can.
+    void (*Unrecorded)(const QString &text) = nullptr;
 };
 
 void SetKitchenTickets(const TKitchenTickets &tickets);
@@ -136,6 +139,10 @@ QList<int> LinesOnTheirWay(const QString &billId, const QSqlDatabase &db = QSqlD
 // (kpNotPrinted when it surely got nothing, else kpUnconfirmed), as SendNewOrderTickets leaves
 // them; either way the bill's table is told then (NotifyTablesChanged), so every map and order
 // screen shows what the kitchen got. Every printer answers within kOrderPrintingLimitSeconds.
+// An answer the server does not take (out of reach) is written again every few seconds until it
+// is, its lines this station's on their way meanwhile (LinesOnTheirWay); dishes a printer took
+// whose arrival is still not written once every printer has answered are told to the person
+// (TKitchenTickets::Unrecorded).
 // The bill's ordering session is held on `db` until every printer has answered, so no other
 // station orders on it or discards its lines meanwhile.
 std::shared_ptr<TOrderAside> PrintNewOrderAside(const QString &billId, const QList<int> &printed,

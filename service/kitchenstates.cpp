@@ -1,5 +1,7 @@
 #include "service/kitchenstates.h"
 #include "core/searchtext.h"
+#include "service/kitchenorders.h"
+#include "service/orderlines.h"
 
 namespace {
 
@@ -52,16 +54,26 @@ QString ServingModeText(int mode)
     return text;
 }
 
+QString UnconfirmedDishMark()
+{
+    return QStringLiteral("【厨房单未确认】");
+}
+
 void OpenKitchenList(TQuery &query, const TKitchenFilter &filter)
 {
+    // A pending line in the list is an unconfirmed one: its state's text carries the mark.
     QString sql =
         QStringLiteral("select d.dID, d.dBillID, b.bRoomID, b.bTableID, d.dBeginTime, d.dGoodsID, d.dGoodsName,"
                        " d.dGoodsUnit, d.dGoodsNum, d.dMemo, d.dGoodsState, d.dQuickCount, d.dWaiting, g.gTypeID, ")
-        + TextCase(QStringLiteral("d.dGoodsState"), kLastState, KitchenStateText) + QStringLiteral(" as sGoodsState, ")
-        + TextCase(QStringLiteral("d.dWaiting"), 3, ServingModeText) + QStringLiteral(" as sWaiting")
+        + TextCase(QStringLiteral("d.dGoodsState"), kLastState, KitchenStateText)
+        + QStringLiteral(" || case when d.dIsTemp = 1 then ' %1' else '' end as sGoodsState, ")
+              .arg(UnconfirmedDishMark())
+        + TextCase(QStringLiteral("d.dWaiting"), 3, ServingModeText)
         + QStringLiteral(
+            " as sWaiting, d.dIsTemp = 1 as unconfirmed"
             " from BillInfo b join BillDetail d on b.bID = d.dBillID join GoodsInfo g on d.dGoodsID = g.gID"
-            " where g.gUseCookRoom = :cook and d.dIsTemp = 0 and ");
+            " where g.gUseCookRoom = :cook and (d.dIsTemp = 0 or d.dIsTemp = 1 and ")
+        + KitchenStateSql(QStringLiteral("d")) + QStringLiteral(" = %1) and ").arg(int(kpUnconfirmed));
     TParameterMaps params{{QStringLiteral("cook"), 1}};
     sql += SearchCondition(
         {{QStringLiteral("d.dGoodsID"), QStringLiteral("d.dGoodsName")}, {QStringLiteral("d.dGoodsJM")}}, filter.Goods,
@@ -93,7 +105,7 @@ QList<TKitchenDish> KitchenDishes(const TQuery &query)
               time = column("dBeginTime"), goods = column("dGoodsID"), name = column("dGoodsName"),
               unit = column("dGoodsUnit"), memo = column("dMemo"), quantity = column("dGoodsNum"),
               state = column("dGoodsState"), hurries = column("dQuickCount"), serving = column("dWaiting"),
-              type = column("gTypeID");
+              type = column("gTypeID"), unconfirmed = column("unconfirmed");
     QList<TKitchenDish> dishes;
     dishes.reserve(query.RecordCount());
     for (int row = 0; row < query.RecordCount(); ++row) {
@@ -113,6 +125,7 @@ QList<TKitchenDish> KitchenDishes(const TQuery &query)
         dish.Hurries = value(hurries).AsInteger();
         dish.Serving = value(serving).AsInteger();
         dish.GoodsTypeId = value(type).AsInteger();
+        dish.Unconfirmed = value(unconfirmed).AsBoolean();
         dishes << dish;
     }
     return dishes;

@@ -48,6 +48,9 @@ struct TKitchenDish {
     int Hurries = 0;
     int Serving = 0; // serving mode `dWaiting`
     int GoodsTypeId = 0;
+    // Not yet known to be in the kitchen (unconfirmed, KitchenStateSql): its printer may have
+    // printed it, so it may be cooking; the waiter's next send prints it again under "补打".
+    bool Unconfirmed = false;
 };
 
 // 0 "待制作", 1 "等叫", 2 "制作中", 3 "加急制作", 4 "无法制作", 5 "制作完成", 7 "已上桌";
@@ -60,9 +63,12 @@ QString KitchenStateText(int state);
 // The serving mode's text (GetServingModeName).
 QString ServingModeText(int mode);
 
+// The mark after the state of a dish the kitchen may or may not have (TKitchenDish::Unconfirmed).
+QString UnconfirmedDishMark();
 // The sent lines of every bill whose goods go to the pass (`gUseCookRoom`), as the filter says,
-// with the state and serving-mode texts in `sGoodsState` and `sWaiting`. Lines not yet sent are
-// never listed: the ordering station may still delete them.
+// with the state and serving-mode texts in `sGoodsState` and `sWaiting`, and the unconfirmed ones
+// (`unconfirmed`, their state's text followed by UnconfirmedDishMark): one may be cooking. Other
+// lines not yet sent are never listed: the ordering station may still delete them.
 void OpenKitchenList(TQuery &query, const TKitchenFilter &filter);
 // The dishes of an open list, row by row.
 QList<TKitchenDish> KitchenDishes(const TQuery &query);

@@ -92,64 +92,72 @@ QString GiftLogText(const QString &verb, const TOrderLine &line, const TDisposed
 
 } // namespace
 
+TDisposed BookLineReturn(const QSqlDatabase &db, const QString &billId, int lineId, const TDisposal &d,
+                         const QString &operatorText)
+{
+    const TQuery stored = LockBillLine(db, billId, lineId);
+    // Whether the kitchen gets the dish is not known yet: a return now would be booked, and its
+    // ticket printed, for a dish the kitchen may never have had. One no printer was ever handed
+    // surely never went: it is deleted, not returned.
+    const TTakeOff way = TTakeOff(stored.FieldByName(QStringLiteral("takeOff")).AsInteger());
+    if (way == TTakeOff::OnItsWay)
+        throw EBillRefused(LineOnItsWayText());
+    if (way == TTakeOff::Delete)
+        throw EBillRefused(QStringLiteral("该菜品还没有送到厨房，不能退菜，请删除。"));
+    TDisposed done = Disposed(stored);
+    done.Quantity = CheckQuantity(d, done.Before, QStringLiteral("退菜"));
+    if (stored.FieldByName(QStringLiteral("dIsSaleAgio")).AsBoolean())
+        AddPromotionSales(db, Field(stored, "dSaleAgioBillID"), done.GoodsId, -done.Quantity);
+    ExecSqlOn(db,
+              QStringLiteral("insert into BillCancel (cDocNo, cTableID, cDate, cGoodsID, cGoodsJM, cGoodsName, "
+                             "cGoodsUnit, cGoodsNum, cGoodsPrice, cWaiter, cAddMan, cUser, cWhys, cLoss, cMemo, "
+                             "cMealId, cMealName, cIsAttributeMeal) "
+                             "select dBillID, :table, :now, dGoodsID, dGoodsJM, dGoodsName, dGoodsUnit, :qty, "
+                             "dAgioPrice, dWaiter, dAddMan, :user, :why, :loss, :memo, dMealId, dMealName, "
+                             "dIsAttributeMeal from BillDetail where dID = :id"),
+              {{QStringLiteral("table"), done.TableId},
+               {QStringLiteral("now"), NowText(0)},
+               {QStringLiteral("qty"), MoneyParam(done.Quantity)},
+               {QStringLiteral("user"), operatorText},
+               {QStringLiteral("why"), d.Reason},
+               {QStringLiteral("loss"), d.Loss ? 1 : 0},
+               {QStringLiteral("memo"), d.Rules == TDisposeRules::Touch ? QString() : QStringLiteral("退菜")},
+               {QStringLiteral("id"), lineId}});
+    if (done.Quantity == done.Before)
+        ExecSqlOn(db, QStringLiteral("delete from BillDetail where dID = :id"), {{QStringLiteral("id"), lineId}});
+    else
+        ExecSqlOn(db,
+                  QStringLiteral("update BillDetail set dGoodsNum = dGoodsNum - :qty, dUser = :user where dID = :id"),
+                  {{QStringLiteral("qty"), MoneyParam(done.Quantity)},
+                   {QStringLiteral("user"), operatorText},
+                   {QStringLiteral("id"), lineId}});
+    return done;
+}
+
+void TellLineReturn(const QString &billId, TDisposed &done, const QString &reason, const QSqlDatabase &db,
+                    const TLogStation &station, const TDisposeLog &log)
+{
+    SendReturnTicket(done.TableId, done.GoodsName, PlainNumberText(done.Quantity), done.Unit, done.GoodsTypeId);
+    LogDisposal(log, done, db,
+                QStringLiteral("将项目 [") + done.GoodsId + QStringLiteral("]") + done.GoodsName
+                    + QStringLiteral(" 退单,单位 [") + done.Unit + QStringLiteral("],数量 [") + MoneyText(done.Before)
+                    + QStringLiteral("],价格 [") + MoneyText(done.Price) + QStringLiteral("],单据号 [") + billId
+                    + QStringLiteral("],原因 [") + reason + QStringLiteral("]!"),
+                station);
+}
+
 TDisposed ReturnLine(const QString &billId, const TOrderLine &line, const TDisposal &d, const QSqlDatabase &db,
                      const QString &operatorText, const TLogStation &station, const TDisposeLog &log)
 {
     TDisposed done;
     try {
-        RunBillTransaction(db, [&] {
-            const TQuery stored = LockBillLine(db, billId, line.Id);
-            // Whether the kitchen gets the dish is not known yet: a return now would be booked,
-            // and its ticket printed, for a dish the kitchen may never have had. One no printer
-            // was ever handed surely never went: it is deleted, not returned.
-            const TTakeOff way = TTakeOff(stored.FieldByName(QStringLiteral("takeOff")).AsInteger());
-            if (way == TTakeOff::OnItsWay)
-                throw EBillRefused(LineOnItsWayText());
-            if (way == TTakeOff::Delete)
-                throw EBillRefused(QStringLiteral("该菜品还没有送到厨房，不能退菜，请删除。"));
-            done = Disposed(stored);
-            done.Quantity = CheckQuantity(d, done.Before, QStringLiteral("退菜"));
-            if (stored.FieldByName(QStringLiteral("dIsSaleAgio")).AsBoolean())
-                AddPromotionSales(db, Field(stored, "dSaleAgioBillID"), done.GoodsId, -done.Quantity);
-            ExecSqlOn(
-                db,
-                QStringLiteral("insert into BillCancel (cDocNo, cTableID, cDate, cGoodsID, cGoodsJM, cGoodsName, "
-                               "cGoodsUnit, cGoodsNum, cGoodsPrice, cWaiter, cAddMan, cUser, cWhys, cLoss, cMemo, "
-                               "cMealId, cMealName, cIsAttributeMeal) "
-                               "select dBillID, :table, :now, dGoodsID, dGoodsJM, dGoodsName, dGoodsUnit, :qty, "
-                               "dAgioPrice, dWaiter, dAddMan, :user, :why, :loss, :memo, dMealId, dMealName, "
-                               "dIsAttributeMeal from BillDetail where dID = :id"),
-                {{QStringLiteral("table"), done.TableId},
-                 {QStringLiteral("now"), NowText(0)},
-                 {QStringLiteral("qty"), MoneyParam(done.Quantity)},
-                 {QStringLiteral("user"), operatorText},
-                 {QStringLiteral("why"), d.Reason},
-                 {QStringLiteral("loss"), d.Loss ? 1 : 0},
-                 {QStringLiteral("memo"), d.Rules == TDisposeRules::Touch ? QString() : QStringLiteral("退菜")},
-                 {QStringLiteral("id"), line.Id}});
-            if (done.Quantity == done.Before)
-                ExecSqlOn(db, QStringLiteral("delete from BillDetail where dID = :id"),
-                          {{QStringLiteral("id"), line.Id}});
-            else
-                ExecSqlOn(
-                    db,
-                    QStringLiteral("update BillDetail set dGoodsNum = dGoodsNum - :qty, dUser = :user where dID = :id"),
-                    {{QStringLiteral("qty"), MoneyParam(done.Quantity)},
-                     {QStringLiteral("user"), operatorText},
-                     {QStringLiteral("id"), line.Id}});
-        });
+        RunBillTransaction(db, [&] { done = BookLineReturn(db, billId, line.Id, d, operatorText); });
     } catch (const EHallError &e) {
         Rethrow(e, d.Rules,
                 QStringLiteral("将项目 [") + line.GoodsId + QStringLiteral("]") + line.GoodsName
                     + QStringLiteral(" 退单时发生错误!原因:<br>") + e.Text());
     }
-    SendReturnTicket(done.TableId, done.GoodsName, PlainNumberText(done.Quantity), done.Unit, done.GoodsTypeId);
-    LogDisposal(log, done, db,
-                QStringLiteral("将项目 [") + line.GoodsId + QStringLiteral("]") + line.GoodsName
-                    + QStringLiteral(" 退单,单位 [") + done.Unit + QStringLiteral("],数量 [") + MoneyText(done.Before)
-                    + QStringLiteral("],价格 [") + MoneyText(done.Price) + QStringLiteral("],单据号 [") + billId
-                    + QStringLiteral("],原因 [") + d.Reason + QStringLiteral("]!"),
-                station);
+    TellLineReturn(billId, done, d.Reason, db, station, log);
     return done;
 }
 

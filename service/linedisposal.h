@@ -51,6 +51,17 @@ TDisposed ReturnLine(const QString &billId, const TOrderLine &line, const TDispo
                      const QSqlDatabase &db = QSqlDatabase(), const QString &operatorText = gOperator,
                      const TLogStation &station = TLogStation::Current(), const TDisposeLog &log = {});
 
+// ReturnLine's booking in the caller's transaction, with its refusals (the bare reason): the line
+// locked and read again, its BillCancel row, the line lowered or deleted, its promotion's count
+// lowered. The ticket and the log row are the caller's to send after its commit (TellLineReturn).
+TDisposed BookLineReturn(const QSqlDatabase &db, const QString &billId, int lineId, const TDisposal &d,
+                         const QString &operatorText);
+// ReturnLine's return ticket, printed aside, and its log row (`log`, or the front desk's naming
+// the stored goods and `reason`), for a return booked and committed.
+void TellLineReturn(const QString &billId, TDisposed &done, const QString &reason,
+                    const QSqlDatabase &db = QSqlDatabase(), const TLogStation &station = TLogStation::Current(),
+                    const TDisposeLog &log = {});
+
 // Makes `d.Quantity` of the line complimentary: the whole line, or a copy of it split off.
 // Then the log row. Throws "赠送 [" + goods + "]" + name + " 时发生错误!原因:<br><RED>" + reason
 // + "</C>" (the bare reason under the touch rules).

@@ -2,6 +2,7 @@
 
 #include "service/billguard.h"
 #include "service/kitchenorders.h"
+#include "service/linedisposal.h"
 #include "service/orderlines.h"
 #include "service/promotions.h"
 #include "core/bounds.h"
@@ -159,6 +160,73 @@ const QString &OpenTableSql()
     return sql;
 }
 
+// The reason a return of default portions is booked under.
+QString GuestsChangedReason(int before, int after)
+{
+    return QStringLiteral("修改登记：人数由%1改为%2").arg(before).arg(after);
+}
+
+// The room's default lines of a bill whose guest count changed, in the caller's transaction under
+// the bill's lock; the returns booked, for their tickets after the commit. A default line the
+// kitchen surely never got (never handed to a printer, sent or not) is rebuilt as it was added:
+// deleted with its portions given back to SaleOut, and the goods added again. One a printer has
+// or may have (taken, or unconfirmed) stays, since the kitchen may be cooking it: each goods'
+// default quantity for the new count (GoodsQTY, or the guests) is reached from what those hold, by
+// a new line of the portions missing or a return (BillCancel, `reason`) of those beyond it, the
+// newest line first. While a default line is on its way, nothing changes: its printer has not
+// answered, so what the kitchen holds is not known (LineOnItsWayText).
+QList<TDisposed> ChangeDefaultLines(const QSqlDatabase &db, const QString &billId, const QString &roomId, int guests,
+                                    const QString &waiter, const QString &operatorText, const QString &reason)
+{
+    const TParameterMaps bill{{QStringLiteral("bill"), billId}};
+    if (!OpenSqlOn(db,
+                   QStringLiteral("select 1 from BillDetail where dBillID = :bill and dAutoInsert = 1 and dIsTemp = 1 "
+                                  "and ")
+                       + KitchenStateSql() + QStringLiteral(" = %1 limit 1").arg(int(kpOnItsWay)),
+                   bill)
+             .IsEmpty())
+        throw EBillRefused(LineOnItsWayText());
+    const QString never =
+        QStringLiteral("dBillID = :bill and dAutoInsert = 1 and dKitchenPrint = %1").arg(int(kpNotPrinted));
+    MoveSaleQtyByLines(db, never, bill, -1);
+    ExecSqlOn(db, QStringLiteral("delete from BillDetail where ") + never, bill);
+    // Every default line left is the kitchen's.
+    TQuery goods = OpenSqlOn(
+        db,
+        QStringLiteral(
+            "with tg as (select *, row_number() over (order by ctid) as n from TableGoods where TableTypeID = :room) "
+            "select tg.GoodsID, sum(case when abs(tg.GoodsQTY) <= 0.5 then greatest(cast(:guests as integer), 0) "
+            "else tg.GoodsQTY end) as wanted, (array_agg(tg.GoodsPrice order by tg.n))[1] as price, "
+            "coalesce((select sum(dGoodsNum) from BillDetail where dBillID = :bill and dAutoInsert = 1 "
+            "and dGoodsID = tg.GoodsID), 0) as held, g.gUseCookRoom "
+            "from tg join GoodsInfo g on g.gID = tg.GoodsID and g.gIsSell = 1 "
+            "group by tg.GoodsID, g.gUseCookRoom order by min(tg.n)"),
+        {{QStringLiteral("room"), roomId}, {QStringLiteral("guests"), guests}, {QStringLiteral("bill"), billId}});
+    QList<TDisposed> returned;
+    for (goods.First(); !goods.Eof(); goods.Next()) {
+        const QString id = goods.FieldByName(QStringLiteral("GoodsID")).AsString();
+        const Money missing =
+            goods.FieldByName(QStringLiteral("wanted")).AsMoney() - goods.FieldByName(QStringLiteral("held")).AsMoney();
+        if (missing > Money()) {
+            AddGoodsToBill(billId, id, waiter, goods.FieldByName(QStringLiteral("gUseCookRoom")).AsBoolean(), missing,
+                           goods.FieldByName(QStringLiteral("price")).AsMoney(), true, QString(), db, operatorText);
+            continue;
+        }
+        Money beyond = Money() - missing;
+        TQuery lines = OpenSqlOn(db,
+                                 QStringLiteral("select dID, dGoodsNum from BillDetail where dBillID = :bill "
+                                                "and dAutoInsert = 1 and dGoodsID = :goods order by dID desc"),
+                                 {{QStringLiteral("bill"), billId}, {QStringLiteral("goods"), id}});
+        for (lines.First(); !lines.Eof() && beyond > Money(); lines.Next()) {
+            const Money held = lines.Fields(1).AsMoney();
+            const Money part = beyond < held ? beyond : held;
+            returned << BookLineReturn(db, billId, lines.Fields(0).AsInteger(), TDisposal{part, reason}, operatorText);
+            beyond -= part;
+        }
+    }
+    return returned;
+}
+
 } // namespace
 
 bool AddDefaultGoods(const QSqlDatabase &db, const QString &billId, const QString &roomId, int guests,
@@ -290,8 +358,8 @@ bool CreateBill(const QString &tableId, int subTableNo, int guests, const QStrin
     return true;
 }
 
-void SaveRegistration(const QString &billId, int guests, const QString &waiter, const QString &memo, int oldGuests,
-                      bool printNew, const QSqlDatabase &db, const QString &operatorText)
+void SaveRegistration(const QString &billId, int guests, const QString &waiter, const QString &memo, bool printNew,
+                      const QSqlDatabase &db, const QString &operatorText)
 {
     CheckRegistration(guests, waiter, memo);
     const TQuery bill =
@@ -305,41 +373,52 @@ void SaveRegistration(const QString &billId, int guests, const QString &waiter, 
     if (!session.Held())
         throw EBillRefused(BillInSessionText(tableName));
     QList<int> added, unsent;
+    QList<TDisposed> returned;
+    QString reason;
     RunBillTransaction(db, [&] {
         added.clear(); // a second try after a deadlock starts again
         unsent.clear();
+        returned.clear();
         LockTableRow(db, bill.FieldByName(QStringLiteral("bTableID")).AsString());
         if (!LockOpenBill(db, billId, true))
             throw EBillRefused(QStringLiteral("账单 ") + billId + QStringLiteral(" 已经结账或不存在!"));
-        ExecSqlOn(db,
-                  QStringLiteral(
-                      "Update BillInfo set bManNum = :ManNum, bWaiter = :Waiter, bMemo = :pMemo Where bID = :pBillNo"),
-                  {{QStringLiteral("ManNum"), guests},
-                   {QStringLiteral("Waiter"), waiter},
-                   {QStringLiteral("pMemo"), memo},
-                   {QStringLiteral("pBillNo"), billId}});
+        // The count stored before, read under the lock: the defaults follow what the bill held,
+        // whatever another station wrote since the dialog read it.
+        const int stored =
+            OpenSqlOn(db,
+                      QStringLiteral("with old as (select bManNum from BillInfo where bID = :pBillNo) "
+                                     "Update BillInfo set bManNum = :ManNum, bWaiter = :Waiter, bMemo = :pMemo "
+                                     "Where bID = :pBillNo returning (select bManNum from old)"),
+                      {{QStringLiteral("ManNum"), guests},
+                       {QStringLiteral("Waiter"), waiter},
+                       {QStringLiteral("pMemo"), memo},
+                       {QStringLiteral("pBillNo"), billId}})
+                .Fields(0)
+                .AsInteger();
         // The other stations' maps and open order screens show the bill as stored now.
         AnnounceTableOn(db, bill.FieldByName(QStringLiteral("bTableID")).AsString());
-        if (guests == oldGuests)
+        if (guests == stored)
             return;
-        const TParameterMaps params{{QStringLiteral("bill"), billId}};
-        MoveSaleQtyByLines(db, QStringLiteral("dBillID = :bill and dAutoInsert = 1"), params, -1);
-        ExecSqlOn(db, QStringLiteral("delete from BillDetail where dBillID = :bill and dAutoInsert = 1"), params);
-        AddDefaultGoods(db, billId, bill.FieldByName(QStringLiteral("bRoomID")).AsString(), guests, waiter,
-                        operatorText);
-        TQuery q = OpenSqlOn(
-            db, QStringLiteral("select dID, dAutoInsert from BillDetail where dBillID = :bill and dIsTemp = 1"),
-            params);
+        reason = GuestsChangedReason(stored, guests);
+        returned = ChangeDefaultLines(db, billId, bill.FieldByName(QStringLiteral("bRoomID")).AsString(), guests,
+                                      waiter, operatorText, reason);
+        TQuery q = OpenSqlOn(db,
+                             QStringLiteral("select dID, dAutoInsert = 1 and dKitchenPrint = :never from BillDetail "
+                                            "where dBillID = :bill and dIsTemp = 1"),
+                             {{QStringLiteral("bill"), billId}, {QStringLiteral("never"), int(kpNotPrinted)}});
         for (q.First(); !q.Eof(); q.Next())
-            (q.Fields(1).AsInteger() == 1 ? added : unsent) << q.Fields(0).AsInteger();
+            (q.Fields(1).AsBoolean() ? added : unsent) << q.Fields(0).AsInteger();
     });
+    // The kitchen hears of the portions taken off, as of any return.
+    for (TDisposed &done : returned)
+        TellLineReturn(billId, done, reason, db);
     if (added.isEmpty())
         return;
     // Only the new defaults go to the kitchen: a dish the waiter has not sent yet stays his to
-    // send. They print as every order does, aside within the order's limit: those that print
-    // nowhere are made final here, a printer's as it takes them, and one it did not take stays
-    // pending, for the next order on the bill. A program without the printing aside has no window
-    // to hold: it waits.
+    // send, and a default the kitchen may have already (unconfirmed) goes with the next send. They
+    // print as every order does, aside within the order's limit: those that print nowhere are made
+    // final here, a printer's as it takes them, and one it did not take stays pending, for the next
+    // order on the bill. A program without the printing aside has no window to hold: it waits.
     QList<int> sent = added;
     if (printNew) {
         const QList<int> reached = NewOrdersPrintAside() ? PrintNewOrderAside(billId, unsent, db)->Nowhere

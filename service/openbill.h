@@ -61,10 +61,14 @@ bool CreateBill(const QString &tableId, int subTableNo, int guests, const QStrin
                 QString &billId, const QString &destId, bool skipCommit, const QSqlDatabase &db = QSqlDatabase(),
                 const TBillWriter &writer = TBillWriter());
 
-// Guests, waiter and memo of an open bill; a changed guest count rebuilds the room's default
-// lines (the removed quantities go back to SaleOut) and sends the new ones, with `printNew` as
-// a new order (PrintNewOrderAside: returns once their tickets are handed over). Refused
-// (EBillRefused) for a settled bill, one another station orders on, and guests, waiter or memo
-// out of bounds.
-void SaveRegistration(const QString &billId, int guests, const QString &waiter, const QString &memo, int oldGuests,
-                      bool printNew, const QSqlDatabase &db = QSqlDatabase(), const QString &operatorText = gOperator);
+// Guests, waiter and memo of an open bill. A guest count other than the one stored (read under
+// the bill's lock) changes the room's default lines: those the kitchen surely never got are
+// rebuilt (their portions back to SaleOut, the goods added again); those a printer has or may
+// have stay, and each goods' default quantity for the new count is reached by a new line of the
+// portions missing or by a return of those beyond it (BillCancel, its return ticket aside after
+// the commit). The new lines are sent, with `printNew` as a new order (PrintNewOrderAside:
+// returns once their tickets are handed over), else without a ticket. Refused (EBillRefused) for a
+// settled bill, one another station orders on, one whose default line is on its way to the
+// kitchen (LineOnItsWayText), and guests, waiter or memo out of bounds; nothing is written then.
+void SaveRegistration(const QString &billId, int guests, const QString &waiter, const QString &memo, bool printNew,
+                      const QSqlDatabase &db = QSqlDatabase(), const QString &operatorText = gOperator);

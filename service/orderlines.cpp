@@ -6,11 +6,23 @@
 #include "core/bounds.h"
 #include "core/textutil.h"
 
+QString KitchenStateSql(const QString &alias)
+{
+    const QString a = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
+    // localtimestamp, as the mark is written: one moment for the whole statement.
+    return QStringLiteral("(case when %1dKitchenPrint = %2 and coalesce(%1dKitchenPrintTime, '-infinity') <= "
+                          "localtimestamp - interval '%3 seconds' then %4 else %1dKitchenPrint end)")
+        .arg(a)
+        .arg(int(kpOnItsWay))
+        .arg(kOnItsWaySeconds)
+        .arg(int(kpUnconfirmed));
+}
+
 QString UnsentLineCondition(const QString &alias)
 {
     const QString a = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
-    return QStringLiteral("%1dIsTemp = 1 and %1dKitchenPrint in (%2, %3)")
-        .arg(a)
+    return QStringLiteral("%1dIsTemp = 1 and %2 in (%3, %4)")
+        .arg(a, KitchenStateSql(alias))
         .arg(int(kpNotPrinted))
         .arg(int(kpUnconfirmed));
 }
@@ -91,14 +103,17 @@ struct TNewLine {
 // another price, not a line cooked another way: a portion with another note, or none, is a line
 // of its own, or the kitchen would cook it as the first). Nor an unconfirmed one: its "补打" would
 // carry more than the kitchen may have. Nor one a send copied to linked bills already (its ticket
-// failed here): they would never get the portion added.
+// failed here): they would never get the portion added. Nor a room's default line for a waiter's
+// portion, or the other way round: a changed guest count rebuilds the defaults alone. Nor one
+// in another kitchen state (a portion to wait for the call is not one to make at once).
 QString SameDishCondition(const QString &alias, const QString &values = QStringLiteral("v"))
 {
     return LineNeverHandedCondition(alias)
            + QStringLiteral(
                  " and %1.dLinkedTo = '{}' and %1.dState <> 2 and %1.dIsSaleAgio = %2.agio and %1.dGoodsPrice = %2.price "
                  "and %1.dAgioPrice = %2.agioPrice and %1.dGoodsName = %2.name and %1.dIsAttributeMeal = 0 "
-                 "and %1.dMealAutoID = 0 and %1.dMemo = %2.memo")
+                 "and %1.dMealAutoID = 0 and %1.dMemo = %2.memo and %1.dAutoInsert = %2.auto "
+                 "and %1.dGoodsState = %2.goodsState")
                  .arg(alias, values);
 }
 
@@ -137,37 +152,26 @@ QString FirstSameDishSql()
 }
 
 // The line merged into a pending line of the very same dish or inserted, and its quantity
-// added to SaleOut.SaleQty: one statement.
+// added to SaleOut.SaleQty: one statement (WritePendingLine).
 void MergeOrInsert(const QSqlDatabase &db, const QString &billId, const QString &goodsId, const TNewLine &line,
                    int batch, const QString &waiter, bool autoInsert, const QString &memo, const QString &operatorText)
 {
-    ExecSqlOn(
-        db,
-        QStringLiteral("with v as (select cast(:bill as varchar) as bill, cast(:now as varchar) as began, ")
-            + LineGoodsColumnsSql()
-            + QStringLiteral(
-                ", cast(:name as varchar) as name, cast(:price as numeric) as price, cast(:rate as numeric) as rate, "
-                "cast(:agioPrice as numeric) as agioPrice, cast(:qty as numeric) as qty, "
-                "cast(:waiting as smallint) as waiting, cast(:memo as text) as memo, cast(:waiter as varchar) as waiter, "
-                "cast(:op as varchar) as op, cast(:auto as smallint) as auto, cast(:agio as smallint) as agio, "
-                "cast(:promo as varchar) as promo, cast(:batch as integer) as batch from GoodsInfo g where g.gID = :goods), ")
-            + LineWriteSql(FirstSameDishSql(), QStringLiteral("true")) + QStringLiteral("select 1"),
-        {{QStringLiteral("bill"), billId},
-         {QStringLiteral("now"), NowText(0)},
-         {QStringLiteral("goods"), goodsId},
-         {QStringLiteral("name"), line.Name},
-         {QStringLiteral("price"), MoneyParam(line.UnitPrice)},
-         {QStringLiteral("rate"), MoneyParam(line.Rate)},
-         {QStringLiteral("agioPrice"), MoneyParam(line.AgioPrice)},
-         {QStringLiteral("qty"), MoneyParam(line.Quantity)},
-         {QStringLiteral("waiting"), line.Waiting},
-         {QStringLiteral("memo"), memo},
-         {QStringLiteral("waiter"), waiter},
-         {QStringLiteral("op"), operatorText},
-         {QStringLiteral("auto"), autoInsert},
-         {QStringLiteral("agio"), line.Promotional},
-         {QStringLiteral("promo"), line.PromotionId},
-         {QStringLiteral("batch"), batch}});
+    TPendingLine pending;
+    pending.GoodsId = goodsId;
+    pending.Name = line.Name;
+    pending.UnitPrice = line.UnitPrice;
+    pending.Rate = line.Rate;
+    pending.AgioPrice = line.AgioPrice;
+    pending.Quantity = line.Quantity;
+    pending.Promotional = line.Promotional;
+    pending.PromotionId = line.PromotionId;
+    pending.Waiting = line.Waiting;
+    pending.Memo = memo;
+    pending.Waiter = waiter;
+    pending.Operator = operatorText;
+    pending.AutoInsert = autoInsert;
+    pending.Batch = batch;
+    WritePendingLine(db, billId, pending);
 }
 
 // What the statement of a plain line found: the line written, or why not.
@@ -242,6 +246,47 @@ TPlainLine AddPlainLine(const QSqlDatabase &db, const QString &billId, const QSt
 }
 
 } // namespace
+
+int WritePendingLine(const QSqlDatabase &db, const QString &billId, const TPendingLine &line)
+{
+    // The goods' own columns, the unit and kitchen state given taking the place of its own.
+    const TQuery written = OpenSqlOn(
+        db,
+        QStringLiteral(
+            "with v as (select cast(:bill as varchar) as bill, cast(:now as varchar) as began, gc.goods, "
+            "gc.jm, coalesce(nullif(cast(:unit as varchar), ''), gc.unit) as unit, gc.spec, gc.cost, "
+            "case when cast(:ownState as integer) = 1 then gc.goodsState "
+            "else cast(:kitchen as smallint) end as goodsState, gc.timeGood, gc.bell, "
+            "cast(:name as varchar) as name, cast(:price as numeric) as price, cast(:rate as numeric) as rate, "
+            "cast(:agioPrice as numeric) as agioPrice, cast(:qty as numeric) as qty, "
+            "cast(:waiting as smallint) as waiting, cast(:memo as text) as memo, "
+            "cast(:waiter as varchar) as waiter, cast(:op as varchar) as op, cast(:auto as smallint) as auto, "
+            "cast(:agio as smallint) as agio, cast(:promo as varchar) as promo, "
+            "cast(:batch as integer) as batch from (select ")
+            + LineGoodsColumnsSql() + QStringLiteral(" from GoodsInfo g where g.gID = :goods) gc), ")
+            + LineWriteSql(FirstSameDishSql(), QStringLiteral("true"))
+            + QStringLiteral("select coalesce((select dID from merged), (select dID from added))"),
+        {{QStringLiteral("bill"), billId},
+         {QStringLiteral("now"), NowText(0)},
+         {QStringLiteral("goods"), line.GoodsId},
+         {QStringLiteral("unit"), line.Unit},
+         {QStringLiteral("ownState"), line.KitchenState ? 0 : 1},
+         {QStringLiteral("kitchen"), line.KitchenState.value_or(0)},
+         {QStringLiteral("name"), line.Name},
+         {QStringLiteral("price"), MoneyParam(line.UnitPrice)},
+         {QStringLiteral("rate"), MoneyParam(line.Rate)},
+         {QStringLiteral("agioPrice"), MoneyParam(line.AgioPrice)},
+         {QStringLiteral("qty"), MoneyParam(line.Quantity)},
+         {QStringLiteral("waiting"), line.Waiting},
+         {QStringLiteral("memo"), line.Memo},
+         {QStringLiteral("waiter"), line.Waiter},
+         {QStringLiteral("op"), line.Operator},
+         {QStringLiteral("auto"), line.AutoInsert},
+         {QStringLiteral("agio"), line.Promotional},
+         {QStringLiteral("promo"), line.PromotionId},
+         {QStringLiteral("batch"), line.Batch}});
+    return written.Fields(0).AsInteger();
+}
 
 void AddGoodsToBill(const QString &billId, const QString &goodsId, const QString &waiter, bool kitchenFlag,
                     Money quantity, Money price, bool autoInsert, const QString &memo, const QSqlDatabase &db,

@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct TOrderAside;
@@ -32,6 +33,34 @@ struct TOrderAside;
 void AddGoodsToBill(const QString &billId, const QString &goodsId, const QString &waiter, bool kitchenFlag,
                     Money quantity, Money price, bool autoInsert, const QString &memo,
                     const QSqlDatabase &db = QSqlDatabase(), const QString &operatorText = gOperator);
+
+// A pending line to write (WritePendingLine).
+struct TPendingLine {
+    QString GoodsId;
+    QString Name;
+    QString Unit; // empty: the goods' own
+    // dGoodsState; none: the goods' own (0, or 9 for goods the kitchen never makes).
+    std::optional<int> KitchenState;
+    Money UnitPrice;
+    Money Rate;
+    Money AgioPrice;
+    Money Quantity;
+    bool Promotional = false;
+    QString PromotionId;
+    int Waiting = 0; // dWaiting
+    QString Memo;
+    QString Waiter;
+    QString Operator; // dAddMan and dUser
+    bool AutoInsert = false;
+    int Batch = 0; // dDishIdx
+};
+// Writes a pending line of the open bill in the caller's transaction, by the one merge rule of
+// every add: merged into the bill's first pending line of the very same dish (never handed to a
+// printer, the same note, price, name and kitchen state, neither complimentary nor a set meal's,
+// nor copied to linked bills), else inserted; its quantity added to SaleOut.SaleQty. Nor is it
+// merged while another connection holds the bill's ordering session (its send may have read the
+// line). Returns the id of the line written.
+int WritePendingLine(const QSqlDatabase &db, const QString &billId, const TPendingLine &line);
 
 // Moves a reservation's advance payment and its dishes for `tableId` onto a newly opened bill
 // (dishes as pending lines, for SendOpeningLines to send). The payment moves once however many
@@ -91,16 +120,27 @@ void SendOpeningLines(const QString &billId, const QSqlDatabase &db = QSqlDataba
 void DiscardPendingLines(const QString &billId, const QList<int> &keepIds = {}, const QSqlDatabase &db = QSqlDatabase(),
                          const QList<int> &unsentIds = {});
 
+// The kitchen state of a pending line (BillDetail.dKitchenPrint, TKitchenPrint, of `alias` when
+// given) as every rule and screen reads it, an SQL expression. A line on its way (kpOnItsWay)
+// whose printing's time is over by the server's clock (kOnItsWaySeconds after its mark,
+// dKitchenPrintTime; a mark without a time is older than any such) reads unconfirmed
+// (kpUnconfirmed): the send that marked it has had its printers' answer by then, so one that
+// never wrote it (its station stopped, or lost the server while the printer took the ticket) is
+// not coming back for it, and the kitchen may have the dish. Nothing has to run for that: every
+// station, every screen and every rule reads it so from the same moment.
+QString KitchenStateSql(const QString &alias = QString());
+
 // An unsent line: pending and never handed to a printer (BillDetail.dKitchenPrint kpNotPrinted),
-// or handed to one that answered without taking it (kpUnconfirmed), as SQL over BillDetail's
+// or handed to one that answered without taking it, or left on its way past the printing's time
+// (unconfirmed, KitchenStateSql), as SQL over BillDetail's
 // columns (of `alias` when given): marked unsent on every screen, named before a settlement and
 // printed by the next send. Only one never handed to a printer (LineNeverHandedCondition) is the
 // waiter's to merge into, change, delete or drop with the form; an unconfirmed one may be in the
 // kitchen and comes off only by its return. A pending line a printer has taken or may be taking is
 // on its way, the kitchen's: the
 // send that handed it over makes it final as its printer answers, or unsent again when it did
-// not take it, within the printing's time limit; until then a change of it is refused
-// (LineOnItsWayText), a return too.
+// not take it, within the printing's time limit (after it, it reads unconfirmed); until then a
+// change of it is refused (LineOnItsWayText), a return too.
 QString UnsentLineCondition(const QString &alias = QString());
 // A pending line never handed to a printer (kpNotPrinted), as SQL over BillDetail's columns (of
 // `alias` when given): the only line taken off the bill with no 退菜 record and no ticket, since

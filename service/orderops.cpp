@@ -15,8 +15,8 @@ namespace {
 TQuery LockLine(const QSqlDatabase &db, int lineId)
 {
     return OpenSqlOn(db,
-                     QStringLiteral("select dBillID, dGoodsID, dGoodsNum, dIsTemp, dKitchenPrint, dIsSaleAgio, "
-                                    "dSaleAgioBillID, dIsTemp = 1 and not (")
+                     QStringLiteral("select dBillID, dGoodsID, dGoodsNum, dIsTemp, ") + KitchenStateSql()
+                         + QStringLiteral(" as dKitchenPrint, dIsSaleAgio, dSaleAgioBillID, dIsTemp = 1 and not (")
                          + UnsentLineCondition() + QStringLiteral(") as onItsWay, ") + TakeOffSql()
                          + QStringLiteral(" as takeOff from BillDetail where dID = :id for update"),
                      {{QStringLiteral("id"), lineId}});
@@ -34,10 +34,10 @@ void RefuseLineOnItsWay(const TQuery &stored)
 QString TakeOffSql(const QString &alias)
 {
     const QString a = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
-    return QStringLiteral("(case when %1 then %2 when %3dIsTemp = 1 and %3dKitchenPrint = %4 then %5 else %6 end)")
+    return QStringLiteral("(case when %1 then %2 when %3dIsTemp = 1 and %4 = %5 then %6 else %7 end)")
         .arg(LineNeverHandedCondition(alias))
         .arg(int(TTakeOff::Delete))
-        .arg(a)
+        .arg(a, KitchenStateSql(alias))
         .arg(int(kpOnItsWay))
         .arg(int(TTakeOff::OnItsWay))
         .arg(int(TTakeOff::Return));
@@ -77,8 +77,8 @@ QString QuantityChangeRefusal(bool pending, int kitchenPrint)
 QString ReadQuantityChangeRefusal(const QString &billId, int lineId, const QSqlDatabase &db)
 {
     const TQuery q = OpenSqlOn(db,
-                               QStringLiteral("select dIsTemp, dKitchenPrint from BillDetail where dID = :id "
-                                              "and dBillID = :bill"),
+                               QStringLiteral("select dIsTemp, ") + KitchenStateSql()
+                                   + QStringLiteral(" from BillDetail where dID = :id and dBillID = :bill"),
                                {{QStringLiteral("id"), lineId}, {QStringLiteral("bill"), billId}});
     return q.IsEmpty() ? QString() : QuantityChangeRefusal(q.Fields(0).AsBoolean(), q.Fields(1).AsInteger());
 }
@@ -268,4 +268,27 @@ bool HurryLine(int lineId, const QString &operatorText, const QSqlDatabase &db)
                          {{QStringLiteral("who"), operatorText}, {QStringLiteral("id"), lineId}});
     });
     return rows > 0;
+}
+
+bool HurryWhenPrinted(const THurriedDish &dish, const std::function<void(bool)> &done, const QString &operatorText,
+                      const QSqlDatabase &db)
+{
+    if (OpenSqlOn(db, QStringLiteral("select 1 from BillDetail where dID = :id"), {{QStringLiteral("id"), dish.LineId}})
+            .IsEmpty())
+        return false;
+    const QSqlDatabase con = ConnectionOrGlobal(db);
+    SendHurryTicket(dish.TableId, dish.GoodsName, dish.Quantity, dish.Unit, dish.GoodsTypeId, dish.Note,
+                    [lineId = dish.LineId, operatorText, con, done](bool printed) {
+                        if (printed) {
+                            try {
+                                HurryLine(lineId, operatorText, con);
+                            } catch (const EHallError &e) {
+                                // The kitchen has the hurry; only its count on the line is missing.
+                                qWarning("The hurry of line %d was not counted: %s", lineId, qPrintable(e.Text()));
+                            }
+                        }
+                        if (done)
+                            done(printed);
+                    });
+    return true;
 }

@@ -13,6 +13,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <functional>
+
 // The bill fields the ordering form keeps while it is open.
 struct TOrderBill {
     QString BillId;
@@ -132,3 +134,21 @@ void SetServingMode(int lineId, int mode, const QSqlDatabase &db = QSqlDatabase(
 // One more hurry of the line by `operatorText`; the first hurry time is kept once set. True
 // when the line still existed.
 bool HurryLine(int lineId, const QString &operatorText = gOperator, const QSqlDatabase &db = QSqlDatabase());
+
+// One dish's hurry as its ticket names it.
+struct THurriedDish {
+    int LineId = 0;
+    QString TableId;
+    QString GoodsName;
+    QString Quantity; // as printed: "2", "2.5"
+    QString Unit;
+    QString GoodsTypeId;
+    QString Note;
+};
+// The hurry of one dish line (HallDesk's 催菜 and the pass's): its ticket printed aside
+// (SendHurryTicket), and the hurry counted on the line (HurryLine) only once every printer took
+// it, so a hurry the kitchen never heard of is not counted (its failure is told). `done` hears,
+// once the printers have answered and the count is written, whether the ticket printed. False,
+// with nothing printed, when the line is no longer on a bill.
+bool HurryWhenPrinted(const THurriedDish &dish, const std::function<void(bool printed)> &done = {},
+                      const QString &operatorText = gOperator, const QSqlDatabase &db = QSqlDatabase());

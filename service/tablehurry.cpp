@@ -56,3 +56,25 @@ int HurryTableLines(const QString &billId, int mode, const QStringList &keys, co
     });
     return rows;
 }
+
+void HurryTableWhenPrinted(const QString &billId, int mode, const QList<THastenItem> &items,
+                           const TTicketsPrinted &done, const QString &operatorText, const QSqlDatabase &db)
+{
+    QStringList keys;
+    for (const THastenItem &item : items)
+        if (item.Selected)
+            keys << item.Key;
+    const QSqlDatabase con = ConnectionOrGlobal(db);
+    SendTableHurryTickets(billId, mode, items, [billId, mode, keys, operatorText, con, done](bool printed) {
+        if (printed && !keys.isEmpty()) {
+            try {
+                HurryTableLines(billId, mode, keys, operatorText, con);
+            } catch (const EHallError &e) {
+                // The kitchen has the hurry; only its count on the lines is missing.
+                qWarning("The hurry of bill %s was not counted: %s", qPrintable(billId), qPrintable(e.Text()));
+            }
+        }
+        if (done)
+            done(printed);
+    });
+}

@@ -20,3 +20,10 @@ QList<THastenItem> LoadHastenItems(const QString &billId, int mode, const QSqlDa
 // One statement. Returns the lines hurried.
 int HurryTableLines(const QString &billId, int mode, const QStringList &keys, const QString &operatorText = gOperator,
                     const QSqlDatabase &db = QSqlDatabase());
+// The whole-table hurry as the kitchen hears it: the tickets of the ticked keys of `items` printed
+// aside (SendTableHurryTickets), and the lines hurried (HurryTableLines) only once every printer
+// took them, so a hurry whose ticket failed counts nothing (its failure is told). `done` hears,
+// once the printers have answered and the hurry is written, whether they printed.
+void HurryTableWhenPrinted(const QString &billId, int mode, const QList<THastenItem> &items,
+                           const TTicketsPrinted &done = {}, const QString &operatorText = gOperator,
+                           const QSqlDatabase &db = QSqlDatabase());

@@ -66,20 +66,32 @@ void WriteDishState(const QSqlDatabase &db, const QString &billId, const QList<i
     });
 }
 
-// The hurry tickets print aside: the hurry mark (3) goes on a ticket's lines once its printer
-// took it (the ticket service tells what failed), so a line the kitchen was never told of keeps
-// its state; every map and order screen then hears of the table.
-TTicketsPrinted MarkWhenPrinted(const QSqlDatabase &db, const QString &billId, const QList<int> &ids,
-                                const QString &table)
+// The hurry tickets print aside: the hurry goes on a ticket's lines once its printer took it (the
+// ticket service tells what failed), counted with its time and hurrier, their serving mode
+// "即起" and their kitchen state hurried (3), so a line the kitchen was never told of keeps its
+// count and state; every map and order screen then hears of the table.
+TTicketsPrinted HurryLinesWhenPrinted(const QSqlDatabase &db, const QString &billId, const QList<int> &ids,
+                                      const QString &table, const QString &who)
 {
-    return [db, billId, ids, table](bool printed) {
+    return [db, billId, ids, table, who](bool printed) {
         if (!printed)
             return;
         try {
-            WriteDishState(db, billId, ids, 3);
+            RunBillTransaction(db, [&] {
+                LockBill(db, billId);
+                ExecSqlOn(
+                    db,
+                    QStringLiteral("update BillDetail set dQuickCount = dQuickCount + 1, "
+                                   "dFirstQuickTime = coalesce(dFirstQuickTime, localtimestamp(0)), "
+                                   "dLastQuickTime = localtimestamp(0), dQuicker = :who, dWaiting = 0, "
+                                   "dGoodsState = 3 where dBillID = :bill and dID = any(cast(:ids as integer[]))"),
+                    {{QStringLiteral("who"), who},
+                     {QStringLiteral("bill"), billId},
+                     {QStringLiteral("ids"), IdArrayParam(ids)}});
+            });
             NotifyTablesChanged(QLatin1Char('\'') + table + QStringLiteral("',"));
         } catch (const EHallError &e) {
-            qWarning("The hurry mark of bill %s was not written: %s", qPrintable(billId), qPrintable(e.Text()));
+            qWarning("The hurry of bill %s was not written: %s", qPrintable(billId), qPrintable(e.Text()));
         }
     };
 }
@@ -89,10 +101,12 @@ TTicketsPrinted MarkWhenPrinted(const QSqlDatabase &db, const QString &billId, c
 TQuery LockLine(const QSqlDatabase &db, const QString &billId, int lineId)
 {
     LockBill(db, billId);
-    TQuery line = OpenSqlOn(db,
-                            QStringLiteral("select dBillID, dGoodsName, dGoodsNum, dGoodsPrice, dIsTemp, dKitchenPrint "
-                                           "from BillDetail where dID = :id and dBillID = :bill for update"),
-                            {{QStringLiteral("id"), lineId}, {QStringLiteral("bill"), billId}});
+    TQuery line =
+        OpenSqlOn(db,
+                  QStringLiteral("select dBillID, dGoodsName, dGoodsNum, dGoodsPrice, dIsTemp, ") + KitchenStateSql()
+                      + QStringLiteral(" as dKitchenPrint from BillDetail where dID = :id and dBillID = :bill "
+                                       "for update"),
+                  {{QStringLiteral("id"), lineId}, {QStringLiteral("bill"), billId}});
     if (line.IsEmpty())
         throw EBillRefused(QStringLiteral("该项目已不在账单中!"));
     return line;
@@ -150,45 +164,35 @@ bool TOrder::AddDish(const QString &billId, const QString &goodsId, const QStrin
             TGoodsPromotion promotion;
             const Money share =
                 BillPromotionalShare(db, billId, goodsId, bill.Fields(0).AsString(), quantity, promotion);
+            // Each part merged into the bill's pending line of the very same dish, as every add
+            // of the front desk is (WritePendingLine), else a line of its own.
             QList<int> added;
-            const auto insert = [&](const QString &lineNameShown, Money qty, Money rate, bool promotional) {
-                const TQuery line = OpenSqlOn(
-                    db,
-                    QStringLiteral(
-                        "insert into BillDetail (dBillID, dIsTemp, dBeginTime, dEndTime, dGoodsID, dGoodsJM, dGoodsName, "
-                        "dGoodsUnit, dGoodsPrice, dRateAgio, dAgioPrice, dGoodsNum, dState, dMemo, dAddMan, dUser, dWaiter, "
-                        "dGoodsState, dAutoInsert, dIsTimeGood, dBellLength, dCostPrice, dGspec, dDishIdx, dIsSaleAgio, "
-                        "dSaleAgioBillID) select :bill, 1, :now, '', gID, gJM, :name, :unit, :price, :rate, :agio, :qty, 0, "
-                        ":memo, :op, :op, :waiter, :kitchen, :auto, gIsTimeGood, gBellLength, gStockM, "
-                        "regexp_replace(gSpec, '^[[:space:]]+|[[:space:]]+$', '', 'g'), :idx, :flag, :promotion "
-                        "from GoodsInfo where gID = :goods returning dID"),
-                    {{QStringLiteral("bill"), billId},
-                     {QStringLiteral("now"), NowText(0)},
-                     {QStringLiteral("name"), lineNameShown},
-                     {QStringLiteral("unit"), lineUnit},
-                     {QStringLiteral("price"), MoneyParam(unitPrice)},
-                     {QStringLiteral("rate"), MoneyParam(rate)},
-                     {QStringLiteral("agio"), MoneyParam((unitPrice * rate).Rounded(4))},
-                     {QStringLiteral("qty"), MoneyParam(qty)},
-                     {QStringLiteral("memo"), note},
-                     {QStringLiteral("op"), OperatorTag()},
-                     {QStringLiteral("waiter"), waiter},
-                     {QStringLiteral("kitchen"), kitchenState},
-                     {QStringLiteral("auto"), autoInsert ? 1 : 0},
-                     {QStringLiteral("idx"), dishIdx},
-                     {QStringLiteral("flag"), promotional ? 1 : 0},
-                     {QStringLiteral("promotion"), promotional ? promotion.Id : QString()},
-                     {QStringLiteral("goods"), goodsId}});
-                added << line.Fields(0).AsInteger();
+            const auto write = [&](const QString &lineNameShown, Money qty, Money rate, bool promotional) {
+                TPendingLine line;
+                line.GoodsId = goodsId;
+                line.Name = lineNameShown;
+                line.Unit = lineUnit;
+                line.KitchenState = kitchenState;
+                line.UnitPrice = unitPrice;
+                line.Rate = rate;
+                line.AgioPrice = (unitPrice * rate).Rounded(4);
+                line.Quantity = qty;
+                line.Promotional = promotional;
+                line.PromotionId = promotional ? promotion.Id : QString();
+                line.Memo = note;
+                line.Waiter = waiter;
+                line.Operator = OperatorTag();
+                line.AutoInsert = autoInsert;
+                line.Batch = dishIdx;
+                if (const int id = WritePendingLine(db, billId, line); !added.contains(id))
+                    added << id;
             };
             if (share > Money()) {
-                insert(lineName + QStringLiteral("(促销)"), share, promotion.Rate, true);
+                write(lineName + QStringLiteral("(促销)"), share, promotion.Rate, true);
                 AddPromotionSales(db, promotion.Id, goodsId, share);
             }
             if (quantity - share > Money())
-                insert(lineName, quantity - share, Money::FromInt(1), false);
-            MoveSaleQtyByLines(db, QStringLiteral("dBillID = :bill and dDishIdx = :idx"),
-                               {{QStringLiteral("bill"), billId}, {QStringLiteral("idx"), dishIdx}}, 1);
+                write(lineName, quantity - share, Money::FromInt(1), false);
             if (lineIds)
                 *lineIds = added;
         });
@@ -287,22 +291,20 @@ bool TOrder::Hurry(const QString &billId, const QList<int> &lineIds, const QStri
     const QSqlDatabase db = Connection();
     const QString ids = IdList(lineIds);
     TQuery lines(db);
+    // The hurry itself is written once its ticket is out (HurryLinesWhenPrinted): here the bill and its
+    // lines are only tested.
     const bool hurried = Try(
         [&] {
-            RunBillTransaction(db, [&] {
-                LockBill(db, billId);
-                const TParameterMaps params{{QStringLiteral("bill"), billId}, {QStringLiteral("who"), who}};
-                const int rows =
-                    ExecSqlOn(db,
-                              QStringLiteral("update BillDetail set dQuickCount = dQuickCount + 1, "
-                                             "dFirstQuickTime = coalesce(dFirstQuickTime, localtimestamp(0)), "
-                                             "dLastQuickTime = localtimestamp(0), dQuicker = :who, dWaiting = 0 "
-                                             "where dBillID = :bill and dID in (%1)")
-                                  .arg(ids),
-                              params);
-                if (rows == 0)
-                    throw EBillRefused(QStringLiteral("该项目已不在账单中!"));
-            });
+            const TQuery bill = OpenSqlOn(
+                db,
+                QStringLiteral("select bInRoom, exists (select 1 from BillDetail where dBillID = bID and dID in (%1)) "
+                               "from BillInfo where bID = :bill")
+                    .arg(ids),
+                {{QStringLiteral("bill"), billId}});
+            if (bill.IsEmpty() || bill.Fields(0).AsInteger() != 1)
+                throw EBillRefused(ClosedBillText(db, billId, ResText(QStringLiteral("NotFindBill"))));
+            if (!bill.Fields(1).AsBoolean())
+                throw EBillRefused(QStringLiteral("该项目已不在账单中!"));
         },
         QStringLiteral("Err_QuickDish"));
     const QString keep = LastError;
@@ -327,7 +329,8 @@ bool TOrder::Hurry(const QString &billId, const QList<int> &lineIds, const QStri
         SendHurryTicket(table, dish, PlainNumberText(lines.FieldByName(QStringLiteral("dGoodsNum")).AsMoney()),
                         lines.FieldByName(QStringLiteral("dGoodsUnit")).AsString(),
                         lines.FieldByName(QStringLiteral("gTypeID")).AsString(),
-                        lines.FieldByName(QStringLiteral("dMemo")).AsString(), MarkWhenPrinted(db, billId, ids, table));
+                        lines.FieldByName(QStringLiteral("dMemo")).AsString(),
+                        HurryLinesWhenPrinted(db, billId, ids, table, who));
     };
     if (oneTicket && !lines.IsEmpty()) {
         lines.SetRecNo(lines.RecordCount() - 1); // the last line read gives the rest

@@ -67,7 +67,8 @@ QList<TCookCardDelegate::TCardRow> TCookCardDelegate::CardRows(const TKitchenDis
         {QStringLiteral("催菜次数"), QString::number(dish.Hurries), true},
         {QStringLiteral("菜品单位"), dish.Unit},
         {QStringLiteral("制作要求"), dish.Memo},
-        {QStringLiteral("出品状态"), KitchenStateText(dish.State)},
+        {QStringLiteral("出品状态"),
+         KitchenStateText(dish.State) + (dish.Unconfirmed ? QLatin1Char(' ') + UnconfirmedDishMark() : QString())},
         {QStringLiteral("点菜状态"), ServingModeText(dish.Serving)},
     };
 }

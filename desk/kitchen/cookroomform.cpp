@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QTabWidget>
@@ -78,7 +79,7 @@ QList<TGridColumn> ListColumns()
             column("bTableID", "点餐餐台", 70),    column("dGoodsID", "菜品编号", 80),
             column("dGoodsName", "菜品名称", 140), column("dGoodsNum", "点菜数量", 70),
             column("dQuickCount", "催菜次数", 70), column("dGoodsUnit", "菜品单位", 70),
-            column("dMemo", "制作要求", 160),      column("sGoodsState", "出品状态", 80),
+            column("dMemo", "制作要求", 160),      column("sGoodsState", "出品状态", 170),
             column("sWaiting", "点菜状态", 70)};
 }
 
@@ -373,17 +374,25 @@ void TCookRoomForm::HurryKitchenDish()
     const std::optional<TKitchenDish> dish = CurrentDish();
     if (!dish)
         return;
+    // Counted once the ticket is out, and told and shown then (at once when nothing is to print):
+    // a failed one says so alone and changes nothing.
+    const QPointer<TCookRoomForm> form(this);
+    const int line = dish->LineId;
     try {
-        if (!HurryLine(dish->LineId))
-            return;
-        ShowKitchenInfo(QStringLiteral("催菜 成功!"));
-        PrintHurryTicket(dish->TableId, dish->GoodsName, PlainNumberText(dish->Quantity), dish->Unit,
-                         QString::number(dish->GoodsTypeId), dish->Memo);
+        HurryWhenPrinted({line, dish->TableId, dish->GoodsName, PlainNumberText(dish->Quantity), dish->Unit,
+                          QString::number(dish->GoodsTypeId), dish->Memo},
+                         [form, line](bool printed) {
+                             if (!printed || !form)
+                                 return;
+                             form->ShowKitchenInfo(QStringLiteral("催菜 成功!"));
+                             form->RefreshKitchenList();
+                             form->LocateLine(line);
+                         });
     } catch (const EHallError &e) {
         ShowErrorDlg(ActionErrorText(QStringLiteral("催菜"), e.Text()));
+        RefreshKitchenList();
+        LocateLine(line);
     }
-    RefreshKitchenList();
-    LocateLine(dish->LineId);
 }
 
 void TCookRoomForm::ShowNote(const QString &title, const QColor &colour, int seconds, const QString &text)

@@ -9,6 +9,8 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include <algorithm>
+
 THurryDishesDialog::THurryDishesDialog(const QString &billId, QWidget *parent) : TBaseForm(parent), m_billId(billId)
 {
     setObjectName(QStringLiteral("F_FoodHasten"));
@@ -90,18 +92,9 @@ void THurryDishesDialog::Invert()
 
 void THurryDishesDialog::Confirm()
 {
-    QStringList keys;
-    for (const THastenItem &item : Items)
-        if (item.Selected)
-            keys << item.Key;
-    if (keys.isEmpty())
+    // The hurry itself goes with its tickets (HurryWholeTable); nothing ticked is nothing to hurry.
+    if (std::none_of(Items.begin(), Items.end(), [](const THastenItem &item) { return item.Selected; }))
         return;
-    try {
-        HurryTableLines(m_billId, Mode(), keys);
-    } catch (const EHallError &e) {
-        ShowErrorDlg(e.Text());
-        return;
-    }
     accept();
 }
 
@@ -134,7 +127,7 @@ void HurryWholeTable(const QString &billId, QWidget *parent)
     THurryDishesDialog dialog(billId, parent);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    // Told once the tickets are out: a failed one says so alone.
-    SendTableHurryTickets(billId, dialog.Mode(), dialog.Items,
+    // Counted and told once the tickets are out: a failed one says so alone.
+    HurryTableWhenPrinted(billId, dialog.Mode(), dialog.Items,
                           TellSuccessWhenPrinted(QStringLiteral("整桌催菜成功！")));
 }

@@ -710,12 +710,12 @@ void TOrderDishesForm::HurryDish()
     TOrderLine line;
     if (!CurrentLine(line))
         return;
-    bool hurried = false;
-    Guarded([&] { hurried = HurryLine(line.Id); });
-    // Told once the ticket is out: a failed one says so alone.
-    PrintHurryTicket(line.TableId, line.GoodsName, PlainNumberText(line.Quantity), line.Unit,
-                     GetGoodsTypeId(line.GoodsId), line.Memo,
-                     hurried ? TellSuccessWhenPrinted(QStringLiteral("催菜成功！")) : TTicketsPrinted());
+    // Counted and told once the ticket is out: a failed one says so alone.
+    Guarded([&] {
+        HurryWhenPrinted({line.Id, line.TableId, line.GoodsName, PlainNumberText(line.Quantity), line.Unit,
+                          GetGoodsTypeId(line.GoodsId), line.Memo},
+                         TellSuccessWhenPrinted(QStringLiteral("催菜成功！")));
+    });
     RefreshBillLines();
 }
 

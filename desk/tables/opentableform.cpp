@@ -256,8 +256,7 @@ void TOpenTableForm::OkClick()
     }
     if (Mode == TEditKind::Modify) {
         try {
-            SaveRegistration(BillID, ed_ManNum->Value(), waiter, mm_Memo->toPlainText(), OldGuests,
-                             cb_Print->Checked());
+            SaveRegistration(BillID, ed_ManNum->Value(), waiter, mm_Memo->toPlainText(), cb_Print->Checked());
         } catch (const EHallError &e) {
             ShowErrorDlg(e.Text());
             return;

@@ -11,6 +11,7 @@
 #include "devices/printqueue.h"
 #include "core/gbk.h"
 #include "foundation/housegrid.h"
+#include "service/orderlines.h"
 #include "core/inifile.h"
 #include "tests/desk/deskwindow.h"
 #include "tests/devices/printerlistener.h"
@@ -160,8 +161,10 @@ TEST_F(CookRoom, KeysMoveDishesThroughStatesFiltersAndOrder)
         EXPECT_EQ(Note(f), "提示:设置 [制作中] 成功!");
         ClickRow(f, 1);
         PressKey(&f, Qt::Key_F10);
+        AwaitPrintingAside(); // told, and counted, once the ticket is out
         EXPECT_EQ(Note(f), "提示:催菜 成功!");
         PressKey(&f, Qt::Key_F10);
+        AwaitPrintingAside();
         EXPECT_EQ(Rows(f), QStringList({"A2:宫保鸡丁:制作中", "S1:宫保鸡丁:待制作", "B1:宫保鸡丁:待制作"}));
         EXPECT_EQ(f.CurrentDish()->TableId, "S1") << "the hurried dish stays current";
         const QByteArray ticket = kitchen.Jobs(2).value(1);
@@ -206,6 +209,51 @@ TEST_F(CookRoom, KeysMoveDishesThroughStatesFiltersAndOrder)
                    " where dGoodsID = 'G001'"),
               "3/0,0/2,0/0");
     EXPECT_EQ(db->prompts.Texts(), QStringList());
+}
+
+// A dish whose ticket its printer may or may not have printed (unconfirmed) may be cooking: the
+// pass lists it, marked, in the list and on its card. Its hurry at the pass, with the kitchen
+// printer refusing the ticket, is told as failed and counted nowhere.
+TEST_F(CookRoom, AnUnconfirmedDishIsListedMarkedAndAHurryTheKitchenNeverGotCountsNothing)
+{
+    // A kitchen printer that reads the ticket and never ends the job within the station's wait.
+    TPrinterListener holding(TPrinterListener::Holding, 8000);
+    WriteSettingInt("KWComboBox_Hc", 1);
+    WriteSetting("KWComboBox_Hc_Dyj", holding.Name());
+    const QString s1 = QStringLiteral("BI01261214002");
+    AddGoodsToBill(s1, "G001", "[0001]张三", true, Money::FromInt(2), Money::FromInt(-1), false, QString());
+    TOrderConfirmation(s1).Send();
+    AwaitPrintingAside();
+    const QString added = "from BillDetail where dBillID = '" + s1 + "' and dIsTemp = 1";
+    ASSERT_EQ(Text("select dKitchenPrint " + added), "3");
+    db->prompts.Clear(); // the order's failure
+    TPrinterListener refusing(TPrinterListener::Busy);
+    WriteSetting("KWComboBox_Hc_Dyj", refusing.Name());
+    ShowAsList();
+    Open([&](TCookRoomForm &f) {
+        EXPECT_EQ(Rows(f), QStringList({"A2:宫保鸡丁:待制作", "S1:宫保鸡丁:待制作", "B1:宫保鸡丁:待制作",
+                                        "S1:宫保鸡丁:待制作 【厨房单未确认】"}));
+        ClickRow(f, 3);
+        KeepPicture(f, "cookroom-unconfirmed.png");
+        ASSERT_TRUE(f.CurrentDish().has_value());
+        QString card;
+        for (const TCookCardDelegate::TCardRow &row : TCookCardDelegate::CardRows(*f.CurrentDish()))
+            if (row.Caption == "出品状态")
+                card = row.Text;
+        EXPECT_EQ(card, "待制作 【厨房单未确认】");
+        // The card shows it whole.
+        f.KWComboBox1->setFocus();
+        PressKey(f.KWComboBox1, Qt::Key_Down);
+        ASSERT_TRUE(f.grdCards->isVisible());
+        KeepPicture(f, "cookroom-unconfirmed-cards.png");
+        PressKey(f.KWComboBox1, Qt::Key_Up);
+        PressKey(&f, Qt::Key_F10);
+        AwaitPrintingAside();
+        EXPECT_NE(Note(f), "提示:催菜 成功!");
+    });
+    EXPECT_EQ(Text("select dQuickCount " + added), "0");
+    ASSERT_EQ(db->prompts.Texts().size(), 1);
+    EXPECT_TRUE(db->prompts.Texts()[0].startsWith("催菜单没有送到厨房：")) << db->prompts.Texts()[0].toStdString();
 }
 
 TEST_F(CookRoom, StrikingOffPrintsOneSlipAndAStaleStrikeGetsTheNote)

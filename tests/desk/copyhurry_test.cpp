@@ -190,24 +190,32 @@ using TableHurry = TableService;
 
 TEST_F(TableHurry, TheDialogHurriesTheTickedItemsOnly)
 {
-    THurryDishesDialog dialog(kS1Bill);
-    dialog.show();
-    ASSERT_EQ(dialog.lv_Items->count(), 1);
-    PressKey(&dialog, Qt::Key_PageDown); // nothing ticked: stays open
-    EXPECT_TRUE(dialog.isVisible());
-    dialog.lbx_Type->setCurrentRow(1);
-    ASSERT_EQ(dialog.lv_Items->count(), 1);
-    QTest::mouseClick(dialog.lv_Items->viewport(), Qt::LeftButton, {},
-                      dialog.lv_Items->visualItemRect(dialog.lv_Items->item(0)).center());
-    EXPECT_TRUE(dialog.cb_All->isChecked());
-    SavePicture(dialog, "table-hurry.png");
-    PressKey(&dialog, Qt::Key_PageDown);
-    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    TPrinterListener printer;
+    WriteSettingInt("KWComboBox_Hc", 1);
+    WriteSetting("KWComboBox_Hc_Dyj", printer.Name());
+    bool shown = false;
+    OnModal<THurryDishesDialog>([&](THurryDishesDialog &dialog) {
+        shown = true;
+        ASSERT_EQ(dialog.lv_Items->count(), 1);
+        PressKey(&dialog, Qt::Key_PageDown); // nothing ticked: stays open
+        EXPECT_TRUE(dialog.isVisible());
+        dialog.lbx_Type->setCurrentRow(1);
+        ASSERT_EQ(dialog.lv_Items->count(), 1);
+        QTest::mouseClick(dialog.lv_Items->viewport(), Qt::LeftButton, {},
+                          dialog.lv_Items->visualItemRect(dialog.lv_Items->item(0)).center());
+        EXPECT_TRUE(dialog.cb_All->isChecked());
+        SavePicture(dialog, "table-hurry.png");
+        PressKey(&dialog, Qt::Key_PageDown);
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    });
+    HurryWholeTable(kS1Bill);
+    AwaitPrintingAside();
+    EXPECT_TRUE(shown);
     EXPECT_EQ(Int("select dQuickCount from BillDetail where dBillID = '" + kS1Bill + "' and dGoodsID = 'G001'"), 1);
 }
 
 // The whole table's hurry tells its success only once its tickets are out: with the kitchen
-// printer refusing, the failure alone is told.
+// printer refusing, the failure alone is told, and nothing is counted.
 TEST_F(TableHurry, SuccessIsToldOnlyAfterTheTicketsPrinted)
 {
     ExpectHurryToldAfterItsTickets(
@@ -223,7 +231,10 @@ TEST_F(TableHurry, SuccessIsToldOnlyAfterTheTicketsPrinted)
             AwaitPrintingAside();
             return db->prompts.Texts();
         },
-        "整桌催菜成功！");
+        "整桌催菜成功！",
+        [&] {
+            return Int("select dQuickCount from BillDetail where dBillID = '" + kS1Bill + "' and dGoodsID = 'G001'");
+        });
 }
 
 // ---------------------------------------------------------------- weighing in the ordering form

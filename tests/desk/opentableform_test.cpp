@@ -154,26 +154,28 @@ TEST_F(CheckIn, AddDishesNeedsABillNobodyElseOrdersOn)
     EXPECT_EQ(db->prompts.Texts(), QStringList{"[账单号]为空! 不能进行[加单]!"});
 }
 
-// A changed guest count sends the room's new defaults as any order is sent: "修改登记" closes at
-// once whatever the kitchen printer does, the defaults on their way meanwhile; as the printer
-// answers they end sent (it took them), unsent (it refused them) or unsent and marked (it never
-// ended the job: they may have printed), and a failure says that they are stored.
+// A changed guest count sends the portions of the room's defaults it adds as any order is sent:
+// "修改登记" closes at once whatever the kitchen printer does, the new line on its way meanwhile;
+// as the printer answers it ends sent (it took it), unsent (it refused it) or unsent and marked
+// (it never ended the job: it may have printed), and a failure says that it is stored. The
+// portions the kitchen got stay; one refused is added again with the next change.
 TEST_F(CheckIn, NewDefaultsOfAGuestCountPrintAsAnyOrderAndTheDialogNeverWaits)
 {
     const struct {
         const char *name;
         TPrinterListener::TMode mode;
+        int portions;      // of the new default line: 7 guests, then 7 taken plus 1, then 2
         const char *state; // dIsTemp/dKitchenPrint of the new default once the printer has answered
         const char *why;   // of the failure; none when printed
     } cases[] = {
-        {"taking", TPrinterListener::Holding, "0/2", nullptr},
-        {"refusing", TPrinterListener::Busy, "1/0", "连接不上"},
-        {"never reading", TPrinterListener::NeverReading, "1/3", "收完后没有在限时内结束"},
+        {"taking", TPrinterListener::Holding, 7, "0/2", nullptr},
+        {"refusing", TPrinterListener::Busy, 1, "1/0", "连接不上"},
+        {"never reading", TPrinterListener::NeverReading, 2, "1/3", "收完后没有在限时内结束"},
     };
     const QString bill = QStringLiteral("BI01261214004");
-    const QString defaults = "select string_agg(trim_scale(dGoodsNum) || ':' || dIsTemp || '/' || dKitchenPrint, ',') "
-                             "from BillDetail where dAutoInsert = 1 and dBillID = '"
-                             + bill + "'";
+    const QString defaults = "select trim_scale(dGoodsNum) || ':' || dIsTemp || '/' || dKitchenPrint from BillDetail "
+                             "where dAutoInsert = 1 and dBillID = '"
+                             + bill + "' order by dID desc limit 1";
     WriteSettingInt("KWComboBox_Hc", 1);
     int guests = 6; // the bill's
     for (const auto &c : cases) {
@@ -200,9 +202,9 @@ TEST_F(CheckIn, NewDefaultsOfAGuestCountPrintAsAnyOrderAndTheDialogNeverWaits)
         window->RunTableCommand(7);
         EXPECT_GE(closing, 0);
         EXPECT_LT(closing, 1000) << "the dialog waited for the kitchen printer";
-        EXPECT_EQ(Text(defaults), QString::number(guests) + ":1/1") << "on its way";
+        EXPECT_EQ(Text(defaults), QString::number(c.portions) + ":1/1") << "on its way";
         AwaitPrintingAside();
-        EXPECT_EQ(Text(defaults), QString::number(guests) + ":" + c.state);
+        EXPECT_EQ(Text(defaults), QString::number(c.portions) + ":" + c.state);
         if (!c.why) {
             EXPECT_EQ(db->prompts.Texts(), QStringList());
             EXPECT_TRUE(printer.Job().contains(ToGbk("米饭")));
@@ -211,7 +213,7 @@ TEST_F(CheckIn, NewDefaultsOfAGuestCountPrintAsAnyOrderAndTheDialogNeverWaits)
         ASSERT_EQ(db->prompts.Texts().size(), 1);
         const QString told = db->prompts.Texts().first();
         EXPECT_TRUE(told.startsWith("打印失败:打印机 " + printer.Name() + " " + c.why + "，没有送到：米饭 "
-                                    + QString::number(guests) + "碗"))
+                                    + QString::number(c.portions) + "碗"))
             << told.toStdString();
         EXPECT_TRUE(told.endsWith("菜品已保存在账单上；没有送到厨房的菜品仍是未送单的菜品，再次送单时打印。"))
             << told.toStdString();

@@ -581,17 +581,17 @@ TEST_F(OrderingForm, ADishTypedBeforeARestoreIsNamedAndNothingIsSent)
     EXPECT_FALSE(jobs[0].contains(ToGbk("米饭")));
 }
 
-// The beer a station sent to the kitchen printer as it stopped (whether the printer took it is
-// not known): it may be in the kitchen, so the form does not call it unsent (nor would its Esc drop
-// it), and its confirmation prints the beer again under "补打" with the new dish on a ticket of its
-// own.
+// The beer a station sent to the kitchen printer as it stopped a moment ago (whether the printer
+// took it is not known): it may be in the kitchen, so the form does not call it unsent (nor would
+// its Esc drop it), and its confirmation prints the beer again under "补打" with the new dish on a
+// ticket of its own.
 TEST_F(OrderingForm, ADishLeftOnItsWayGoesAgainMarkedWithTheConfirm)
 {
     TPrinterListener printer;
     WriteSettingInt("KWComboBox_Hc", 1);
     WriteSetting("KWComboBox_Hc_Dyj", printer.Name());
-    Exec("update BillDetail set dIsTemp = 1, dKitchenPrint = 1 where dBillID = '" + kA2Bill
-         + "' and dGoodsID = 'G002'");
+    Exec("update BillDetail set dIsTemp = 1, dKitchenPrint = 1, dKitchenPrintTime = localtimestamp where dBillID = '"
+         + kA2Bill + "' and dGoodsID = 'G002'");
     Order([&](TOrderDishesForm &f) {
         EXPECT_FALSE(f.lb_Unsent->isVisible());
         TypeInto(f.ed_Find, "GBJD");
@@ -739,7 +739,7 @@ TEST_F(OrderingForm, DeleteTakesAPendingLineOffWithItsCount)
 }
 
 // A dish's hurry tells its success only once its ticket is out: with the kitchen printer
-// refusing, the failure alone is told (the hurry itself is still recorded on the line).
+// refusing, the failure alone is told, and the hurry is not counted on the line.
 TEST_F(OrderingForm, AHurryTellsSuccessOnlyAfterItsTicketPrinted)
 {
     ExpectHurryToldAfterItsTickets(
@@ -749,9 +749,11 @@ TEST_F(OrderingForm, AHurryTellsSuccessOnlyAfterItsTicketPrinted)
             AwaitPrintingAside();
             return db->prompts.Texts();
         },
-        "催菜成功！");
-    // The hurry itself is recorded on the line either way.
-    EXPECT_EQ(Text("select dQuickCount from BillDetail where dGoodsID = 'G002' and dBillID = '" + kA2Bill + "'"), "2");
+        "催菜成功！",
+        [&] {
+            return Value("select dQuickCount from BillDetail where dGoodsID = 'G002' and dBillID = '" + kA2Bill + "'")
+                .toInt();
+        });
 }
 
 TEST_F(OrderingForm, ServingModeHurryAndReprint)

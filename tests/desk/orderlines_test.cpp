@@ -14,6 +14,7 @@
 #include "core/gbk.h"
 #include "tests/desk/tableservice.h"
 #include "tests/devices/printerlistener.h"
+#include "tests/devices/ticketdishes.h"
 
 #include <mutex>
 
@@ -459,7 +460,7 @@ TEST_F(OrderLines, AChangedGuestCountSendsOnlyItsDefaults)
     WriteSettingInt("KWComboBox_Hc", 1);
     WriteSetting("KWComboBox_Hc_Dyj", printer.Name());
     Add(kB1, "G001", 2);
-    SaveRegistration(kB1, 8, "[0001]张三", QString(), 6, true);
+    SaveRegistration(kB1, 8, "[0001]张三", QString(), true);
     AwaitPrintingAside(); // the defaults print as an order does
     EXPECT_EQ(Text("select string_agg(concat_ws(':', dGoodsID, dGoodsNum, dIsTemp), ',' order by dID) from BillDetail "
                    "where dBillID = '"
@@ -472,6 +473,124 @@ TEST_F(OrderLines, AChangedGuestCountSendsOnlyItsDefaults)
     EXPECT_TRUE(jobs[0].contains(ToGbk("米饭")));
     EXPECT_FALSE(jobs[0].contains(ToGbk("宫保鸡丁")));
     EXPECT_EQ(jobs[1], "END");
+}
+
+// A changed guest count never cooks a default dish twice nor takes one off untold. The room's
+// defaults (米饭 one a guest, 啤酒 three) first go to the kitchen at 8 guests through a printer
+// that takes them, one that reads them and never ends the job (unconfirmed), or one that holds
+// them (still on their way at the change); then the count moves to 10 or 4, the box ticked or
+// not, against a second printer. From both printers' bytes and the rows: the portions the kitchen
+// was told of (the first ticket counts, as it may have printed), less those its return tickets
+// took back, plus those added with the box unticked (billed untold, as the box says), are the
+// bill's.
+TEST_F(OrderLines, AGuestCountChangeTellsTheKitchenTheDifferenceOnly)
+{
+    enum TFirst { Printed, Unconfirmed, OnItsWay };
+    const struct {
+        const char *name;
+        TFirst first;
+        int guests;
+        bool ticked;
+        int told, returned, untold; // 米饭 portions
+    } cases[] = {
+        {"printed, more, ticked", Printed, 10, true, 10, 0, 0},
+        {"printed, more, unticked", Printed, 10, false, 8, 0, 2},
+        {"printed, fewer, ticked", Printed, 4, true, 8, 4, 0},
+        {"printed, fewer, unticked", Printed, 4, false, 8, 4, 0},
+        {"unconfirmed, more, ticked", Unconfirmed, 10, true, 10, 0, 0},
+        {"unconfirmed, more, unticked", Unconfirmed, 10, false, 8, 0, 2},
+        {"unconfirmed, fewer, ticked", Unconfirmed, 4, true, 8, 4, 0},
+        {"unconfirmed, fewer, unticked", Unconfirmed, 4, false, 8, 4, 0},
+        {"on its way, more", OnItsWay, 10, true, 8, 0, 0},
+        {"on its way, fewer", OnItsWay, 4, false, 8, 0, 0},
+    };
+    constexpr int kCases = int(std::size(cases));
+    WriteSettingInt("KWComboBox_Hc", 1);
+    std::vector<std::unique_ptr<TPrinterListener>> first, second;
+    QStringList bills;
+    for (int i = 0; i < kCases; ++i) {
+        const QString table = QStringLiteral("B%1").arg(4 + i);
+        Exec("insert into TableInfo (tID, tName, tRoomID, tState, tSeatQty, tCanJoin) values ('" + table + "', '"
+             + table + "', '002', 0, 10, 0)");
+        QString bill;
+        ASSERT_TRUE(CreateBill(table, 0, 6, "[0001]张三", QString(), bill, QString(), false));
+        bills << bill;
+        // A printer that takes the job, one that reads it and never ends it within the station's
+        // wait, one that ends it two seconds after reading it.
+        first.push_back(cases[i].first == Printed
+                            ? std::make_unique<TPrinterListener>()
+                            : std::make_unique<TPrinterListener>(TPrinterListener::Holding,
+                                                                 cases[i].first == Unconfirmed ? 8000 : 2000));
+        second.push_back(std::make_unique<TPrinterListener>());
+    }
+    for (int i = 0; i < kCases; ++i) {
+        SCOPED_TRACE(cases[i].name);
+        WriteSetting("KWComboBox_Hc_Dyj", first[i]->Name());
+        SaveRegistration(bills[i], 8, "[0001]张三", QString(), true);
+        if (cases[i].first != OnItsWay)
+            continue;
+        try {
+            SaveRegistration(bills[i], cases[i].guests, "[0001]张三", QString(), cases[i].ticked);
+            ADD_FAILURE() << "changed while on its way";
+        } catch (const EBillRefused &e) {
+            EXPECT_EQ(e.Text(), "该菜品正在送往厨房，不能再修改或删除；厨房收到后可以退菜。");
+        }
+        EXPECT_EQ(Int("select bManNum from BillInfo where bID = '" + bills[i] + "'"), 8);
+    }
+    AwaitPrintingAside();
+    const auto rice = [&](int i, const char *what) {
+        return Text("select coalesce(string_agg(" + QString::fromLatin1(what)
+                    + ", ',' order by dID), '') from BillDetail where dGoodsID = 'G003' and dBillID = '" + bills[i]
+                    + "'");
+    };
+    for (int i = 0; i < kCases; ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(rice(i, "trim_scale(dGoodsNum) || ':' || dIsTemp || '/' || dKitchenPrint"),
+                  cases[i].first == Unconfirmed ? "8:1/3" : "8:0/2");
+        if (cases[i].first == OnItsWay)
+            continue;
+        WriteSetting("KWComboBox_Hc_Dyj", second[i]->Name());
+        SaveRegistration(bills[i], cases[i].guests, "[0001]张三", QString(), cases[i].ticked);
+    }
+    AwaitPrintingAside();
+    for (int i = 0; i < kCases; ++i) {
+        SCOPED_TRACE(cases[i].name);
+        // The first printer's one ticket; a marker job behind the second's: every ticket of the
+        // change has arrived before it.
+        QList<QByteArray> jobs = first[i]->Jobs(1);
+        ASSERT_EQ(jobs.size(), 1);
+        ASSERT_TRUE(SendRawJob(second[i]->Name(), "END"));
+        QList<QByteArray> changed = second[i]->Jobs();
+        ASSERT_FALSE(changed.isEmpty());
+        EXPECT_EQ(changed.takeLast(), "END");
+        jobs << changed;
+        QList<QByteArray> orders, returns;
+        for (const QByteArray &job : std::as_const(jobs))
+            (job.contains(ToGbk("【退菜】")) ? returns : orders) << job;
+        const QMap<QString, double> told = TicketedQuantities(orders, {"米饭", "啤酒"});
+        const QMap<QString, double> returned = TicketedQuantities(returns, {"米饭", "啤酒"});
+        EXPECT_EQ(told["米饭"], cases[i].told);
+        EXPECT_EQ(returned["米饭"], cases[i].returned);
+        EXPECT_EQ(told["啤酒"], 3) << "a default of a fixed quantity is never ordered again";
+        EXPECT_EQ(returned["啤酒"], 0);
+        const int billed = Int("select coalesce(sum(dGoodsNum), 0)::integer from BillDetail where dGoodsID = 'G003' "
+                               "and dBillID = '"
+                               + bills[i] + "'");
+        EXPECT_EQ(billed, cases[i].first == OnItsWay ? 8 : cases[i].guests);
+        EXPECT_EQ(cases[i].told - cases[i].returned + cases[i].untold, billed);
+        EXPECT_EQ(Int("select coalesce(sum(dGoodsNum), 0)::integer from BillDetail where dGoodsID = 'G003' "
+                      "and dIsTemp = 0 and dKitchenPrint = 0 and dBillID = '"
+                      + bills[i] + "'"),
+                  cases[i].untold);
+        // Each return is booked with its reason; the line the kitchen may have keeps what is left.
+        EXPECT_EQ(Text("select coalesce(string_agg(trim_scale(cGoodsNum) || ':' || cWhys, ','), '') from BillCancel "
+                       "where cDocNo = '"
+                       + bills[i] + "'"),
+                  cases[i].returned ? QStringLiteral("4:修改登记：人数由8改为4") : QString());
+        if (cases[i].first == Unconfirmed)
+            EXPECT_EQ(rice(i, "trim_scale(dGoodsNum) || ':' || dIsTemp || '/' || dKitchenPrint").section(',', 0, 0),
+                      cases[i].guests < 8 ? "4:1/3" : "8:1/3");
+    }
 }
 
 // A working one receives the ticket of exactly this order, once, even when the commit is

@@ -130,6 +130,7 @@ TEST_F(OrderTest, Hurries)
              + kA2 + "'"),
         "宫保鸡丁|1|张三|3|0|t|t ; 啤酒|2|李四|3|0|t|t ; 米饭|1|李四|3|0|t|t");
     ASSERT_TRUE(order->AllQuick(kA2, "王五"));
+    AwaitPrintingAside(); // counted as the printer takes the ticket
     EXPECT_EQ(Int("select min(dQuickCount) from BillDetail where dBillID = '" + kA2 + "'"), 2);
     EXPECT_EQ(Text("select string_agg(sContent, ' ; ' order by id) from SysLog"),
               "将账单[" + kA2 + "]内的菜品[宫保鸡丁,啤酒]催菜 ; 将账单[" + kA2 + "]内所有等叫菜品催菜 ; 将账单[" + kA2
@@ -137,8 +138,8 @@ TEST_F(OrderTest, Hurries)
 }
 
 // A hurry the kitchen never got puts no hurry mark on its lines (the screen would say 催 for a
-// dish the kitchen knows nothing of); the hurry is counted all the same. Once the printer takes
-// the ticket, the mark goes on.
+// dish the kitchen knows nothing of) and is not counted. Once the printer takes the ticket, the
+// mark goes on and the hurry counts.
 TEST_F(OrderTest, AHurryWhoseTicketFailedPutsNoMark)
 {
     TPrinterListener printer(TPrinterListener::Busy);
@@ -150,12 +151,12 @@ TEST_F(OrderTest, AHurryWhoseTicketFailedPutsNoMark)
     order->QuickDish(kA2, ids, "张三");
     order->AllQuick(kA2, "张三");
     AwaitPrintingAside();
-    EXPECT_EQ(Text(states), "0/2,0/2");
+    EXPECT_EQ(Text(states), "0/0,0/0");
     printer.StartServing();
     ASSERT_TRUE(order->QuickDish(kA2, ids, "张三")) << order->GetLastError().toStdString();
-    EXPECT_EQ(Text(states), "0/3,0/3"); // the ticket is on its way: no mark yet
+    EXPECT_EQ(Text(states), "0/0,0/0"); // the ticket is on its way: neither mark nor count yet
     AwaitPrintingAside();
-    EXPECT_EQ(Text(states), "3/3,3/3");
+    EXPECT_EQ(Text(states), "3/1,3/1");
 }
 
 // The tickets name the operator logged in at the terminal, as the front desk's name its own.

@@ -267,12 +267,14 @@ TEST_F(TableMap, AnOpenOrderScreenKeepsTheChosenLineWhenTheFrontDeskReturnsALine
     ASSERT_TRUE(listener.Listening());
     ConnectOrderService();
     LoginAs(QStringLiteral("0000"));
-    // A2: 宫保鸡丁 2, 啤酒 2 and two lines of 米饭 1, all in the kitchen's hands.
-    for (int i = 0; i < 2; ++i)
+    // A2: 宫保鸡丁 2, 啤酒 2 and two lines of 米饭 1, all in the kitchen's hands (each sent before
+    // the next is ordered, so the second is a line of its own).
+    QSqlDatabase other = db.database.open();
+    for (int i = 0; i < 2; ++i) {
         ASSERT_TRUE(OrderService().AddDish(bill, QStringLiteral("G003"), QString(), QString(), Money::FromInt(1),
                                            Money::FromInt(-1), QString(), false, QString(), 0));
-    QSqlDatabase other = db.database.open();
-    execOrFail(other, "update BillDetail set dIsTemp = 0 where dBillID = '" + bill + "'");
+        execOrFail(other, "update BillDetail set dIsTemp = 0 where dBillID = '" + bill + "'");
+    }
     const auto lineIds = [&](const QString &goods) {
         QSqlQuery q(other);
         q.exec("select dID from BillDetail where dBillID = '" + bill + "' and dGoodsID = '" + goods + "' order by dID");
@@ -350,7 +352,7 @@ TEST(DeskStation, ChangesATable)
         QString bill;
         ASSERT_TRUE(CreateBill(QStringLiteral("A1"), 0, 2, QString(), QString(), bill, QString(), false));
     } else if (action == "guests") {
-        SaveRegistration(moved, 5, QString(), QString(), 3, false);
+        SaveRegistration(moved, 5, QString(), QString(), false);
     } else if (action == "transfer") {
         TTransferredBill result;
         ASSERT_TRUE(TransferBillTo(moved, QStringLiteral("A10"), result));

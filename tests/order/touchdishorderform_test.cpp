@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -1138,6 +1139,169 @@ TEST_F(DishOrdering, AStationKilledWhileSendingNeverHasADishPrintedTwiceUnmarked
         }
         printedBefore = int(jobs.size());
     }
+}
+
+// A station killed as it put 麻婆豆腐 and 水煮鱼 on their way, before its printer had them: no
+// worker ever answers for the lines. While the printing's time lasts they are the kitchen's as on
+// any way to a printer; once it is over by the server's clock (the mark made older here, as
+// waiting would) every rule and screen reads them unconfirmed at once: the map marks the table,
+// whose amount still leaves them out, a return is booked with its ticket instead of refused, a new
+// quantity is refused as for a dish the kitchen may have, the dish screen marks it unsent, and
+// the next send prints it under "补打".
+TEST_F(DishOrdering, ALineLeftOnItsWayByAKilledStationIsUnconfirmedOnceItsTimeIsOver)
+{
+    QProcess station;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HALL_SENDING_STATION_DB", db->database.name());
+    env.insert("HALL_SENDING_STATION_PRINTER", printer->Name());
+    env.insert("HALL_SENDING_STATION_STEP", QString::number(int(TOrderTicketStep::MarkedOnItsWay)));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.remove("GTEST_TOTAL_SHARDS");
+    env.remove("GTEST_SHARD_INDEX");
+    station.setProcessEnvironment(env);
+    station.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=DishSendingStation.Sends"});
+    ASSERT_TRUE(station.waitForStarted());
+    ASSERT_TRUE(station.waitForFinished(60000));
+    ASSERT_EQ(station.exitStatus(), QProcess::CrashExit) << station.readAll().toStdString();
+    while (Int("select p_BillSession('" + kA2Bill + "', 2)") != 1)
+        QThread::msleep(10);
+    const QString marks = "select string_agg(dGoodsID || ':' || dKitchenPrint, ' ' order by dID) from BillDetail "
+                          "where dIsTemp = 1 and dID > "
+                          + QString::number(m_lastLine);
+    ASSERT_EQ(Text(marks), "G004:1 G005:1");
+    const int tofu = Int("select dID from BillDetail where dGoodsID = 'G004' and dID > " + QString::number(m_lastLine));
+    const int fish = Int("select dID from BillDetail where dGoodsID = 'G005' and dID > " + QString::number(m_lastLine));
+    const QString amount = "select " + BillAmountSql() + " from BillInfo where bID = '" + kA2Bill + "'";
+    const QString sentAmount = Text(amount);
+    TOrder &service = OrderService();
+    const auto mapMark = [] {
+        for (const TMapTable &table : LoadMapTables(-1, QString()))
+            if (table.ID == "A2")
+                return table.Unsent ? QStringLiteral("未送单") : QStringLiteral("-");
+        return QStringLiteral("no A2");
+    };
+    const auto takeOff = [&] {
+        TTakeOff way = TTakeOff::Gone;
+        EXPECT_TRUE(service.TakeOffOf(kA2Bill, tofu, way));
+        return QString::number(int(way));
+    };
+    const auto quantity = [&] {
+        QString refusal;
+        EXPECT_TRUE(service.QuantityRefusalOf(kA2Bill, fish, refusal));
+        return refusal;
+    };
+    const auto screenRows = [&] {
+        TTouchDishOrderForm f;
+        EXPECT_TRUE(f.Prepare(kA2Bill, 3));
+        f.show();
+        const QStringList rows = Rows(f);
+        f.Order().Close();
+        return rows.join(QStringLiteral(", "));
+    };
+    const struct {
+        const char *what;
+        std::function<QString()> probe;
+        QString onItsWay, unconfirmed;
+    } probes[] = {
+        {"the map's mark", mapMark, "-", "未送单"},
+        {"the map's amount", [&] { return Text(amount); }, sentAmount, sentAmount},
+        {"the way off the bill", takeOff, QString::number(int(TTakeOff::OnItsWay)),
+         QString::number(int(TTakeOff::Return))},
+        {"a new quantity", quantity, "该菜品正在送往厨房，不能再修改或删除；厨房收到后可以退菜。",
+         "该菜品的厨房单可能已经打印，不能修改数量；要少一些请退菜，要多一些请另点。"},
+        {"the dish screen", screenRows, "1 麻婆豆腐*, 1 水煮鱼*", "1 麻婆豆腐 【未送单】*, 1 水煮鱼 【未送单】*"},
+    };
+    for (const auto &p : probes)
+        EXPECT_EQ(p.probe(), p.onItsWay) << p.what << ", on its way";
+    EXPECT_FALSE(service.BackDish(kA2Bill, tofu, Money::FromInt(1), "客人不要"));
+    Exec("update BillDetail set dKitchenPrintTime = dKitchenPrintTime - interval '" + QString::number(kOnItsWaySeconds)
+         + " seconds' where dID > " + QString::number(m_lastLine));
+    for (const auto &p : probes)
+        EXPECT_EQ(p.probe(), p.unconfirmed) << p.what << ", its time over";
+    EXPECT_EQ(Text(marks), "G004:1 G005:1") << "nothing wrote a state";
+
+    ASSERT_TRUE(service.BackDish(kA2Bill, tofu, Money::FromInt(1), "客人不要")) << service.GetLastError().toStdString();
+    EXPECT_EQ(Text("select trim_scale(cGoodsNum) || ':' || cWhys from BillCancel where cGoodsID = 'G004'"),
+              "1:客人不要");
+    TTouchDishOrderForm f;
+    ASSERT_TRUE(f.Prepare(kA2Bill, 3));
+    f.show();
+    db->prompts.QueueResult(prOK); // "确认要送单吗?"
+    f.bt_Send->Click();
+    AwaitPrintingAside();
+    EXPECT_EQ(Lines(true), "");
+    EXPECT_EQ(Lines(false), "G005:1:58::0");
+    const QList<QByteArray> jobs = KitchenJobs();
+    ASSERT_EQ(jobs.size(), 2);
+    EXPECT_TRUE(jobs[0].contains(ToGbk("【退菜】")) && jobs[0].contains(ToGbk("麻婆豆腐"))) << jobs[0].toStdString();
+    EXPECT_TRUE(jobs[1].contains(ToGbk("【补打】")) && jobs[1].contains(ToGbk("水煮鱼"))) << jobs[1].toStdString();
+}
+
+// A portion of a dish joins the bill's pending line of that dish when the kitchen never had it and
+// its note is the same, as 加单 and 复制菜品 merge: a dish its printer refused and the same dish
+// touched again reach the kitchen as one line of two. A portion with a taste is a line of its own,
+// and so is one of a dish the kitchen may have (its ticket unconfirmed), which the send prints
+// again under "补打" as it was.
+TEST_F(DishOrdering, APortionJoinsThePendingLineOfTheSameDishTheKitchenNeverHad)
+{
+    KitchenPrinterOf(TPrinterListener::Busy);
+    TTouchDishOrderForm f;
+    ASSERT_TRUE(f.Prepare(kA2Bill, 3));
+    f.show();
+    const auto pick = [&](const char *goods, const char *taste = nullptr) {
+        Touch(f.tv_MenuType, "热菜");
+        Touch(f.tv_MenuItem, goods);
+        if (taste) {
+            f.bt_Taste->Click();
+            Touch(f.tv_MenuItem, taste);
+        }
+    };
+    const auto sendFirst = [&] {
+        f.bt_FirstSend->Click(); // "先送": the screen stays
+        AwaitPrintingAside();
+    };
+    // The quantities of a dish's lines on a job, in order.
+    const auto dishLines = [](const QByteArray &job, const char *dish) {
+        QStringList quantities;
+        const QRegularExpression line(QString::fromUtf8(dish) + QStringLiteral("\\s+([0-9.]+)/"));
+        for (auto m = line.globalMatch(FromGbk(job)); m.hasNext();)
+            quantities << m.next().captured(1);
+        return quantities.join(QLatin1Char(','));
+    };
+
+    pick("G005");
+    sendFirst();
+    EXPECT_EQ(Lines(true), "G005:1:58::0");
+    printer->StartServing();
+    pick("G005", "少辣");
+    pick("G005");
+    sendFirst();
+    EXPECT_EQ(Lines(true), "");
+    EXPECT_EQ(Lines(false), "G005:2:58::0 G005:1:58:[少辣]:0");
+    QList<QByteArray> jobs = KitchenJobs();
+    ASSERT_EQ(jobs.size(), 1);
+    EXPECT_EQ(dishLines(jobs[0], "水煮鱼"), "2,1");
+
+    // A printer that reads the ticket and never ends the job within the station's wait.
+    printer = std::make_unique<TPrinterListener>(TPrinterListener::Holding, 8000);
+    WriteSetting(QStringLiteral("KWComboBox_Hc_Dyj"), printer->Name());
+    pick("G006");
+    sendFirst();
+    const QString pork = "select string_agg(trim_scale(dGoodsNum) || ':' || dIsTemp || '/' || dKitchenPrint, ',' "
+                         "order by dID) from BillDetail where dGoodsID = 'G006' and dBillID = '"
+                         + kA2Bill + "'";
+    EXPECT_EQ(Text(pork), "1:1/3");
+    KitchenPrinterOf(TPrinterListener::Serving);
+    pick("G006");
+    sendFirst();
+    EXPECT_EQ(Text(pork), "1:0/2,1:0/2");
+    jobs = KitchenJobs();
+    QStringList kinds;
+    for (const QByteArray &job : std::as_const(jobs))
+        kinds << (job.contains(ToGbk("【补打】")) ? QStringLiteral("补打 ") : QStringLiteral(""))
+                     + dishLines(job, "回锅肉");
+    kinds.sort();
+    EXPECT_EQ(kinds, QStringList({"1", "补打 1"}));
 }
 
 // The dish screen over a server of the case's own, which the case stops and starts again.

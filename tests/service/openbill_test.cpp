@@ -177,10 +177,10 @@ TEST_F(TableService, ModifyRegistration)
     QString bill;
     ASSERT_TRUE(CreateBill("B3", 0, 4, QString(), QString(), bill, QString(), false));
     AddGoodsToBill(bill, "G001", QString(), true, Money::FromInt(2), Money::FromInt(-1), false, QString());
-    SaveRegistration(bill, 4, "[0001]张三", "生日", 4, false);
+    SaveRegistration(bill, 4, "[0001]张三", "生日", false);
     EXPECT_EQ(Text("select concat_ws('|', bManNum, bWaiter, bMemo) from BillInfo where bID = '" + bill + "'"),
               "4|[0001]张三|生日");
-    SaveRegistration(bill, 6, "[0001]张三", "生日", 4, false);
+    SaveRegistration(bill, 6, "[0001]张三", "生日", false);
     EXPECT_EQ(Text("select string_agg(concat_ws(':', dGoodsID, dGoodsNum, dIsTemp, dAutoInsert), ',' order by dID) "
                    "from BillDetail where dBillID = '"
                    + bill + "'"),
@@ -199,7 +199,7 @@ TEST_F(TableService, ModifyRegistration)
         } else {
             held.arrive_and_wait();
             try {
-                SaveRegistration(bill, 8, QString(), QString(), 6, false, con);
+                SaveRegistration(bill, 8, QString(), QString(), false, con);
             } catch (const EBillRefused &e) {
                 refused = e.Text() == BillInSessionText("兰花厅");
             }
@@ -209,7 +209,7 @@ TEST_F(TableService, ModifyRegistration)
     EXPECT_TRUE(refused);
     EXPECT_EQ(Int("select bManNum from BillInfo where bID = '" + bill + "'"), 6);
     // Freed with its connection: the change goes through now.
-    SaveRegistration(bill, 8, QString(), QString(), 6, false);
+    SaveRegistration(bill, 8, QString(), QString(), false);
     EXPECT_EQ(Int("select bManNum from BillInfo where bID = '" + bill + "'"), 8);
 }
 
@@ -242,7 +242,7 @@ TEST_F(TableService, BadRegistrationsAreRefusedAndNothingIsStored)
         }
         EXPECT_EQ(bill, "");
         try {
-            SaveRegistration(open, c.guests, c.waiter, c.memo, 4, false);
+            SaveRegistration(open, c.guests, c.waiter, c.memo, false);
             ADD_FAILURE() << "saved";
         } catch (const EBillRefused &e) {
             EXPECT_EQ(e.Text(), c.refusal);

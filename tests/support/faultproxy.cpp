@@ -70,6 +70,10 @@ void TFaultProxy::Accept()
                 close(client);
             return;
         }
+        if (m_refusing) {
+            close(client);
+            continue;
+        }
         const int one = 1;
         setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         m_sessions.emplace_back([this, client] { Serve(client); });

@@ -40,6 +40,8 @@ public:
     int Dropped() const { return m_dropped; }
     // Closes every connection open through the proxy without a word to either side.
     void CutAll();
+    // While on, a new connection is closed at once, unanswered: the server is out of reach.
+    void Refuse(bool on) { m_refusing = on; }
 
 private:
     void Accept();
@@ -51,6 +53,7 @@ private:
     int m_port = 0;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_dropCommit{false};
+    std::atomic<bool> m_refusing{false};
     QByteArray m_statementStart; // under m_mutex
     std::atomic<int> m_dropped{0};
     std::mutex m_mutex;
