@@ -736,3 +736,16 @@ ALTER TABLE DestineInfo ADD dPosID varchar(10) NOT NULL DEFAULT '';
 -- tables again with every later send until it printed.
 -- @group
 ALTER TABLE BillDetail ADD COLUMN dLinkedTo varchar(20)[] NOT NULL DEFAULT '{}';
+
+-- @step 38
+-- Where a top-up was taken: only a front desk's goes on its operator's hand-over, the back
+-- office's (aOffice 1) on none; the day close counts both. A top-up stored before says nothing
+-- of it: one a hand-over has counted stays the front desk's, as that hand-over's figures hold
+-- it; one on no hand-over yet reads as the back office's when its station number is no front
+-- desk's (no front desk there ever settled or handed over), else as the front desk's, as it
+-- always read.
+-- @group
+ALTER TABLE AppendMInfo ADD aOffice smallint NOT NULL DEFAULT 0;
+UPDATE AppendMInfo a SET aOffice = 1 WHERE a.aHandOver IS NULL
+  AND NOT EXISTS (SELECT 1 FROM HandOver h WHERE h.bZt = 0 AND h.bPOSID = a.aCompID)
+  AND NOT EXISTS (SELECT 1 FROM ReckonBF r WHERE r.bZt = 0 AND r.bPOSID = a.aCompID);

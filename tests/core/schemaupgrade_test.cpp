@@ -95,6 +95,7 @@ const char kBackToVersion3[] =
     "alter table Foregift drop column FPosID; drop index foregift_date;"
     "alter table BillDetail drop column dKitchenPrintTime;"
     "alter table DestineInfo drop column dPosID; alter table BillDetail drop column dLinkedTo;"
+    "alter table AppendMInfo drop column aOffice;"
     "delete from Data_Ver where Ver > 3;";
 
 } // namespace
@@ -109,26 +110,26 @@ TEST(SchemaUpgrade, AnOlderDatabaseGetsTheShapeOfANewOne)
         bool inTransaction;
         QStringList versions; // id|ver after the upgrade
     } cases[] = {
-        {"at version 3", kBackToVersion3, false, {"1|0",   "2|1",   "3|2",   "4|3",   "39|4",  "40|5",  "41|6",
-                                                  "42|7",  "43|8",  "44|9",  "45|10", "46|11", "47|12", "48|13",
-                                                  "49|14", "50|15", "51|16", "52|17", "53|18", "54|19", "55|20",
-                                                  "56|21", "57|22", "58|23", "59|24", "60|25", "61|26", "62|27",
-                                                  "63|28", "64|29", "65|30", "66|31", "67|32", "68|33", "69|34",
-                                                  "70|35", "71|36", "72|37"}},
+        {"at version 3", kBackToVersion3, false, {"1|0",   "2|1",   "3|2",   "4|3",   "41|4",  "42|5",  "43|6",
+                                                  "44|7",  "45|8",  "46|9",  "47|10", "48|11", "49|12", "50|13",
+                                                  "51|14", "52|15", "53|16", "54|17", "55|18", "56|19", "57|20",
+                                                  "58|21", "59|22", "60|23", "61|24", "62|25", "63|26", "64|27",
+                                                  "65|28", "66|29", "67|30", "68|31", "69|32", "70|33", "71|34",
+                                                  "72|35", "73|36", "74|37", "75|38", "76|39"}},
         {"at version 3, called inside a transaction",
          kBackToVersion3,
          true,
-         {"1|0",   "2|1",   "3|2",   "4|3",   "39|4",  "40|5",  "41|6",  "42|7",  "43|8",  "44|9",
-          "45|10", "46|11", "47|12", "48|13", "49|14", "50|15", "51|16", "52|17", "53|18", "54|19",
-          "55|20", "56|21", "57|22", "58|23", "59|24", "60|25", "61|26", "62|27", "63|28", "64|29",
-          "65|30", "66|31", "67|32", "68|33", "69|34", "70|35", "71|36", "72|37"}},
+         {"1|0",   "2|1",   "3|2",   "4|3",   "41|4",  "42|5",  "43|6",  "44|7",  "45|8",  "46|9",
+          "47|10", "48|11", "49|12", "50|13", "51|14", "52|15", "53|16", "54|17", "55|18", "56|19",
+          "57|20", "58|21", "59|22", "60|23", "61|24", "62|25", "63|26", "64|27", "65|28", "66|29",
+          "67|30", "68|31", "69|32", "70|33", "71|34", "72|35", "73|36", "74|37", "75|38", "76|39"}},
         {"without Data_Ver",
          "drop table Data_Ver; alter table DestineInfo drop column dTableID; drop table MealImage;",
          false,
          {"1|0",   "2|1",   "3|2",   "4|3",   "5|4",   "6|5",   "7|6",   "8|7",   "9|8",   "10|9",
           "11|10", "12|11", "13|12", "14|13", "15|14", "16|15", "17|16", "18|17", "19|18", "20|19",
           "21|20", "22|21", "23|22", "24|23", "25|24", "26|25", "27|26", "28|27", "29|28", "30|29",
-          "31|30", "32|31", "33|32", "34|33", "35|34", "36|35", "37|36", "38|37"}},
+          "31|30", "32|31", "33|32", "34|33", "35|34", "36|35", "37|36", "38|37", "39|38", "40|39"}},
 
     };
     for (const auto &c : cases) {
@@ -158,7 +159,7 @@ TEST(SchemaUpgrade, ACurrentDatabaseIsLeftAlone)
     QSqlDatabase con = db.dm.con_Global();
     execOrFail(con, "insert into GoodsInfo(gID, gName, gMobile) values('0101', '宫保鸡丁', 1)");
     UpgradeSchema();
-    EXPECT_EQ(Rows(con, "select count(*), max(Ver) from Data_Ver"), QStringList{"38|37"});
+    EXPECT_EQ(Rows(con, "select count(*), max(Ver) from Data_Ver"), QStringList{"40|39"});
     EXPECT_EQ(Rows(con, "select gMobile from GoodsInfo where gID = '0101'"), QStringList{"1"});
 }
 
@@ -217,6 +218,25 @@ TEST(SchemaUpgrade, ADepositStoredBeforeItsStationReadsAsItsBills)
     UpgradeSchema();
     EXPECT_EQ(Rows(con, "select FBID || ' ' || FPosID from Foregift order by 1"),
               (QStringList{"B1 01", "B2 07", "W1 03", "X1 "}));
+    EXPECT_EQ(Rows(con, "select max(Ver) from Data_Ver"), QStringList{QString::number(kSchemaVersion)});
+}
+
+// Top-ups stored before they said where they were taken: one a hand-over counted stays the front
+// desk's; one on no hand-over yet is the back office's when no front desk ever settled or handed
+// over at its station, else the front desk's, as it read.
+TEST(SchemaUpgrade, ATopUpStoredBeforeItsPlaceReadsAsItsStationsAndHandOvers)
+{
+    GlobalDatabase db;
+    QSqlDatabase con = db.dm.con_Global();
+    execOrFail(con, "alter table AppendMInfo drop column aOffice; delete from Data_Ver where Ver > 38");
+    execOrFail(con, "insert into HandOver (bID, bUser, bPOSID, bZt) values (7, '0001', '01', 0), (8, '0003', '05', 2);"
+                    "insert into ReckonBF (bDocNo, bPOSID, bZt) values ('ZD1', '02', 0), ('ZD2', '06', 3);"
+                    "insert into AppendMInfo (id, aCompID, aUser, aHandOver) values "
+                    "('AM1', '09', '0001', 7), ('AM2', '01', '0001', null), ('AM3', '02', '0002', null), "
+                    "('AM4', '09', '0001', null), ('AM5', '05', '0003', null), ('AM6', '06', '0003', null)");
+    UpgradeSchema();
+    EXPECT_EQ(Rows(con, "select id || ' ' || aOffice from AppendMInfo order by id"),
+              (QStringList{"AM1 0", "AM2 0", "AM3 0", "AM4 1", "AM5 1", "AM6 1"}));
     EXPECT_EQ(Rows(con, "select max(Ver) from Data_Ver"), QStringList{QString::number(kSchemaVersion)});
 }
 
