@@ -6,6 +6,7 @@
 #include "core/textutil.h"
 #include "service/billguard.h"
 #include "service/kitchenorders.h"
+#include "service/movedishes.h"
 #include "service/tabletransfer.h"
 #include "touchcore/resstr.h"
 
@@ -105,6 +106,8 @@ bool TOrder::MergeTo(const QString &sourceBillId, const QString &targetBillId)
                 openOnSource = OpenBillsOnTable(db, sourceTable);
                 ExecSqlOn(db, QStringLiteral("update BillDetail set dBillID = :target where dBillID = :source"),
                           {{QStringLiteral("target"), targetBillId}, {QStringLiteral("source"), sourceBillId}});
+                // Closed, the source would keep the guest's deposit where no settlement finds it.
+                MoveBillDeposits(db, sourceBillId, targetBillId);
                 ExecSqlOn(db, QStringLiteral("update BillInfo set bInRoom = 0 where bID = :source"),
                           {{QStringLiteral("source"), sourceBillId}});
                 if (openOnSource == 1)
