@@ -138,7 +138,8 @@ void TTopUpForm::ShowMember(const TMemberSummary &member)
 
 void TTopUpForm::TopUpClick()
 {
-    const TTopUp topUp{Member, AmountOf(ReceivedEdit), AmountOf(CreditedEdit)};
+    // The program decides where the money was taken, not the dialog: both programs open both.
+    const TTopUp topUp{Member, AmountOf(ReceivedEdit), AmountOf(CreditedEdit), TopUpPlaceOf(gProgram)};
     QString text;
     switch (TopUpRefusal(topUp, text)) {
     case tfNone: break;

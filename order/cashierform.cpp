@@ -513,7 +513,13 @@ void TCashierForm::CancelBill()
     if (b->Unreckoned != 0)
         return Error(settledText);
     // The bill the list shows under the finger is named: a panel change may have put 消单 there.
-    if (AskResFmt(QStringLiteral("R039"), {b->SufNo, b->TableID, PosMoneyText(b->Due)}, 1) != 1)
+    // A deposit stays where it was taken: the question says the cancellation does not give it back.
+    const bool deposit = b->OwnDeposit != Money();
+    if (AskResFmt(deposit ? QStringLiteral("R039D") : QStringLiteral("R039"),
+                  deposit ? QVariantList{b->SufNo, b->TableID, PosMoneyText(b->Due), PosMoneyText(b->OwnDeposit)}
+                          : QVariantList{b->SufNo, b->TableID, PosMoneyText(b->Due)},
+                  1)
+        != 1)
         return;
     const TCashierBill shown = *b;
     const int row = BillGrid->GetSelectedIndex();

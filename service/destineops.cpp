@@ -151,7 +151,21 @@ QString ReservationRefusal(const TReservation &r)
                                              {r.Memo, QStringLiteral("备注"), 0}});
         !refusal.isEmpty())
         return refusal;
-    return AmountRefusal(r.Deposit, QStringLiteral("预订押金"), false);
+    if (const QString refusal = AmountRefusal(r.Deposit, QStringLiteral("预订押金"), false); !refusal.isEmpty())
+        return refusal;
+    // A hold already past would be lapsed by the next expiry pass, the deposit on it.
+    if (ReservationCancelTime(r.Date, r.Time, r.SaveTimes) < CurrentDateTime().toString(kDateTimeFormat))
+        return QStringLiteral("预抵时间已过, 请您重新选择! ");
+    return QString();
+}
+
+QString ReservationModifyRefusal(int state)
+{
+    switch (state) {
+    case 1: return QStringLiteral("该预订已取消，不能修改！请先恢复预订。");
+    case 3: return QStringLiteral("该预订已开单，不能修改！");
+    default: return QString();
+    }
 }
 
 namespace {
@@ -230,16 +244,33 @@ void SaveReservation(const TReservation &r, bool modify, const QSqlDatabase &db)
         TDepositTaking taking = TDepositTaking::Now();
         std::optional<TDepositTaking> stored;
         Money storedToCarry;
+        QStringList opened; // the tables opened from the reservation, which stay opened
         if (modify) {
             TQuery old = OpenSqlOn(db,
-                                   QStringLiteral("select dMoney, dMoney2, dNowDate, dAdmin, dPosID, "
+                                   QStringLiteral("select dMoney, dMoney2, dNowDate, dAdmin, dPosID, dState, "
                                                   "coalesce(dHandOver::text, '') as handOver, "
-                                                  "coalesce(dDayClose::text, '') as dayClose "
+                                                  "coalesce(dDayClose::text, '') as dayClose, "
+                                                  "(select coalesce(string_agg(tTabelID, ','), '') from DestineTable "
+                                                  "where tBillID = dID and tState = 3) as opened "
                                                   "from DestineInfo where dID=:a1 for update"),
                                    {{QStringLiteral("a1"), r.Id}});
             if (!old.IsEmpty()) {
+                // Stored as booked again, a cancelled or opened reservation would hold its tables
+                // and lapse with its money once more.
+                if (const QString refusal =
+                        ReservationModifyRefusal(old.FieldByName(QStringLiteral("dState")).AsInteger());
+                    !refusal.isEmpty())
+                    throw EBillRefused(refusal);
+                opened =
+                    old.FieldByName(QStringLiteral("opened")).AsString().split(QLatin1Char(','), Qt::SkipEmptyParts);
                 storedToCarry = old.FieldByName(QStringLiteral("dMoney2")).AsMoney();
                 carried = old.FieldByName(QStringLiteral("dMoney")).AsMoney() - storedToCarry;
+                // What a bill holds already is not taken back by a lower deposit: stored, the
+                // lower amount would make the part carried look smaller, and a later raise would
+                // carry it again.
+                if (r.Deposit < carried)
+                    throw EBillRefused(QStringLiteral("该预订已有押金%1元转入开台的账单，预订押金不能少于%1元！")
+                                           .arg(MoneyText(carried)));
                 const auto text = [&old](const char *column) {
                     return old.FieldByName(QLatin1String(column)).AsString();
                 };
@@ -247,9 +278,18 @@ void SaveReservation(const TReservation &r, bool modify, const QSqlDatabase &db)
                                         text("dayClose")};
             }
         }
-        Money toCarry = r.Deposit - carried;
-        if (toCarry < Money())
-            toCarry = Money();
+        const Money toCarry = r.Deposit - carried;
+        // Each chosen table not opened yet is booked; the opened ones keep their rows.
+        QStringList toOpen;
+        for (const QString &id : ids)
+            if (!opened.contains(id))
+                toOpen << id;
+        QStringList unticked; // opened tables stay the reservation's, chosen or not
+        for (const QString &id : opened)
+            if (!ids.contains(id))
+                unticked << id;
+        if (toOpen.isEmpty() && !opened.isEmpty() && toCarry > Money())
+            throw EBillRefused(QStringLiteral("该预订的餐台均已开台，补交的押金请在餐台续交押金！"));
         if (stored && toCarry == storedToCarry) {
             taking = *stored;
         } else if (stored && storedToCarry != Money()) {
@@ -262,18 +302,19 @@ void SaveReservation(const TReservation &r, bool modify, const QSqlDatabase &db)
         }
         if (modify)
             for (const QString &sql : {QStringLiteral("delete from DestineInfo where dID=:a1"),
-                                       QStringLiteral("delete from DestineTable where tBillID=:a1"),
+                                       QStringLiteral("delete from DestineTable where tBillID=:a1 and tState <> 3"),
                                        QStringLiteral("delete from DestineGoods where gBillID=:a1")})
                 ExecSqlOn(db, sql, {{QStringLiteral("a1"), r.Id}});
 
         for (const TChosenTable &t : r.Tables)
-            ExecSqlOn(db,
-                      QStringLiteral("insert into DestineTable(tID,tBillID,tTabelID,tRoomID,tState,tMoney) "
-                                     "values(:a4,:a1,:a2,:a3,0,0)"),
-                      {{QStringLiteral("a4"), ReservationTableKey(r.Id, t.TableId)},
-                       {QStringLiteral("a1"), r.Id},
-                       {QStringLiteral("a2"), t.TableId},
-                       {QStringLiteral("a3"), t.RoomId}});
+            if (!opened.contains(t.TableId))
+                ExecSqlOn(db,
+                          QStringLiteral("insert into DestineTable(tID,tBillID,tTabelID,tRoomID,tState,tMoney) "
+                                         "values(:a4,:a1,:a2,:a3,0,0)"),
+                          {{QStringLiteral("a4"), ReservationTableKey(r.Id, t.TableId)},
+                           {QStringLiteral("a1"), r.Id},
+                           {QStringLiteral("a2"), t.TableId},
+                           {QStringLiteral("a3"), t.RoomId}});
         const QString criterion = r.Criterion.trimmed().isEmpty() ? QStringLiteral("0") : r.Criterion.trimmed();
         TParameterMaps values{{QStringLiteral("a1"), r.Id},
                               {QStringLiteral("a2"), r.Name.trimmed()},
@@ -290,8 +331,9 @@ void SaveReservation(const TReservation &r, bool modify, const QSqlDatabase &db)
                               {QStringLiteral("a14"), day},
                               {QStringLiteral("a15"), r.Time.toString(QStringLiteral("HH:mm"))},
                               {QStringLiteral("a_dMoney2"), QVariant::fromValue(toCarry)},
+                              {QStringLiteral("a12"), toOpen.isEmpty() && !opened.isEmpty() ? 3 : 0},
                               {QStringLiteral("dNameJm"), PinyinInitials(r.Name.trimmed())},
-                              {QStringLiteral("dTableID"), ids.join(QLatin1Char(';'))}};
+                              {QStringLiteral("dTableID"), (ids + unticked).join(QLatin1Char(';'))}};
         for (const TParameterMap &p : taking.Params())
             values.push_back(p);
         ExecSqlOn(
@@ -300,7 +342,7 @@ void SaveReservation(const TReservation &r, bool modify, const QSqlDatabase &db)
                 "insert into DestineInfo(dID,dName,dTel,dPeriodTimeID,dArriveTime,dSaveTimes,dCancelTime,dMoney,"
                 "dPersonNum,dCriterion,dMemo,dState,dAutoCancel,dDate,dTime,dNowDate,dAdmin,dMoney2,dNameJm,dTableID,"
                 "dPosID,dHandOver,dDayClose) "
-                "values(:a1,:a2,:a3,:a4,:a5,:a6,:a7,:a8,:a9,:a10,:a11,0,:a13,:a14,:a15,:at,:by,:a_dMoney2,:dNameJm,"
+                "values(:a1,:a2,:a3,:a4,:a5,:a6,:a7,:a8,:a9,:a10,:a11,:a12,:a13,:a14,:a15,:at,:by,:a_dMoney2,:dNameJm,"
                 ":dTableID,:desk,cast(nullif(:handover, '') as integer),cast(nullif(:dayclose, '') as integer))"),
             values);
         Log(db, modify ? QStringLiteral("修改") : QStringLiteral("添加"),
@@ -432,6 +474,12 @@ QString RestoreReservation(const QString &destId, const QString &name, const QSt
 {
     QStringList tables;
     RunBillTransaction(QSqlDatabase(), [&] {
+        // Under the reservation's lock a refund has committed or waits; the next statement sees
+        // it. Only a refund writes deposit rows under a reservation's number.
+        const TParameterMaps id{{QStringLiteral("id"), destId}};
+        OpenSqlOn(QSqlDatabase(), QStringLiteral("select 1 from DestineInfo where dID = :id for update"), id);
+        if (!OpenSqlOn(QSqlDatabase(), QStringLiteral("select 1 from Foregift where FBID = :id limit 1"), id).IsEmpty())
+            throw EBillRefused(QStringLiteral("该预订的押金已退还，不能恢复！请重新添加预订。"));
         tables = TablesInState(destId, 1);
         ExecSqlOn(QSqlDatabase(), QStringLiteral("update DestineInfo set dState=0 where dID=:a2"),
                   {{QStringLiteral("a2"), destId}});
@@ -446,6 +494,81 @@ QString RestoreReservation(const QString &destId, const QString &name, const QSt
             QStringLiteral("客户") + name + QStringLiteral("恢复预订单") + destId);
     });
     return MapList(tables);
+}
+
+QString CarryReservationDepositSql()
+{
+    return QStringLiteral(
+        "with old as (select dID, dMoney2 from DestineInfo where dID = :dest and dMoney2 > 0 for update), "
+        "paid as (update DestineInfo d set dMoney2 = 0 from old where d.dID = old.dID "
+        "returning old.dMoney2 as money, d.dNowDate, d.dAdmin, d.dPosID, d.dHandOver, d.dDayClose), "
+        "deposit as (insert into Foregift (FBID, FDate, FAdmin, FForegift, FDocSign, FPosID, FHandOver, "
+        "FDayClose) select :into, dNowDate, dAdmin, money, cast(:sign as smallint), coalesce(nullif(dPosID, ''), :station), "
+        "dHandOver, dDayClose from paid)");
+}
+
+TRefundableDeposit ReadRefundableDeposit(const QString &destId, const QSqlDatabase &db)
+{
+    TRefundableDeposit d;
+    const TQuery q = OpenSqlOn(db, QStringLiteral("select dName, dState, dMoney2 from DestineInfo where dID = :id"),
+                               {{QStringLiteral("id"), destId}});
+    if (!q.IsEmpty())
+        d = {q.Fields(0).AsString().trimmed(), q.Fields(1).AsInteger(), q.Fields(2).AsMoney()};
+    return d;
+}
+
+QString DepositRefundRefusal(const TRefundableDeposit &deposit)
+{
+    if (deposit.State < 0)
+        return QStringLiteral("该预订不存在！");
+    // A booked reservation may still be opened, and its deposit set against the bill.
+    if (deposit.State != 1)
+        return QStringLiteral("只能退还已取消预订的押金，请先取消该预订！");
+    if (deposit.Amount <= Money())
+        return QStringLiteral("该预订没有需要退还的押金！");
+    return QString();
+}
+
+QString DepositRefundQuestion(const QString &destId, const TRefundableDeposit &deposit)
+{
+    return QStringLiteral("确定退还预订单[%1]（客户%2）的押金 %3 元吗？退还的押金从本班次的营业押金中扣除。")
+        .arg(destId, deposit.Name, MoneyText(deposit.Amount));
+}
+
+Money RefundReservationDeposit(const QString &destId, Money shown, const QSqlDatabase &db, const QString &operatorId,
+                               const QString &station)
+{
+    Money refunded;
+    RunBillTransaction(db, [&] {
+        const TQuery locked =
+            OpenSqlOn(db, QStringLiteral("select dName, dState, dMoney2 from DestineInfo where dID = :id for update"),
+                      {{QStringLiteral("id"), destId}});
+        TRefundableDeposit now;
+        if (!locked.IsEmpty())
+            now = {locked.Fields(0).AsString().trimmed(), locked.Fields(1).AsInteger(), locked.Fields(2).AsMoney()};
+        if (const QString refusal = DepositRefundRefusal(now); !refusal.isEmpty())
+            throw EBillRefused(refusal);
+        if (now.Amount != shown)
+            throw EBillRefused(QStringLiteral("该预订的押金已变为 %1 元，请重新确认！").arg(MoneyText(now.Amount)));
+        refunded = OpenSqlOn(db,
+                             CarryReservationDepositSql()
+                                 + QStringLiteral(
+                                     ", refund as (insert into Foregift (FBID, FDate, FAdmin, FForegift, FDocSign, "
+                                     "FPosID) select :into, :now, :op, -money, 1, :station from paid) "
+                                     "select money from paid"),
+                             {{QStringLiteral("dest"), destId},
+                              {QStringLiteral("into"), destId},
+                              {QStringLiteral("station"), station},
+                              {QStringLiteral("sign"), 1},
+                              {QStringLiteral("now"), NowText(0)},
+                              {QStringLiteral("op"), operatorId}})
+                       .Fields(0)
+                       .AsMoney();
+        Log(db, QStringLiteral("退款"),
+            QStringLiteral("客户") + now.Name + QStringLiteral("预订单") + destId + QStringLiteral("退还押金")
+                + MoneyText(refunded));
+    });
+    return refunded;
 }
 
 QString MarkTodaysReservedTables()

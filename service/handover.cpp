@@ -26,6 +26,10 @@ THandOverSums ReadSums(TParameterMaps params, bool byUser, TSettlementSource sou
     // once.
     const bool deskTakings = source == TSettlementSource::All || source == TSettlementSource::Desk;
     const auto taken = [&](const char *column) { return deskTakings ? who(column) : QStringLiteral("false and "); };
+    // A drawer holds the top-ups of its front desk; the back office's are in none, and only the
+    // figures of every program (the day close) count them.
+    const QString topUps =
+        taken("aUser") + (source == TSettlementSource::Desk ? QStringLiteral("aOffice = 0 and ") : QString());
     const auto of = [&](const char *handOver, const char *dayClose, const char *time) {
         return HandOverRowsCondition(rows, {QLatin1String(handOver), QLatin1String(dayClose), QLatin1String(time)},
                                      params);
@@ -76,7 +80,7 @@ THandOverSums ReadSums(TParameterMaps params, bool byUser, TSettlementSource sou
                   "select s.income, s.cash, s.ic, s.ticket, s.bank, s.arrear, s.sign, s.other, s.trunc, s.zfb, "
                   "s.wx, s.invoice, s.consume, s.deduct, d.m, f.m, a.m, t.m, s.change, s.undone, "
                   "coalesce(least(s.first, d.f, f.f, a.f), ''), s.numbers from s, d, f, a, t")
-                  .arg(taken("dAdmin"), taken("FAdmin"), taken("aUser"), taken("tUser"), settlements,
+                  .arg(taken("dAdmin"), taken("FAdmin"), topUps, taken("tUser"), settlements,
                        of("dHandOver", "dDayClose", "dNowDate"), of("FHandOver", "FDayClose", "FDate"),
                        of("aHandOver", "aDayClose", "aTime"), tickets, numbers),
         params);
@@ -193,7 +197,8 @@ int ClaimShiftRows(const THandOverShift &shift, const QSqlDatabase &db, const st
                   QStringLiteral("update DestineInfo set dHandOver = :id where dHandOver is null and dAdmin = :user"),
                   desk);
         ExecSqlOn(db,
-                  QStringLiteral("update AppendMInfo set aHandOver = :id where aHandOver is null and aUser = :user"),
+                  QStringLiteral("update AppendMInfo set aHandOver = :id where aHandOver is null and aUser = :user "
+                                 "and aOffice = 0"),
                   desk);
     }
     return id;

@@ -85,7 +85,8 @@ QString HandOverStart(const QString &operatorId, TSettlementSource program, cons
 QString WindowStartText(const QString &start, const THandOverSums &sums);
 
 // The operator's figures; only the settlements of `source` count, and the deposits, top-ups,
-// reservation deposits and vouchers given only in the front desk's.
+// reservation deposits and vouchers given only in the front desk's; its top-ups are those taken
+// at a front desk, never the back office's (which the figures of every program count).
 THandOverSums ReadHandOverSums(const QString &operatorId, const THandOverRows &rows,
                                const QSqlDatabase &db = QSqlDatabase(),
                                TSettlementSource source = TSettlementSource::Desk);
@@ -103,7 +104,8 @@ struct THandOverShift {
     QString OperatorId, PosId;
 };
 // Ties the shift's open rows (those on no hand-over yet) to a new hand-over number and answers
-// it; inside the caller's transaction, before the figures of the number are read. A row
+// it; inside the caller's transaction, before the figures of the number are read. A top-up taken
+// at the back office is on no hand-over, whoever took it. A row
 // committed meanwhile stays open for the next hand-over. With `settlements`, only the open
 // settlements and reversals of those numbers are tied (the ones a screen showed); the others stay
 // open for the next hand-over.

@@ -56,9 +56,24 @@ TWithdrawnBill MoveAllLinesAndWithdraw(const QString &sourceBillId, const TMoveT
         LockMove(db, sourceBillId, target);
         ExecSqlOn(db, QStringLiteral("update BillDetail set dBillID = :target where dBillID = :source"),
                   {{QStringLiteral("target"), target.BillId}, {QStringLiteral("source"), sourceBillId}});
+        // Deleted, the source would keep the guest's deposit where no checkout finds it.
+        MoveBillDeposits(db, sourceBillId, target.BillId);
         withdrawn = WithdrawOpenBill(sourceBillId, MovedBillReason(target), db);
     });
     return withdrawn;
+}
+
+void MoveBillDeposits(const QSqlDatabase &db, const QString &source, const QString &target)
+{
+    // Every part reads the rows as they were before the statement: the source's total is added
+    // to the target's as the source's rows move and its total goes to 0.
+    ExecSqlOn(db,
+              QStringLiteral("with moved as (update Foregift set FBID = :target where FBID = :source), "
+                             "held as (select bForegift as m from BillInfo where bID = :source), "
+                             "emptied as (update BillInfo set bForegift = 0 where bID = :source) "
+                             "update BillInfo t set bForegift = t.bForegift + held.m from held "
+                             "where t.bID = :target"),
+              {{QStringLiteral("source"), source}, {QStringLiteral("target"), target}});
 }
 
 void OpenMoveTargets(TQuery &query, const QString &exceptBillId, const QString &filter, const QSqlDatabase &db)

@@ -29,9 +29,17 @@ void MoveBillLines(const QString &sourceBillId, const TMoveTarget &target, const
 QString MovedBillReason(const TMoveTarget &target);
 
 // Moves every line of the source bill to the target and withdraws the source with
-// MovedBillReason, all in one transaction: a failure leaves both bills as they were.
+// MovedBillReason, all in one transaction: a failure leaves both bills as they were. The
+// source's deposits follow its lines (MoveBillDeposits): the target's checkout sets them against
+// the dishes, and the withdrawn copy holds none.
 TWithdrawnBill MoveAllLinesAndWithdraw(const QString &sourceBillId, const TMoveTarget &target,
                                        const QSqlDatabase &db = QSqlDatabase());
+
+// The deposits of bill `source` go to bill `target` with its lines: its Foregift rows (who took
+// each, at which station, and the hand-over and day close that counted it, unchanged: the money
+// stays in the drawer that took it, counted once) and its running total, which the source then
+// holds none of. Inside the caller's transaction, under its locks of both bills.
+void MoveBillDeposits(const QSqlDatabase &db, const QString &source, const QString &target);
 
 // The open bills other than `exceptBillId` whose table or room id contains `filter` (bound as
 // a pattern), with bID, bRoomID, bRoomName, bTableID, bTableName, bInTime and bManNum.

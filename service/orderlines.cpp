@@ -1,5 +1,7 @@
 #include "service/orderlines.h"
 
+#include "service/destineops.h"
+
 #include "service/billguard.h"
 #include "service/kitchenorders.h"
 #include "service/promotions.h"
@@ -409,17 +411,14 @@ void AddReservedGoodsToBill(const QString &billId, const QString &destId, const 
         // ones count it, now as a deposit): the bill's deposits stay the sum of its rows, and the
         // money is counted once, by the drawer that took it. A reservation stored before it named
         // its desk gives the row the desk that opens the table.
-        ExecSqlOn(
-            db,
-            QStringLiteral(
-                "with old as (select dID, dMoney2 from DestineInfo where dID = :dest and dMoney2 > 0 for update), "
-                "paid as (update DestineInfo d set dMoney2 = 0 from old where d.dID = old.dID "
-                "returning old.dMoney2 as money, d.dNowDate, d.dAdmin, d.dPosID, d.dHandOver, d.dDayClose), "
-                "deposit as (insert into Foregift (FBID, FDate, FAdmin, FForegift, FDocSign, FPosID, FHandOver, "
-                "FDayClose) select :bill, dNowDate, dAdmin, money, 0, coalesce(nullif(dPosID, ''), :station), "
-                "dHandOver, dDayClose from paid) "
-                "update BillInfo b set bForegift = b.bForegift + paid.money from paid where b.bID = :bill"),
-            {{QStringLiteral("dest"), destId}, {QStringLiteral("bill"), billId}, {QStringLiteral("station"), station}});
+        ExecSqlOn(db,
+                  CarryReservationDepositSql()
+                      + QStringLiteral(" update BillInfo b set bForegift = b.bForegift + paid.money from paid "
+                                       "where b.bID = :into"),
+                  {{QStringLiteral("dest"), destId},
+                   {QStringLiteral("into"), billId},
+                   {QStringLiteral("station"), station},
+                   {QStringLiteral("sign"), 0}});
         const TParameterMaps params{{QStringLiteral("bill"), billId},   {QStringLiteral("dest"), destId},
                                     {QStringLiteral("table"), tableId}, {QStringLiteral("now"), NowText(0)},
                                     {QStringLiteral("op"), operatorId}, {QStringLiteral("waiter"), waiter}};

@@ -144,11 +144,29 @@ void AddBillDeposit(const QString &billId, Money amount, const QSqlDatabase &db,
     });
 }
 
-TWithdrawnBill WithdrawOpenBill(const QString &billId, const QString &reason, const QSqlDatabase &db)
+QString DepositChangedText(const QString &tableName, Money deposit)
+{
+    return QStringLiteral("餐台 ") + tableName + QStringLiteral(" 的押金已变为 ") + MoneyText(deposit)
+           + QStringLiteral(" 元，请重新确认！");
+}
+
+TWithdrawnBill WithdrawOpenBill(const QString &billId, const QString &reason, const QSqlDatabase &db,
+                                const std::optional<Money> &depositShown)
 {
     TWithdrawnBill withdrawn;
     RunBillTransaction(db, [&] {
         LockBillForChange(db, billId, {}, withdrawn.TableId, withdrawn.TableName);
+        // The person was told what the withdrawal leaves behind; a deposit taken or moved
+        // meanwhile was not in the question.
+        if (depositShown) {
+            const Money deposit = OpenSqlOn(db, QStringLiteral("select bForegift from BillInfo where bID = :bill"),
+                                            {{QStringLiteral("bill"), billId}})
+                                      .Fields(0)
+                                      .AsMoney()
+                                      .Rounded(2);
+            if (deposit != depositShown->Rounded(2))
+                throw EBillRefused(DepositChangedText(withdrawn.TableName, deposit));
+        }
         const int openOnTable = OpenBillsOnTable(db, withdrawn.TableId);
         const bool dirty = OpenSqlOn(db, QStringLiteral("select sTableState from SystemSet")).Fields(0).AsBoolean();
         const TParameterMaps params{{QStringLiteral("bill"), billId}};

@@ -13,6 +13,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <optional>
+
 // "账单 " + bill + " 已经结账或不存在!"
 QString BillClosedText(const QString &billId);
 
@@ -50,8 +52,14 @@ struct TWithdrawnBill {
 // Copies the open bill and its lines into WithdrawTableMain/Detail with `reason`, deletes them
 // and, when it was the table's last open bill, sets the table to `SystemSet.sTableState`'s
 // state (3 or 0). Joins the caller's transaction. Refused for a closed bill and a bill another
-// station orders on.
-TWithdrawnBill WithdrawOpenBill(const QString &billId, const QString &reason, const QSqlDatabase &db = QSqlDatabase());
+// station orders on. The bill's deposits are not given back: their rows stay, in the drawers
+// that took them, and the copy keeps their total (wForegift). With `depositShown` (what the
+// person was told the bill holds), a bill whose deposit is another by now is refused
+// (DepositChangedText).
+TWithdrawnBill WithdrawOpenBill(const QString &billId, const QString &reason, const QSqlDatabase &db = QSqlDatabase(),
+                                const std::optional<Money> &depositShown = std::nullopt);
+// "餐台 " + table + " 的押金已变为 " + amount + " 元，请重新确认！"
+QString DepositChangedText(const QString &tableName, Money deposit);
 
 // The open bills on the table.
 int OpenBillsOnTable(const QSqlDatabase &db, const QString &tableId);

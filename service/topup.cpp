@@ -9,6 +9,11 @@
 #include "core/textutil.h"
 #include "core/officesql.h"
 
+TTopUpPlace TopUpPlaceOf(TProgram program)
+{
+    return program == TProgram::Office ? TTopUpPlace::BackOffice : TTopUpPlace::FrontDesk;
+}
+
 Money ProposedCredit(Money received)
 {
     return received + GetRechargeBonus(received);
@@ -71,21 +76,23 @@ QString BookTopUp(const QSqlDatabase &db, const TTopUp &t, const TLogStation &st
             throw ETopUpRefused(refusal);
         const QString id = NextDocumentNumberOn(db, QStringLiteral("id"), QStringLiteral("AppendMInfo"),
                                                 QStringLiteral("AM"), gMachineNo, CurrentDateTime().date());
-        ExecParams(
-            db,
-            // The moment and the operator's id place the money in the operator's hand-over.
-            QStringLiteral("insert into AppendMInfo (id, aMoneyFact, aMoneyAppe, aCompID, aAdmin, aClientName,"
-                           " aMebID, aDate, aTime, aUser) values (:id, :received, :credited, :station, :admin, '',"
-                           " :member, :date, :time, :user)"),
-            {{QStringLiteral("id"), id},
-             {QStringLiteral("received"), QVariant::fromValue(t.Received)},
-             {QStringLiteral("credited"), QVariant::fromValue(t.Credited)},
-             {QStringLiteral("station"), gMachineNo},
-             {QStringLiteral("admin"), gOperatorName},
-             {QStringLiteral("member"), t.Member.CardNo},
-             {QStringLiteral("date"), TodayText()},
-             {QStringLiteral("time"), NowText(0)},
-             {QStringLiteral("user"), gOperatorId}});
+        ExecParams(db,
+                   // The moment and the operator's id place a front desk's money in the operator's
+                   // hand-over; the back office's is in no drawer that hands over (aOffice 1), and only
+                   // the day close counts it.
+                   QStringLiteral("insert into AppendMInfo (id, aMoneyFact, aMoneyAppe, aCompID, aAdmin, aClientName,"
+                                  " aMebID, aDate, aTime, aUser, aOffice) values (:id, :received, :credited, :station,"
+                                  " :admin, '', :member, :date, :time, :user, :office)"),
+                   {{QStringLiteral("id"), id},
+                    {QStringLiteral("received"), QVariant::fromValue(t.Received)},
+                    {QStringLiteral("credited"), QVariant::fromValue(t.Credited)},
+                    {QStringLiteral("station"), gMachineNo},
+                    {QStringLiteral("admin"), gOperatorName},
+                    {QStringLiteral("member"), t.Member.CardNo},
+                    {QStringLiteral("date"), TodayText()},
+                    {QStringLiteral("time"), NowText(0)},
+                    {QStringLiteral("user"), gOperatorId},
+                    {QStringLiteral("office"), t.Place == TTopUpPlace::BackOffice ? 1 : 0}});
         InsertLogRow(db, QStringLiteral("充值"), TopUpLogText(t), station);
         return id;
     });

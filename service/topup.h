@@ -7,6 +7,7 @@
 // bands themselves.
 
 #include "core/datamodule.h"
+#include "core/lockholders.h"
 #include "core/money.h"
 #include "core/sqlhelper.h"
 #include "service/memberrecords.h"
@@ -21,11 +22,19 @@ public:
     using ERefused::ERefused;
 };
 
+// Where a top-up was taken. Only a front desk's money is in a drawer that hands over: the back
+// office hands over nothing, whoever works there and whatever the station's number.
+enum class TTopUpPlace { FrontDesk, BackOffice };
+
 struct TTopUp {
     TMemberSummary Member; // as the dialog shows it
     Money Received;        // paid by the member
     Money Credited;        // put on the card
+    TTopUpPlace Place = TTopUpPlace::FrontDesk;
 };
+
+// The place of the top-ups of `program`: the back office's own, the front desk's otherwise.
+TTopUpPlace TopUpPlaceOf(TProgram program);
 
 // The received amount and its bonus (the first band, by id, that holds the amount).
 Money ProposedCredit(Money received);
@@ -49,7 +58,8 @@ QString TopUpLogText(const TTopUp &topUp);
 
 // In one transaction on `db`: raises the member's balance by the credited amount (relative to
 // what is stored, so concurrent changes add up), inserts the AppendMInfo row numbered "AM" +
-// machine number + yymmdd + sequence, and writes the log row; commits and returns the number.
+// machine number + yymmdd + sequence with its place (aOffice), and writes the log row; commits
+// and returns the number.
 // Throws ETopUpRefused when TopUpRefusal refuses it, the balance update does not find exactly the
 // member or finds its card no longer in use, and EDatabaseError for any other failure; either way
 // nothing is written.

@@ -185,7 +185,7 @@ const char kpSysString[] = "ShortDate=yy-MM-dd\r\n"
                            "TestLinkError=连接数据库失败!原因:<br>%s\r\n"
                            "TestLinkOK=连接数据库成功!\r\n";
 
-// 99 texts.
+// 100 texts.
 const char kpReckonString[] =
     "R001=编    号：\r\n"
     "R002=名    称：\r\n"
@@ -222,6 +222,7 @@ const char kpReckonString[] =
     "TableNotListed=列表中没有餐台 [%s] 的账单！\r\n"
     "R038=餐台 [%s] 结账成功！\r\n"
     "R039=您确定消单吗？<br>账单 [%s]  餐台 [%s]  总计 %s\r\n"
+    "R039D=您确定消单吗？<br>账单 [%s]  餐台 [%s]  总计 %s<br>已收押金 %s，消单不退还押金！\r\n"
     "R045=现金\r\n"
     "R046=储值卡\r\n"
     "R047=现金券\r\n"

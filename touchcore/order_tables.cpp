@@ -7,6 +7,7 @@
 #include "service/billguard.h"
 #include "service/checkoutdiscount.h"
 #include "service/kitchenorders.h"
+#include "service/movedishes.h"
 #include "service/tabletransfer.h"
 #include "touchcore/resstr.h"
 
@@ -106,6 +107,8 @@ bool TOrder::MergeTo(const QString &sourceBillId, const QString &targetBillId)
                 openOnSource = OpenBillsOnTable(db, sourceTable);
                 ExecSqlOn(db, QStringLiteral("update BillDetail set dBillID = :target where dBillID = :source"),
                           {{QStringLiteral("target"), targetBillId}, {QStringLiteral("source"), sourceBillId}});
+                // Closed, the source would keep the guest's deposit where no settlement finds it.
+                MoveBillDeposits(db, sourceBillId, targetBillId);
                 ExecSqlOn(db, QStringLiteral("update BillInfo set bInRoom = 0 where bID = :source"),
                           {{QStringLiteral("source"), sourceBillId}});
                 if (openOnSource == 1)

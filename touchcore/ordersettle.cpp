@@ -158,7 +158,7 @@ std::vector<TDueRow> ReadDue(TOrder &order, const QString &where, const TParamet
         }
         // A deposit is used by the settlement that closes its bill, whoever settles.
         if (r.Open)
-            b.Deposit = q.Fields(20).AsMoney().Rounded(2);
+            b.Deposit = b.OwnDeposit = q.Fields(20).AsMoney().Rounded(2);
         // A settled bill's lines went with its settlement: its figures are the settlement's own
         // (whichever program settled), the takings without the change.
         if (b.Settled && !q.Fields(21).IsNull()) {
@@ -754,7 +754,8 @@ TCashierResult CancelCashierBill(TOrder &order, const TCashierBill &bill, const 
                           {{QStringLiteral("bill"), bill.BillID}});
             if (!b.IsEmpty() && (b.Fields(0).AsInteger() != 0 || !b.Fields(1).AsString().trimmed().isEmpty()))
                 throw EBillRefused(QStringLiteral("该单据已经结过账，不能消单！"));
-            withdrawn = WithdrawOpenBill(bill.BillID, reason, db);
+            // The question named the bill's deposit, which the cancellation does not give back.
+            withdrawn = WithdrawOpenBill(bill.BillID, reason, db, bill.OwnDeposit);
             if (OpenBillsOnTable(db, withdrawn.TableId) == 0)
                 ExecSqlOn(db, QStringLiteral("update TableInfo set tState = 0, tDirtyTime = 0 where tID = :table"),
                           {{QStringLiteral("table"), withdrawn.TableId}});

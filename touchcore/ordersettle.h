@@ -26,6 +26,7 @@ struct TCashierBill {
     Money Due;            // what the guest still owes, to the cent: the bill less its deposit;
                           // once settled, what the settlement charged (ReckonBF.bConsumeM)
     Money Deposit;        // the deposit taken at the front desk, set against the bill (0 once settled)
+    Money OwnDeposit;     // the bill's own, what a cancellation leaves behind (Deposit is its group's)
     Money PayMoney;       // 实收: what the settlement took (ReckonBF.bIncomeM), the change not in it
     Money Balance;        // change (ReckonBF.bChange)
     bool Settled = false; // closed by a settlement (a bill the undo reopened is open)

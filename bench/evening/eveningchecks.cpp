@@ -69,8 +69,9 @@ TEveningCheck Books(const QSqlDatabase &db, const TEveningFacts &facts)
                                                        "select %1 from ReckonUndo where bDayClose = %2) x")
                                             .arg(cols)
                                             .arg(facts.DayClose)));
-    const QString atDesk =
-        QStringLiteral("aCompID = any(cast('{%1}' as varchar[]))").arg(facts.DeskStations.join(QLatin1Char(',')));
+    // Where a top-up was taken, as it says: a station's number is shared by the front desk and the
+    // back office on one computer.
+    const QString atDesk = QStringLiteral("aOffice = 0");
     // Taken; held by the stored hand-overs; the back office's, on none; the two together; in the
     // day close.
     const QStringList topUps =

@@ -23,8 +23,8 @@ struct TEveningFacts {
     QList<QByteArray> Jobs; // every job the kitchen printers received
     QString DayCloseIncome; // the day close's takings as the terminal reads them
     QString DayCloseTopUps; // and its top-ups ("会员充值")
-    // The front desks' station numbers: the top-ups taken there go with their hand-overs; those
-    // of the back office (and of the evening's setup), which hands over nothing, with none.
+    // The front desks' station numbers (a desk that worked on after its shift change undid a
+    // settlement a hand-over counted).
     QStringList DeskStations;
     int Reversals = 0;  // the undos of a settlement a stored hand-over counted, as the stations did them
     QString ServerLog;  // the server's log file, when known

@@ -208,11 +208,12 @@ public:
     }
 
     // A member's card topped up with one to five hundred, twenty given on top, as the top-up
-    // dialogs book it (the front desk's and the back office's alike): the moment, the station and
-    // the operator go with it.
-    void TopUp(const char *kind)
+    // dialogs book it (the front desk's and the back office's alike): the moment, the station,
+    // the operator and the place go with it.
+    void TopUp(const char *kind, TTopUpPlace place)
     {
         TTopUp topUp;
+        topUp.Place = place;
         topUp.Member.CardNo = Member();
         topUp.Member.Name = QStringLiteral("会员%1").arg(topUp.Member.CardNo.mid(1).toInt());
         topUp.Received = Money::FromInt(Uniform(1, 5) * 100);
@@ -284,7 +285,7 @@ private:
             return;
         }
         if (Chance(0.02)) {
-            TopUp("desk.topup");
+            TopUp("desk.topup", TTopUpPlace::FrontDesk);
             return;
         }
         if (Chance(0.04)) {
@@ -726,11 +727,27 @@ public:
 
     int Run()
     {
-        Trade([&] { Chance(0.5) ? SaveStock() : TopUp("topup"); }, [] {});
+        Trade([&] { Chance(0.5) ? SaveStock() : TopUpAsAnyone(); }, [] {});
         return 0;
     }
 
 private:
+    // Half the back office's top-ups are made by the first station's operator, who works at a
+    // front desk too: the money is in no drawer of theirs, and their desk hand-overs never hold it.
+    void TopUpAsAnyone()
+    {
+        if (Chance(0.5)) {
+            TopUp("topup", TTopUpPlace::BackOffice);
+            return;
+        }
+        const QString own = gOperatorId, ownName = gOperatorName;
+        gOperatorId = StationOperatorId(0);
+        gOperatorName = StationOperatorName(0);
+        TopUp("topup", TTopUpPlace::BackOffice);
+        gOperatorId = own;
+        gOperatorName = ownName;
+    }
+
     // A purchase of one to three drinks into the depot the sales take them from.
     void SaveStock()
     {
@@ -819,7 +836,9 @@ int RunStation(const TStationArgs &args)
         }
     }
     DM = &dm;
-    gMachineNo = StationNo(args.Index);
+    // The back office runs on the first station's computer, under its number: the number cannot
+    // tell a top-up of the one from a top-up of the other.
+    gMachineNo = StationNo(args.Role == QLatin1Char('F') ? 0 : args.Index);
     gOperatorId = StationOperatorId(args.Index);
     gOperatorName = StationOperatorName(args.Index);
     gOperator = QStringLiteral("[%1]%2").arg(gOperatorId, gOperatorName);

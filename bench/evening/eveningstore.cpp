@@ -135,6 +135,7 @@ void StoreEvening(const QSqlDatabase &db, int deskTables, int orderTables, int s
         topUp.Member.Name = QStringLiteral("会员%1").arg(m);
         topUp.Received = Money::FromInt(500);
         topUp.Credited = Money::FromInt(600);
+        topUp.Place = TTopUpPlace::BackOffice;
         BookTopUp(db, topUp);
     }
     Exec(db, "analyze");

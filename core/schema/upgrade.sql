@@ -818,3 +818,16 @@ INSERT INTO ReportDayMark (mDay) SELECT DISTINCT left(r.bDate, 10) FROM ReckonBF
   WHERE r.bZt = 2
      OR EXISTS (SELECT 1 FROM ReckonDT d WHERE d.dDocNo = r.bDocNo AND d.dState = 2)
      OR EXISTS (SELECT 1 FROM BillInfo b WHERE b.bDocNo = r.bDocNo AND b.bUser LIKE '[%');
+
+-- @step 40
+-- Where a top-up was taken: only a front desk's goes on its operator's hand-over, the back
+-- office's (aOffice 1) on none; the day close counts both. A top-up stored before says nothing
+-- of it: one a hand-over has counted stays the front desk's, as that hand-over's figures hold
+-- it; one on no hand-over yet reads as the back office's when its station number is no front
+-- desk's (no front desk there ever settled or handed over), else as the front desk's, as it
+-- always read.
+-- @group
+ALTER TABLE AppendMInfo ADD aOffice smallint NOT NULL DEFAULT 0;
+UPDATE AppendMInfo a SET aOffice = 1 WHERE a.aHandOver IS NULL
+  AND NOT EXISTS (SELECT 1 FROM HandOver h WHERE h.bZt = 0 AND h.bPOSID = a.aCompID)
+  AND NOT EXISTS (SELECT 1 FROM ReckonBF r WHERE r.bZt = 0 AND r.bPOSID = a.aCompID);

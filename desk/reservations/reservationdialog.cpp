@@ -359,6 +359,10 @@ void TReservationDialog::LoadForModify(const QString &destId)
                          {{QStringLiteral("a1"), destId}});
     if (q.IsEmpty())
         return;
+    // Told before anything is typed; the save tests it again under the reservation's lock.
+    if (const QString refusal = ReservationModifyRefusal(q.FieldByName(QStringLiteral("dState")).AsInteger());
+        !refusal.isEmpty())
+        throw EBillRefused(refusal);
     auto text = [&q](const char *field) { return q.FieldByName(QLatin1String(field)).AsString().trimmed(); };
     ed_DestID->setText(destId);
     ed_Name->setText(text("dName"));

@@ -136,8 +136,8 @@ TReservationsForm::TReservationsForm(QWidget *parent) : TBaseForm(parent)
         const char *name, *picture;
     } buttons[] = {{&KWPNGButton7, "KWPNGButton7", "添加"}, {&KWPNGButton1, "KWPNGButton1", "查询"},
                    {&KWPNGButton2, "KWPNGButton2", "修改"}, {&KWPNGButton3, "KWPNGButton3", "取消"},
-                   {&KWPNGButton4, "KWPNGButton4", "恢复"}, {&KWPNGButton8, "KWPNGButton8", "设置"},
-                   {&KWPNGButton5, "KWPNGButton5", "关闭"}};
+                   {&KWPNGButton4, "KWPNGButton4", "恢复"}, {&KWPNGButton9, "KWPNGButton9", "退押金"},
+                   {&KWPNGButton8, "KWPNGButton8", "设置"}, {&KWPNGButton5, "KWPNGButton5", "关闭"}};
     int x = 8;
     for (const auto &b : buttons) {
         *b.button = new TKWPNGButton(this);
@@ -164,6 +164,7 @@ TReservationsForm::TReservationsForm(QWidget *parent) : TBaseForm(parent)
     pm_Destine->addAction(QStringLiteral("修改预订"));
     pm_Destine->addAction(QStringLiteral("取消预订"), this, &TReservationsForm::CancelSelected);
     pm_Destine->addAction(QStringLiteral("恢复预订"));
+    pm_Destine->addAction(QStringLiteral("退还押金"), this, &TReservationsForm::RefundSelected);
     pm_Destine->addAction(QStringLiteral("预订设置"));
     pm_Destine->addSeparator();
     pm_Destine->addAction(QStringLiteral("设置显示列"), this, [this] { ChooseGridColumns(grid_Destine); });
@@ -177,6 +178,7 @@ TReservationsForm::TReservationsForm(QWidget *parent) : TBaseForm(parent)
     OnRowDoubleClick(grid_Destine, [this] { ModifyReservation(); });
     connect(KWPNGButton3, &TKWPNGButton::OnClick, this, &TReservationsForm::CancelSelected);
     connect(KWPNGButton4, &TKWPNGButton::OnClick, this, &TReservationsForm::RestoreSelected);
+    connect(KWPNGButton9, &TKWPNGButton::OnClick, this, &TReservationsForm::RefundSelected);
     connect(KWPNGButton8, &TKWPNGButton::OnClick, this, [this] {
         TReservationSlotsForm list(this);
         list.exec();
@@ -338,6 +340,34 @@ void TReservationsForm::RestoreSelected()
     Query();
     if (!tables.isEmpty())
         NotifyTableStatesChanged(tables);
+}
+
+void TReservationsForm::RefundSelected()
+{
+    const QString destId = GridText(grid_Destine, QStringLiteral("dID"));
+    // The money leaves the drawer as a deposit given back: the deposit command's right.
+    if (destId.isEmpty() || !PermitDeskAction(6))
+        return;
+    TRefundableDeposit deposit;
+    try {
+        deposit = ReadRefundableDeposit(destId);
+    } catch (const EHallError &e) {
+        ShowErrorDlg(e.Text());
+        return;
+    }
+    if (const QString refusal = DepositRefundRefusal(deposit); !refusal.isEmpty()) {
+        ShowWarningDlg(refusal);
+        return;
+    }
+    if (ShowConfirmDlg(DepositRefundQuestion(destId, deposit)) != prOK)
+        return;
+    try {
+        RefundReservationDeposit(destId, deposit.Amount);
+    } catch (const EHallError &e) {
+        ShowActionFailure(QStringLiteral("退还预订单 ") + destId + QStringLiteral(" 的押金"), e);
+    }
+    Query();
+    SelectReservation(destId);
 }
 
 TReservationOpenForm::TReservationOpenForm(const QString &tableId, QWidget *parent) : TBaseForm(parent)

@@ -27,13 +27,15 @@ public:
     THouseGrid *grid_Destine = nullptr, *grid_Tables = nullptr, *grid_Goods = nullptr;
     QMenu *pm_Destine = nullptr; // the reservation grid's pop-up
     TKWPNGButton *KWPNGButton7 = nullptr, *KWPNGButton1 = nullptr, *KWPNGButton2 = nullptr, *KWPNGButton3 = nullptr,
-                 *KWPNGButton4 = nullptr, *KWPNGButton8 = nullptr, *KWPNGButton5 = nullptr;
+                 *KWPNGButton4 = nullptr, *KWPNGButton9 = nullptr, *KWPNGButton8 = nullptr, *KWPNGButton5 = nullptr;
 
     void Query();
     void AddReservation();
     void ModifyReservation();
     void CancelSelected();
     void RestoreSelected();
+    // "退押金": gives back the deposit a cancelled reservation still holds, out of this drawer.
+    void RefundSelected();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

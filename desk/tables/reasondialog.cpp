@@ -61,21 +61,32 @@ void TReasonDialog::FormKeyDown(QKeyEvent *event)
         TBaseForm::FormKeyDown(event);
 }
 
+QString WithdrawDepositQuestion(const QString &tableName, Money deposit)
+{
+    return QStringLiteral("餐台 ") + tableName + QStringLiteral(" 的账单已收押金 ") + MoneyText(deposit)
+           + QStringLiteral(" 元，退台不退还押金。是否退台?");
+}
+
 int WithdrawTableCommand(const QString &billId)
 {
     if (billId.isEmpty()) {
         ShowErrorDlg(QStringLiteral("[账单号]为空! 不能进行[退台]!"));
         return 0;
     }
-    const TQuery bill =
-        OpenSqlOn(QSqlDatabase(), QStringLiteral("select bTableID, bTableName from BillInfo where bID = :id"),
-                  {{QStringLiteral("id"), billId}});
+    const TQuery bill = OpenSqlOn(
+        QSqlDatabase(), QStringLiteral("select bTableID, bTableName, bForegift from BillInfo where bID = :id"),
+        {{QStringLiteral("id"), billId}});
     if (bill.IsEmpty()) {
         ShowErrorDlg(BillClosedText(billId));
         return 0;
     }
     const QString tableId = bill.FieldByName(QStringLiteral("bTableID")).AsString();
     const QString tableName = bill.FieldByName(QStringLiteral("bTableName")).AsString();
+    // The deposit stays where it was taken: the guest gets it back only through a checkout,
+    // which a withdrawn bill never has.
+    const Money deposit = bill.FieldByName(QStringLiteral("bForegift")).AsMoney().Rounded(2);
+    if (deposit != Money() && ShowConfirmDlg(WithdrawDepositQuestion(tableName, deposit)) != prOK)
+        return 0;
     TReasonDialog dialog;
     dialog.setWindowTitle(QStringLiteral("退台原因"));
     dialog.lb_Info->setText(QStringLiteral("请输入餐台 ") + tableName + QStringLiteral(" 的退台原因:"));
@@ -84,7 +95,7 @@ int WithdrawTableCommand(const QString &billId)
         return 0;
     int result = 2;
     try {
-        WithdrawOpenBill(billId, dialog.ed_Whys->text());
+        WithdrawOpenBill(billId, dialog.ed_Whys->text(), QSqlDatabase(), deposit);
         result = 1;
         LogTableCommand(QStringLiteral("将餐台 ") + tableName + QStringLiteral(" 退台! 账单号 ") + billId
                         + QStringLiteral(" !"));

@@ -26,7 +26,7 @@ TReportView WithdrawalsView()
     v.Select =
         QStringLiteral("select WithdrawTableMain.wID, WithdrawTableMain.wInTime, RoomInfo.rName, TableInfo.tName,"
                        " WithdrawTableMain.wManNum, WithdrawTableMain.wWaiter, WithdrawTableMain.wUser,"
-                       " WithdrawTableMain.wPosID from WithdrawTableMain")
+                       " WithdrawTableMain.wPosID, WithdrawTableMain.wForegift from WithdrawTableMain")
         + kWithdrawJoins;
     v.DateColumn = QStringLiteral("WithdrawTableMain.wInTime");
     v.WholeDays = true;
@@ -38,7 +38,9 @@ TReportView WithdrawalsView()
                  TextColumn(QStringLiteral("wManNum"), QStringLiteral("人数"), 50),
                  TextColumn(QStringLiteral("wWaiter"), QStringLiteral("服务员")),
                  TextColumn(QStringLiteral("wUser"), QStringLiteral("开台操作员")),
-                 TextColumn(QStringLiteral("wPosID"), QStringLiteral("POS机编号"))};
+                 TextColumn(QStringLiteral("wPosID"), QStringLiteral("POS机编号")),
+                 // What the bill held when it was withdrawn: no withdrawal gives a deposit back.
+                 MoneyColumn(QStringLiteral("wForegift"), QStringLiteral("押金"))};
     return v;
 }
 

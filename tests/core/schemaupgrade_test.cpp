@@ -110,26 +110,26 @@ TEST(SchemaUpgrade, AnOlderDatabaseGetsTheShapeOfANewOne)
         bool inTransaction;
         QStringList versions; // id|ver after the upgrade
     } cases[] = {
-        {"at version 3", kBackToVersion3, false, {"1|0",   "2|1",   "3|2",   "4|3",   "42|4",  "43|5",  "44|6",
-                                                  "45|7",  "46|8",  "47|9",  "48|10", "49|11", "50|12", "51|13",
-                                                  "52|14", "53|15", "54|16", "55|17", "56|18", "57|19", "58|20",
-                                                  "59|21", "60|22", "61|23", "62|24", "63|25", "64|26", "65|27",
-                                                  "66|28", "67|29", "68|30", "69|31", "70|32", "71|33", "72|34",
-                                                  "73|35", "74|36", "75|37", "76|38", "77|39", "78|40"}},
+        {"at version 3", kBackToVersion3, false, {"1|0",   "2|1",   "3|2",   "4|3",   "43|4",  "44|5",  "45|6",
+                                                  "46|7",  "47|8",  "48|9",  "49|10", "50|11", "51|12", "52|13",
+                                                  "53|14", "54|15", "55|16", "56|17", "57|18", "58|19", "59|20",
+                                                  "60|21", "61|22", "62|23", "63|24", "64|25", "65|26", "66|27",
+                                                  "67|28", "68|29", "69|30", "70|31", "71|32", "72|33", "73|34",
+                                                  "74|35", "75|36", "76|37", "77|38", "78|39", "79|40", "80|41"}},
         {"at version 3, called inside a transaction",
          kBackToVersion3,
          true,
-         {"1|0",   "2|1",   "3|2",   "4|3",   "42|4",  "43|5",  "44|6",  "45|7",  "46|8",  "47|9",  "48|10",
-          "49|11", "50|12", "51|13", "52|14", "53|15", "54|16", "55|17", "56|18", "57|19", "58|20", "59|21",
-          "60|22", "61|23", "62|24", "63|25", "64|26", "65|27", "66|28", "67|29", "68|30", "69|31", "70|32",
-          "71|33", "72|34", "73|35", "74|36", "75|37", "76|38", "77|39", "78|40"}},
+         {"1|0",   "2|1",   "3|2",   "4|3",   "43|4",  "44|5",  "45|6",  "46|7",  "47|8",  "48|9",  "49|10",
+          "50|11", "51|12", "52|13", "53|14", "54|15", "55|16", "56|17", "57|18", "58|19", "59|20", "60|21",
+          "61|22", "62|23", "63|24", "64|25", "65|26", "66|27", "67|28", "68|29", "69|30", "70|31", "71|32",
+          "72|33", "73|34", "74|35", "75|36", "76|37", "77|38", "78|39", "79|40", "80|41"}},
         {"without Data_Ver",
          "drop table Data_Ver; alter table DestineInfo drop column dTableID; drop table MealImage;",
          false,
          {"1|0",   "2|1",   "3|2",   "4|3",   "5|4",   "6|5",   "7|6",   "8|7",   "9|8",   "10|9",  "11|10",
           "12|11", "13|12", "14|13", "15|14", "16|15", "17|16", "18|17", "19|18", "20|19", "21|20", "22|21",
           "23|22", "24|23", "25|24", "26|25", "27|26", "28|27", "29|28", "30|29", "31|30", "32|31", "33|32",
-          "34|33", "35|34", "36|35", "37|36", "38|37", "39|38", "40|39", "41|40"}},
+          "34|33", "35|34", "36|35", "37|36", "38|37", "39|38", "40|39", "41|40", "42|41"}},
 
     };
     for (const auto &c : cases) {
@@ -159,7 +159,7 @@ TEST(SchemaUpgrade, ACurrentDatabaseIsLeftAlone)
     QSqlDatabase con = db.dm.con_Global();
     execOrFail(con, "insert into GoodsInfo(gID, gName, gMobile) values('0101', '宫保鸡丁', 1)");
     UpgradeSchema();
-    EXPECT_EQ(Rows(con, "select count(*), max(Ver) from Data_Ver"), QStringList{"41|40"});
+    EXPECT_EQ(Rows(con, "select count(*), max(Ver) from Data_Ver"), QStringList{"42|41"});
     EXPECT_EQ(Rows(con, "select gMobile from GoodsInfo where gID = '0101'"), QStringList{"1"});
 }
 
@@ -218,6 +218,25 @@ TEST(SchemaUpgrade, ADepositStoredBeforeItsStationReadsAsItsBills)
     UpgradeSchema();
     EXPECT_EQ(Rows(con, "select FBID || ' ' || FPosID from Foregift order by 1"),
               (QStringList{"B1 01", "B2 07", "W1 03", "X1 "}));
+    EXPECT_EQ(Rows(con, "select max(Ver) from Data_Ver"), QStringList{QString::number(kSchemaVersion)});
+}
+
+// Top-ups stored before they said where they were taken: one a hand-over counted stays the front
+// desk's; one on no hand-over yet is the back office's when no front desk ever settled or handed
+// over at its station, else the front desk's, as it read.
+TEST(SchemaUpgrade, ATopUpStoredBeforeItsPlaceReadsAsItsStationsAndHandOvers)
+{
+    GlobalDatabase db;
+    QSqlDatabase con = db.dm.con_Global();
+    execOrFail(con, "alter table AppendMInfo drop column aOffice; delete from Data_Ver where Ver > 40");
+    execOrFail(con, "insert into HandOver (bID, bUser, bPOSID, bZt) values (7, '0001', '01', 0), (8, '0003', '05', 2);"
+                    "insert into ReckonBF (bDocNo, bPOSID, bZt) values ('ZD1', '02', 0), ('ZD2', '06', 3);"
+                    "insert into AppendMInfo (id, aCompID, aUser, aHandOver) values "
+                    "('AM1', '09', '0001', 7), ('AM2', '01', '0001', null), ('AM3', '02', '0002', null), "
+                    "('AM4', '09', '0001', null), ('AM5', '05', '0003', null), ('AM6', '06', '0003', null)");
+    UpgradeSchema();
+    EXPECT_EQ(Rows(con, "select id || ' ' || aOffice from AppendMInfo order by id"),
+              (QStringList{"AM1 0", "AM2 0", "AM3 0", "AM4 1", "AM5 1", "AM6 1"}));
     EXPECT_EQ(Rows(con, "select max(Ver) from Data_Ver"), QStringList{QString::number(kSchemaVersion)});
 }
 

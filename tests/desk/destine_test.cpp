@@ -129,6 +129,14 @@ protected:
         Exec("insert into SetDestineTime (sID, sName, sBeginTime, sEndTime) values ('DT1', '午餐', '11:00', '14:00'), "
              "('DT2', '晚餐', '17:00', '21:00')");
         today = QDate::currentDate().toString("yyyy-MM-dd");
+        // Noon today: tonight's bookings are ahead whenever the tests run, and a save refuses
+        // a hold already past.
+        SetCurrentDateTimeForTests(QDateTime(QDate::currentDate(), QTime(12, 0)));
+    }
+    void TearDown() override
+    {
+        SetCurrentDateTimeForTests(QDateTime());
+        DeskWindow::TearDown();
     }
 
     // A double-click on the reserved table `id`: the chooser of its reservations opens with
@@ -292,7 +300,7 @@ TEST_F(Destine, TwoStationsBookingOneTableForOneSlotAndDayGetOneBooking)
                 r.Name = "客" + name;
                 r.Tel = "138";
                 r.SlotId = "DT1";
-                r.Date = QDate(2026, 6, 1).addDays(round);
+                r.Date = QDate::currentDate().addDays(1 + round);
                 r.Time = QTime(12, 0);
                 r.Tables = {TChosenTable{"001", "大厅", "A1", "一号桌"}};
                 sync.arrive_and_wait();
@@ -325,7 +333,7 @@ TEST_F(Destine, ABadReservationIsRefusedByTheRoutineAndNothingIsStored)
     good.Name = "王五";
     good.Tel = "138";
     good.SlotId = "DT1";
-    good.Date = QDate(2026, 6, 1);
+    good.Date = QDate::currentDate().addDays(1);
     good.Time = QTime(12, 0);
     good.Tables = {TChosenTable{"001", "大厅", "A1", "一号桌"}};
     const struct {
@@ -355,7 +363,8 @@ TEST_F(Destine, ABadReservationIsRefusedByTheRoutineAndNothingIsStored)
     EXPECT_EQ(Text("select count(*) from DestineInfo"), "0");
     EXPECT_EQ(Text("select count(*) from DestineTable"), "0");
     SaveReservation(good, false);
-    EXPECT_EQ(Text("select dDate || ' ' || dName from DestineInfo"), "2026-06-01 王五");
+    EXPECT_EQ(Text("select dDate || ' ' || dName from DestineInfo"),
+              QDate::currentDate().addDays(1).toString("yyyy-MM-dd") + " 王五");
 }
 
 TEST_F(Destine, CancelFreesOnlyReservedTablesAndRestoreMarksFreeAndDirtyOnes)
@@ -561,37 +570,212 @@ TEST_F(Destine, AWriteTheServerFailsIsToldAndLeavesWhatIsStored)
     }
 }
 
-TEST_F(Destine, ModifyingAnOpenedReservationKeepsItsCarriedDeposit)
+// 修改预订 of an opened or a cancelled reservation is refused before its dialog opens: stored as
+// booked again it would hold its tables and lapse with its money once more. One cancelled at
+// another station while its dialog is open is refused at the save. Each keeps its state.
+TEST_F(Destine, AModifyOfAnOpenedOrCancelledReservationIsRefusedAndItKeepsItsState)
 {
-    // Opened: the whole deposit of 100 went into the bill.
     Reserve("R1", today + " 18:00", today + " 18:30", {"B3"}, 3,
             "update DestineInfo set dMoney = 100, dMoney2 = 0 where dID = 'R1'");
-    struct Case {
-        const char *deposit; // typed, empty to keep
-        const char *expect;  // dMoney|dMoney2|dState
-    } cases[] = {{"", "100.0000|0.0000|0"}, {"150", "150.0000|50.0000|0"}};
-    for (const Case &c : cases) {
+    Reserve("R2", today + " 18:00", today + " 18:30", {"A10"}, 1,
+            "update DestineInfo set dMoney = 100, dMoney2 = 100 where dID = 'R2'");
+    const struct {
+        const char *id, *told;
+    } refused[] = {{"R1", "该预订已开单，不能修改！"}, {"R2", "该预订已取消，不能修改！请先恢复预订。"}};
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.id);
+        db->prompts.Clear();
+        bool listed = false;
         OnDialog<TReservationsForm>([&](TReservationsForm &d) {
-            QTest::mouseClick(d.cb_Valid, Qt::LeftButton);
-            ASSERT_EQ(d.grid_Destine->Model()->rowCount(), 1);
-            OnDialog<TReservationDialog>([&](TReservationDialog &a) {
-                EXPECT_EQ(a.windowTitle(), "修改预订");
-                EXPECT_EQ(a.ed_Name->text(), "王R1");
-                if (*c.deposit) {
-                    a.ed_Money->selectAll();
-                    QTest::keyClicks(a.ed_Money, c.deposit);
-                }
-                db->prompts.QueueResult(prOK);
-                PressKey(&a, Qt::Key_PageDown);
-            });
+            QTest::mouseClick(d.cb_Valid, Qt::LeftButton); // every state
+            Type(d.ed_Find, c.id);
+            PressKey(d.ed_Find, Qt::Key_Return);
+            listed = d.grid_Destine->Model()->rowCount() == 1;
             QTest::mouseClick(d.KWPNGButton2, Qt::LeftButton);
             d.reject();
         });
         window->RunFunction(33); // the launcher of "宴席预订"
-        EXPECT_EQ(Text("select concat_ws('|', dMoney, dMoney2, dState) from DestineInfo where dID = 'R1'"), c.expect);
-        // The dialog had the reservation open again at 0 (booked), so the next case starts there.
-        Exec("update DestineInfo set dState = 3 where dID = 'R1'");
+        EXPECT_TRUE(listed);
+        EXPECT_EQ(db->prompts.Texts(), QStringList{c.told});
     }
+
+    Reserve("R3", today + " 18:00", today + " 18:30", {"A3"});
+    QStringList told;
+    ModifyInTheList("R3", [&](TReservationDialog &a) {
+        CancelReservation("R3", "王R3"); // at another station
+        db->prompts.Clear();
+        db->prompts.QueueResult(prOK);
+        PressKey(&a, Qt::Key_PageDown);
+        told = db->prompts.Texts();
+        if (a.isVisible())
+            PressKey(&a, Qt::Key_PageUp);
+    });
+    EXPECT_EQ(told, QStringList({"您确认要修改您此预订单吗？", "该预订已取消，不能修改！请先恢复预订。"}));
+    EXPECT_EQ(Text("select string_agg(dID || '=' || dState, ' ' order by dID) from DestineInfo"), "R1=3 R2=1 R3=1");
+}
+
+const QString kBelowCarried = "该预订已有押金100.00元转入开台的账单，预订押金不能少于100.00元！";
+
+// A booking of 一号桌 and 四号桌 with 100.00, 一号桌 opened from it (the deposit all in its bill):
+// 修改预订 keeps 一号桌 opened and the 100.00 carried. 150.00 takes the 50.00 still to carry; 50.00,
+// below what the bill holds, is refused, and the booking stays at 150.00.
+TEST_F(Destine, AModifyKeepsTheOpenedTableAndTheDepositCarriedIntoItsBill)
+{
+    Reserve("R1", today + " 18:00", today + " 18:30", {"A1", "A4"}, 0,
+            "update DestineInfo set dMoney = 100, dMoney2 = 0 where dID = 'R1';"
+            "update DestineTable set tState = 3 where tID = 'R1A1'");
+    const struct {
+        const char *deposit;
+        QString told;
+        const char *after; // dMoney|dMoney2|dState, the tables
+    } cases[] = {{"100", "", "100|0|0 A1=3 A4=0"},
+                 {"150", "", "150|50|0 A1=3 A4=0"},
+                 {"50", kBelowCarried, "150|50|0 A1=3 A4=0"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.deposit);
+        EXPECT_EQ(ChangeDeposit("R1", c.deposit).value(1), c.told);
+        EXPECT_EQ(Text("select concat_ws('|', trim_scale(dMoney), trim_scale(dMoney2), dState) || ' ' || "
+                       "(select string_agg(tTabelID || '=' || tState, ' ' order by tTabelID) from DestineTable "
+                       "where tBillID = dID) from DestineInfo where dID = 'R1'"),
+                  c.after);
+    }
+}
+
+// Two routes to a deposit of 150.00 for a booking of two tables, the first opened from the
+// chooser between the changes: 100 → 150, and 100 → 50 → 150, whose 50 is refused (the first
+// table's bill holds 100.00). Each carries 150.00 into its two bills, and admin's drawer holds
+// 300.00 of them beside the sample's A2 deposit of 100.00; none is left to carry.
+TEST_F(Destine, RoutesThatEndOnOneDepositCarryItOnce)
+{
+    const struct {
+        const char *id, *room, *first, *second;
+        QStringList deposits, told; // typed in 修改预订 in turn, and what each save told
+    } routes[] = {{"YD1", "001", "A1", "A3", {"150"}, {""}},
+                  {"YD2", "002", "B3", "A10", {"50", "150"}, {kBelowCarried, ""}}};
+    for (const auto &route : routes) {
+        SCOPED_TRACE(route.id);
+        TReservation r = TonightsBooking(route.id, "DT2", route.room, route.first);
+        r.Tables << TChosenTable{"001", QString(), route.second, QString()};
+        SaveReservation(r, false);
+        MarkTodaysReservedTables();
+        const auto open = [&](const char *table) {
+            window->RedrawTableMap();
+            OpenReservedTile(table, 1, [&](TReservationOpenForm &c) {
+                OnDialog<TOpenTableForm>([&](TOpenTableForm &o) {
+                    Click(o.cb_AddFood); // no dishes to add now
+                    PressKey(&o, Qt::Key_PageDown);
+                });
+                PressKey(&c, Qt::Key_PageDown);
+            });
+        };
+        open(route.first);
+        for (int i = 0; i < route.deposits.size(); ++i)
+            EXPECT_EQ(ChangeDeposit(route.id, route.deposits[i].toLatin1().constData()).value(1), route.told[i]);
+        open(route.second);
+        EXPECT_EQ(Text(QStringLiteral("select count(*) || ' ' || trim_scale(sum(bForegift)) from BillInfo "
+                                      "where bDestID = '%1' and bInRoom = 1")
+                           .arg(route.id)),
+                  "2 150");
+    }
+    const THandOverSums shift = ReadHandOverSums("0000", THandOverRows::Open());
+    EXPECT_EQ(MoneyText(shift.Foregift) + '/' + MoneyText(shift.DestMoney), "400.00/0.00");
+}
+
+// A time slot picked after its time: 午餐 (11:00-14:00) at noon sets the arrival to 11:00, whose
+// hold of 30 minutes is past. The save refuses it, nothing stored; held 90 minutes it is stored.
+TEST_F(Destine, ABookingWhoseHoldIsPastAlreadyIsRefusedAtTheSave)
+{
+    OnDialog<TReservationsForm>([&](TReservationsForm &d) {
+        OnDialog<TReservationDialog>([&](TReservationDialog &a) {
+            QTest::keyClicks(a.ed_Tel, "13800000001");
+            PressKey(a.ed_Tel, Qt::Key_Return);
+            PressKey(a.focusWidget(), Qt::Key_unknown, Qt::NoModifier, "李雷");
+            Choose(a.cb_Slot, 0); // 午餐
+            ASSERT_EQ(a.te_Time->time(), QTime(11, 0));
+            db->prompts.Clear();
+            PressKey(&a, Qt::Key_PageDown);
+            EXPECT_EQ(db->prompts.Texts(), QStringList{"预抵时间已过, 请您重新选择! "});
+            EXPECT_TRUE(a.isVisible());
+            EXPECT_EQ(Text("select count(*) from DestineInfo"), "0");
+            a.sp_SaveTimes->setFocus();
+            a.sp_SaveTimes->selectAll();
+            QTest::keyClicks(a.sp_SaveTimes, "90");
+            PressKey(&a, Qt::Key_PageDown);
+            EXPECT_FALSE(a.isVisible());
+        });
+        QTest::mouseClick(d.KWPNGButton7, Qt::LeftButton);
+        d.reject();
+    });
+    window->RunFunction(33); // the launcher of "宴席预订"
+    EXPECT_EQ(Text("select concat_ws('|', dName, dArriveTime, dCancelTime, dState) from DestineInfo"),
+              "李雷|" + today + " 11:00|" + today + " 12:30|0");
+}
+
+// admin books 三号桌 at desk 01 with 100.00 and hands his shift over: the hand-over holds it as
+// 预订押金. The booking is cancelled; the guest comes back to desk 02, where 张三 gives the 100.00
+// back through the list's "退押金". 张三's drawer paid it out: his hand-over holds −100.00 of
+// 营业押金, and 按收银点汇总 lists it under 02. admin's stored hand-over, read again from its rows,
+// holds the 100.00 as 营业押金 instead, the sum unchanged. The booking holds nothing any more: a
+// second refund finds none, a restore is refused; a booked reservation's deposit is not given
+// back (its table may still open). The day close counts the 100.00 taken and given back.
+TEST_F(Destine, ACancelledBookingsDepositIsGivenBackOutOfTheRefundingDrawer)
+{
+    RegisterShiftServices();
+    gMachineNo = QStringLiteral("01");
+    SaveReservation(TonightsBooking("YD1", "DT2", "001", "A3"), false);
+    SaveReservation(TonightsBooking("YD2", "DT2", "001", "A10"), false);
+    HandOverAtTheToolbar("42.00/42.00/100.00/200.00", "0001", "123");
+    ASSERT_EQ(gOperatorId, "0001");
+    const int handOver = Text("select bID from HandOver where bUser = '0000'").toInt();
+    CancelReservation("YD1", "韩梅梅");
+
+    gMachineNo = QStringLiteral("02");
+    // Through the list, every state shown: the button, or the grid's pop-up.
+    const auto refund = [&](const QString &id, bool popUp) {
+        db->prompts.Clear();
+        OnDialog<TReservationsForm>([&](TReservationsForm &d) {
+            QTest::mouseClick(d.cb_Valid, Qt::LeftButton);
+            Type(d.ed_Find, id);
+            PressKey(d.ed_Find, Qt::Key_Return);
+            ASSERT_EQ(d.grid_Destine->Model()->rowCount(), 1);
+            if (popUp) {
+                EXPECT_EQ(ChooseFromPopUp(d.grid_Destine->View(), "退还押金"), d.pm_Destine);
+            } else {
+                QTest::mouseClick(d.KWPNGButton9, Qt::LeftButton);
+            }
+            d.reject();
+        });
+        window->RunFunction(33); // the launcher of "宴席预订"
+        return db->prompts.Texts();
+    };
+    EXPECT_EQ(refund("YD1", false),
+              QStringList{"确定退还预订单[YD1]（客户韩梅梅）的押金 100.00 元吗？退还的押金从本班次的营业押金中扣除。"});
+    EXPECT_EQ(Text("select string_agg(concat_ws('/', FAdmin, FPosID, trim_scale(FForegift), coalesce(FHandOver, 0)), "
+                   "' ' order by FForegift desc) from Foregift where FBID = 'YD1'"),
+              QStringLiteral("0000/01/100/%1 0001/02/-100/0").arg(handOver));
+    EXPECT_EQ(Text("select concat_ws('|', trim_scale(dMoney), trim_scale(dMoney2), dState) from DestineInfo "
+                   "where dID = 'YD1'"),
+              "100|0|1");
+
+    EXPECT_EQ(refund("YD1", true), QStringList{"该预订没有需要退还的押金！"});
+    EXPECT_EQ(refund("YD2", true), QStringList{"只能退还已取消预订的押金，请先取消该预订！"});
+    EXPECT_THROW(RestoreReservation("YD1", "韩梅梅", today + " 18:00"), EBillRefused);
+    EXPECT_EQ(Text("select dState from DestineInfo where dID = 'YD1'"), "1");
+
+    const THandOverSums stored = ReadHandOverSums("0000", THandOverRows::Of(handOver));
+    EXPECT_EQ(MoneyText(stored.Foregift) + '/' + MoneyText(stored.DestMoney), "200.00/100.00");
+    EXPECT_EQ(MoneyText(ReadAllTakings(THandOverRows::Day()).Foregift), "100.00");
+
+    TCashierTakingsQuery takings;
+    takings.show();
+    QTabBar *bar = takings.cxPageControl1->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(1).center());
+    Click(takings.BitBtn1);
+    const auto *points = static_cast<THouseGrid *>(takings.cxPageControl1->widget(1));
+    const QStringList stations = GridValues(points, "bPosID");
+    EXPECT_EQ(GridValues(points, "bForegiftSum").value(stations.indexOf("02")), "-100.00");
+
+    HandOverAtTheToolbar("0.00/0.00/-100.00/0.00", "0000", "");
 }
 
 TEST_F(Destine, ABookingMadeWithKeysStoresItsTablesAndDishes)
@@ -1101,7 +1285,7 @@ TEST_F(Destine, TheListsPopUpCancelsAndChoosesColumnsAndItsLayoutOutlivesTheForm
         for (QAction *a : d.pm_Destine->actions())
             if (!a->isSeparator())
                 items << a->text();
-        EXPECT_EQ(items.join('|'), "添加预订|修改预订|取消预订|恢复预订|预订设置|设置显示列");
+        EXPECT_EQ(items.join('|'), "添加预订|修改预订|取消预订|恢复预订|退还押金|预订设置|设置显示列");
         // The newest arrival first: a click on the caption "预抵时间" twice sorts descending.
         QHeaderView *header = d.grid_Destine->View()->horizontalHeader();
         const int arrive = column(d.grid_Destine, "dArriveTime");

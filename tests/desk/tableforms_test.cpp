@@ -8,6 +8,8 @@
 #include "controls/kwnumericedit.h"
 #include "controls/kwpngbutton.h"
 #include "controls/kwroomview.h"
+#include "desk/checkout/checkoutcommand.h"
+#include "desk/checkout/checkoutform.h"
 #include "desk/ordering/orderdishesform.h"
 #include "desk/tables/opentableform.h"
 #include "desk/ordering/movedishesform.h"
@@ -18,7 +20,11 @@
 #include "desk/tables/reasondialog.h"
 #include "desk/tables/tablestatedialog.h"
 #include "desk/tables/tabletransfercommands.h"
+#include "reports/forms/tablecancelquery.h"
 #include "devices/printqueue.h"
+#include "service/destineops.h"
+#include "service/handover.h"
+#include "service/openbill.h"
 #include "service/orderlines.h"
 #include "devices/core/rawprinter.h"
 #include "core/gbk.h"
@@ -27,7 +33,10 @@
 #include "tests/desk/tiledrag.h"
 #include "tests/devices/printerlistener.h"
 #include "tests/support/firstlines.h"
+#include "tests/support/formkeys.h"
+#include "tests/support/gridtexts.h"
 #include "tests/support/keys.h"
+#include "tests/support/modal.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -76,6 +85,9 @@ T *Modal()
     EXPECT_NE(dialog, nullptr);
     return dialog;
 }
+
+// What the withdrawal of A2 asks first: the sample's bill holds a deposit of 100.00.
+const QString kA2DepositQuestion = QStringLiteral("餐台 二号桌 的账单已收押金 100.00 元，退台不退还押金。是否退台?");
 
 // Runs `steps` on the next modal dialog once the event loop turns.
 void WhenShown(const std::function<void()> &steps)
@@ -268,7 +280,7 @@ TEST_F(TableForms, WithdrawalAsksForAReasonDepositAndStateFollowTheTile)
         PressKey(d, Qt::Key_PageDown);
     });
     window->RunTableCommand(11);
-    EXPECT_EQ(db->prompts.Texts(), QStringList({"[退台原因] 不能为空!"}));
+    EXPECT_EQ(db->prompts.Texts(), QStringList({kA2DepositQuestion, "[退台原因] 不能为空!"}));
     EXPECT_EQ(Text("select wWhys from WithdrawTableMain where wID = '" + kA2 + "'"), "  客人取消");
     EXPECT_EQ(Text("select tState from TableInfo where tID = 'A2'"), "0");
 
@@ -300,6 +312,54 @@ TEST_F(TableForms, WithdrawalAsksForAReasonDepositAndStateFollowTheTile)
     window->RunTableCommand(8);
     EXPECT_EQ(db->prompts.Texts(), QStringList({"该餐台正在消费,不能修改状态!"}));
     EXPECT_EQ(Log(), "将餐台 [A4]脏台 状态修改为 空闲|将餐台 二号桌 退台! 账单号 " + kA2 + " !|牡丹厅续交押金[50.00]");
+}
+
+// A withdrawal gives no deposit back, and says so before the reason is asked: declined, nothing
+// happens. A deposit another desk takes while the reason is typed was not in the question: the
+// withdrawal is refused, naming the deposit now. Asked again with it, the bill goes; its deposit
+// rows stay under its number, in the drawers that took them, and 退台查询 shows what it held.
+TEST_F(TableForms, AWithdrawalNamesTheDepositItLeavesAndIsRefusedWhenTheDepositChanged)
+{
+    ASSERT_TRUE(window->SelectTableTile("A2"));
+    db->prompts.QueueResult(prCancel);
+    window->RunTableCommand(11);
+    EXPECT_EQ(db->prompts.Texts(), QStringList({kA2DepositQuestion}));
+    EXPECT_EQ(Text("select count(*) from BillInfo where bID = '" + kA2 + "'"), "1");
+
+    db->prompts.Clear();
+    WhenShown([&] {
+        TReasonDialog *d = Modal<TReasonDialog>();
+        ASSERT_NE(d, nullptr);
+        AddBillDeposit(kA2, Money::FromInt(20), QSqlDatabase(), QStringLiteral("0001"), QStringLiteral("02"));
+        TypeInto(d->ed_Whys, "客人取消");
+        PressKey(d, Qt::Key_PageDown);
+    });
+    window->RunTableCommand(11);
+    EXPECT_EQ(db->prompts.Texts(),
+              QStringList({kA2DepositQuestion, "餐台 二号桌 的押金已变为 120.00 元，请重新确认！"}));
+    EXPECT_EQ(Text("select count(*) from BillInfo where bID = '" + kA2 + "'"), "1");
+
+    db->prompts.Clear();
+    WhenShown([&] {
+        TReasonDialog *d = Modal<TReasonDialog>();
+        ASSERT_NE(d, nullptr);
+        TypeInto(d->ed_Whys, "客人取消");
+        PressKey(d, Qt::Key_PageDown);
+    });
+    window->RunTableCommand(11);
+    EXPECT_EQ(db->prompts.Texts(), QStringList({"餐台 二号桌 的账单已收押金 120.00 元，退台不退还押金。是否退台?"}));
+    EXPECT_EQ(Text("select count(*) from BillInfo where bID = '" + kA2 + "'"), "0");
+    EXPECT_EQ(Text("select string_agg(FAdmin || '/' || FPosID || '/' || trim_scale(FForegift), ' ' order by FAdmin) "
+                   "from Foregift where FBID = '"
+                   + kA2 + "'"),
+              "0000/01/100 0001/02/20");
+
+    TTableCancelQuery query;
+    query.show();
+    // The bill opened an hour ago: yesterday, just after midnight.
+    query.dtpBegin->SetDate(QDateTime(QDate::currentDate().addDays(-1), QTime()));
+    Click(query.BitBtn1);
+    EXPECT_EQ(GridValues(query.cxGrid1, "wForegift"), QStringList{"120.00"});
 }
 
 TEST_F(TableForms, TilesDraggedInTheLinkDialogLinkAttachAndUnlink)
@@ -375,7 +435,8 @@ TEST_F(TableForms, AWithdrawalTheServerFailsIsToldAndTheTableStaysOccupied)
         QStringList told;
         const char *stored; // bills on A2, the table's state
         int tile;
-    } cases[] = {{true, {"退台时发生错误!原因:<br>ERROR:  disk full"}, "1 1", tsOccupied}, {false, {}, "0 0", tsFree}};
+    } cases[] = {{true, {kA2DepositQuestion, "退台时发生错误!原因:<br>ERROR:  disk full"}, "1 1", tsOccupied},
+                 {false, {kA2DepositQuestion}, "0 0", tsFree}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.broken ? "broken" : "unbroken");
         if (c.broken)
@@ -456,4 +517,93 @@ TEST_F(TableForms, MovingEveryDishWithAFailingWithdrawalMovesNothing)
               "G001:0,G002:1,G002:0");
     EXPECT_EQ(Text("select tState from TableInfo where tID = 'A2'"), "0");
     EXPECT_EQ(Log(), "将 [A2]二号桌 的消费项目全部转入 [B2]芙蓉厅 后进行退台! 账单号: [" + kA2 + "]");
+}
+
+// The guest's deposit goes with the dishes. Every dish of a bill moved to another and the emptied
+// bill withdrawn ("是否将 … 退台?" confirmed): A2's own deposit of 100.00 into S1's first bill,
+// and the 50.00 a booking carried into 三号桌 (opened from it, its two 宫保鸡丁 booked) into
+// S1's second. Each target's checkout sets the deposit against the whole bill: S1 146.00 (its
+// 50.00 and A2's 96.00) less 100.00, 46.00 in cash; S1+1 106.00 (its 30.00 and A3's 76.00) less
+// 50.00, 56.00 in cash. admin's drawer took them all, each once: A1's 42.00 and the two cash
+// payments, 144.00, and the deposits, 150.00; his shift's takings are 294.00, the same.
+TEST_F(TableForms, MovingEveryDishTakesTheDepositToTheTargetsCheckoutOnce)
+{
+    RegisterCheckout();
+    Exec("insert into SetDestineTime (sID, sName, sBeginTime, sEndTime) values ('DT1', '晚餐', '17:00', '21:00')");
+    TReservation booking;
+    booking.Id = "YD1";
+    booking.Name = "韩梅梅";
+    booking.Tel = "13900000002";
+    booking.SlotId = "DT1";
+    booking.Date = QDate::currentDate().addDays(1);
+    booking.Time = QTime(18, 0);
+    booking.Deposit = Money::FromInt(50);
+    booking.Tables = booking.DishTables = {{"001", QString(), "A3", QString()}};
+    AddDishToWorkingCopy(booking.Id, "A3", "G001");
+    AddDishToWorkingCopy(booking.Id, "A3", "G001");
+    SaveReservation(booking, false);
+    TBillWriter writer;
+    writer.CarryReservation = true;
+    QString a3;
+    ASSERT_TRUE(CreateBill("A3", 0, 4, QString(), QString(), a3, booking.Id, false, QSqlDatabase(), writer));
+    ASSERT_EQ(Text("select trim_scale(bForegift) from BillInfo where bID = '" + a3 + "'"), "50");
+
+    const struct {
+        const char *what, *table;
+        QString source, target;
+        int lines;            // the source's
+        const char *checkout; // 消费总额/应收总额/已收总额/tendered
+    } cases[] = {{"a deposit taken at the table", "A2", kA2, kS1, 2, "146.00/146.00/100.00/46.00"},
+                 // S1's first bill is settled by now: the second is the only one listed.
+                 {"a deposit a booking carried", "A3", a3, kS1b, 1, "106.00/106.00/50.00/56.00"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        window->RedrawTableMap();
+        ASSERT_TRUE(window->SelectTableTile(c.table));
+        bool moved = false;
+        WhenShown([&] {
+            TOrderDishesForm *form = Modal<TOrderDishesForm>();
+            ASSERT_NE(form, nullptr);
+            WhenShown([&] {
+                TMoveDishesForm *d = Modal<TMoveDishesForm>();
+                ASSERT_NE(d, nullptr);
+                PressKey(d->ed_Table, Qt::Key_Return);
+                TypeInto(d->ed_Filter, "S1");
+                PressKey(d->ed_Filter, Qt::Key_Return);
+                PressKey(d->grd_Bills, Qt::Key_Return);
+                EXPECT_EQ(d->lb_BillId->text(), c.target);
+                for (int i = 0; i < c.lines; ++i)
+                    PressKey(d->grd_Source, Qt::Key_Return);
+                db->prompts.QueueResult(prOK);
+                PressKey(d, Qt::Key_PageDown);
+                moved = !d->isVisible();
+            });
+            PressKey(form, Qt::Key_Slash, Qt::NoModifier, "/");
+        });
+        window->RunTableCommand(2);
+        ASSERT_TRUE(moved);
+        EXPECT_EQ(Text("select count(*) from BillInfo where bID = '" + c.source + "'"), "0");
+        // The withdrawn copy holds none: the deposit went with the dishes.
+        EXPECT_EQ(Text("select trim_scale(wForegift) from WithdrawTableMain where wID = '" + c.source + "'"), "0");
+        EXPECT_EQ(Text("select count(*) from Foregift where FBID = '" + c.source + "'"), "0");
+
+        window->RedrawTableMap();
+        window->SelectBill("S1", c.target);
+        const auto paid = WhenModalOpens<TCheckoutForm>([&](TCheckoutForm &f) {
+            EXPECT_EQ(
+                QStringList({f.lb_Sum->text(), f.lb_DueMoney->text(), f.lb_Foregift->text(), f.TenderedEdit->text()})
+                    .join('/'),
+                c.checkout);
+            PressKey(f.TenderedEdit, Qt::Key_Plus, Qt::NoModifier, QStringLiteral("+"));
+            EXPECT_FALSE(f.isVisible());
+        });
+        PressKey(window.get(), Qt::Key_F6);
+        EXPECT_TRUE(paid->Ran);
+        EXPECT_EQ(Text("select count(*) from BillInfo where bID = '" + c.target + "' and bInRoom = 0"), "1");
+    }
+    const THandOverSums shift = ReadHandOverSums("0000", THandOverRows::Open());
+    EXPECT_EQ(QStringList({MoneyText(shift.Income), MoneyText(shift.Cash), MoneyText(shift.Foregift),
+                           MoneyText(shift.DestMoney)})
+                  .join('/'),
+              "294.00/144.00/150.00/0.00");
 }

@@ -310,6 +310,42 @@ TEST_F(TopUpTest, TheBackOfficePicksItsMemberAndTopsUp)
     EXPECT_EQ(db.Value("select cMoney from Custom where cId = 'M02'"), "1070.0000");
 }
 
+// Both programs open both top-up dialogs (HallOffice's member list opens the desk's): the row
+// says where the money was taken by the program, which only a front desk's hand-over counts.
+TEST_F(TopUpTest, ATopUpRecordsTheProgramThatTookIt)
+{
+    const struct {
+        TProgram program;
+        bool officeForm;
+        const char *office; // aOffice stored
+    } cases[] = {{TProgram::Desk, false, "0"}, {TProgram::Office, false, "1"}, {TProgram::Office, true, "1"}};
+    const TProgram before = gProgram;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QString("%1 %2").arg(int(c.program)).arg(c.officeForm).toStdString());
+        gProgram = c.program;
+        db.Exec("delete from AppendMInfo");
+        if (c.officeForm) {
+            TOfficeTopUpForm form;
+            TMemberSummary member;
+            ASSERT_TRUE(LoadMemberSummary("M02", member));
+            form.ShowMember(member); // as its picker shows the member picked
+            form.show();
+            form.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+            Receive(form, "100");
+            Click(form.KWButton1);
+            EXPECT_EQ(form.result(), QDialog::Accepted);
+        } else {
+            auto form = AddMoney();
+            Receive(*form, "100");
+            Click(form->btnOK);
+            EXPECT_EQ(form->result(), QDialog::Accepted);
+        }
+        EXPECT_EQ(db.Rows("select aOffice from AppendMInfo"), QStringList{c.office});
+    }
+    gProgram = before;
+}
+
 TEST_F(TopUpTest, TheProgramsOpenTheMemberFormsByClassName)
 {
     OnNextDialog<TOfficeTopUpForm>([](TOfficeTopUpForm *form) { form->reject(); });

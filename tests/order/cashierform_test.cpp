@@ -196,6 +196,22 @@ TEST_F(Cashier, SettleThroughTheKeysAndPrint)
     EXPECT_EQ(Rows(f).size(), 2);
 }
 
+// A deposit the front desk took on a terminal's bill stays where it was taken: 消单's question
+// names it and says the cancellation does not give it back. Declined, the bill stays.
+TEST_F(Cashier, CancellingABillWithADepositSaysTheDepositIsNotGivenBack)
+{
+    const QString a1 = Bill("A1", 15);
+    AddBillDeposit(a1, Money::FromInt(20), QSqlDatabase(), QStringLiteral("0001"), QStringLiteral("01"));
+    TCashierForm f;
+    f.show();
+    db.prompts.QueueResult(2);
+    Key(&f, '4');
+    EXPECT_EQ(
+        Messages(),
+        QStringList({"您确定消单吗？<br>账单 [001]  餐台 [A1]  总计 130.00<br>已收押金 20.00，消单不退还押金！"}));
+    EXPECT_EQ(Text("select count(*) from BillInfo where bID = '" + a1 + "'"), "1");
+}
+
 // Beer a terminal left on its bills when it stopped while sending: "付款" names it and asks.
 // Neither sent nor removed: no payment. Removed: the list shows what the bill owes now. Sent: its
 // ticket prints in the kitchen and the payment goes on.

@@ -1,5 +1,7 @@
 // The stored-value top-up's booking without a window: what it refuses whoever calls it, two
-// stations topping up one card at once, and a backend lost before the commit.
+// stations topping up one card at once, a backend lost before the commit, and whose drawer holds
+// it.
+#include "service/handover.h"
 #include "service/topup.h"
 #include "tests/members/core/memberdatabase.h"
 #include "tests/support/threads.h"
@@ -17,9 +19,10 @@ protected:
         db.Exec("insert into Member_CdsSds (Money_Sx, Money_Xx, Money_Je) values (100, 499, 20), (500, 999, 100)");
     }
 
-    static TTopUp Sample(const QString &cardNo, int received, int credited)
+    static TTopUp Sample(const QString &cardNo, int received, int credited, TTopUpPlace place = TTopUpPlace::FrontDesk)
     {
         TTopUp t;
+        t.Place = place;
         t.Member.CardNo = cardNo;
         t.Member.Name = QStringLiteral("张三");
         t.Received = Money::FromInt(received);
@@ -109,4 +112,43 @@ TEST_F(TopUpRules, ABackendLostBeforeTheCommitWritesNothing)
     EXPECT_EQ(db.Value("select cMoney from Custom where cId = 'M01'"), "100.0000");
     EXPECT_EQ(db.Value("select count(*) from AppendMInfo"), "0");
     EXPECT_EQ(db.Value("select count(*) from SysLog where sType = '充值'"), "0");
+}
+
+// On one computer, station 01, the front desk and the back office: 张三 (0001) tops up 100 at
+// the desk and 300 in the back office, the manager (0000) 50 in the back office. 张三's desk
+// hand-over holds the 100 his drawer took, not the 400 his name took; the manager's first desk
+// hand-over, made later, holds none of his office's 50. The day close counts all 450.
+TEST_F(TopUpRules, OnlyAFrontDesksTopUpGoesOnAHandOverAndTheDayCloseCountsEvery)
+{
+    const struct {
+        const char *what;
+        TTopUpPlace place;
+        const char *op;
+        int received;
+        const char *handOver; // the operator whose desk hand-over holds it, '' for none
+    } cases[] = {{"at the desk", TTopUpPlace::FrontDesk, "0001", 100, "0001"},
+                 {"at the office by the desk's operator", TTopUpPlace::BackOffice, "0001", 300, ""},
+                 {"at the office by another", TTopUpPlace::BackOffice, "0000", 50, ""}};
+    QStringList booked;
+    for (const auto &c : cases) {
+        gOperatorId = QString::fromLatin1(c.op);
+        booked << BookTopUp(QSqlDatabase(), Sample("M01", c.received, c.received, c.place));
+    }
+    EXPECT_EQ(MoneyText(ReadHandOverSums("0001", THandOverRows::Open()).TopUps), "100.00");
+    QString end;
+    for (const char *op : {"0001", "0000"})
+        ConfirmHandOver({TSettlementSource::Desk, QString::fromLatin1(op), QStringLiteral("01")}, QString(), end);
+    EXPECT_EQ(db.Rows("select bUser || ' ' || trim_scale(bTopUp) from HandOver order by bID"),
+              (QStringList{"0001 100", "0000 0"}));
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(cases[i].what);
+        EXPECT_EQ(
+            db.Value("select coalesce(h.bUser, '') from AppendMInfo a left join HandOver h on h.bID = a.aHandOver "
+                     "where a.id = '"
+                     + booked[i] + "'"),
+            cases[i].handOver);
+    }
+    EXPECT_EQ(MoneyText(ReadAllTakings(THandOverRows::Day()).TopUps), "450.00");
+    ClaimDayRows(1);
+    EXPECT_EQ(db.Value("select count(*) from AppendMInfo where aDayClose = 1"), "3");
 }

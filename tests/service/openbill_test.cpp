@@ -295,6 +295,7 @@ TEST_F(TableService, TheAdvancePaymentMovesOnce)
 // names the desk that opens the table, the only one known.
 TEST_F(TableService, ACarriedDepositIsCountedOnceWhereTheReservationWas)
 {
+    const TNoonToday noon;
     Exec("insert into SetDestineTime (sID, sName, sBeginTime, sEndTime) values ('DT1', '晚餐', '17:00', '21:00')");
     const struct {
         const char *what;

@@ -426,6 +426,10 @@ TEST_F(CashierTest, Cancel)
     } cases[] = {
         {"reopened by the desk's undo", "update BillInfo set bUNReckon = 1 where bID = '%1'",
          "update BillInfo set bUNReckon = 0 where bID = '%1'", TOutcomeKind::Refused, "该单据已经结过账，不能消单！"},
+        // The question named no deposit: the cancellation would leave one behind untold.
+        {"a deposit taken at the desk since the list", "update BillInfo set bForegift = 30 where bID = '%1'",
+         "update BillInfo set bForegift = 0 where bID = '%1'", TOutcomeKind::Refused,
+         "餐台 十号桌 的押金已变为 30.00 元，请重新确认！"},
         {"the server fails the withdrawal",
          "create trigger fail_withdraw before insert on WithdrawTableMain for each row execute function fail_withdraw()",
          "drop trigger fail_withdraw on WithdrawTableMain", TOutcomeKind::Failed,

@@ -115,6 +115,12 @@ TEST_F(OrderTest, MergeAndReservationBack)
     ASSERT_TRUE(order->MergeTo(kA2, kS1)) << order->GetLastError().toStdString();
     EXPECT_EQ(Int("select count(*) from BillDetail where dBillID = '" + kS1 + "'"), 4);
     EXPECT_EQ(Int("select bInRoom from BillInfo where bID = '" + kA2 + "'"), 0);
+    // A2's deposit of 100.00 goes with its dishes: S1's settlement sets it against them.
+    EXPECT_EQ(Text("select string_agg(bID || ':' || trim_scale(bForegift), ' ' order by bID) from BillInfo "
+                   "where bID in ('"
+                   + kA2 + "', '" + kS1 + "')"),
+              kA2 + ":0 " + kS1 + ":100");
+    EXPECT_EQ(Text("select string_agg(FBID || ':' || trim_scale(FForegift), ' ') from Foregift"), kS1 + ":100");
     EXPECT_EQ(Int("select tState from TableInfo where tID = 'A2'"), 2); // booked today
     // B2's booking is for tomorrow: the table turns free.
     ASSERT_TRUE(order->MergeTo("BI01261214005", kS1));

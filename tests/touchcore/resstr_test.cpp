@@ -73,7 +73,7 @@ TEST(ResStr, PlaceholdersNeverThrow)
 
 TEST(ResStr, TheTablesHoldTheirTexts)
 {
-    EXPECT_EQ(ResStr().Count(), 64 + 89 + 22 + 99);
+    EXPECT_EQ(ResStr().Count(), 64 + 89 + 22 + 100);
     const struct {
         const char *key;
         const char *text;
