@@ -736,3 +736,13 @@ ALTER TABLE DestineInfo ADD dPosID varchar(10) NOT NULL DEFAULT '';
 -- tables again with every later send until it printed.
 -- @group
 ALTER TABLE BillDetail ADD COLUMN dLinkedTo varchar(20)[] NOT NULL DEFAULT '{}';
+
+-- @step 41
+-- Every login reads a staff name without the blanks around it (tabs, full-width spaces and the
+-- other separators too), so a second person stored as "admin" with such a blank passed every
+-- rights test as well: they get their number beside the name, as the plain name did, and only
+-- the shipped administrator (0000) keeps it. The class is the one the programs trim.
+-- @group
+UPDATE PersonnelInfo SET pName = 'admin(' || trim(pID) || ')'
+  WHERE pID <> '0000'
+    AND pName ~ '^[\t-\r \u0085\u00A0\u1680\u2000-\u200A\u2028\u2029\u202F\u205F\u3000]*admin[\t-\r \u0085\u00A0\u1680\u2000-\u200A\u2028\u2029\u202F\u205F\u3000]*$';

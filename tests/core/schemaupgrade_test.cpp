@@ -1,9 +1,11 @@
 // The versioned upgrade: a database below the current version ends up exactly like a new one.
 #include "core/schemaupgrade.h"
 #include "core/cardpassword.h"
+#include "core/rights.h"
 #include "core/sqlhelper.h"
 #include "tests/support/globaldatabase.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -109,27 +111,27 @@ TEST(SchemaUpgrade, AnOlderDatabaseGetsTheShapeOfANewOne)
         bool inTransaction;
         QStringList versions; // id|ver after the upgrade
     } cases[] = {
-        {"at version 3", kBackToVersion3, false, {"1|0",   "2|1",   "3|2",   "4|3",   "39|4",  "40|5",  "41|6",
-                                                  "42|7",  "43|8",  "44|9",  "45|10", "46|11", "47|12", "48|13",
-                                                  "49|14", "50|15", "51|16", "52|17", "53|18", "54|19", "55|20",
-                                                  "56|21", "57|22", "58|23", "59|24", "60|25", "61|26", "62|27",
-                                                  "63|28", "64|29", "65|30", "66|31", "67|32", "68|33", "69|34",
-                                                  "70|35", "71|36", "72|37"}},
+        {"at version 3",
+         kBackToVersion3,
+         false,
+         {"1|0",   "2|1",   "3|2",   "4|3",   "44|4",  "45|5",  "46|6",  "47|7",  "48|8",  "49|9",  "50|10",
+          "51|11", "52|12", "53|13", "54|14", "55|15", "56|16", "57|17", "58|18", "59|19", "60|20", "61|21",
+          "62|22", "63|23", "64|24", "65|25", "66|26", "67|27", "68|28", "69|29", "70|30", "71|31", "72|32",
+          "73|33", "74|34", "75|35", "76|36", "77|37", "78|38", "79|39", "80|40", "81|41", "82|42"}},
         {"at version 3, called inside a transaction",
          kBackToVersion3,
          true,
-         {"1|0",   "2|1",   "3|2",   "4|3",   "39|4",  "40|5",  "41|6",  "42|7",  "43|8",  "44|9",
-          "45|10", "46|11", "47|12", "48|13", "49|14", "50|15", "51|16", "52|17", "53|18", "54|19",
-          "55|20", "56|21", "57|22", "58|23", "59|24", "60|25", "61|26", "62|27", "63|28", "64|29",
-          "65|30", "66|31", "67|32", "68|33", "69|34", "70|35", "71|36", "72|37"}},
+         {"1|0",   "2|1",   "3|2",   "4|3",   "44|4",  "45|5",  "46|6",  "47|7",  "48|8",  "49|9",  "50|10",
+          "51|11", "52|12", "53|13", "54|14", "55|15", "56|16", "57|17", "58|18", "59|19", "60|20", "61|21",
+          "62|22", "63|23", "64|24", "65|25", "66|26", "67|27", "68|28", "69|29", "70|30", "71|31", "72|32",
+          "73|33", "74|34", "75|35", "76|36", "77|37", "78|38", "79|39", "80|40", "81|41", "82|42"}},
         {"without Data_Ver",
          "drop table Data_Ver; alter table DestineInfo drop column dTableID; drop table MealImage;",
          false,
-         {"1|0",   "2|1",   "3|2",   "4|3",   "5|4",   "6|5",   "7|6",   "8|7",   "9|8",   "10|9",
-          "11|10", "12|11", "13|12", "14|13", "15|14", "16|15", "17|16", "18|17", "19|18", "20|19",
-          "21|20", "22|21", "23|22", "24|23", "25|24", "26|25", "27|26", "28|27", "29|28", "30|29",
-          "31|30", "32|31", "33|32", "34|33", "35|34", "36|35", "37|36", "38|37"}},
-
+         {"1|0",   "2|1",   "3|2",   "4|3",   "5|4",   "6|5",   "7|6",   "8|7",   "9|8",   "10|9",  "11|10",
+          "12|11", "13|12", "14|13", "15|14", "16|15", "17|16", "18|17", "19|18", "20|19", "21|20", "22|21",
+          "23|22", "24|23", "25|24", "26|25", "27|26", "28|27", "29|28", "30|29", "31|30", "32|31", "33|32",
+          "34|33", "35|34", "36|35", "37|36", "38|37", "39|38", "40|39", "41|40", "42|41", "43|42"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -158,7 +160,7 @@ TEST(SchemaUpgrade, ACurrentDatabaseIsLeftAlone)
     QSqlDatabase con = db.dm.con_Global();
     execOrFail(con, "insert into GoodsInfo(gID, gName, gMobile) values('0101', '宫保鸡丁', 1)");
     UpgradeSchema();
-    EXPECT_EQ(Rows(con, "select count(*), max(Ver) from Data_Ver"), QStringList{"38|37"});
+    EXPECT_EQ(Rows(con, "select count(*), max(Ver) from Data_Ver"), QStringList{"43|42"});
     EXPECT_EQ(Rows(con, "select gMobile from GoodsInfo where gID = '0101'"), QStringList{"1"});
 }
 
@@ -391,4 +393,53 @@ TEST(SchemaUpgrade, LeftoverRatesGoAndOnlyTheShippedAdministratorIsNamedAdmin)
     EXPECT_EQ(Rows(con, "select pID || ' ' || pName from PersonnelInfo order by 1"),
               (QStringList{"0000 admin", "0003 张三", "0005 admin(0005)", "0006 Admin"}));
     EXPECT_EQ(Rows(con, "select max(Ver) from Data_Ver"), QStringList{QString::number(kSchemaVersion)});
+}
+
+// Every login reads a staff name trimmed, so a second person stored by an older program as
+// "admin" with a tab, a full-width space or any other blank the login trims passed every rights
+// test. The upgrade gives each of them their number beside the name, whichever blank it is (every
+// character the programs trim, on either side), and leaves a name the login reads otherwise
+// alone: afterwards only the shipped administrator's name passes the rights tests' comparison.
+TEST(SchemaUpgrade, EveryNameTheLoginReadsAsAdminButTheShippedOnesIsRenamed)
+{
+    GlobalDatabase db;
+    QSqlDatabase con = db.dm.con_Global();
+    execOrFail(con, "delete from Data_Ver where Ver > 40");
+    QStringList blanks;
+    for (char32_t c = 0; c <= 0xFFFF; ++c)
+        if (QChar::isSpace(c))
+            blanks << QString(QChar(c));
+    ASSERT_GT(blanks.size(), 20);
+    // Each blank before or after, and two of them on both sides; then names the login does not
+    // trim to "admin" (a zero-width space, a byte-order mark, another case, letters around).
+    QStringList named;
+    for (int i = 0; i < blanks.size(); ++i)
+        named << (i % 2 ? blanks[i] + "admin" : "admin" + blanks[i]);
+    named << "\t admin\u3000\n";
+    const QStringList kept{"admin\u200B", "admin\uFEFF", "Admin ", "admin2", "the admin", "admin(0003)"};
+    QSqlQuery insert(con);
+    insert.prepare("insert into PersonnelInfo (pID, pName) values (?, ?)");
+    int number = 100;
+    for (const QString &name : named + kept) {
+        insert.addBindValue(QString::number(number++));
+        insert.addBindValue(name);
+        ASSERT_TRUE(insert.exec()) << insert.lastError().text().toStdString();
+    }
+    execOrFail(con, "update PersonnelInfo set pName = 'admin ' where pID = '0000'");
+    UpgradeSchema();
+    QStringList passing;
+    QSqlQuery read(con);
+    ASSERT_TRUE(read.exec("select pID, pName from PersonnelInfo order by pID"));
+    while (read.next()) {
+        const QString id = read.value(0).toString(), name = read.value(1).toString();
+        const int at = id.toInt() - 100;
+        if (IsAdministratorName(name))
+            passing << id;
+        if (id != "0000" && at < named.size())
+            EXPECT_EQ(name, "admin(" + id + ")") << at;
+        else if (id != "0000")
+            EXPECT_EQ(name, kept[at - named.size()]);
+    }
+    EXPECT_EQ(passing, QStringList{"0000"});
+    EXPECT_EQ(Rows(con, "select pName from PersonnelInfo where pID = '0000'"), QStringList{"admin "});
 }

@@ -346,11 +346,12 @@ TEST_F(Maintenance, UpgradeFormRerunsEveryStepAndKeepsOperatorsValues)
     ASSERT_EQ(desk.prompts.Entries().size(), 1);
     EXPECT_EQ(desk.prompts.Entries()[0].text, "升级数据库完成！");
     EXPECT_EQ(desk.prompts.Entries()[0].caption, "系统信息");
-    EXPECT_EQ(Rows("select id || ':' || Ver from Data_Ver order by id"),
-              QStringList({"39:0",  "40:1",  "41:2",  "42:3",  "43:4",  "44:5",  "45:6",  "46:7",  "47:8",  "48:9",
-                           "49:10", "50:11", "51:12", "52:13", "53:14", "54:15", "55:16", "56:17", "57:18", "58:19",
-                           "59:20", "60:21", "61:22", "62:23", "63:24", "64:25", "65:26", "66:27", "67:28", "68:29",
-                           "69:30", "70:31", "71:32", "72:33", "73:34", "74:35", "75:36", "76:37"}));
+    EXPECT_EQ(
+        Rows("select id || ':' || Ver from Data_Ver order by id"),
+        QStringList({"44:0",  "45:1",  "46:2",  "47:3",  "48:4",  "49:5",  "50:6",  "51:7",  "52:8",  "53:9",  "54:10",
+                     "55:11", "56:12", "57:13", "58:14", "59:15", "60:16", "61:17", "62:18", "63:19", "64:20", "65:21",
+                     "66:22", "67:23", "68:24", "69:25", "70:26", "71:27", "72:28", "73:29", "74:30", "75:31", "76:32",
+                     "77:33", "78:34", "79:35", "80:36", "81:37", "82:38", "83:39", "84:40", "85:41", "86:42"}));
     EXPECT_EQ(Rows("select gMobile || ',' || gMobile_Ld from GoodsInfo where gID = '0101'"), QStringList{"1,2"});
     EXPECT_EQ(Rows("select count(*) from Mobile_Set"), QStringList{"1"});
 }
