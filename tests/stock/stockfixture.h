@@ -30,9 +30,10 @@ protected:
         Exec("insert into YielderInfo (yID, yName) values ('Y01', '粮油公司')");
         // The keeper, buyer and shop manager the documents name: staff in service.
         Exec("insert into PersonnelInfo (pID, pName, pState) values ('0001', '张三', 1) on conflict do nothing");
-        // The goods most documents name (no cost of their own).
-        Exec("insert into GoodsInfo (gID, gTypeID, gName, gUnit, gUseStock) values "
-             "('A1', 1, 'A1名', '斤', 1), ('B2', 1, 'B2名', '斤', 1) on conflict do nothing");
+        // The goods most documents name (no cost of their own, and not offered by the line
+        // dialog, whose cases have goods of their own).
+        Exec("insert into GoodsInfo (gID, gTypeID, gName, gUnit) values "
+             "('A1', 1, 'A1名', '斤'), ('B2', 1, 'B2名', '斤') on conflict do nothing");
     }
     void TearDown() override { db.reset(); }
 
