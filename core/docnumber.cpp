@@ -1,6 +1,7 @@
 #include "core/docnumber.h"
 
 #include "core/globals.h"
+#include "core/lockholders.h"
 #include "core/sqlhelper.h"
 #include "core/textutil.h"
 
@@ -19,15 +20,6 @@ void CheckName(const QString &name)
     }
     if (!plain)
         throw EDatabaseError(QStringLiteral("'%1' is not a valid name").arg(name));
-}
-
-// Serialises the stations that draw from `key` until the drawing transaction ends (at once
-// outside a transaction).
-void LockCodes(TSqlHelper &helper, const QString &key)
-{
-    helper.SetSql(QStringLiteral("select pg_advisory_xact_lock(hashtext(:key))"));
-    helper.Parameters().ParamByName(QStringLiteral("key")).Value = key;
-    helper.ExecSql();
 }
 
 // The failure of drawing a number says so in front of its reason; the window tells it.
@@ -172,7 +164,7 @@ QString NextCodeOn(QSqlDatabase db, const QString &field, const QString &table, 
     CheckName(field);
     CheckName(table);
     TSqlHelper helper(db);
-    LockCodes(helper, QStringLiteral("code:") + table.toLower() + QLatin1Char(':') + field.toLower());
+    LockCodeDrawing(db, field, table);
     TQuery query;
     // Numerically, so that after "99" and "100" comes "101", not "100" again.
     helper.OpenQuery(query, QStringLiteral("select max(cast(trim(%1) as numeric)) from %2 "
@@ -213,4 +205,12 @@ QString NextCode3(const QString &field, const QString &table)
 QString NextCode4(const QString &field, const QString &table)
 {
     return Reported([&] { return NextCodeOn(GlobalConnection(), field, table, 4); });
+}
+
+void LockCodeDrawing(QSqlDatabase db, const QString &field, const QString &table)
+{
+    // Serialises the stations that draw from the key until the drawing transaction ends (at
+    // once outside a transaction).
+    TakeKeyLock(db, {QString(), QStringLiteral("code:") + table.toLower() + QLatin1Char(':') + field.toLower(),
+                     QStringLiteral("编号")});
 }

@@ -55,3 +55,7 @@ QString StemDocumentNumberSql(const QString &valueSql);
 // The next code of `digits` digits on `db`; throws EDatabaseError. Inside a transaction the
 // table's codes stay locked until it ends, like a document stem.
 QString NextCodeOn(QSqlDatabase db, const QString &field, const QString &table, int digits);
+// Takes the key lock that NextCodeOn takes for the codes of `field` of `table` for the caller's
+// transaction on `db` (TakeKeyLock): whatever else draws such a code (a goods type added by
+// hand, an import) takes turns with it.
+void LockCodeDrawing(QSqlDatabase db, const QString &field, const QString &table);

@@ -183,3 +183,15 @@ Money ProductQuotient(Money a, Money b, Money divisor)
 {
     return ProductSumQuotient(a, b, Money(), Money(), divisor);
 }
+
+QString RoundedSql(const QString &expression, int decimals)
+{
+    // A half of the last place kept goes to the even neighbour: truncated where that is even,
+    // else away from 0 (where round() takes it).
+    const QString scale = QLatin1Char('1') + QString(decimals, QLatin1Char('0'));
+    const QString x = QStringLiteral("cast(%1 as numeric)").arg(expression);
+    return QStringLiteral("(case when mod(abs(%1) * %2, 1) = 0.5 and mod(trunc(abs(%1) * %2), 2) = 0"
+                          " then trunc(%1 * %2) / %2 else round(%1, %3) end)")
+        .arg(x, scale)
+        .arg(decimals);
+}

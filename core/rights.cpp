@@ -2,9 +2,14 @@
 
 #include "core/globals.h"
 
+bool IsAdministratorName(const QString &name)
+{
+    return name.trimmed() == kAdministratorName;
+}
+
 bool HasRight(const QString &operatorName, const QString &rights, int position)
 {
-    if (operatorName == kAdministratorName)
+    if (IsAdministratorName(operatorName))
         return true;
     if (position < 1 || position > rights.size())
         return false;
@@ -13,7 +18,7 @@ bool HasRight(const QString &operatorName, const QString &rights, int position)
 
 QString AdministratorNameRefusal(const QString &id, const QString &name)
 {
-    if (name != kAdministratorName || id == kAdministratorId)
+    if (!IsAdministratorName(name) || id.trimmed() == kAdministratorId)
         return QString();
     return QStringLiteral("用户姓名不能为%1，该名称只属于超级用户! ").arg(kAdministratorName);
 }

@@ -15,12 +15,18 @@ inline const QString kRightsRefusedText = QStringLiteral("权限不足，请联�
 inline const QString kAdministratorId = QStringLiteral("0000");
 inline const QString kAdministratorName = QStringLiteral("admin");
 
-// True when `operatorName` is exactly kAdministratorName, else when character `position`
-// (1-based) of `rights` is '1'; a position outside the string is refused.
+// True when a staff name, as stored or as a login read it, is the administrator's: the name
+// without the blanks around it (QString::trimmed, as every login reads it: tabs, full-width
+// spaces and the other separators too) is kAdministratorName, letter case counting. The one
+// comparison of every rights test and every refusal of the name.
+bool IsAdministratorName(const QString &name);
+
+// True when `operatorName` is the administrator's (IsAdministratorName), else when character
+// `position` (1-based) of `rights` is '1'; a position outside the string is refused.
 bool HasRight(const QString &operatorName, const QString &rights, int position);
 
-// Why staff number `id` may not be named `name` (both as stored: trimmed): the
-// administrator's name for anyone but the administrator; "" when it may.
+// Why staff number `id` may not be named `name`: the administrator's name (IsAdministratorName)
+// for anyone but the administrator; "" when it may.
 QString AdministratorNameRefusal(const QString &id, const QString &name);
 
 // The tests of the logged-in operator (gOperatorName) on gRightsFront, gRightsMember,

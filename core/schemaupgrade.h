@@ -10,7 +10,7 @@
 class TSqlHelper;
 
 // The version the programs expect; the creation script builds it directly.
-inline constexpr int kSchemaVersion = 41;
+inline constexpr int kSchemaVersion = 42;
 
 // The text of schema/upgrade.sql, compiled in.
 extern const char *const kUpgradeStepsSql;

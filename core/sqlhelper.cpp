@@ -420,6 +420,39 @@ static QString DriverFailureText(const QSqlDatabase &db, const QSqlError &error)
     throw EDatabaseError(text);
 }
 
+void TakeKeyLock(const QSqlDatabase &db, const TKeyLock &lock)
+{
+    const QSqlDatabase con = ConnectionOrGlobal(db);
+    try {
+        if (lock.Space.isEmpty())
+            ExecSqlOn(con, QStringLiteral("select pg_advisory_xact_lock(hashtext(:key))"),
+                      {{QStringLiteral("key"), lock.Key}});
+        else
+            ExecSqlOn(con, QStringLiteral("select pg_advisory_xact_lock(hashtext(:space), hashtext(:key))"),
+                      {{QStringLiteral("space"), lock.Space}, {QStringLiteral("key"), lock.Key}});
+    } catch (const EDatabaseError &e) {
+        {
+            QMutexLocker locked(&gTransactionsLock);
+            if (gFailedStates.value(con.connectionName()) != QLatin1String("55P03"))
+                throw;
+        }
+        const TLockWaitPlace place{QString(), QString(), lock};
+        PGconn *conn = PgConnection(con);
+        if (conn && PQtransactionStatus(conn) == PQTRANS_IDLE) {
+            // The wait ended the statement's own transaction: asked at once.
+            static const QString untold = LockTimeoutText();
+            if (const QString told = LockHolderText(conn, place); !told.isEmpty() && e.Text().contains(untold))
+                e.ThrowWithText(QString(e.Text()).replace(untold, told));
+            throw;
+        }
+        // Asked once the transaction it aborted has ended (TellLockHolder).
+        QMutexLocker locked(&gTransactionsLock);
+        if (auto open = gTransactions.find(con.connectionName()); open != gTransactions.end())
+            open->lockWait = place;
+        throw;
+    }
+}
+
 QString TakeFailedState(const QSqlDatabase &db)
 {
     QMutexLocker lock(&gTransactionsLock);

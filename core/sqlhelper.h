@@ -24,6 +24,8 @@ struct pg_result;
 #include <stdexcept>
 #include <vector>
 
+struct TKeyLock;
+
 // The name of the program's one connection.
 inline const QString kGlobalConnectionName = QStringLiteral("con_Global");
 
@@ -307,6 +309,13 @@ void RollbackTransaction(QSqlDatabase db);
 // As RollbackTransaction for the rollback of a failure being handled, whose own failure (the
 // connection gone) is not reported: the failure being handled is.
 void RollbackAfterFailure(QSqlDatabase db);
+
+// Takes the key lock `lock` (an advisory lock, TKeyLock of core/lockholders.h) for the caller's
+// transaction on `db` (con_Global when not set up), waiting at most the session's bound for a
+// station that holds it. A wait that runs out is told as a row's is: the failure names the
+// station and program that hold the key and what it guards, once the transaction has ended
+// (RollbackTransaction), or at once outside a transaction.
+void TakeKeyLock(const QSqlDatabase &db, const TKeyLock &lock);
 
 // The value PostgreSQL should receive: '' for an empty text, 0/1 for flags, exact money.
 QVariant ToDatabaseValue(const QVariant &value);

@@ -67,6 +67,9 @@ TStaffDialog::TStaffDialog(QWidget *parent) : TEditDialog(QStringLiteral("添加
     AddField(QStringLiteral("职    务"), KWComboBox2);
     KWComboBox3 = FilledCombo(QStringLiteral("KWComboBox3"),
                               QStringLiteral("select sName, sID from SetPowerGroup order by sID"), this);
+    // No group until the person adding chooses one: the first group by number is the
+    // administrators', and a new waiter left on it would get every right.
+    KWComboBox3->SetItemIndex(-1);
     AddField(QStringLiteral("所属权限组"), KWComboBox3);
     KWComboBox4 = new TKWComboBox(this);
     KWComboBox4->setObjectName(QStringLiteral("KWComboBox4"));
@@ -111,6 +114,8 @@ bool TStaffDialog::Save()
     if (const QString refusal = AdministratorNameRefusal(KWEdit1->Text().trimmed(), KWEdit2->Text().trimmed());
         !refusal.isEmpty())
         return Refuse(KWEdit2, refusal);
+    if (KWComboBox3->ItemIndex() < 0)
+        return Refuse(KWComboBox3, kNoRightsGroupText);
     TStaff s;
     s.Id = KWEdit1->Text().trimmed();
     s.Name = KWEdit2->Text();
@@ -282,7 +287,7 @@ void TStaffForm::EditClick()
 {
     if (!HasRow())
         return;
-    if (Current(QStringLiteral("pName")) == kAdministratorName) {
+    if (IsAdministratorName(Current(QStringLiteral("pName")))) {
         ShowWarningDlg(QStringLiteral("不能修改超级用户信息！"));
         return;
     }
@@ -309,7 +314,7 @@ void TStaffForm::DeleteClick()
 {
     if (!HasRow())
         return;
-    if (Current(QStringLiteral("pName")) == kAdministratorName) {
+    if (IsAdministratorName(Current(QStringLiteral("pName")))) {
         ShowWarningDlg(QStringLiteral("不能删除超级用户信息！"));
         return;
     }

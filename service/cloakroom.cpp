@@ -1,5 +1,6 @@
 #include "service/cloakroom.h"
 
+#include "core/lockholders.h"
 #include "core/pinyin.h"
 #include "core/searchtext.h"
 #include "core/sqlhelper.h"
@@ -30,8 +31,7 @@ TParameterMaps DepositParams(const TDeposit &d, const QString &operatorText)
 QString NextDepositNumber(const QDate &day, const QSqlDatabase &db)
 {
     const QString stem = DayStem(day);
-    ExecSqlOn(db, QStringLiteral("select pg_advisory_xact_lock(hashtext(:key))"),
-              {{QStringLiteral("key"), QStringLiteral("CheckResInfo.cID.") + stem}});
+    TakeKeyLock(db, {QString(), QStringLiteral("CheckResInfo.cID.") + stem, QStringLiteral("寄存编号")});
     // By value, not by text: past 9999 the numbers go on with five digits.
     const TQuery q =
         OpenSqlOn(db,

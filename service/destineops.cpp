@@ -5,6 +5,7 @@
 #include "core/datamodule.h"
 #include "core/docnumber.h"
 #include "core/globals.h"
+#include "core/lockholders.h"
 #include "core/lookups.h"
 #include "core/pinyin.h"
 #include "core/textutil.h"
@@ -218,9 +219,7 @@ void SaveReservation(const TReservation &r, bool modify, const QSqlDatabase &db)
             throw EBillRefused(QStringLiteral("预订时段不能为空！您可以在预订管理里的预订设置里设置。"));
         // Stations booking the same slot and day take turns from here to their commit, so the
         // check below sees every booking committed before it.
-        OpenSqlOn(
-            db, QStringLiteral("select pg_advisory_xact_lock(hashtext('DestineSlot'), hashtext(:slot || '|' || :day))"),
-            {{QStringLiteral("slot"), r.SlotId}, {QStringLiteral("day"), day}});
+        TakeKeyLock(db, {QStringLiteral("DestineSlot"), r.SlotId + QLatin1Char('|') + day, QStringLiteral("预订时段")});
         QStringList ids;
         for (const TChosenTable &t : r.Tables)
             ids << t.TableId;

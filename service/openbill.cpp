@@ -7,6 +7,7 @@
 #include "service/promotions.h"
 #include "core/bounds.h"
 #include "core/docnumber.h"
+#include "core/lockholders.h"
 #include "core/textutil.h"
 #include "core/lookups.h"
 #include "core/tablenotices.h"
@@ -251,8 +252,7 @@ bool AddDefaultGoods(const QSqlDatabase &db, const QString &billId, const QStrin
 
 QString NextSerialNumberOn(const QSqlDatabase &db, const QString &siteId)
 {
-    OpenSqlOn(db, QStringLiteral("select pg_advisory_xact_lock(hashtext('BillInfo.SufNo'), hashtext(:site))"),
-              {{QStringLiteral("site"), siteId}});
+    TakeKeyLock(db, {QStringLiteral("BillInfo.SufNo"), siteId, QStringLiteral("账单流水号")});
     // Past 999 the numbers grow a digit; the longest is the highest.
     const QString highest = OpenSqlOn(db,
                                       QStringLiteral("select SufNo from BillInfo where bPosID = :site "

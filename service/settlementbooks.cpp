@@ -92,6 +92,19 @@ const QString kReturnMovesSql = QStringLiteral(
     "       where BBillID = any(cast(:ids as varchar[])) and not exists (select 1 from taken)) s"
     " group by s.depot, s.gid");
 
+// A sale whose goods would leave a depot deleted since the station chose it is refused: the
+// stock would sit where no list shows it. The settlement is not stored, and the bill (or the
+// sale on the screen) stays to be settled once the station's depot is set again.
+void RefuseGoneDepot(const QStringList &gone, const QString &depotId, const QString &depotName)
+{
+    if (gone.isEmpty())
+        return;
+    const QString name = depotName.trimmed();
+    throw EBillRefused(
+        QStringLiteral("本站点的本地仓库[%1]%2已被删除，这次结账没有保存，请重新设置本站点的本地仓库后再结账！")
+            .arg(depotId, name == depotId ? QString() : name));
+}
+
 // A sale without bills: its lines.
 void TakeLineStock(const QSqlDatabase &db, const TSettlement &s)
 {
@@ -100,11 +113,12 @@ void TakeLineStock(const QSqlDatabase &db, const TSettlement &s)
         goods << l.dGoodsID;
         quantities << l.dGoodsNum.ToString();
     }
-    MoveStockBy(db, {TStockSource::QuickSale, s.DocNo, s.When}, kSaleMovesSql,
-                {{QStringLiteral("depot"), s.DepotId},
-                 {QStringLiteral("ids"), TextArrayParam(goods)},
-                 {QStringLiteral("qty"), TextArrayParam(quantities)}},
-                kLinesUsedSql + QStringLiteral(", ") + kRecipesSql);
+    RefuseGoneDepot(MoveStockBy(db, {TStockSource::QuickSale, s.DocNo, s.When}, kSaleMovesSql,
+                                {{QStringLiteral("depot"), s.DepotId},
+                                 {QStringLiteral("ids"), TextArrayParam(goods)},
+                                 {QStringLiteral("qty"), TextArrayParam(quantities)}},
+                                kLinesUsedSql + QStringLiteral(", ") + kRecipesSql),
+                    s.DepotId, s.DepotName);
 }
 
 } // namespace
@@ -114,12 +128,14 @@ void DeductStock(const QSqlDatabase &db, const QStringList &billIds, const QStri
 {
     // The rows made, locked in key order as every writer of stock locks them and lowered (only
     // the quantity changes, relative), the record and the read of the moves: one statement.
-    MoveStockBy(ConnectionOrGlobal(db), {TStockSource::DeskSale, docNo, when}, kSaleMovesSql,
-                {{QStringLiteral("ids"), TextArrayParam(billIds)},
-                 {QStringLiteral("depot"), depotId},
-                 {QStringLiteral("depotName"), depotName},
-                 {QStringLiteral("date"), when}},
-                kBillsUsedSql + QStringLiteral(", ") + kRecipesSql + QStringLiteral(", ") + kRecipeRecordSql);
+    RefuseGoneDepot(
+        MoveStockBy(ConnectionOrGlobal(db), {TStockSource::DeskSale, docNo, when}, kSaleMovesSql,
+                    {{QStringLiteral("ids"), TextArrayParam(billIds)},
+                     {QStringLiteral("depot"), depotId},
+                     {QStringLiteral("depotName"), depotName},
+                     {QStringLiteral("date"), when}},
+                    kBillsUsedSql + QStringLiteral(", ") + kRecipesSql + QStringLiteral(", ") + kRecipeRecordSql),
+        depotId, depotName);
 }
 
 void TakeSettlementStock(const QSqlDatabase &db, const TSettlement &s)
@@ -132,12 +148,18 @@ void TakeSettlementStock(const QSqlDatabase &db, const TSettlement &s)
 
 void ReturnStock(const QSqlDatabase &db, const QStringList &billIds, const QString &depotId, const QString &docNo)
 {
-    MoveStockBy(ConnectionOrGlobal(db), {TStockSource::Undo, docNo, QString()}, kReturnMovesSql,
-                {{QStringLiteral("ids"), TextArrayParam(billIds)},
-                 {QStringLiteral("depot"), depotId},
-                 {QStringLiteral("doc"), docNo},
-                 {QStringLiteral("sale"), static_cast<int>(TStockSource::DeskSale)}},
-                kBillsUsedSql + QStringLiteral(", ") + kTakenSql);
+    const QStringList gone =
+        MoveStockBy(ConnectionOrGlobal(db), {TStockSource::Undo, docNo, QString()}, kReturnMovesSql,
+                    {{QStringLiteral("ids"), TextArrayParam(billIds)},
+                     {QStringLiteral("depot"), depotId},
+                     {QStringLiteral("doc"), docNo},
+                     {QStringLiteral("sale"), static_cast<int>(TStockSource::DeskSale)}},
+                    kBillsUsedSql + QStringLiteral(", ") + kTakenSql);
+    // The goods go back where they left, and nowhere else: into a depot deleted since, they
+    // would sit where no list shows them.
+    if (!gone.isEmpty())
+        throw EBillRefused(QStringLiteral("结账时出库的仓库[%1]已被删除，商品无法退回库存，不能反结账！")
+                               .arg(gone.join(QStringLiteral("、"))));
 }
 
 QString SettlementPointsSql(const QString &amount)

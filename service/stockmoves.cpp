@@ -3,6 +3,7 @@
 #include "service/billguard.h"
 #include "core/textutil.h"
 
+#include <QSet>
 #include <QStringList>
 
 std::strong_ordering TStockKey::operator<=>(const TStockKey &o) const
@@ -24,6 +25,33 @@ QString LedgerDate(const TStockNote &note)
 }
 
 } // namespace
+
+TStockMastersGone LockStockMasters(const QSqlDatabase &db, const QStringList &depots, const QStringList &goods)
+{
+    TStockMastersGone gone;
+    if (depots.isEmpty() && goods.isEmpty())
+        return gone;
+    // One statement: the depots' rows locked before the goods' (the first item of the union is
+    // read first), each in id order.
+    const TQuery held = OpenSqlOn(
+        db,
+        QStringLiteral("with d as materialized (select sID from SetDepot where sID = any(cast(:depots as varchar[])) "
+                       "order by sID for key share), "
+                       "g as materialized (select gID from GoodsInfo where gID = any(cast(:goods as varchar[])) "
+                       "order by gID for key share) "
+                       "select 0, sID from d union all select 1, gID from g"),
+        {{QStringLiteral("depots"), TextArrayParam(depots)}, {QStringLiteral("goods"), TextArrayParam(goods)}});
+    QSet<QString> found[2];
+    for (int r = 0; r < held.RecordCount(); ++r)
+        found[held.Value(r, 0).toInt()].insert(held.Value(r, 1).toString());
+    for (const QString &d : depots)
+        if (!found[0].contains(d) && !gone.Depots.contains(d))
+            gone.Depots << d;
+    for (const QString &g : goods)
+        if (!found[1].contains(g) && !gone.Goods.contains(g))
+            gone.Goods << g;
+    return gone;
+}
 
 std::map<TStockKey, TStockFigure> LockStock(const QSqlDatabase &db, const std::vector<TStockKey> &keys)
 {
@@ -92,12 +120,15 @@ void WriteLedger(const QSqlDatabase &db, const TStockNote &note, const std::vect
 }
 
 // The single statement of relative moves: `moves` (a select of d, g, q and the order i of the
-// ledger's rows, one row or several per key) after the statements of `alongside`. The insert
-// takes its input in (depot, goods) order and, row by row, makes the missing row with the
-// change or locks the existing one and adds the change to it (a row another station holds or
-// has just made waits here for that station's end): the rows are taken in key order, each
-// changed only once the ones before it are held, as LockStock takes them. The ledger's rows
-// are the moves that change a quantity, in their order.
+// ledger's rows, one row or several per key) after the statements of `alongside`. The depots
+// and goods the moves name are locked first, as LockStockMasters locks them (the stock rows'
+// insert reads both lists before its first row): the moves of a goods that is gone are left
+// out, and the depots gone come back as rows of their own (a null goods). The insert takes
+// its input in (depot, goods) order and, row by row, makes the missing row with the change or
+// locks the existing one and adds the change to it (a row another station holds or has just
+// made waits here for that station's end): the rows are taken in key order, each changed only
+// once the ones before it are held, as LockStock takes them. The ledger's rows are the moves
+// that change a quantity, in their order.
 TQuery MoveRelative(const QSqlDatabase &db, const TStockNote &note, const QString &alongside, const QString &moves,
                     TParameterMaps params)
 {
@@ -106,24 +137,49 @@ TQuery MoveRelative(const QSqlDatabase &db, const TStockNote &note, const QStrin
     params.push_back({QStringLiteral("ledgerBill"), note.BillId});
     return OpenSqlOn(
         db,
-        QStringLiteral("with ") + alongside + QStringLiteral("m as (") + moves
-            + QStringLiteral("), ledger as (insert into StockLedger (lDate, lDepotID, lGoodsID, lKind, lBillID, lNum) "
-                             "select :ledgerDate, d, g, :ledgerKind, :ledgerBill, q from m where q <> 0 order by i) "
-                             "insert into StockInfo (sID, sGoodsID, sNum, sPrice) select d, g, sum(q), 0 from m "
-                             "group by d, g order by d, g on conflict (sID, sGoodsID) do update "
-                             "set sNum = StockInfo.sNum + excluded.sNum returning sID, sGoodsID, sNum, sPrice"),
+        QStringLiteral("with ") + alongside + QStringLiteral("asked as materialized (") + moves
+            + QStringLiteral(
+                "), held_depots as materialized (select sID from SetDepot where sID in (select d from asked) "
+                "order by sID for key share), "
+                "held_goods as materialized (select gID from GoodsInfo where gID in (select g from asked) "
+                "order by gID for key share), "
+                "m as materialized (select d, g, q, i from asked where g in (select gID from held_goods)), "
+                "ledger as (insert into StockLedger (lDate, lDepotID, lGoodsID, lKind, lBillID, lNum) "
+                "select :ledgerDate, d, g, :ledgerKind, :ledgerBill, q from m where q <> 0 order by i), "
+                "written as (insert into StockInfo (sID, sGoodsID, sNum, sPrice) select d, g, sum(q), 0 "
+                "from m where d in (select sID from held_depots) group by d, g order by d, g "
+                "on conflict (sID, sGoodsID) do update set sNum = StockInfo.sNum + excluded.sNum "
+                "returning sID, sGoodsID, sNum, sPrice) "
+                "select sID, sGoodsID, sNum, sPrice from written union all "
+                "select distinct d, null, 0, 0 from m where d not in (select sID from held_depots)"),
         params);
+}
+
+// The depots gone that MoveRelative's answer names; the figures written into `figures`.
+QStringList ReadMoved(TQuery &answer, std::map<TStockKey, TStockFigure> *figures)
+{
+    QStringList gone;
+    for (answer.First(); !answer.Eof(); answer.Next()) {
+        if (answer.Fields(1).IsNull())
+            gone << answer.Fields(0).AsString();
+        else if (figures)
+            (*figures)[{answer.Fields(0).AsString(), answer.Fields(1).AsString()}] = {answer.Fields(2).AsMoney(),
+                                                                                      answer.Fields(3).AsMoney()};
+    }
+    return gone;
 }
 
 } // namespace
 
-void MoveStockBy(const QSqlDatabase &db, const TStockNote &note, const QString &moves, const TParameterMaps &params,
-                 const QString &alongside)
+QStringList MoveStockBy(const QSqlDatabase &db, const TStockNote &note, const QString &moves,
+                        const TParameterMaps &params, const QString &alongside)
 {
-    MoveRelative(db, note, alongside.isEmpty() ? QString() : alongside + QStringLiteral(", "),
-                 QStringLiteral("select d, g, coalesce(q, 0) as q, row_number() over (order by d, g) as i from (")
-                     + moves + QStringLiteral(") as t(d, g, q)"),
-                 params);
+    TQuery answer =
+        MoveRelative(db, note, alongside.isEmpty() ? QString() : alongside + QStringLiteral(", "),
+                     QStringLiteral("select d, g, coalesce(q, 0) as q, row_number() over (order by d, g) as i from (")
+                         + moves + QStringLiteral(") as t(d, g, q)"),
+                     params);
+    return ReadMoved(answer, nullptr);
 }
 
 std::map<TStockKey, TStockFigure> MoveStock(const QSqlDatabase &db, const TStockNote &note,
@@ -154,9 +210,8 @@ std::map<TStockKey, TStockFigure> MoveStock(const QSqlDatabase &db, const TStock
                                        {QStringLiteral("goods"), TextArrayParam(goods)},
                                        {QStringLiteral("quantities"), TextArrayParam(quantities)}});
         std::map<TStockKey, TStockFigure> figures;
-        for (written.First(); !written.Eof(); written.Next())
-            figures[{written.Fields(0).AsString(), written.Fields(1).AsString()}] = {written.Fields(2).AsMoney(),
-                                                                                     written.Fields(3).AsMoney()};
+        if (const QStringList gone = ReadMoved(written, &figures); !gone.isEmpty())
+            throw ERefused(QStringLiteral("仓库[%1]已被删除！").arg(gone.join(QStringLiteral("、"))));
         return figures;
     }
     std::map<TStockKey, TStockFigure> figures = LockStock(db, keys);

@@ -17,6 +17,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 #include <compare>
 #include <map>
@@ -72,6 +73,22 @@ struct TStockMove {
     TStockRule Rule = nullptr;
 };
 
+// The depots and goods a stock move names that no longer exist (deleted, or never made).
+struct TStockMastersGone {
+    QStringList Depots;
+    QStringList Goods;
+    bool IsEmpty() const { return Depots.isEmpty() && Goods.isEmpty(); }
+};
+
+// Locks the SetDepot rows of `depots` and the GoodsInfo rows of `goods` (for key share: an edit
+// of a depot or a goods goes on, a deletion waits) for the caller's transaction, depots first,
+// each in id order, and returns those that do not exist. A deletion that comes later waits for
+// the caller's commit and then reads the stock and documents it stored (DeleteDepot,
+// DeleteGoods lock the row before they look); one that came first has taken the row away. A
+// rule call it before it locks the stock rows, which a goods' deletion clears after its own
+// lock. Runs inside the caller's transaction on `db`; throws EDatabaseError.
+TStockMastersGone LockStockMasters(const QSqlDatabase &db, const QStringList &depots, const QStringList &goods);
+
 // Makes the StockInfo rows of `keys` that do not exist yet (0 at 0) and locks every one of them
 // for the caller's transaction in (depot, goods) order. Returns the figures they hold. Runs
 // inside the caller's transaction on `db`; throws EDatabaseError.
@@ -80,15 +97,22 @@ std::map<TStockKey, TStockFigure> LockStock(const QSqlDatabase &db, const std::v
 // Locks the rows the moves name (LockStock), then applies the moves in the order given (several
 // moves of one row apply one after the other) and writes one ledger row per move that changed a
 // quantity, under `note`. Returns the figures written. Runs inside the caller's transaction on
-// `db`; throws EDatabaseError. Moves without a rule (quantities added) take one statement that
-// makes, locks and changes the rows in the same key order and writes their ledger rows.
+// `db`; throws EDatabaseError. With a rule, the caller has locked the moves' depots and goods
+// (LockStockMasters) and refused those gone. Moves without a rule (quantities added) take one
+// statement that locks their depots and goods as MoveStockBy does and makes, locks and changes
+// the rows in the same key order and writes their ledger rows; a depot gone is refused
+// (ERefused, naming it).
 std::map<TStockKey, TStockFigure> MoveStock(const QSqlDatabase &db, const TStockNote &note,
                                             const std::vector<TStockMove> &moves);
 
 // The relative moves `moves` selects (depot, goods, quantity; one row per depot and goods) added
 // to stock as MoveStock adds moves without a rule, in one statement with the select itself and
 // the statements `alongside` (", "-separated WITH items, e.g. "done as (insert …)", which read
-// the stock as it was before the moves). The ledger's rows go in (depot, goods) order. Runs
-// inside the caller's transaction on `db`; throws EDatabaseError.
-void MoveStockBy(const QSqlDatabase &db, const TStockNote &note, const QString &moves, const TParameterMaps &params,
-                 const QString &alongside = QString());
+// the stock as it was before the moves). The statement first locks the depots and goods the
+// moves name as LockStockMasters does: a goods deleted is kept in stock no longer and its moves
+// are left out (of the stock and the ledger); the depots gone are returned, and the caller
+// refuses (its transaction is to be rolled back: what the statement wrote for them stands
+// until then). The ledger's rows go in (depot, goods) order. Runs inside the caller's
+// transaction on `db`; throws EDatabaseError.
+[[nodiscard]] QStringList MoveStockBy(const QSqlDatabase &db, const TStockNote &note, const QString &moves,
+                                      const TParameterMaps &params, const QString &alongside = QString());

@@ -463,6 +463,7 @@ void TStockDocForm::FillHead(TStockDocHead &head) const
     head.ShopManager = Chosen(KWCShopMan);
     head.ShopManagerName = KWCShopMan ? KWCShopMan->Text() : QString();
     head.InDepotId = Chosen(KWCDepotIn);
+    head.InDepotName = KWCDepotIn ? KWCDepotIn->Text() : QString();
     head.InKeeper = Chosen(KWCPersonIn);
     head.InKeeperName = KWCPersonIn ? KWCPersonIn->Text() : QString();
     head.Memo = KWMemo->Text();

@@ -11,6 +11,7 @@
 #include "core/sqlhelper.h"
 #include "core/textutil.h"
 #include "foundation/listpage.h"
+#include "stock/core/stockdocs.h"
 #include "stock/stockviewgrid.h"
 
 #include <QHBoxLayout>
@@ -37,10 +38,11 @@ TReportView StockListView()
          TextColumn("gSpec", "规格", 70), TextColumn("sName", "所在仓库", 90), QuantityColumn("sNum", "库存数量"),
          PriceColumn("sPrice", "成本价"), MoneyColumn("sSumMoney", "库存总成本"),
          TextColumn("gManufact", "生产厂商", 120), TextColumn("gMemo", "备注", 120)},
-        QStringLiteral(
-            "select g.gID, g.gName, g.gUnit, g.gSpec, d.sName, s.sNum, s.sPrice, round(s.sPrice * s.sNum, 2) as sSumMoney, "
-            "g.gManufact, g.gMemo from StockInfo s join GoodsInfo g on g.gID = s.sGoodsID "
-            "join SetDepot d on d.sID = s.sID"));
+        // A row's value is what a document of its quantity at its cost would say.
+        QStringLiteral("select g.gID, g.gName, g.gUnit, g.gSpec, d.sName, s.sNum, s.sPrice, %1 as sSumMoney, "
+                       "g.gManufact, g.gMemo from StockInfo s join GoodsInfo g on g.gID = s.sGoodsID "
+                       "join SetDepot d on d.sID = s.sID")
+            .arg(StockLineAmountSql(QStringLiteral("s.sNum"), QStringLiteral("s.sPrice"))));
     // The depot compared exactly ("所有仓库" is its own choice: an id may hold any character); the
     // goods text found inside id, name or quick code as typed ("_" and "%" are characters, not
     // patterns); the types one bound array, none for every type. Each row's value is the

@@ -54,6 +54,7 @@ void StoreRestaurant()
 {
     gDepotId = QStringLiteral("01");
     gDepotName = QStringLiteral("总仓");
+    Exec("insert into SetDepot (sID, sName) values ('01', '总仓') on conflict do nothing");
     Exec("update GoodsInfo set gUseStock = substr(gID, 2)::int % 2 where gID like 'G%'");
     Exec(
         "insert into GoodsInfo (gID, gTypeID, gName, gUnit) select 'M' || g, 1, '料' || g, '克' from generate_series(1, 5) g");

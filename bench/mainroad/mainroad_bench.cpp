@@ -31,6 +31,7 @@ constexpr int kTables = 200;
 void StoreRestaurant()
 {
     gDepotId = QStringLiteral("01");
+    Exec("insert into SetDepot (sID, sName) values ('01', '总仓') on conflict do nothing");
     WriteSettingInt(QStringLiteral("KWComboBox_Hc"), 0); // kitchen print mode 0: no tickets
     Exec("insert into RoomInfo (rID, rName) values ('001', '大厅')");
     Exec(QStringLiteral("insert into TableInfo (tID, tName, tRoomID) select 'T' || t, '桌' || t, '001'"

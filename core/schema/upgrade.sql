@@ -831,3 +831,13 @@ ALTER TABLE AppendMInfo ADD aOffice smallint NOT NULL DEFAULT 0;
 UPDATE AppendMInfo a SET aOffice = 1 WHERE a.aHandOver IS NULL
   AND NOT EXISTS (SELECT 1 FROM HandOver h WHERE h.bZt = 0 AND h.bPOSID = a.aCompID)
   AND NOT EXISTS (SELECT 1 FROM ReckonBF r WHERE r.bZt = 0 AND r.bPOSID = a.aCompID);
+
+-- @step 41
+-- Every login reads a staff name without the blanks around it (tabs, full-width spaces and the
+-- other separators too), so a second person stored as "admin" with such a blank passed every
+-- rights test as well: they get their number beside the name, as the plain name did, and only
+-- the shipped administrator (0000) keeps it. The class is the one the programs trim.
+-- @group
+UPDATE PersonnelInfo SET pName = 'admin(' || trim(pID) || ')'
+  WHERE pID <> '0000'
+    AND pName ~ '^[\t-\r \u0085\u00A0\u1680\u2000-\u200A\u2028\u2029\u202F\u205F\u3000]*admin[\t-\r \u0085\u00A0\u1680\u2000-\u200A\u2028\u2029\u202F\u205F\u3000]*$';

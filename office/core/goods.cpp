@@ -1,4 +1,5 @@
 #include "office/core/goods.h"
+#include "core/docnumber.h"
 #include "core/searchtext.h"
 
 #include "core/sqlhelper.h"
@@ -65,7 +66,7 @@ int AddGoodsType(int parentId, QSqlDatabase db)
 {
     return InTransaction(ConnectionOrGlobal(db), [&](TSqlHelper &helper) {
         // The same key as every other drawing of a GType id (the import's too).
-        Exec(helper, QStringLiteral("select pg_advisory_xact_lock(hashtext('code:gtype:tid'))"), {});
+        LockCodeDrawing(helper.Connection(), QStringLiteral("tID"), QStringLiteral("GType"));
         TQuery query;
         helper.OpenQuery(query, QStringLiteral("select coalesce(max(tID), 0) + 1 from GType"));
         const int id = query.Fields(0).AsInteger();
@@ -382,8 +383,15 @@ QString DeleteGoods(const QString &id, const QString &name)
 {
     bool deleted = false;
     InTransaction(ConnectionOrGlobal(QSqlDatabase()), [&](TSqlHelper &helper) {
-        // Goods that holds stock or that a stock document names stays, decided in the delete
-        // itself: its stock would leave the stock query's value and its lines their name.
+        // Goods that holds stock or that a stock document names stays: its stock would leave the
+        // stock query's value and its lines their name. The row is locked before the look: a
+        // document or a settlement moving its stock holds it (for key share) until it commits,
+        // and the look after the lock sees what it stored.
+        TQuery held;
+        helper.OpenQueryParams(held, QStringLiteral("select 1 from GoodsInfo where gID = :id for update"),
+                               {TParameterMap(QStringLiteral("id"), id)});
+        if (held.IsEmpty())
+            return;
         deleted =
             Exec(helper,
                  QStringLiteral("delete from GoodsInfo where gID = :id and not (%1)").arg(GoodsInStockUseCondition()),

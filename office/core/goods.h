@@ -91,7 +91,9 @@ int SaveGoods(const TGoodsRecord &goods, bool adding, const QByteArray &picture,
 QString GoodsDeleteRefusal(const QString &id, const QString &name);
 // Deletes the goods, its commission rows, its picture and its stock rows of quantity 0 in one
 // transaction (its own recipe rows stay), unless it holds stock or a stock document names it:
-// then nothing is deleted and the refusal is returned ("" once deleted).
+// then nothing is deleted and the refusal is returned ("" once deleted). The goods' row is locked
+// before the look: a document or a settlement moving its stock (LockStockMasters) is waited for
+// and then seen.
 QString DeleteGoods(const QString &id, const QString &name);
 
 // The goods grid's query: goods joined to their type; `typeIds` empty lists every type.

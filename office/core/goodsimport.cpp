@@ -1,5 +1,6 @@
 #include "office/core/goodsimport.h"
 
+#include "core/docnumber.h"
 #include "core/money.h"
 #include "core/sqlhelper.h"
 
@@ -63,10 +64,8 @@ TGoodsImportResult ImportGoods(const TSheetCells &rows, const QList<int> &column
     helper.BeginTrans();
     try {
         // The lock every drawing of a type id takes; held to the end of the import.
-        helper.SetSql(QStringLiteral("select pg_advisory_xact_lock(hashtext('code:gtype:tid'))"));
-        helper.ExecSql();
-        helper.SetSql(QStringLiteral("select pg_advisory_xact_lock(hashtext('code:goodsinfo:gid'))"));
-        helper.ExecSql();
+        LockCodeDrawing(helper.Connection(), QStringLiteral("tID"), QStringLiteral("GType"));
+        LockCodeDrawing(helper.Connection(), QStringLiteral("gID"), QStringLiteral("GoodsInfo"));
         TQuery q;
         helper.OpenQuery(q, QStringLiteral("select coalesce(max(cast(trim(gID) as integer)), 0) from GoodsInfo "
                                            "where trim(gID) ~ '^[0-9]{1,3}$'"));

@@ -31,12 +31,15 @@ TParameterMaps StaffParams(const TStaff &s)
             {QStringLiteral("sex"), s.Sex}};
 }
 
-// The administrator's name passes every rights test: no one else gets it, whoever writes.
-void RefuseAdministratorName(const TStaff &s)
+// The administrator's name passes every rights test: no one else gets it, whoever writes. And
+// every staff member is in the group the person saving chose: none is no group at all.
+void RefuseNameAndGroup(const TStaff &s)
 {
-    const QString refusal = AdministratorNameRefusal(s.Id.trimmed(), s.Name.trimmed());
+    const QString refusal = AdministratorNameRefusal(s.Id.trimmed(), s.Name);
     if (!refusal.isEmpty())
         throw ERefused(refusal);
+    if (s.Group.trimmed().isEmpty())
+        throw ERefused(kNoRightsGroupText);
 }
 
 } // namespace
@@ -133,7 +136,7 @@ bool StaffNumberUsed(const QString &id, const QSqlDatabase &db)
 
 bool AddStaff(const TStaff &staff, const QSqlDatabase &db)
 {
-    RefuseAdministratorName(staff);
+    RefuseNameAndGroup(staff);
     TParameterMaps params = StaffParams(staff);
     params.emplace_back(QStringLiteral("pwd"), OperatorPasswordHash(staff.Password.trimmed()));
     return ExecParams(db,
@@ -146,7 +149,7 @@ bool AddStaff(const TStaff &staff, const QSqlDatabase &db)
 
 bool UpdateStaff(const TStaff &staff, const QSqlDatabase &db)
 {
-    RefuseAdministratorName(staff);
+    RefuseNameAndGroup(staff);
     TParameterMaps params = StaffParams(staff);
     QString password;
     if (staff.Password != kUnchangedPassword) {

@@ -16,6 +16,9 @@ inline const QString kEveryWaiterId = QStringLiteral("TC000");
 // "unchanged" and cannot be typed (it holds a control character).
 inline const QString kUnchangedPassword = QStringLiteral("\x01\x01\x01\x01\x01\x01");
 
+// The refusal of a staff member saved without a rights group.
+inline const QString kNoRightsGroupText = QStringLiteral("请选择所属权限组! ");
+
 struct TStaff {
     QString Id, Name, Password, Tel, Addr, IdCard, Memo, Dept, Duty, Group, Sex;
     int State = 1; // 1 正常, 0 停用
@@ -30,7 +33,8 @@ QString StaffTraces(const QString &id, const QSqlDatabase &db = QSqlDatabase());
 bool StaffNumberUsed(const QString &id, const QSqlDatabase &db = QSqlDatabase());
 // Inserts the staff member (name, texts trimmed; the password stored hashed); false when no
 // row was written. The administrator's name for anyone else is refused (ERefused,
-// AdministratorNameRefusal of core/rights.h), as by UpdateStaff.
+// AdministratorNameRefusal of core/rights.h), and so is a staff member without a rights group
+// (kNoRightsGroupText), as by UpdateStaff.
 bool AddStaff(const TStaff &staff, const QSqlDatabase &db = QSqlDatabase());
 // Updates every column but the number; the password only when it is not kUnchangedPassword.
 // The tables whose default waiter is this staff member take the new name. False when no row

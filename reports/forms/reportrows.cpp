@@ -1,5 +1,6 @@
 #include "reports/forms/reportrows.h"
 
+#include "core/moneymath.h"
 #include "core/reconnect.h"
 
 #include <QSqlQuery>
@@ -81,13 +82,8 @@ QString ShownValueSql(const QString &field, int decimals)
 {
     if (decimals >= 4)
         return QStringLiteral("cast(%1 as numeric)").arg(field);
-    // Half to even, as the cells are written: the server's round() takes a half away from 0.
-    const QString scale = QLatin1Char('1') + QString(decimals, QLatin1Char('0'));
-    const QString x = QStringLiteral("cast(%1 as numeric)").arg(field);
-    return QStringLiteral("(case when mod(abs(%1) * %2, 1) = 0.5 and mod(trunc(abs(%1) * %2), 2) = 0"
-                          " then trunc(%1 * %2) / %2 else round(%1, %3) end)")
-        .arg(x, scale)
-        .arg(decimals);
+    // Half to even, as the cells are written.
+    return RoundedSql(field, decimals);
 }
 
 TBoundSql TReportRows::TotalsSql(const QString &table, const QList<QPair<QString, int>> &fields)

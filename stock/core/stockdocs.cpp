@@ -247,6 +247,41 @@ TStockDocResult CheckPeople(const TStockDocKindInfo &kind, const TStockDocHead &
     return Passed();
 }
 
+// The depots and the lines' goods, locked for key share inside the save's transaction before
+// the stock rows (LockStockMasters): one deleted since the form listed it is refused by name,
+// and a deletion that comes later waits for this document, which then keeps it.
+TStockDocResult CheckDepotsAndGoods(const TStockDocKindInfo &kind, const TStockDocHead &head,
+                                    const QList<TStockDocLine> &lines, const QSqlDatabase &db)
+{
+    using F = TStockDocField;
+    QStringList depots{head.DepotId};
+    if (kind.ChecksInDepot)
+        depots << head.InDepotId;
+    QStringList goods;
+    for (const TStockDocLine &l : lines)
+        goods << l.GoodsId;
+    const TStockMastersGone gone = LockStockMasters(db, depots, goods);
+    const auto shown = [](const QString &name, const QString &id) {
+        return name.trimmed().isEmpty() ? id : name.trimmed();
+    };
+    if (gone.Depots.contains(head.DepotId)) {
+        const QString caption = QString(kind.DepotCaption).remove(QStringLiteral("："));
+        return Refused(
+            QStringLiteral("%1[%2]已被删除，请重新选择%1！").arg(caption, shown(head.DepotName, head.DepotId)),
+            F::Depot);
+    }
+    if (!gone.Depots.isEmpty())
+        return Refused(
+            QStringLiteral("调入仓库[%1]已被删除，请重新选择调入仓库！").arg(shown(head.InDepotName, head.InDepotId)),
+            F::InDepot);
+    for (const TStockDocLine &l : lines)
+        if (gone.Goods.contains(l.GoodsId))
+            return Refused(
+                QStringLiteral("商品[%1]已被删除，请从单据中删除该商品后再保存！").arg(shown(l.Name, l.GoodsId)),
+                F::None);
+    return Passed();
+}
+
 // The shortage check on the figures the save has locked: what the form read when the line was
 // picked may be another station's stock by now. Empty when every line is covered.
 QString Shortage(const TStockDocKindInfo &kind, const TStockDocHead &head, const QList<TStockDocLine> &lines,
@@ -409,6 +444,12 @@ Money StockLineAmount(Money num, Money price)
     return (num * price).Rounded(2);
 }
 
+QString StockLineAmountSql(const QString &num, const QString &price)
+{
+    // The product to four places as a Money holds it, then to the cent: both half to even.
+    return RoundedSql(RoundedSql(QStringLiteral("(%1) * (%2)").arg(num, price), 4), 2);
+}
+
 TStockFigure PurchaseInRule(const TStockFigure &held, Money q, Money c)
 {
     const Money n = held.Num + q;
@@ -487,6 +528,10 @@ TStockDocResult SaveStockDocumentOn(TStockDocKind kindId, const TStockDocHead &h
                 RollbackTransaction(db);
                 return people;
             }
+            if (const TStockDocResult masters = CheckDepotsAndGoods(kind, head, lines, db); !masters.Outcome.IsDone()) {
+                RollbackTransaction(db);
+                return masters;
+            }
             // Drawn here, under the stem's lock: the number the form showed was only the next
             // free one when it was drawn, and another station may have stored it since.
             result.DocNo =
@@ -517,22 +562,19 @@ TStockDocResult SaveStockDocumentOn(TStockDocKind kindId, const TStockDocHead &h
             result.Lines = stored;
             result.Outcome = TOutcome::Done();
         } catch (...) {
-            if (InTransaction(db)) {
-                try {
-                    RollbackTransaction(db);
-                } catch (const EDatabaseError &) {
-                    // The first failure is the one to report.
-                }
-            }
+            // Rolled back; a lock wait that ran out is thrown again naming who holds the record.
+            if (InTransaction(db))
+                RollbackAfterFailure(db);
             throw;
         }
     } catch (const EHallError &e) {
-        // A settlement or another document holding these goods' stock rows past the wait.
-        const bool busy = TakeFailedState(db) == QLatin1String("55P03");
+        // A settlement or another document holding these goods' stock rows past the wait, where
+        // nobody can be named: the document's own words for it.
+        const bool untold = TakeFailedState(db) == QLatin1String("55P03") && e.Text().contains(LockTimeoutText());
         result = {};
         result.Outcome =
-            busy ? TOutcome::Failed(QStringLiteral("保存单据失败！其他站点正在使用单据中的商品，请稍后再试。"))
-                 : OutcomeOfError(e, QStringLiteral("保存单据失败！"));
+            untold ? TOutcome::Failed(QStringLiteral("保存单据失败！其他站点正在使用单据中的商品，请稍后再试。"))
+                   : OutcomeOfError(e, QStringLiteral("保存单据失败！"));
     }
     return result;
 }

@@ -124,8 +124,9 @@ struct TStockDocHead {
     QString InDepotId;
     QString InKeeper;
     QString Memo;
-    // The people's names as the form shows them, for a refusal that names one who is gone.
-    QString KeeperName, BuyerName, ShopManagerName, InKeeperName;
+    // The people's and the in depot's names as the form shows them, for a refusal that names
+    // one that is gone.
+    QString KeeperName, BuyerName, ShopManagerName, InKeeperName, InDepotName;
     QString Operator;  // gOperatorId
     QString MachineNo; // gMachineNo
 };
@@ -145,6 +146,10 @@ struct TStockDocLine {
 // head's sum is the sum of these, so a document has one total in every list and footer. Throws
 // EMoneyOverflow beyond what a Money holds.
 Money StockLineAmount(Money num, Money price);
+// StockLineAmount as SQL over the numeric expressions `num` and `price`, for a list that works
+// an amount out on the server (a stock row's value): the same product, to the cent, rounded as
+// the documents round it.
+QString StockLineAmountSql(const QString &num, const QString &price);
 
 struct TStockDocResult {
     // Done when saved; refused (the stock's own refusal: a shortage, a supplier or a person to
@@ -171,7 +176,9 @@ TStockDocResult ValidateSupplier(const QSqlDatabase &db, const TStockDocHead &he
 // on the figures they hold, inserts head and lines (each line's amount StockLineAmount, the
 // head's sum theirs), moves the stock by the kind's rules and writes the log row. The keeper, buyer, shop manager and in keeper named must still be staff
 // in service (read under a share lock in the transaction: "采购员[钱七]已被删除或停用，请重新选择采购员！",
-// Focus on that field). A transfer's and a requisition return's lines are priced at the depot's
+// Focus on that field), and the depots and the lines' goods must still exist (locked for key
+// share before the stock rows, so that their deletion waits for the document and then sees
+// it: "仓库[九号仓]已被删除，请重新选择仓库！", Focus on the depot; "商品[可乐]已被删除，…"). A transfer's and a requisition return's lines are priced at the depot's
 // cost as its locked row holds it (the goods' gStockM when that depot holds none). Any failure
 // rolls everything back and leaves the Outcome refused (a refusal told in its own words) or
 // failed ("保存单据失败！" and the reason) and no DocNo. Never shows anything. The

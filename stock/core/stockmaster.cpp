@@ -203,16 +203,30 @@ TDepotDelete DeleteDepot(const QString &id, const QSqlDatabase &db)
         "or exists (select 1 from StorageMove where sOutDepot = :id or sIntoDepot = :id)");
     const QString stock = QStringLiteral("exists (select 1 from StockInfo where sID = :id and sNum <> 0)");
     const TParameterMaps params{{QStringLiteral("id"), id}};
-    if (ExecSqlOn(
-            ConnectionOrGlobal(db),
-            QStringLiteral("delete from SetDepot where sID = :id and not (%1) and not (%2)").arg(stock, documents),
-            params)
-        > 0)
-        return TDepotDelete::Deleted;
-    const TQuery why = OpenSqlOn(ConnectionOrGlobal(db), QStringLiteral("select %1, %2").arg(stock, documents), params);
-    if (why.Value(0, 0).toBool())
-        return TDepotDelete::HoldsStock;
-    return why.Value(0, 1).toBool() ? TDepotDelete::HasDocuments : TDepotDelete::Gone;
+    const QSqlDatabase con = ConnectionOrGlobal(db);
+    TDepotDelete result = TDepotDelete::Gone;
+    BeginTransaction(con);
+    try {
+        // The row first: a document or a settlement storing stock here holds it (for key share)
+        // until it commits, and the look after the lock sees what it stored.
+        if (!OpenSqlOn(con, QStringLiteral("select 1 from SetDepot where sID = :id for update"), params).IsEmpty()) {
+            const TQuery why = OpenSqlOn(con, QStringLiteral("select %1, %2").arg(stock, documents), params);
+            if (why.Value(0, 0).toBool()) {
+                result = TDepotDelete::HoldsStock;
+            } else if (why.Value(0, 1).toBool()) {
+                result = TDepotDelete::HasDocuments;
+            } else {
+                ExecSqlOn(con, QStringLiteral("delete from SetDepot where sID = :id"), params);
+                result = TDepotDelete::Deleted;
+            }
+        }
+        CommitTransaction(con);
+    } catch (...) {
+        if (InTransaction(con))
+            RollbackAfterFailure(con);
+        throw;
+    }
+    return result;
 }
 
 void OpenStockGoods(TQuery &query, const QString &depotId, const QString &typed, int dosage, const QSqlDatabase &db)

@@ -74,7 +74,9 @@ QString DepotIdProblem(const QString &id);
 
 enum class TDepotDelete { Deleted, HoldsStock, HasDocuments, Gone };
 // Deletes the depot unless it holds stock (a quantity other than 0) or a stock document names it,
-// in one statement, so that neither can slip in between the look and the delete.
+// in one transaction that locks the depot's row before it looks: a document or a settlement
+// storing stock there (which holds the row, LockStockMasters) is waited for and then seen, so
+// that neither can slip in between the look and the delete.
 TDepotDelete DeleteDepot(const QString &id, const QSqlDatabase &db = QSqlDatabase());
 
 // The goods kept in stock (gUseStock = 1) for the line dialog: id, name, unit, size (gSpec),

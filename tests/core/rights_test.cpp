@@ -1,5 +1,5 @@
-// Operator rights: one character per right, "admin" passes everything, and each test reads
-// its own global rights string.
+// Operator rights: one character per right, "admin" (without the blanks around it) passes
+// everything, and each test reads its own global rights string.
 #include "core/globals.h"
 #include "core/rights.h"
 #include "tests/support/gtestqt.h"
@@ -16,17 +16,32 @@ TEST(HasRight, PositionsOperatorAndString)
         int position;
         bool granted;
     } cases[] = {
-        {"clerk", "101", 1, true},  {"clerk", "101", 2, false},  {"clerk", "101", 3, true},
+        {"clerk", "101", 1, true},
+        {"clerk", "101", 2, false},
+        {"clerk", "101", 3, true},
         {"clerk", "101", 4, false}, // one past the end
-        {"clerk", "101", 0, false}, {"clerk", "101", -1, false}, {"clerk", "", 1, false},
+        {"clerk", "101", 0, false},
+        {"clerk", "101", -1, false},
+        {"clerk", "", 1, false},
         {"clerk", "1 1", 2, false}, // a blank left by a short stored string
-        {"clerk", "1x1", 2, false}, {"admin", "", 1, true},      {"admin", "000", 2, true},
-        {"admin", "", 0, true},     {"Admin", "", 1, false},     {"Admin", "0", 1, false},
-        {"admin ", "", 1, false},   {"", "1", 1, true},
+        {"clerk", "1x1", 2, false},
+        {"admin", "", 1, true},
+        {"admin", "000", 2, true},
+        {"admin", "", 0, true},
+        {"Admin", "", 1, false},
+        {"Admin", "0", 1, false},
+        {"", "1", 1, true},
+        // A stored name read as every login reads it: the blanks around it (a tab, a full-width
+        // space) are not part of it, a character that is no blank is.
+        {"admin ", "", 1, true},
+        {"admin\t", "0", 1, true},
+        {"\u3000admin", "", 1, true},
+        {"admin\u200B", "", 1, false},
+        {"ad min", "", 1, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.operatorName) + " '" + c.rights + "' " + std::to_string(c.position));
-        EXPECT_EQ(HasRight(QString::fromLatin1(c.operatorName), QString::fromLatin1(c.rights), c.position), c.granted);
+        EXPECT_EQ(HasRight(QString::fromUtf8(c.operatorName), QString::fromLatin1(c.rights), c.position), c.granted);
     }
 }
 

@@ -1,9 +1,11 @@
 // The versioned upgrade: a database below the current version ends up exactly like a new one.
 #include "core/schemaupgrade.h"
 #include "core/cardpassword.h"
+#include "core/rights.h"
 #include "core/sqlhelper.h"
 #include "tests/support/globaldatabase.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -110,26 +112,27 @@ TEST(SchemaUpgrade, AnOlderDatabaseGetsTheShapeOfANewOne)
         bool inTransaction;
         QStringList versions; // id|ver after the upgrade
     } cases[] = {
-        {"at version 3", kBackToVersion3, false, {"1|0",   "2|1",   "3|2",   "4|3",   "43|4",  "44|5",  "45|6",
-                                                  "46|7",  "47|8",  "48|9",  "49|10", "50|11", "51|12", "52|13",
-                                                  "53|14", "54|15", "55|16", "56|17", "57|18", "58|19", "59|20",
-                                                  "60|21", "61|22", "62|23", "63|24", "64|25", "65|26", "66|27",
-                                                  "67|28", "68|29", "69|30", "70|31", "71|32", "72|33", "73|34",
-                                                  "74|35", "75|36", "76|37", "77|38", "78|39", "79|40", "80|41"}},
+        {"at version 3",
+         kBackToVersion3,
+         false,
+         {"1|0",   "2|1",   "3|2",   "4|3",   "44|4",  "45|5",  "46|6",  "47|7",  "48|8",  "49|9",  "50|10",
+          "51|11", "52|12", "53|13", "54|14", "55|15", "56|16", "57|17", "58|18", "59|19", "60|20", "61|21",
+          "62|22", "63|23", "64|24", "65|25", "66|26", "67|27", "68|28", "69|29", "70|30", "71|31", "72|32",
+          "73|33", "74|34", "75|35", "76|36", "77|37", "78|38", "79|39", "80|40", "81|41", "82|42"}},
         {"at version 3, called inside a transaction",
          kBackToVersion3,
          true,
-         {"1|0",   "2|1",   "3|2",   "4|3",   "43|4",  "44|5",  "45|6",  "46|7",  "47|8",  "48|9",  "49|10",
-          "50|11", "51|12", "52|13", "53|14", "54|15", "55|16", "56|17", "57|18", "58|19", "59|20", "60|21",
-          "61|22", "62|23", "63|24", "64|25", "65|26", "66|27", "67|28", "68|29", "69|30", "70|31", "71|32",
-          "72|33", "73|34", "74|35", "75|36", "76|37", "77|38", "78|39", "79|40", "80|41"}},
+         {"1|0",   "2|1",   "3|2",   "4|3",   "44|4",  "45|5",  "46|6",  "47|7",  "48|8",  "49|9",  "50|10",
+          "51|11", "52|12", "53|13", "54|14", "55|15", "56|16", "57|17", "58|18", "59|19", "60|20", "61|21",
+          "62|22", "63|23", "64|24", "65|25", "66|26", "67|27", "68|28", "69|29", "70|30", "71|31", "72|32",
+          "73|33", "74|34", "75|35", "76|36", "77|37", "78|38", "79|39", "80|40", "81|41", "82|42"}},
         {"without Data_Ver",
          "drop table Data_Ver; alter table DestineInfo drop column dTableID; drop table MealImage;",
          false,
          {"1|0",   "2|1",   "3|2",   "4|3",   "5|4",   "6|5",   "7|6",   "8|7",   "9|8",   "10|9",  "11|10",
           "12|11", "13|12", "14|13", "15|14", "16|15", "17|16", "18|17", "19|18", "20|19", "21|20", "22|21",
           "23|22", "24|23", "25|24", "26|25", "27|26", "28|27", "29|28", "30|29", "31|30", "32|31", "33|32",
-          "34|33", "35|34", "36|35", "37|36", "38|37", "39|38", "40|39", "41|40", "42|41"}},
+          "34|33", "35|34", "36|35", "37|36", "38|37", "39|38", "40|39", "41|40", "42|41", "43|42"}},
 
     };
     for (const auto &c : cases) {
@@ -159,7 +162,7 @@ TEST(SchemaUpgrade, ACurrentDatabaseIsLeftAlone)
     QSqlDatabase con = db.dm.con_Global();
     execOrFail(con, "insert into GoodsInfo(gID, gName, gMobile) values('0101', '宫保鸡丁', 1)");
     UpgradeSchema();
-    EXPECT_EQ(Rows(con, "select count(*), max(Ver) from Data_Ver"), QStringList{"42|41"});
+    EXPECT_EQ(Rows(con, "select count(*), max(Ver) from Data_Ver"), QStringList{"43|42"});
     EXPECT_EQ(Rows(con, "select gMobile from GoodsInfo where gID = '0101'"), QStringList{"1"});
 }
 

@@ -399,6 +399,32 @@ TEST_F(CheckoutForm, DiscountByTypeNeedsTheAuthorisersOwnRight)
     });
 }
 
+// The administrator's name as an older program may have stored it (the upgrade leaves 0000's
+// alone), in a group without the right: the consent at checkout reads the name as every login
+// reads it, so it passes every right whatever blanks the name carries, as the login's own tests
+// do; a name that only looks like it gets its group's rights.
+TEST_F(CheckoutForm, TheAdministratorsConsentReadsItsNameAsTheLoginDoes)
+{
+    const struct {
+        const char *name;
+        bool consents;
+    } cases[] = {{"admin", true},       {"admin ", true}, {"admin\t", true},
+                 {"\u3000admin", true}, {"Admin", false}, {"admin\u200B", false}};
+    Checkout([&](TCheckoutForm &f) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.name);
+            Exec("update PersonnelInfo set pName = ?, pPowerGroupID = '004' where pID = '0000'",
+                 {QString::fromUtf8(c.name)});
+            db->prompts.Clear();
+            InDialog<TAnyDiscountDialog>(f, Qt::Key_F4, [&](TAnyDiscountDialog &d) {
+                Consent(d, "0000", "");
+                EXPECT_EQ(d.isVisible(), !c.consents);
+            });
+            EXPECT_EQ(db->prompts.Texts(), c.consents ? QStringList() : QStringList{"权限不足，请联系管理员！"});
+        }
+    });
+}
+
 TEST_F(CheckoutForm, FixedDiscountStopsAtTheAuthorisersLimit)
 {
     Checkout([&](TCheckoutForm &f) {

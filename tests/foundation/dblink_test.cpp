@@ -140,7 +140,7 @@ TEST_F(DatabaseLink, ANewInstallationGetsTheShippedDatabase)
     QSqlQuery q(db);
     ASSERT_TRUE(q.exec("select count(*) from Data_Ver"));
     ASSERT_TRUE(q.next());
-    EXPECT_EQ(q.value(0).toInt(), 42);
+    EXPECT_EQ(q.value(0).toInt(), 43);
 
     // An existing database is left alone.
     ASSERT_TRUE(q.exec("insert into RoomInfo(rID, rName) values('01', 'kept')"));

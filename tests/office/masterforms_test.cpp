@@ -572,6 +572,7 @@ TEST(StaffForms, NewStaffNumbersAndRefusals)
         EXPECT_NE(QApplication::focusWidget(), lists.last());
         for (int i = 0; i < lists.size(); ++i)
             EXPECT_EQ(lists[i]->currentIndex(), chosen[i]) << i;
+        Choose(person->KWComboBox3, 0);
         Click(person->btnOK);
         Type(person->KWEdit1, QStringLiteral("0007"));
         Click(person->btnOK);
@@ -583,6 +584,53 @@ TEST(StaffForms, NewStaffNumbersAndRefusals)
     EXPECT_TRUE(OperatorPasswordMatches(
         QStringLiteral("9"), Text(QStringLiteral("select pPassWord from PersonnelInfo where pID = '0007'"))));
     EXPECT_TRUE(form->Locate(QStringLiteral("pID"), QStringLiteral("0007")));
+}
+
+// A new person is in no rights group until the person adding chooses one: the list starts
+// empty (the first group by number is the administrators', every right and the largest
+// round-off), the save refuses without one with the focus on the list and stores nothing, and the
+// group chosen is the one stored. The routine refuses a staff member without a group whoever
+// calls it.
+TEST(StaffForms, ANewPersonIsInNoRightsGroupUntilOneIsChosen)
+{
+    OfficeDatabase db;
+    db.Exec(QStringLiteral("insert into SetPowerGroup (sID, sName) values ('002', '服务员组'), ('003', '收银组')"));
+    auto form = Shown<TStaffForm>();
+    const auto seen = OnModal([&](QWidget *dialog) {
+        auto *person = static_cast<TStaffDialog *>(dialog);
+        EXPECT_EQ(person->KWComboBox3->currentIndex(), -1);
+        EXPECT_EQ(person->KWComboBox3->currentText(), QString());
+        EXPECT_EQ(person->KWComboBox3->count(), 3);
+        SaveShot(person, QStringLiteral("halloffice-staff-dialog-new"));
+        Type(person->KWEdit2, QStringLiteral("小王"));
+        Click(person->btnOK);
+        EXPECT_TRUE(person->isVisible());
+        EXPECT_TRUE(person->KWComboBox3->hasFocus());
+        EXPECT_EQ(Text(QStringLiteral("select count(*) from PersonnelInfo")), QStringLiteral("1"));
+        Choose(person->KWComboBox3, 1);
+        EXPECT_EQ(person->KWComboBox3->currentText(), QStringLiteral("服务员组"));
+        Click(person->btnOK);
+    });
+    Click(form->KWPNGButton1);
+    EXPECT_TRUE(*seen);
+    EXPECT_EQ(db.prompts.Texts(), QStringList{"请选择所属权限组! "});
+    EXPECT_EQ(Text(QStringLiteral("select pName || ' ' || pPowerGroupID from PersonnelInfo where pID = '0001'")),
+              QStringLiteral("小王 002"));
+
+    TStaff nobody;
+    nobody.Id = QStringLiteral("0002");
+    nobody.Name = QStringLiteral("小李");
+    nobody.Password = QStringLiteral("1");
+    for (const QString &group : {QString(), QStringLiteral(" ")}) {
+        nobody.Group = group;
+        try {
+            AddStaff(nobody);
+            ADD_FAILURE() << "stored without a group";
+        } catch (const ERefused &e) {
+            EXPECT_EQ(e.Text(), QStringLiteral("请选择所属权限组! "));
+        }
+    }
+    EXPECT_EQ(Text(QStringLiteral("select count(*) from PersonnelInfo where pID = '0002'")), QStringLiteral("0"));
 }
 
 // A staff member whom documents and hand-overs name is kept, stopped, by the delete, and the
@@ -615,6 +663,7 @@ TEST(StaffForms, ANumberTheRecordsNameIsNeverGivenToSomeoneNew)
         auto *person = static_cast<TStaffDialog *>(dialog);
         Type(person->KWEdit1, QStringLiteral("0007"));
         Type(person->KWEdit2, QStringLiteral("新人"));
+        Choose(person->KWComboBox3, 0);
         Click(person->btnOK);
         Type(person->KWEdit1, QStringLiteral("0008"));
         Click(person->btnOK);
@@ -664,6 +713,7 @@ TEST(StaffForms, CommissionRatesLeaveWithTheDeletedPerson)
         auto *person = static_cast<TStaffDialog *>(dialog);
         Type(person->KWEdit1, QStringLiteral("0005"));
         Type(person->KWEdit2, QStringLiteral("新人"));
+        Choose(person->KWComboBox3, 0);
         Click(person->btnOK);
     });
     Click(form->KWPNGButton1);
@@ -918,6 +968,7 @@ TEST(MasterData, FrontDeskRunsOnDataEnteredHere)
         Type(person->KWEdit3, QStringLiteral("88"));
         Type(person->KWEdit4, QStringLiteral("88"));
         Choose(person->KWComboBox2, person->KWComboBox2->findText(QStringLiteral("服务员")));
+        Choose(person->KWComboBox3, 0);
         Click(person->btnOK);
     });
     Click(staff->KWPNGButton1);

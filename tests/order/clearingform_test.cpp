@@ -3,6 +3,7 @@
 #include "order/clearingform.h"
 
 #include "core/gbk.h"
+#include "core/lockholders.h"
 #include "order/touchprint.h"
 #include "service/checkout.h"
 #include "service/settle.h"
@@ -10,6 +11,7 @@
 #include "tests/desk/deskfixture.h"
 #include "tests/devices/printerlistener.h"
 #include "tests/order/formpictures.h"
+#include "tests/support/heldtable.h"
 #include "tests/support/keys.h"
 #include "touch/kwtouchgrid.h"
 #include "touchcore/order.h"
@@ -383,6 +385,45 @@ TEST_F(Clearing, AFailedWriteLeavesNothingAndTellsWhy)
     EXPECT_EQ(Column(other, QStringLiteral("select SufNo from BillInfo where bID = 'BI01261214001'")),
               QStringList({"001"}));
     EXPECT_EQ(Column(other, QStringLiteral("select gSaleOut from GoodsInfo where gID = 'G001'")), QStringList({"1"}));
+}
+
+// A record the close ties held by another station's transaction that does not end: the close
+// gives up within the bound of every lock wait, names the station, its program and the record,
+// and stores nothing.
+TEST_F(Clearing, ARecordAnotherStationHoldsIsNamed)
+{
+    const QString end = QStringLiteral("，等待超时，这次操作没有完成，请稍后重试。");
+    const struct {
+        const char *what;
+        TClearingKind kind;
+        char key;
+        const char *held;
+        QString told;
+    } cases[] = {
+        {"a settlement of the shift", TClearingKind::HandOver, '3',
+         "select 1 from ReckonBF where bDocNo = 'Z3' for update",
+         "插入 [交班] 记录时发生错误!原因:<br>站点[02]（前台）正在使用同一结账记录" + end},
+        {"a deposit of the day", TClearingKind::DayClose, '4',
+         "select 1 from Foregift where FBID = 'BI01261214001' for update",
+         "日结时发生错误!原因:<br>站点[02]（前台）正在使用同一押金记录" + end},
+        {"the day close's stamp", TClearingKind::DayClose, '4', "select 1 from SystemVer for update",
+         "日结时发生错误!原因:<br>站点[02]（前台）正在使用同一日结记录" + end},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        db.prompts.Clear();
+        TClearingForm form(c.kind);
+        form.show();
+        {
+            THeldLock held(QString::fromLatin1(c.held), 15000, SessionName(TProgram::Desk, QStringLiteral("02")));
+            Press(&form, c.key);
+            held.LetGo();
+        }
+        EXPECT_EQ(db.prompts.Texts(), QStringList{c.told});
+        EXPECT_EQ(Column(other, QStringLiteral("select count(*) from HandOver")), QStringList({"1"}));
+        EXPECT_EQ(Column(other, QStringLiteral("select DayClosingNo from SystemVer")), QStringList({"0"}));
+        CurrentOperator().ID = QStringLiteral("0001");
+    }
 }
 
 TEST_F(Clearing, TheHandOverReceiptAtTheReceiptPrinter)

@@ -200,6 +200,40 @@ TEST_F(Settle, StockMemberAndTables)
         "1.0000/0,2.0000/1");
 }
 
+// A settlement at a station whose depot another station deleted after the station chose it:
+// refused in words that name the depot, nothing stored, the bill still open to be settled once
+// the station's depot is set again. A bill whose goods take no stock settles there as before:
+// nothing would go into the depot.
+TEST_F(Settle, AStationWhoseDepotIsGoneSettlesNothingThatTakesStock)
+{
+    Exec("insert into SetDepot (sID, sName) values ('03', '旧仓')");
+    gDepotId = QStringLiteral("03");
+    gDepotName = QStringLiteral("旧仓");
+    QSqlDatabase office = db->database.open(QStringLiteral("office"));
+    execOrFail(office, "delete from SetDepot where sID = '03'");
+    TCheckoutModel model = Load(kS1); // 宫保鸡丁 kept in stock, with a recipe
+    PayCash(model);
+    const QString before = Snapshot();
+    const TSettleResult refused = SettleBillsOn(model);
+    EXPECT_TRUE(refused.Outcome.IsRefused());
+    EXPECT_EQ(refused.Outcome.Texts,
+              QStringList{"本站点的本地仓库[03]旧仓已被删除，这次结账没有保存，请重新设置本站点的本地仓库后再结账！"});
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(Int("select bInRoom from BillInfo where bID = '" + kS1 + "'"), 1);
+    // S1's other bill holds beer alone, which takes no stock.
+    model = Load(QStringLiteral("BI01261214003"));
+    PayCash(model);
+    EXPECT_TRUE(SettleBillsOn(model).Outcome.IsDone());
+    EXPECT_EQ(Int("select count(*) from StockInfo where sID = '03'"), 0);
+    // The station's depot set again: the first bill settles.
+    gDepotId = QStringLiteral("01");
+    gDepotName = QStringLiteral("总仓");
+    model = Load(kS1);
+    PayCash(model);
+    EXPECT_TRUE(SettleBillsOn(model).Outcome.IsDone());
+    office.close();
+}
+
 TEST_F(Settle, BillChangedAfterLoadIsRefused)
 {
     const struct {

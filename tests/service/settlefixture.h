@@ -33,6 +33,7 @@ protected:
         TableService::SetUp();
         gDepotId = QStringLiteral("01");
         gDepotName = QStringLiteral("总仓");
+        Exec("insert into SetDepot (sID, sName) values ('01', '总仓'), ('02', '冷库') on conflict do nothing");
         // Kept in stock and with a recipe; the ingredient priced in two depots.
         Exec("insert into GoodsInfo (gID, gTypeID, gName, gUnit, gSpec) values ('M01', 2, '鸡肉', '克', '500g')");
         Exec("update GoodsInfo set gUseStock = 1, gUseDeduct = 1 where gID = 'G001'");

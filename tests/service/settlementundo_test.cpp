@@ -37,6 +37,7 @@ protected:
         TableService::SetUp();
         gDepotId = QStringLiteral("01");
         gDepotName = QStringLiteral("总仓");
+        Exec("insert into SetDepot (sID, sName) values ('01', '总仓') on conflict do nothing");
         // B1: 71 at half price, plus a two-dish set meal at 0 and a gift; B2: 60. Due 95.50.
         Exec("delete from BillDetail where dBillID in ('" + kB1 + "', '" + kB2 + "')");
         Exec(

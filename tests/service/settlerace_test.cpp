@@ -52,6 +52,7 @@ protected:
     {
         TableService::SetUp();
         gDepotId = QStringLiteral("01");
+        Exec("insert into SetDepot (sID, sName) values ('01', '总仓') on conflict do nothing");
         Exec("insert into GoodsInfo (gID, gTypeID, gName, gUnit) values ('Z99', 4, '最低消费补差', '次')");
         Exec("insert into Custom (cId, cName, cMoney) values ('C1', '王五', 1000000)");
     }

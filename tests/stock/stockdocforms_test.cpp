@@ -540,7 +540,8 @@ TEST_F(StockDocForms, QuantityAsTypedAndPricesPrintedWithTheirDecimals)
 }
 
 // Another station stored the number shown: the keeper is told the number the document has. A
-// settlement holding the goods: the keeper is told to try again, and keeps the lines.
+// session holding the goods' stock: the keeper is told what is held and to try again, and keeps
+// the lines.
 TEST_F(StockDocForms, TheNumberStoredAndABusyStationAreTold)
 {
     TStockDocForm *f = Open(9, "F_DepotInto");
@@ -565,7 +566,8 @@ TEST_F(StockDocForms, TheNumberStoredAndABusyStationAreTold)
         ASSERT_TRUE(hold.exec("select * from StockInfo where sID = '000' and sGoodsID = 'G2' for update"));
         db->prompts.Clear();
         Click(f->KWBOk);
-        EXPECT_EQ(db->prompts.Texts(), QStringList{"保存单据失败！其他站点正在使用单据中的商品，请稍后再试。"});
+        EXPECT_EQ(db->prompts.Texts(),
+                  QStringList{"保存单据失败！其他站点正在使用同一库存，等待超时，这次操作没有完成，请稍后重试。"});
         EXPECT_EQ(f->Lines.size(), 1);
         ASSERT_TRUE(hold.exec("rollback"));
         other.close();

@@ -1,7 +1,7 @@
 #pragma once
 
-// A fresh database with the program's connection, the station's globals and two depots; the
-// helpers read and write stock figures as the programs store them.
+// A fresh database with the program's connection, the station's globals, two depots and two
+// goods; the helpers read and write stock figures as the programs store them.
 
 #include "core/globals.h"
 #include "core/sqlhelper.h"
@@ -30,6 +30,10 @@ protected:
         Exec("insert into YielderInfo (yID, yName) values ('Y01', '粮油公司')");
         // The keeper, buyer and shop manager the documents name: staff in service.
         Exec("insert into PersonnelInfo (pID, pName, pState) values ('0001', '张三', 1) on conflict do nothing");
+        // The goods most documents name (no cost of their own, and not offered by the line
+        // dialog, whose cases have goods of their own).
+        Exec("insert into GoodsInfo (gID, gTypeID, gName, gUnit) values "
+             "('A1', 1, 'A1名', '斤'), ('B2', 1, 'B2名', '斤') on conflict do nothing");
     }
     void TearDown() override { db.reset(); }
 

@@ -778,3 +778,17 @@ TEST_F(StockViewForms, StockQueryFindsTheGoodsTextAsTypedAndAddsTheValuesShown)
     QApplication::processEvents();
     EXPECT_EQ(Rows(f->cxGrid1, {"sSumMoney"}), QStringList({"0.00", "0.00", "0.33", "0.33", "0.33"}));
 }
+
+// "库存查询"'s 库存总成本 of a stock row is what the document that brought it stores for its
+// line: 3 bought at 0.835 are 2.505, which the purchase stores as 2.50 (half to the even cent),
+// and the query shows 2.50 in the row and the footer, not 2.51.
+TEST_F(StockViewForms, StockQueryValuesAStockRowAsTheDocumentsLine)
+{
+    Save(TStockDocKind::PurchaseIn, "000", kToday, {{"G3", "3", "0.835"}});
+    EXPECT_EQ(Text("select gGoodsSumM from DepotDetailInto where gGoodsID = 'G3'"), "2.5000");
+    auto *f = OpenStock<TStockLevelsQuery>(5, "F_StockChange");
+    ASSERT_NE(f, nullptr);
+    Click(f->BitBtn1);
+    EXPECT_EQ(Rows(f->cxGrid1, {"gID", "sNum", "sSumMoney"}), QStringList({"G3|3|2.50"}));
+    EXPECT_EQ(Footer(f->cxGrid1, "sSumMoney"), "2.50");
+}

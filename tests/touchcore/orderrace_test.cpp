@@ -172,6 +172,7 @@ TEST_F(OrderRace, TheLastPromotionalPortion)
 TEST_F(OrderRace, AReturnAgainstASettlement)
 {
     gDepotId = QStringLiteral("01");
+    Exec("insert into SetDepot (sID, sName) values ('01', '总仓') on conflict do nothing");
     Promotion("AG1", 0, "0", 0, 0, 5);
     TCheckoutModel model;
     int line = 0;

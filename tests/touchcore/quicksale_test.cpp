@@ -296,6 +296,28 @@ TEST_F(QuickSale, StockOfKeptGoodsAndRecipes)
     }
 }
 
+// A sale at a counter whose depot another station deleted after the counter chose it: a sale
+// that would take stock is refused naming the depot and stores nothing; one whose goods take no
+// stock is sold.
+TEST_F(QuickSale, ACounterWhoseDepotIsGoneSellsNothingThatTakesStock)
+{
+    Exec("insert into SetDepot (sID, sName) values ('03', '旧仓')");
+    gDepotId = QStringLiteral("03");
+    QSqlDatabase office = db->database.open(QStringLiteral("office"));
+    execOrFail(office, "delete from SetDepot where sID = '03'");
+    const QString before = Everything();
+    for (const QList<TSaleLine> &lines : {QList<TSaleLine>{Line("G002", "10", "2")}, {Line("G001", "38", "1")}}) {
+        const TQuickCommit refused = Commit(Sale(lines, 0, TTenderSet()));
+        EXPECT_TRUE(refused.Outcome.IsRefused());
+        EXPECT_EQ(refused.Outcome.Text(),
+                  "本站点的本地仓库[03]已被删除，这次结账没有保存，请重新设置本站点的本地仓库后再结账！");
+        EXPECT_EQ(Everything(), before);
+    }
+    EXPECT_TRUE(Commit(Sale({Line("G003", "2", "5")}, 0, TTenderSet())).Outcome.IsDone());
+    EXPECT_EQ(Int("select count(*) from StockInfo where sID = '03'"), 0);
+    office.close();
+}
+
 // The member's visit and points, the card debit and its record; a balance spent meanwhile or
 // a card gone refuses the whole sale.
 TEST_F(QuickSale, MemberCardVisitPointsAndDebit)

@@ -32,6 +32,7 @@ protected:
         OrderTest::SetUp();
         gDepotId = QStringLiteral("01");
         gDepotName = QStringLiteral("总仓");
+        Exec("insert into SetDepot (sID, sName) values ('01', '总仓') on conflict do nothing");
         gOperator = QStringLiteral("张三");
         gOperatorName = QStringLiteral("张三");
         // A soup made of three portions of an ingredient at 0.50 (its own cost price says 9),

@@ -53,6 +53,7 @@ protected:
         TableService::SetUp();
         gDepotId = QStringLiteral("01");
         gDepotName = QStringLiteral("总仓");
+        Exec("insert into SetDepot (sID, sName) values ('01', '总仓') on conflict do nothing");
         // G001 kept in stock and made with M01: both settlements and the document touch its rows.
         Exec("insert into GoodsInfo (gID, gTypeID, gName, gUnit) values ('M01', 2, '鸡肉', '克')");
         Exec("update GoodsInfo set gUseStock = 1 where gID = 'G001'");

@@ -1298,6 +1298,7 @@ TEST_F(OneSetOfBooks, AWaiterOnlyTheTerminalNamesIsKeptAndFoundByTheWaiterReport
     OnModal<TStaffDialog>([](TStaffDialog &person) {
         Type(person.KWEdit1, QStringLiteral("0007"));
         Type(person.KWEdit2, QStringLiteral("新人"));
+        Choose(person.KWComboBox3, 0);
         Click(person.btnOK);
         person.reject();
     });

@@ -1,10 +1,20 @@
 // The documents' save: the stock rules of every kind as one table of cases through the save,
 // what a save writes, the checks that refuse before anything is written, a failed log row, a
-// lock held elsewhere, and a server connection ended in the middle of a save.
+// lock held elsewhere, a server connection ended in the middle of a save, a depot or goods
+// deleted by another station, and a stock row's value rounded as a line's amount.
+#include "core/lockholders.h"
+#include "office/core/goods.h"
 #include "stock/core/stockdocs.h"
+#include "stock/core/stockmaster.h"
 #include "tests/stock/stockfixture.h"
+#include "tests/support/heldtable.h"
 
 #include <QElapsedTimer>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
 
 using K = TStockDocKind;
 
@@ -359,6 +369,38 @@ TEST_F(StockSave, ALockHeldElsewhereFailsTheSaveWithItsReason)
     EXPECT_EQ(Stock("000", "A1"), "2.0000/1.5000");
 }
 
+// A record the save needs that another station holds past the wait: the failure names the
+// station, its program and the record, as every lock wait does (a settlement holding a stock row,
+// a deletion of the depot under way); only where nobody can be named does the save say it in its
+// own words.
+TEST_F(StockSave, ARecordAnotherStationHoldsIsNamed)
+{
+    SetStock("000", "A1", "1", "1");
+    const QString end = QStringLiteral("，等待超时，这次操作没有完成，请稍后重试。");
+    const struct {
+        const char *what;
+        const char *held;
+        QString holder;
+        QString told;
+    } cases[] = {
+        {"a stock row", "select 1 from StockInfo where sGoodsID = 'A1' for update",
+         SessionName(TProgram::Desk, QStringLiteral("02")), "保存单据失败！站点[02]（前台）正在使用同一库存" + end},
+        {"the depot", "select 1 from SetDepot where sID = '000' for update",
+         SessionName(TProgram::Office, QStringLiteral("03")), "保存单据失败！站点[03]（后台）正在使用同一仓库" + end},
+        {"by a session no program named", "select 1 from StockInfo where sGoodsID = 'A1' for update", "psql",
+         "保存单据失败！其他站点正在使用同一库存" + end},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        THeldLock held(QString::fromLatin1(c.held), 15000, c.holder);
+        const TStockDocResult r = SaveStockDocumentOn(K::PurchaseIn, Head(), {Line("A1", M("1"), M("2"))}, Global());
+        held.LetGo();
+        EXPECT_EQ(r.Outcome.Text(), c.told);
+        EXPECT_EQ(Int("select count(*) from DepotInto"), 0);
+    }
+    EXPECT_EQ(Stock("000", "A1"), "1.0000/1.0000");
+}
+
 // The server ends the saving station's connection at each step: nothing of the document is
 // left, neither head, lines, stock, log nor a used number.
 TEST_F(StockSave, AConnectionEndedMidSaveLeavesNothing)
@@ -400,4 +442,140 @@ TEST_F(StockSave, ASumBeyondAMoneyIsARefusalNotAFailure)
     EXPECT_TRUE(r.DocNo.isEmpty());
     EXPECT_EQ(Stock("000", "A1"), before);
     EXPECT_EQ(Text("select count(*) from DepotInto"), "0");
+}
+
+// A depot or a goods another station deleted after the form listed it: the save refuses in
+// words naming it, with the focus on the depot where it is one, and stores nothing (no head, no
+// stock row of the depot or goods, no movement, no number). The deletions are the back office's
+// own, committed on a second connection before the save.
+TEST_F(StockSave, ADepotOrGoodsDeletedSinceTheFormListedItIsRefused)
+{
+    using F = TStockDocField;
+    Exec("insert into GoodsInfo (gID, gTypeID, gName, gUnit, gUseStock) values ('G9', 1, '香油', '瓶', 1)");
+    SetStock("000", "A1", "10", "2");
+    const struct {
+        const char *name;
+        K kind;
+        const char *depot, *inDepot; // the head's
+        const char *deletedDepot;    // or none
+        const char *goods;           // the line's
+        const char *told;
+        F focus;
+    } cases[] = {
+        {"a purchase into it", K::PurchaseIn, "02", "01", "02", "A1", "仓库[冷库]已被删除，请重新选择仓库！", F::Depot},
+        {"a requisition return into it", K::RequisitionReturn, "02", "01", "02", "A1",
+         "仓库[冷库]已被删除，请重新选择仓库！", F::Depot},
+        {"a transfer into it", K::Transfer, "000", "02", "02", "A1", "调入仓库[冷库]已被删除，请重新选择调入仓库！",
+         F::InDepot},
+        {"a transfer out of it", K::Transfer, "02", "000", "02", "A1", "调出仓库[冷库]已被删除，请重新选择调出仓库！",
+         F::Depot},
+        {"a purchase of a goods deleted", K::PurchaseIn, "000", "01", nullptr, "G9",
+         "商品[G9名]已被删除，请从单据中删除该商品后再保存！", F::None},
+    };
+    QSqlDatabase station = db->database.open(QStringLiteral("station"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Exec("insert into SetDepot (sID, sName) values ('02', '冷库') on conflict do nothing");
+        TStockDocHead head = Head(QString::fromLatin1(c.depot));
+        head.DepotName = c.depot == QByteArray("02") ? QStringLiteral("冷库") : QStringLiteral("总仓库");
+        head.InDepotId = QString::fromLatin1(c.inDepot);
+        head.InDepotName = c.inDepot == QByteArray("02") ? QStringLiteral("冷库") : QStringLiteral("总仓库");
+        // The form has read its lists; the other station deletes.
+        if (c.deletedDepot)
+            ASSERT_EQ(DeleteDepot(QString::fromLatin1(c.deletedDepot), Global()), TDepotDelete::Deleted);
+        else
+            ASSERT_EQ(DeleteGoods(QStringLiteral("G9"), QStringLiteral("香油")), QString());
+        const TStockDocResult r =
+            SaveStockDocumentOn(c.kind, head, {Line(QString::fromLatin1(c.goods), M("3"), M("2"))}, station);
+        EXPECT_TRUE(r.Outcome.IsRefused()) << r.Outcome.Text().toStdString();
+        EXPECT_EQ(r.Outcome.Text(), QString::fromUtf8(c.told));
+        EXPECT_EQ(r.Focus, c.focus);
+        EXPECT_EQ(Int("select (select count(*) from DepotInto) + (select count(*) from DeOutCancel) + "
+                      "(select count(*) from StorageMove) + (select count(*) from StockLedger) + "
+                      "(select count(*) from DocNumberSeq) + "
+                      "(select count(*) from StockInfo where sID = '02' or sGoodsID = 'G9')"),
+                  0);
+        EXPECT_EQ(Stock("000", "A1"), "10.0000/2.0000");
+    }
+}
+
+// A deletion that comes while a document is being saved into the depot, or of its goods, waits
+// for the save and then sees what it stored: the depot and the goods stay, the document with
+// them. The save runs on a station of its own and stops once its head is written until the back
+// office's deletion waits for it.
+TEST_F(StockSave, ADeletionDuringASaveWaitsAndThenKeepsWhatTheDocumentNames)
+{
+    Exec("insert into SetDepot (sID, sName) values ('02', '冷库')");
+    Exec("insert into GoodsInfo (gID, gTypeID, gName, gUnit, gUseStock) values ('G8', 1, '麻油', '瓶', 1), "
+         "('G9', 1, '香油', '瓶', 1)");
+    // A purchase of 5 of `goods` into `depot` with `deletion` run at the back office meanwhile.
+    const auto saveWhile = [&](const QString &depot, const QString &goods, const std::function<void()> &deletion) {
+        std::atomic<bool> holding{false};
+        std::atomic<bool> saved{false};
+        std::thread save([&] {
+            const QString name = QStringLiteral("saving station");
+            {
+                QSqlDatabase con = db->database.open(name);
+                auto hook = gStockSaveStepHook.Set([&](TStockSaveStep at) {
+                    if (at != TStockSaveStep::HeadWritten)
+                        return;
+                    holding = true;
+                    // Until the deletion waits for a lock (a few seconds at most: without one it
+                    // never does).
+                    QSqlQuery waiting(con);
+                    for (int i = 0; i < 300; ++i) {
+                        if (waiting.exec("select count(*) from pg_stat_activity where wait_event_type = 'Lock'")
+                            && waiting.next() && waiting.value(0).toInt() > 0)
+                            break;
+                        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                    }
+                });
+                saved = SaveStockDocumentOn(K::PurchaseIn, Head(depot), {Line(goods, M("5"), M("4"))}, con)
+                            .Outcome.IsDone();
+                hook.Reset();
+                con.close();
+            }
+            QSqlDatabase::removeDatabase(name);
+        });
+        while (!holding)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        deletion();
+        save.join();
+        EXPECT_TRUE(saved);
+    };
+    TDepotDelete depot = TDepotDelete::Deleted;
+    saveWhile(QStringLiteral("02"), QStringLiteral("G9"), [&] { depot = DeleteDepot(QStringLiteral("02"), Global()); });
+    EXPECT_EQ(depot, TDepotDelete::HoldsStock);
+    QString goods;
+    saveWhile(QStringLiteral("000"), QStringLiteral("G8"),
+              [&] { goods = DeleteGoods(QStringLiteral("G8"), QStringLiteral("麻油")); });
+    EXPECT_EQ(goods, QStringLiteral("商品[麻油]还有库存（总仓库5），不能删除！"));
+    EXPECT_EQ(Int("select count(*) from SetDepot where sID = '02'"), 1);
+    EXPECT_EQ(Int("select count(*) from GoodsInfo where gID = 'G8'"), 1);
+    EXPECT_EQ(Stock("02", "G9"), "5.0000/4.0000");
+    EXPECT_EQ(Stock("000", "G8"), "5.0000/4.0000");
+}
+
+// A stock row's value in the stock query is what a document of its quantity at its cost would
+// store: the product to four places as a Money holds it, then to the cent, each half to even.
+TEST_F(StockSave, AStockRowsValueIsRoundedAsADocumentsLine)
+{
+    const struct {
+        const char *num, *price, *value;
+    } cases[] = {
+        {"3", "0.835", "2.50"},        // 2.505: the even cent
+        {"3", "0.845", "2.54"},        // 2.535
+        {"-3", "0.835", "-2.50"},      // -2.505
+        {"0.5", "5.0299", "2.52"},     // 2.51495 is 2.5150 as a Money
+        {"1.0001", "2.5049", "2.51"},  // 2.50515049
+        {"7", "1.2857", "9.00"},       // 8.9999
+        {"100000", "0.0001", "10.00"}, // 10
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.num) + " @ " + c.price);
+        EXPECT_EQ(Text(QStringLiteral("select to_char(%1, 'FM9999990.00')")
+                           .arg(StockLineAmountSql(QString::fromLatin1(c.num), QString::fromLatin1(c.price)))),
+                  QString::fromLatin1(c.value));
+        EXPECT_EQ(StockLineAmount(M(c.num), M(c.price)), M(c.value));
+    }
 }
