@@ -416,6 +416,55 @@ TEST(SchemaUpgrade, LeftoverRatesGoAndOnlyTheShippedAdministratorIsNamedAdmin)
     EXPECT_EQ(Rows(con, "select max(Ver) from Data_Ver"), QStringList{QString::number(kSchemaVersion)});
 }
 
+// Every login reads a staff name trimmed, so a second person stored by an older program as
+// "admin" with a tab, a full-width space or any other blank the login trims passed every rights
+// test. The upgrade gives each of them their number beside the name, whichever blank it is (every
+// character the programs trim, on either side), and leaves a name the login reads otherwise
+// alone: afterwards only the shipped administrator's name passes the rights tests' comparison.
+TEST(SchemaUpgrade, EveryNameTheLoginReadsAsAdminButTheShippedOnesIsRenamed)
+{
+    GlobalDatabase db;
+    QSqlDatabase con = db.dm.con_Global();
+    execOrFail(con, "delete from Data_Ver where Ver > 41");
+    QStringList blanks;
+    for (char32_t c = 0; c <= 0xFFFF; ++c)
+        if (QChar::isSpace(c))
+            blanks << QString(QChar(c));
+    ASSERT_GT(blanks.size(), 20);
+    // Each blank before or after, and two of them on both sides; then names the login does not
+    // trim to "admin" (a zero-width space, a byte-order mark, another case, letters around).
+    QStringList named;
+    for (int i = 0; i < blanks.size(); ++i)
+        named << (i % 2 ? blanks[i] + "admin" : "admin" + blanks[i]);
+    named << "\t admin\u3000\n";
+    const QStringList kept{"admin\u200B", "admin\uFEFF", "Admin ", "admin2", "the admin", "admin(0003)"};
+    QSqlQuery insert(con);
+    insert.prepare("insert into PersonnelInfo (pID, pName) values (?, ?)");
+    int number = 100;
+    for (const QString &name : named + kept) {
+        insert.addBindValue(QString::number(number++));
+        insert.addBindValue(name);
+        ASSERT_TRUE(insert.exec()) << insert.lastError().text().toStdString();
+    }
+    execOrFail(con, "update PersonnelInfo set pName = 'admin ' where pID = '0000'");
+    UpgradeSchema();
+    QStringList passing;
+    QSqlQuery read(con);
+    ASSERT_TRUE(read.exec("select pID, pName from PersonnelInfo order by pID"));
+    while (read.next()) {
+        const QString id = read.value(0).toString(), name = read.value(1).toString();
+        const int at = id.toInt() - 100;
+        if (IsAdministratorName(name))
+            passing << id;
+        if (id != "0000" && at < named.size())
+            EXPECT_EQ(name, "admin(" + id + ")") << at;
+        else if (id != "0000")
+            EXPECT_EQ(name, kept[at - named.size()]);
+    }
+    EXPECT_EQ(passing, QStringList{"0000"});
+    EXPECT_EQ(Rows(con, "select pName from PersonnelInfo where pID = '0000'"), QStringList{"admin "});
+}
+
 // Settlements stored before a settlement named its member by key: each gets the member who paid
 // where its number still names that person, and the points the rule gives. 王五 paid Z1 as C1
 // and had his card changed to C9 afterwards, the log says; C1 went to 赵六, who paid Z2 after.
