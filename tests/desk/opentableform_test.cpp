@@ -157,7 +157,8 @@ TEST_F(CheckIn, AddDishesNeedsABillNobodyElseOrdersOn)
 // A changed guest count sends the room's new defaults as any order is sent: "修改登记" closes at
 // once whatever the kitchen printer does, the defaults on their way meanwhile; as the printer
 // answers they end sent (it took them), unsent (it refused them) or unsent and marked (it never
-// ended the job: they may have printed), and a failure says that they are stored.
+// ended the job: they may have printed), and a failure says that they are stored, or that the
+// kitchen may have them and they print again under "补打".
 TEST_F(CheckIn, NewDefaultsOfAGuestCountPrintAsAnyOrderAndTheDialogNeverWaits)
 {
     const struct {
@@ -165,10 +166,14 @@ TEST_F(CheckIn, NewDefaultsOfAGuestCountPrintAsAnyOrderAndTheDialogNeverWaits)
         TPrinterListener::TMode mode;
         const char *state; // dIsTemp/dKitchenPrint of the new default once the printer has answered
         const char *why;   // of the failure; none when printed
+        const char *fate;  // what the failure says of the dish, and under it
+        const char *note;
     } cases[] = {
-        {"taking", TPrinterListener::Holding, "0/2", nullptr},
-        {"refusing", TPrinterListener::Busy, "1/0", "连接不上"},
-        {"never reading", TPrinterListener::NeverReading, "1/3", "收完后没有在限时内结束"},
+        {"taking", TPrinterListener::Holding, "0/2", nullptr, nullptr, nullptr},
+        {"refusing", TPrinterListener::Busy, "1/0", "连接不上", "没有送到",
+         "菜品已保存在账单上；没有送到厨房的菜品仍是未送单的菜品，再次送单时打印。"},
+        {"never reading", TPrinterListener::NeverReading, "1/3", "收完后没有在限时内结束", "厨房单可能已经打印",
+         "厨房单可能已经打印的菜品仍在账单上，再次送单时重新打印并标明“补打”。"},
     };
     const QString bill = QStringLiteral("BI01261214004");
     const QString defaults = "select string_agg(trim_scale(dGoodsNum) || ':' || dIsTemp || '/' || dKitchenPrint, ',') "
@@ -210,11 +215,10 @@ TEST_F(CheckIn, NewDefaultsOfAGuestCountPrintAsAnyOrderAndTheDialogNeverWaits)
         }
         ASSERT_EQ(db->prompts.Texts().size(), 1);
         const QString told = db->prompts.Texts().first();
-        EXPECT_TRUE(told.startsWith("打印失败:打印机 " + printer.Name() + " " + c.why + "，没有送到：米饭 "
+        EXPECT_TRUE(told.startsWith("打印失败:打印机 " + printer.Name() + " " + c.why + "，" + c.fate + "：米饭 "
                                     + QString::number(guests) + "碗"))
             << told.toStdString();
-        EXPECT_TRUE(told.endsWith("菜品已保存在账单上；没有送到厨房的菜品仍是未送单的菜品，再次送单时打印。"))
-            << told.toStdString();
+        EXPECT_TRUE(told.endsWith(c.note)) << told.toStdString();
     }
 }
 
