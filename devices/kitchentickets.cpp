@@ -13,6 +13,7 @@
 #include "core/sqlhelper.h"
 #include "core/textutil.h"
 #include "service/kitchenorders.h"
+#include "service/unconfirmedlines.h"
 
 #include <QFileInfo>
 
@@ -295,25 +296,36 @@ public:
     // What failed is not told (the program ends before the printers answered).
     void Forget() { m_texts.clear(); }
 
-    // A station check that failed before any printer was tried (its text already says so).
+    // A ticket that failed: a station check before any printer was tried (its text already says
+    // so), or a printer's failure.
     void Add(const QString &failure, const QStringList &items)
     {
         m_texts << failure + QStringLiteral("，没有送到：") + items.join(QStringLiteral("、"));
+        m_missed = true;
     }
-    void Add(const QString &printer, const TPrintOutcome &outcome, const QStringList &items)
+    // Order lines the kitchen may have all the same (their printer took the ticket, or may have,
+    // now or at an earlier send): never told as not delivered.
+    void AddUnconfirmed(const QString &failure, const QStringList &items)
     {
-        Add(PrinterFailureText(printer, outcome.Error), items);
+        m_texts << UnconfirmedFailureText(failure, items);
+        m_unconfirmed = true;
     }
     // True while no ticket failed.
     bool None() const { return m_texts.isEmpty(); }
 
     QString Head;
-    QString Note;
+    QString Note; // under what never reached the kitchen
 
 private:
-    QString Text() const { return Head + m_texts.join(QLatin1Char('\n')) + Note; }
+    QString Text() const
+    {
+        return Head + m_texts.join(QLatin1Char('\n')) + (m_missed ? Note : QString())
+               + (m_unconfirmed ? QLatin1Char('\n') + UnconfirmedFailureNote() : QString());
+    }
 
     QStringList m_texts;
+    bool m_missed = false;
+    bool m_unconfirmed = false;
 };
 
 QList<int> LineIds(const QList<TTicketDish> &dishes)
@@ -326,10 +338,18 @@ QList<int> LineIds(const QList<TTicketDish> &dishes)
 
 // --- Order and hurry tickets of a bill's lines ---
 
+// Which lines a ticket carries, for what its failure says of them.
+enum class TOrderLines {
+    None,   // no order's (a hurry, a return, a transfer, a slip)
+    New,    // a new order's lines no printer had before
+    Handed, // an order's lines handed to a printer before, printed again under "补打": the kitchen may have them
+};
+
 struct TLinesTicket {
     int Picture;
     bool WithNotes;
     bool CutEachCopy; // else one cut after everything (whole-table hurry)
+    TOrderLines Order = TOrderLines::None;
 };
 
 // The jobs of one printer for one action, in order: a job goes only when the one before it
@@ -339,6 +359,7 @@ struct TPrinterRun {
     QList<QByteArray> Jobs;
     QStringList Items;
     QList<int> Lines;
+    TOrderLines Order = TOrderLines::None;
 };
 
 // An action's tickets before any printer is tried: each printer's jobs, the lines that print
@@ -350,12 +371,13 @@ struct TTicketPlan {
         QString Failure;
         QStringList Items;
         QList<int> Lines;
+        TOrderLines Order = TOrderLines::None;
     };
     QList<TNeverTried> NeverTried;
 
-    void CannotTry(const QString &failure, const QList<TTicketDish> &dishes)
+    void CannotTry(const QString &failure, const QList<TTicketDish> &dishes, TOrderLines order)
     {
-        NeverTried << TNeverTried{failure, DishTexts(dishes), LineIds(dishes)};
+        NeverTried << TNeverTried{failure, DishTexts(dishes), LineIds(dishes), order};
     }
     void CannotTry(const QString &failure, const QStringList &items) { NeverTried << TNeverTried{failure, items, {}}; }
 };
@@ -373,7 +395,11 @@ void TellBeforePrinting(const TTicketPlan &plan, TTicketFailures &failures, cons
 {
     Tell(journal, &TTicketJournal::Reached, plan.Nowhere);
     for (const TTicketPlan::TNeverTried &never : plan.NeverTried) {
-        failures.Add(never.Failure, never.Items);
+        // Handed to a printer at an earlier send, such a line may be in the kitchen all the same.
+        if (never.Order == TOrderLines::Handed)
+            failures.AddUnconfirmed(never.Failure, never.Items);
+        else
+            failures.Add(never.Failure, never.Items);
         Tell(journal, &TTicketJournal::Missed, never.Lines);
     }
 }
@@ -388,8 +414,15 @@ bool TellAfterPrinting(const TPrinterRun &run, const TPrintOutcome &outcome, int
         Tell(journal, &TTicketJournal::Reached, run.Lines);
         return true;
     }
-    failures.Add(run.Printer, outcome, run.Items);
-    if (printedJobs == 0 && JobNeverReachedPrinter(outcome.Error))
+    const bool missed = printedJobs == 0 && JobNeverReachedPrinter(outcome.Error);
+    // An order's line the printer may have taken (or took at an earlier send) ends unconfirmed:
+    // the message says that the kitchen may have it, never that it did not arrive.
+    const QString failure = PrinterFailureText(run.Printer, outcome.Error);
+    if (run.Order == TOrderLines::Handed || (run.Order == TOrderLines::New && !missed))
+        failures.AddUnconfirmed(failure, run.Items);
+    else
+        failures.Add(failure, run.Items);
+    if (missed)
         Tell(journal, &TTicketJournal::Missed, run.Lines);
     return false;
 }
@@ -411,7 +444,8 @@ QList<int> PrintPlan(const TTicketPlan &plan, TTicketFailures &failures, const T
     return sent;
 }
 
-// The text under the failures of tickets printed aside: the order itself is stored.
+// The text under the failures of a new order's tickets printed aside that never reached their
+// printer: the order itself is stored.
 const QString kOrderStoredNote =
     QStringLiteral("\n菜品已保存在账单上；没有送到厨房的菜品仍是未送单的菜品，再次送单时打印。");
 
@@ -523,7 +557,7 @@ void PlanLinesOnKitchenPrinter(const QList<TTicketDish> &byType, const QList<TTi
     const TTicketWidths widths = TicketWidths(p.WidthIndex, p.WholeSize);
     const QString refusal = PrinterRefusal(p.Name);
     if (!refusal.isEmpty()) {
-        plan.CannotTry(refusal, byType);
+        plan.CannotTry(refusal, byType, kind.Order);
         return;
     }
     QByteArray bytes;
@@ -539,13 +573,13 @@ void PlanLinesOnKitchenPrinter(const QList<TTicketDish> &byType, const QList<TTi
         }
     if (!kind.CutEachCopy)
         bytes += Cut(p);
-    plan.Runs << TPrinterRun{p.Name, {bytes}, DishTexts(byType), LineIds(byType)};
+    plan.Runs << TPrinterRun{p.Name, {bytes}, DishTexts(byType), LineIds(byType), kind.Order};
 }
 
 // The jobs of one goods-type printer: the whole tickets, then the split ones.
 void PlanOwnLines(const QString &name, const QList<TTicketDish> &own, const TLinesTicket &kind, TTicketPlan &plan)
 {
-    TPrinterRun run{name, {}, DishTexts(own), LineIds(own)};
+    TPrinterRun run{name, {}, DishTexts(own), LineIds(own), kind.Order};
     // The whole tickets follow the printer's first dish's type, the split tickets are
     // switched by its last one's, and each split ticket follows its own dish's type.
     const TKitchenPrinter &first = own.first().Printer;
@@ -585,7 +619,7 @@ void PlanLinesByGoodsType(const QList<TTicketDish> &dishes, const TLinesTicket &
             if (dish.Printer.Print && dish.Printer.Name == name)
                 own << dish;
         if (!installed)
-            plan.CannotTry(kNoPrinterInstalled, own);
+            plan.CannotTry(kNoPrinterInstalled, own, kind.Order);
         else
             PlanOwnLines(name, own, kind, plan);
     }
@@ -826,7 +860,7 @@ TTicketPlan NewOrderPlan(const QString &billId, const QList<int> &printed)
     for (const auto &[dishes, picture] : {std::pair{fresh, int(tpNewOrder)}, std::pair{resent, int(tpReprint)}}) {
         if (dishes.isEmpty())
             continue;
-        const TLinesTicket kind{picture, true, true};
+        const TLinesTicket kind{picture, true, true, picture == tpNewOrder ? TOrderLines::New : TOrderLines::Handed};
         if (mode == 1) {
             QList<TTicketDish> byLine = dishes;
             std::sort(byLine.begin(), byLine.end(),

@@ -59,15 +59,20 @@ void Error(const QString &text)
 }
 
 // Dishes the kitchen never got are not charged without a word: asked about before the tenders
-// and again before the settlement. True to go on; after a removal the list must be read again.
+// and again before the settlement. True to go on (those the kitchen may have billed as they
+// stand change no amount: every pending line is counted already); after a removal the list must
+// be read again.
 bool UnsentLinesLeftAlone(const QString &billId, bool &removed)
 {
     // The kitchen's answers to this station's sends of the bill's orders first (no other ticket's):
     // what a printer did not take is asked about, and nothing is settled while a dish is on its way.
-    AwaitOrdersOfBills({billId}, OrderService().Connection());
-    const TUnsentOutcome outcome = AskAboutUnsentLines({billId}, OrderService().Connection());
+    TOrder &order = OrderService();
+    AwaitOrdersOfBills({billId}, order.Connection());
+    const TUnsentOutcome outcome = AskAboutUnsentLines({billId}, order.Connection(),
+                                                       {order.LogType, TLogStation{order.OperatorID, order.SiteName}});
     removed = outcome == TUnsentOutcome::Removed;
-    return outcome == TUnsentOutcome::NoneUnsent || outcome == TUnsentOutcome::Sent;
+    return outcome == TUnsentOutcome::NoneUnsent || outcome == TUnsentOutcome::Sent
+           || outcome == TUnsentOutcome::Billed;
 }
 
 } // namespace

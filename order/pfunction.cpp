@@ -17,21 +17,21 @@
 
 int AskRes(const QString &key, int mode)
 {
+    return AskText(ResText(key), mode);
+}
+
+int AskResFmt(const QString &key, const QVariantList &args, int mode)
+{
+    return AskText(ResFormat(key, args), mode);
+}
+
+int AskText(const QString &text, int mode)
+{
     if (mode != 0 && mode != 1)
         return 0;
     // Mode 1 is a question whose countdown answers Cancel: the touch box has that kind, the
     // seam's questions count down to OK. Other prompts (tests) answer as for any question. A
     // question that ran out of time says so and keeps the waiter's late touch.
-    if (mode == 1 && dynamic_cast<TTouchPrompts *>(&Prompts()))
-        return TouchQuestionBox(ResText(key));
-    return Prompts().Message(TPromptKind::Confirm, ResText(key), QString());
-}
-
-int AskResFmt(const QString &key, const QVariantList &args, int mode)
-{
-    if (mode != 0 && mode != 1)
-        return 0;
-    const QString text = ResFormat(key, args);
     if (mode == 1 && dynamic_cast<TTouchPrompts *>(&Prompts()))
         return TouchQuestionBox(text);
     return Prompts().Message(TPromptKind::Confirm, text, QString());

@@ -24,6 +24,8 @@ class TKWTouchGrid;
 // itself); any other mode asks nothing and gives 0.
 int AskRes(const QString &key, int mode);
 int AskResFmt(const QString &key, const QVariantList &args, int mode);
+// A question of its own text (one made of a key's text and more), asked as AskRes asks.
+int AskText(const QString &text, int mode);
 void InfoRes(const QString &key);
 void ErrorRes(const QString &key);
 void ErrorResFmt(const QString &key, const QVariantList &args);

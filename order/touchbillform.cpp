@@ -359,8 +359,9 @@ void TTouchBillForm::reloadLines(int keepLine)
     for (TScreenLine &line : m_lines) {
         const TDish &d = line.Dish;
         TKWGridItem *row = grd_DishList->Items().Add();
-        // A dish the kitchen never got says so on its row: the next send or the cashier asks.
-        const QString unsent = line.Unsent ? UnsentRowMark() : QString();
+        // A dish the kitchen never got says so on its row, and one it may have says that: the
+        // next send or the cashier asks.
+        const QString unsent = UnsentRowMark(line.Unsent, line.Unconfirmed);
         row->SetSubItems({d.GoodsID, d.GoodsName + line.Memo + unsent, PlainNumberText(line.Qty), PosMoneyText(d.Price),
                           PosMoneyText((line.Qty * d.Price).Rounded(2)), line.BeginTime.right(5), line.WaiterName,
                           QString()});

@@ -18,6 +18,7 @@
 #include "touchcore/posoptions.h"
 #include "touchcore/resstr.h"
 #include "touchcore/touchoperator.h"
+#include "service/unconfirmedlines.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -422,7 +423,7 @@ void TTouchDishOrderForm::RefreshList(int select)
         const TPickedDish *dish = m_order->Dish(i);
         grd_DishList->Items().Add()->SetSubItems(
             {PickedQuantityText(*dish),
-             dish->GoodsName + dish->Taste + (dish->LeftUnsent ? UnsentRowMark() : QString())});
+             dish->GoodsName + dish->Taste + UnsentRowMark(dish->LeftUnsent, dish->MayBeInTheKitchen)});
     }
     grd_DishList->Items().EndUpdate();
     if (select >= 0 && select < m_order->Count())
@@ -436,7 +437,11 @@ void TTouchDishOrderForm::DrawInfo()
     if (row >= 0 && row < m_order->Count()) {
         const TPickedDish *dish = m_order->Dish(row);
         lb_DishName->setText(PickedQuantityText(*dish) + QStringLiteral("×") + dish->GoodsName);
-        lb_DishMemo->setText(dish->Taste);
+        // The chosen dish the kitchen may have says what becomes of it.
+        const bool unconfirmed = dish->LeftUnsent && dish->MayBeInTheKitchen;
+        lb_DishMemo->setText(unconfirmed ? (dish->Taste.isEmpty() ? QString() : dish->Taste + QLatin1Char('\n'))
+                                               + UnconfirmedLineText()
+                                         : dish->Taste);
         lb_DishPrice->setText(PlainNumberText(PickedAmount(*dish)));
     } else {
         lb_DishName->clear();
@@ -540,8 +545,13 @@ void TTouchDishOrderForm::SendAndClose()
 
 void TTouchDishOrderForm::Exit()
 {
+    // Those the kitchen may have stay on the bill: the question says so.
+    const int unconfirmed = m_order->UnconfirmedCount();
     if (m_order->HasUnsent()
-        && AskResFmt(QStringLiteral("AskNotSendBill"), {m_tableName, m_order->UnsentCount()}, 1) != 1)
+        && AskText(ResFormat(QStringLiteral("AskNotSendBill"), {m_tableName, m_order->UnsentCount()})
+                       + (unconfirmed > 0 ? UnconfirmedKeptOnLeavingText(unconfirmed) : QString()),
+                   1)
+               != 1)
         return;
     done(QDialog::Rejected);
 }

@@ -2,6 +2,7 @@
 
 #include "service/billguard.h"
 #include "service/orderlines.h"
+#include "service/unconfirmedlines.h"
 #include "core/datamodule.h"
 
 #include <QJsonArray>
@@ -36,7 +37,7 @@ QString JoinLineNote(const QStringList &entries)
 
 QString LineNoteMayBeInTheKitchenText()
 {
-    return QStringLiteral("该菜品的厨房单可能已经打印，不能修改备注；请退菜后另点。");
+    return QStringLiteral("该菜品的") + MayBeInTheKitchenWords() + QStringLiteral("，不能修改备注；请退菜后另点。");
 }
 
 QString SetLineNote(const QString &billId, int lineId, const QString &dishName, const QString &note,

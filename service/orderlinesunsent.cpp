@@ -3,6 +3,7 @@
 #include "service/billguard.h"
 #include "service/kitchenorders.h"
 #include "service/orderlines.h"
+#include "service/unconfirmedlines.h"
 #include "core/prompts.h"
 #include "core/textutil.h"
 
@@ -42,13 +43,15 @@ QList<TUnsentLine> UnsentLines(const QStringList &billIds, const QSqlDatabase &d
     return lines;
 }
 
-bool HasUnsentLines(const QString &billId, const QSqlDatabase &db)
+TUnsentKinds UnsentLineKinds(const QString &billId, const QSqlDatabase &db)
 {
-    return !OpenSqlOn(db,
-                      QStringLiteral("select 1 from BillDetail where dBillID = :bill and ") + UnsentLineCondition()
-                          + QStringLiteral(" limit 1"),
-                      {{QStringLiteral("bill"), billId}})
-                .IsEmpty();
+    const TQuery q =
+        OpenSqlOn(db,
+                  QStringLiteral("select coalesce(bool_or(") + LineNeverHandedCondition()
+                      + QStringLiteral("), false), coalesce(bool_or(") + UnconfirmedLineCondition()
+                      + QStringLiteral("), false) from BillDetail where dBillID = :bill and ") + UnsentLineCondition(),
+                  {{QStringLiteral("bill"), billId}});
+    return {q.Fields(0).AsBoolean(), q.Fields(1).AsBoolean()};
 }
 
 QString UnsentLinesMark()
@@ -70,21 +73,41 @@ QString NamedLines(const QList<TUnsentLine> &lines)
 
 } // namespace
 
+namespace {
+
+// The lines the kitchen may have (`mayBe`), or those it surely has nothing of.
+QList<TUnsentLine> LinesOfKind(const QList<TUnsentLine> &lines, bool mayBe)
+{
+    QList<TUnsentLine> kind = lines;
+    kind.removeIf([&](const TUnsentLine &line) { return line.MayBeInTheKitchen != mayBe; });
+    return kind;
+}
+
+} // namespace
+
 QString SendUnsentLinesQuestion(const QList<TUnsentLine> &lines)
 {
-    return QStringLiteral("以下菜品还没有送单，厨房没有收到：<br>") + NamedLines(lines)
-           + QStringLiteral("<br>现在送单吗？");
+    const QList<TUnsentLine> never = LinesOfKind(lines, false), mayBe = LinesOfKind(lines, true);
+    QStringList parts;
+    if (!never.isEmpty())
+        parts << QStringLiteral("以下菜品还没有送单，厨房没有收到：<br>") + NamedLines(never);
+    if (!mayBe.isEmpty())
+        parts << UnconfirmedLinesHeading() + QStringLiteral("<br>") + NamedLines(mayBe);
+    return parts.join(QStringLiteral("<br>")) + QStringLiteral("<br>现在送单吗？");
 }
 
-QString RemoveUnsentLinesQuestion()
+QString RemoveUnsentLinesQuestion(const QList<TUnsentLine> &named)
 {
-    return QStringLiteral("不送单就删除这些菜品再结账吗？<br>选择取消则不结账。");
+    if (named.isEmpty())
+        return QStringLiteral("不送单就删除这些菜品再结账吗？<br>选择取消则不结账。");
+    return QStringLiteral("不送单就删除以下没有送到厨房的菜品再结账吗？<br>") + NamedLines(named)
+           + QStringLiteral("<br>选择取消则不结账。");
 }
 
-QString UnsentLinesKeptText(const QList<TUnsentLine> &lines)
+QString BillUnsentLinesQuestion(const QList<TUnsentLine> &lines)
 {
-    return QStringLiteral("以下菜品的厨房单可能已经打印，不能删除：<br>") + NamedLines(lines)
-           + QStringLiteral("<br>请送单，或退菜让厨房知道，再结账。");
+    return QStringLiteral("以下菜品的") + MayBeInTheKitchenWords() + QStringLiteral("：<br>") + NamedLines(lines)
+           + QStringLiteral("<br>不再送单，按账单照常收费结账吗？这一决定将记入系统日志。<br>选择取消则不结账。");
 }
 
 namespace {
@@ -130,7 +153,49 @@ void RemoveUnsentLines(const QList<TUnsentLine> &lines, const QSqlDatabase &db)
                         [&](const QString &billId) { DiscardPendingLines(billId, {}, ConnectionOrGlobal(db)); });
 }
 
-TUnsentOutcome AskAboutUnsentLines(const QStringList &billIds, const QSqlDatabase &db)
+void BillUnsentLines(const QList<TUnsentLine> &lines, const TUnsentLog &log, const QSqlDatabase &db)
+{
+    const QSqlDatabase con = ConnectionOrGlobal(db);
+    OnEachBillInSession(lines, db, [&](const QString &billId) {
+        QList<int> ids;
+        for (const TUnsentLine &line : lines)
+            if (line.BillId == billId && line.MayBeInTheKitchen)
+                ids << line.LineId;
+        // What this program's own sends still print is theirs to decide as their printers answer.
+        const QList<int> printing = LinesOnTheirWay(billId, con);
+        RunBillTransaction(con, [&] {
+            // The bill's row before its lines, as every statement making lines final takes them.
+            TQuery made = OpenSqlOn(
+                con,
+                QStringLiteral(
+                    "with b as (select bID, bTableName from BillInfo where bID = :bill and bInRoom = 1 "
+                    "for no key update), made as (update BillDetail set dIsTemp = 0 where dBillID = (select bID from b) "
+                    "and dID = any(cast(:ids as integer[])) and not (dID = any(cast(:printing as integer[]))) "
+                    "and dIsTemp = 1 and dKitchenPrint <> :never returning dID, dGoodsName, dGoodsNum, dGoodsUnit) "
+                    "select (select bTableName from b), dGoodsName, dGoodsNum, dGoodsUnit from made order by dID"),
+                {{QStringLiteral("bill"), billId},
+                 {QStringLiteral("ids"), IdArrayParam(ids)},
+                 {QStringLiteral("printing"), IdArrayParam(printing)},
+                 {QStringLiteral("never"), int(kpNotPrinted)}});
+            if (made.IsEmpty())
+                return;
+            QStringList dishes;
+            QString table;
+            for (made.First(); !made.Eof(); made.Next()) {
+                table = made.Fields(0).AsString().trimmed();
+                dishes << made.Fields(1).AsString().trimmed() + QLatin1Char(' ')
+                              + PlainNumberText(made.Fields(2).AsMoney()) + made.Fields(3).AsString().trimmed();
+            }
+            InsertLogRow(con, log.Type,
+                         QStringLiteral("不再送单，按账单照常收费结账（") + MayBeInTheKitchenWords()
+                             + QStringLiteral("）：账单 [") + billId + QStringLiteral("] [") + table
+                             + QStringLiteral("] ") + dishes.join(QStringLiteral("、")),
+                         log.Station);
+        });
+    });
+}
+
+TUnsentOutcome AskAboutUnsentLines(const QStringList &billIds, const QSqlDatabase &db, const TUnsentLog &log)
 {
     try {
         QList<TUnsentLine> lines = UnsentLines(billIds, db);
@@ -143,17 +208,23 @@ TUnsentOutcome AskAboutUnsentLines(const QStringList &billIds, const QSqlDatabas
             if (lines.isEmpty())
                 return TUnsentOutcome::Sent;
         }
-        // A dish the kitchen may be cooking is taken off only by its return, which tells the kitchen.
-        QList<TUnsentLine> kept = lines;
-        kept.removeIf([](const TUnsentLine &line) { return !line.MayBeInTheKitchen; });
-        if (!kept.isEmpty()) {
-            Prompts().Message(TPromptKind::Info, UnsentLinesKeptText(kept), QString());
+        // A dish the kitchen may be cooking is never removed unannounced (only its return tells the
+        // kitchen): it is billed as it stands, or nothing is settled. Both questions are answered
+        // before either is done.
+        const QList<TUnsentLine> never = LinesOfKind(lines, false), mayBe = LinesOfKind(lines, true);
+        if (!never.isEmpty()
+            && Prompts().Message(TPromptKind::Confirm,
+                                 RemoveUnsentLinesQuestion(mayBe.isEmpty() ? QList<TUnsentLine>() : never), QString())
+                   != prOK)
             return TUnsentOutcome::Cancelled;
-        }
-        if (Prompts().Message(TPromptKind::Confirm, RemoveUnsentLinesQuestion(), QString()) != prOK)
+        if (!mayBe.isEmpty()
+            && Prompts().Message(TPromptKind::Confirm, BillUnsentLinesQuestion(mayBe), QString()) != prOK)
             return TUnsentOutcome::Cancelled;
-        RemoveUnsentLines(lines, db);
-        return TUnsentOutcome::Removed;
+        if (!never.isEmpty())
+            RemoveUnsentLines(never, db);
+        if (!mayBe.isEmpty())
+            BillUnsentLines(mayBe, log, db);
+        return never.isEmpty() ? TUnsentOutcome::Billed : TUnsentOutcome::Removed;
     } catch (const EHallError &e) {
         Prompts().Message(TPromptKind::Error, e.Text(), QString());
         return TUnsentOutcome::Refused;

@@ -5,6 +5,7 @@
 #include "service/orderlines.h"
 #include "service/promotions.h"
 #include "service/saleout.h"
+#include "service/unconfirmedlines.h"
 #include "core/bounds.h"
 #include "core/searchtext.h"
 
@@ -59,12 +60,13 @@ QString TakeOffRefusal(TTakeOff way)
 
 QString LineMayBeInTheKitchenText()
 {
-    return QStringLiteral("该菜品的厨房单可能已经打印，不能删除，请退菜，让厨房知道。");
+    return QStringLiteral("该菜品的") + MayBeInTheKitchenWords() + QStringLiteral("，不能删除，请退菜，让厨房知道。");
 }
 
 QString LineQuantityMayBeInTheKitchenText()
 {
-    return QStringLiteral("该菜品的厨房单可能已经打印，不能修改数量；要少一些请退菜，要多一些请另点。");
+    return QStringLiteral("该菜品的") + MayBeInTheKitchenWords()
+           + QStringLiteral("，不能修改数量；要少一些请退菜，要多一些请另点。");
 }
 
 QString QuantityChangeRefusal(bool pending, int kitchenPrint)

@@ -5,6 +5,7 @@
 #include "touchcore/postext.h"
 #include "service/billguard.h"
 #include "service/orderlines.h"
+#include "service/unconfirmedlines.h"
 #include "touchcore/order.h"
 #include "touchcore/resstr.h"
 
@@ -147,8 +148,8 @@ bool TDishOrder::Open(QString &refusal)
         OpenSqlOn(db,
                   QStringLiteral("select dID, dGoodsID, dGoodsName, dGoodsUnit, dAgioPrice, dMemo, "
                                  "dGoodsNum, dWaiter, dGoodsState, dBeginTime, ")
-                      + UnsentLineCondition()
-                      + QStringLiteral(" as unsent from BillDetail where dBillID = :bill and dIsTemp = 1 "
+                      + UnsentLineCondition() + QStringLiteral(" as unsent, ") + UnconfirmedLineCondition()
+                      + QStringLiteral(" as unconfirmed from BillDetail where dBillID = :bill and dIsTemp = 1 "
                                        "order by dID"),
                   {{QStringLiteral("bill"), m_billId}});
     for (int r = 0; r < lines.RecordCount(); ++r) {
@@ -167,6 +168,7 @@ bool TDishOrder::Open(QString &refusal)
         dish->Time = lines.Value(r, 9).toString().right(5);
         dish->Sent = true;
         dish->LeftUnsent = lines.Value(r, 10).toBool();
+        dish->MayBeInTheKitchen = lines.Value(r, 11).toBool();
         dish->BillLines = {dish->BillLineId};
         m_dishes.push_back(std::move(dish));
     }
@@ -185,6 +187,12 @@ int TDishOrder::UnsentCount() const
 {
     return int(std::count_if(m_dishes.begin(), m_dishes.end(),
                              [](const auto &dish) { return !dish->Sent || dish->LeftUnsent; }));
+}
+
+int TDishOrder::UnconfirmedCount() const
+{
+    return int(std::count_if(m_dishes.begin(), m_dishes.end(),
+                             [](const auto &dish) { return dish->LeftUnsent && dish->MayBeInTheKitchen; }));
 }
 
 int TDishOrder::Add(const TMenuItem &goods, Money price, int quantity, bool unite, const QString &waiter)
@@ -339,10 +347,27 @@ void TDishOrder::MarkUnsent()
     // A dish the kitchen never got is not final: the bill would charge it. It stays pending,
     // marked, for a second send here, the next ordering or the cashier's question.
     const QList<int> unsent = m_confirmation->Unsent();
+    // Of those, the lines a printer may have taken, as their printers' answers left them.
+    QList<int> unconfirmed;
+    try {
+        TQuery q =
+            OpenSqlOn(OrderService().Connection(),
+                      QStringLiteral("select dID from BillDetail where dBillID = :bill and ")
+                          + UnconfirmedLineCondition() + QStringLiteral(" and dID = any(cast(:ids as integer[]))"),
+                      {{QStringLiteral("bill"), m_billId}, {QStringLiteral("ids"), IdArrayParam(unsent)}});
+        for (q.First(); !q.Eof(); q.Next())
+            unconfirmed << q.Fields(0).AsInteger();
+    } catch (const EHallError &e) {
+        // The rows read as unsent alone; their lines' states show at the next reading.
+        qWarning("The kitchen states of bill %s were not read: %s", qPrintable(m_billId), qPrintable(e.Text()));
+    }
     for (const auto &dish : m_dishes) {
         dish->LeftUnsent = false;
-        for (int line : std::as_const(dish->BillLines))
+        dish->MayBeInTheKitchen = false;
+        for (int line : std::as_const(dish->BillLines)) {
             dish->LeftUnsent = dish->LeftUnsent || unsent.contains(line);
+            dish->MayBeInTheKitchen = dish->MayBeInTheKitchen || unconfirmed.contains(line);
+        }
     }
 }
 

@@ -54,6 +54,9 @@ struct TPickedDish : TDish {
     // On the bill but never taken by the kitchen's printer: found so, or its ticket failed at
     // this screen's send. It stays pending (unsent) until a send gets it to the printer.
     bool LeftUnsent = false;
+    // Of those, one a printer was handed (unconfirmed): the kitchen may have it, and it stays on
+    // the bill when the screen is left.
+    bool MayBeInTheKitchen = false;
     QList<int> BillLines; // the bill lines the row became (two with a promotion's share)
     // Each chosen way or taste with what its tile charged; Surcharge is their sum, so taking
     // one off takes off only its own.
@@ -96,6 +99,8 @@ public:
     bool HasUnsent() const { return UnsentCount() > 0; }
     // How many rows are such: what a send would take to the kitchen.
     int UnsentCount() const;
+    // How many of them the kitchen may have (MayBeInTheKitchen).
+    int UnconfirmedCount() const;
 
     // Adds a pick; with `unite` an unsent pick of the same goods at the same price without a
     // taste grows instead.
@@ -131,7 +136,8 @@ public:
 
 private:
     bool Editable(int index) const;
-    // Marks the rows whose lines the last send left unsent.
+    // Marks the rows whose lines the last send left unsent, and of those the ones the kitchen may
+    // have as their lines read now.
     void MarkUnsent();
 
     QString m_billId;

@@ -6,6 +6,7 @@
 #include "touchcore/rawtext.h"
 #include "service/orderlines.h"
 #include "service/orderlinesunsent.h"
+#include "service/unconfirmedlines.h"
 #include "touchcore/resstr.h"
 
 namespace {
@@ -60,9 +61,9 @@ QList<TScreenLine> LoadOrderLines(const QString &billId, bool naturalOrder)
         QStringLiteral(
             "select d.dID, d.dBeginTime, d.dGoodsID, d.dGoodsName, d.dGoodsUnit, d.dGoodsNum, d.dWaiter, d.dGoodsPrice, "
             "d.dAgioPrice, d.dGoodsState, d.dState, d.dMemo, g.gTypeID, g.gModPrice, g.gQtyNotSure, (")
-        + UnsentLineCondition()
+        + UnsentLineCondition() + QStringLiteral(") as unsent, (") + UnconfirmedLineCondition()
         + QStringLiteral(
-            ") as unsent, (select p.pName from PersonnelInfo p where p.pID = d.dWaiter "
+            ") as unconfirmed, (select p.pName from PersonnelInfo p where p.pID = d.dWaiter "
             "or position('[' || p.pID || ']' in d.dWaiter) = 1 limit 1) as pName "
             "from BillDetail d left join GoodsInfo g on g.gID = d.dGoodsID where d.dBillID = :bill order by ");
     sql += naturalOrder ? QStringLiteral("d.dID") : QStringLiteral("g.gTypeID, d.dGoodsID, d.dID");
@@ -87,6 +88,7 @@ QList<TScreenLine> LoadOrderLines(const QString &billId, bool naturalOrder)
         line.BeginTime = Text(rows, "dBeginTime");
         line.WaiterName = Text(rows, "pName");
         line.Unsent = rows.FieldByName(QStringLiteral("unsent")).AsBoolean();
+        line.Unconfirmed = rows.FieldByName(QStringLiteral("unconfirmed")).AsBoolean();
         lines.append(line);
     }
     return lines;
@@ -193,4 +195,11 @@ QStringList TempBillLines(const TTempBill &bill)
 QString UnsentRowMark()
 {
     return QStringLiteral(" 【") + UnsentLinesMark() + QStringLiteral("】");
+}
+
+QString UnsentRowMark(bool unsent, bool unconfirmed)
+{
+    if (!unsent)
+        return QString();
+    return unconfirmed ? UnconfirmedRowMark() : UnsentRowMark();
 }

@@ -30,7 +30,8 @@ struct TScreenLine {
     QString Memo;
     QString BeginTime;
     QString WaiterName;
-    bool Unsent = false; // never taken by the kitchen's printer (its ticket failed, or its station stopped)
+    bool Unsent = false;      // never taken by the kitchen's printer (its ticket failed, or its station stopped)
+    bool Unconfirmed = false; // of those, one a printer was handed: the kitchen may have it
 };
 // In line order when `naturalOrder`, else by goods type and goods id.
 QList<TScreenLine> LoadOrderLines(const QString &billId, bool naturalOrder);
@@ -83,3 +84,6 @@ QStringList TempBillLines(const TTempBill &bill);
 
 // What a row of a dish the kitchen never got carries after its name: " 【未送单】".
 QString UnsentRowMark();
+// What a row of an unsent line carries after its name: UnconfirmedRowMark for one the kitchen
+// may have, else UnsentRowMark; nothing for a line not unsent.
+QString UnsentRowMark(bool unsent, bool unconfirmed);

@@ -532,12 +532,14 @@ bool TCheckoutForm::Load()
         ShowErrorDlg(error);
         return false;
     }
-    // Dishes the kitchen never got are not charged without a word: once they are sent or
-    // removed the bills are read again (and asked about again while a ticket still fails).
+    // Dishes the kitchen never got are not charged without a word: once they are sent, removed
+    // or (those it may have) billed as they stand, the bills are read again (and asked about
+    // again while a ticket still fails).
     switch (AskAboutUnsentLines(IncludedBillIds(Model))) {
     case TUnsentOutcome::NoneUnsent: break;
     case TUnsentOutcome::Sent:
-    case TUnsentOutcome::Removed: return Load();
+    case TUnsentOutcome::Removed:
+    case TUnsentOutcome::Billed: return Load();
     default: return false;
     }
     lb_DocNo->setText(Model.DocNo);

@@ -10,6 +10,7 @@
 #include "desk/ordering/movedishesform.h"
 #include "desk/kitchen/saleoutform.h"
 #include "service/saleout.h"
+#include "service/unconfirmedlines.h"
 #include "desk/map/tablecommands.h"
 #include "service/tablelink.h"
 #include "desk/ordering/hurrydishesdialog.h"
@@ -34,6 +35,8 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -253,11 +256,13 @@ void TOrderDishesForm::BuildBillLists()
 QVBoxLayout *TOrderDishesForm::BuildBillSide()
 {
     auto *billSide = new QVBoxLayout;
-    // Dishes a station left unsent when it stopped while ordering: this form's confirmation
-    // sends them with the new ones, and its close without confirming deletes them.
+    // Dishes left unsent by an earlier send or a station that stopped while ordering: this form's
+    // confirmation sends them with the new ones; its close without confirming deletes those never
+    // handed to a printer and keeps those the kitchen may have.
     lb_Unsent = new QLabel(this);
     lb_Unsent->setObjectName(QStringLiteral("lb_Unsent"));
     lb_Unsent->setStyleSheet(QStringLiteral("color: white; background: #D32F2F; padding: 3px"));
+    lb_Unsent->setWordWrap(true); // what Esc does with each kind of dish is a long sentence
     lb_Unsent->hide();
     billSide->addWidget(lb_Unsent);
     billSide->addWidget(pc_Bill, 1);
@@ -307,6 +312,9 @@ void TOrderDishesForm::ConnectControls()
     connect(ed_Find, &QLineEdit::textChanged, this, &TOrderDishesForm::SearchGoodsList);
     connect(ed_Find, &QLineEdit::returnPressed, this, &TOrderDishesForm::FindReturnPressed);
     connect(ed_Count, &QLineEdit::returnPressed, this, &TOrderDishesForm::AddCurrentGoods);
+    // A quantity typed, or the quantity left, ends the code the one match was found for.
+    connect(ed_Count, &QLineEdit::textEdited, this, [this] { m_partOfCode.clear(); });
+    connect(ed_Count, &TKWFloatEdit::OnExit, this, [this] { m_partOfCode.clear(); });
     connect(AddGoodsButton, &QPushButton::clicked, this, &TOrderDishesForm::AddCurrentGoods);
     connect(pc_Goods, &QTabWidget::currentChanged, this, &TOrderDishesForm::SearchGoodsList);
     connect(grd_Goods->View(), &QTableView::doubleClicked, this, &TOrderDishesForm::AddCurrentGoods);
@@ -422,11 +430,10 @@ bool TOrderDishesForm::Prepare(const QString &billId)
     }
     m_confirmation = std::make_unique<TOrderConfirmation>(m_bill.BillId);
     setWindowTitle(OrderFormCaption(m_bill));
-    bool unsent = false;
-    Guarded([&] { unsent = HasUnsentLines(m_bill.BillId); });
-    lb_Unsent->setText(UnsentLinesMark()
-                       + QStringLiteral("：本桌有没有送到厨房的菜品（红色），确定即送单，退出则删除。"));
-    lb_Unsent->setVisible(unsent);
+    TUnsentKinds unsent;
+    Guarded([&] { unsent = UnsentLineKinds(m_bill.BillId); });
+    lb_Unsent->setText(UnsentBandText(unsent.NeverHanded, unsent.Unconfirmed));
+    lb_Unsent->setVisible(unsent.NeverHanded || unsent.Unconfirmed);
     setUpdatesEnabled(false);
     SearchGoodsList();
     RefreshReturnedLines();
@@ -444,6 +451,7 @@ void TOrderDishesForm::SearchGoodsList()
 {
     // Whatever this keystroke shows, an earlier one's read still under way is not shown over it.
     m_search.Supersede();
+    m_partOfCode.clear();
     const QString key = ed_Find->text().trimmed();
     if (key.size() == 1)
         return;
@@ -487,8 +495,28 @@ void TOrderDishesForm::ShowFoundGoods()
     if (!m_goods.IsEmpty() && !grd_Goods->View()->currentIndex().isValid())
         grd_Goods->View()->setCurrentIndex(grd_Goods->Proxy()->index(0, 0));
     lb_Goods->setText(Field(m_goods, CurrentGoodsRow(), "gName").toString());
-    if (m_goods.RecordCount() == 1)
-        ed_Count->setFocus();
+    if (m_goods.RecordCount() != 1)
+        return;
+    // The answer is for the text 编号 holds now (a key typed since would have dropped it). When
+    // that text is only a part of the goods' code, the next keys may be the rest of it, typed
+    // before the person saw the focus move: those still go to 编号 (GoesOnWithTheCode).
+    const QString key = ed_Find->text().trimmed();
+    const QStringList codes{Field(m_goods, 0, "gID").toString().trimmed(),
+                            Field(m_goods, 0, "gJM").toString().trimmed()};
+    const bool whole = std::any_of(codes.begin(), codes.end(),
+                                   [&](const QString &code) { return code.compare(key, Qt::CaseInsensitive) == 0; });
+    m_partOfCode = whole ? QString() : key;
+    m_foundCodes = codes;
+    ed_Count->setFocus();
+}
+
+bool TOrderDishesForm::GoesOnWithTheCode(const QString &text) const
+{
+    if (m_partOfCode.isEmpty() || text.isEmpty() || !text.at(0).isPrint() || ed_Find->text().trimmed() != m_partOfCode)
+        return false;
+    const QString longer = m_partOfCode + text;
+    return std::any_of(m_foundCodes.begin(), m_foundCodes.end(),
+                       [&](const QString &code) { return code.contains(longer, Qt::CaseInsensitive); });
 }
 
 void TOrderDishesForm::RefreshBillLines()
@@ -843,6 +871,7 @@ void TOrderDishesForm::FormKeyDown(QKeyEvent *event)
     case Qt::Key_Control: return take([this] { ed_Find->setFocus(); });
     case Qt::Key_F4:
         return take([this] {
+            m_partOfCode.clear();
             ed_Count->setFocus();
             ed_Count->selectAll();
         });
@@ -877,9 +906,11 @@ void TOrderDishesForm::FormKeyDown(QKeyEvent *event)
         break;
     default: break;
     }
-    // A character typed on the bill's lines continues the search.
+    // A character typed on the bill's lines continues the search, and so does the rest of a code
+    // typed on after its part found one goods and took the focus to the quantity.
     const QString text = event->text();
-    if (focus == grd_Bill->View() && !text.isEmpty() && text.at(0).isPrint()) {
+    if ((focus == grd_Bill->View() && !text.isEmpty() && text.at(0).isPrint())
+        || (focus == ed_Count && GoesOnWithTheCode(text))) {
         event->accept();
         ed_Find->setFocus();
         ed_Find->setText(ed_Find->text() + text);

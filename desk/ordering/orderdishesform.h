@@ -141,6 +141,14 @@ private:
     TQuery m_goods;
     // The goods found are shown: the first current, its name told, one alone taken to the quantity.
     void ShowFoundGoods();
+    // True when `text`, typed into the quantity that one match found for a part of its code took
+    // the focus to, goes on with that code: the person was still typing the code.
+    bool GoesOnWithTheCode(const QString &text) const;
+    // The text of 编号 whose one match took the focus to the quantity while it was only a part of
+    // that goods' code, and the goods' number and quick code; empty once the person typed a
+    // quantity, left the quantity or searched again.
+    QString m_partOfCode;
+    QStringList m_foundCodes;
     TQuery m_meals;
     // The goods and set meals searched for as the key is typed, read aside.
     TLatestRead m_search;

@@ -310,10 +310,12 @@ TEST_F(CheckoutForm, DishesTheKitchenNeverGotAreNamedThenSentRemovedOrNothingSet
 }
 
 // Rice on B2 whose printer took the ticket's bytes and never ended the job may be cooking; beer
-// beside it was never handed to a printer. F6 names both and asks to send them; not sent, the rice
-// is named as a dish that cannot be deleted, with what to do (send it, or return it so that the
-// kitchen knows), and nothing is deleted or settled: no question to delete them comes. Before, the
-// second question deleted the rice with the beer and the kitchen never heard of it.
+// beside it was never handed to a printer. F6 names each kind apart and asks to send them; not
+// sent, the beer alone is asked to be deleted and the rice to be billed as it stands, and both
+// are answered before either is done: one refused, nothing is deleted or settled. Both agreed,
+// the beer goes, the rice stays on the bill, final, with a log row naming it, and the checkout
+// charges it. Before, the rice was deleted with the beer and the kitchen never heard of it, and
+// later no settlement took it without a return.
 TEST_F(CheckoutForm, ADishTheKitchenMayHaveIsNeverDeletedUntoldBeforeASettlement)
 {
     TPrinterListener silent(TPrinterListener::NeverReading);
@@ -328,26 +330,95 @@ TEST_F(CheckoutForm, ADishTheKitchenMayHaveIsNeverDeletedUntoldBeforeASettlement
     TOrderConfirmation(kB2Bill).Send(); // as B2's ordering form sends it
     AwaitPrintingAside();
     pending("G002", "啤酒", "瓶", 10, 1);
+    const QString logged = "select coalesce(string_agg(concat_ws('|', sType, sContent, sAdmin, sHost), ','), '') "
+                           "from SysLog where sContent like '不再送单%'";
     const QString lines = "select string_agg(dGoodsID || ':' || dIsTemp || ':' || dKitchenPrint, ' ' order by dID) "
                           "from BillDetail where dIsTemp = 1 and dBillID = '"
                           + kB2Bill + "'";
     ASSERT_EQ(Text(lines), "G003:1:3 G002:1:0");
-
+    const QStringList questions{
+        "以下菜品还没有送单，厨房没有收到：<br>[芙蓉厅] 啤酒 1瓶<br>以下菜品的厨房单可能已经打印，仍在账单上，"
+        "再次送单时重新打印并标明“补打”：<br>[芙蓉厅] 米饭 3碗<br>现在送单吗？",
+        "不送单就删除以下没有送到厨房的菜品再结账吗？<br>[芙蓉厅] 啤酒 1瓶<br>选择取消则不结账。",
+        "以下菜品的厨房单可能已经打印：<br>[芙蓉厅] 米饭 3碗<br>不再送单，按账单照常收费结账吗？"
+        "这一决定将记入系统日志。<br>选择取消则不结账。"};
     db->prompts.Clear();
     db->prompts.QueueResult(prCancel); // not sent
-    db->prompts.QueueResult(prOK);     // what a question to delete them would be answered
+    db->prompts.QueueResult(prOK);     // the beer deleted
+    db->prompts.QueueResult(prCancel); // the rice not billed as it stands
     {
         const auto checkout = WhenModalOpens<TCheckoutForm>([](TCheckoutForm &) {});
         PressKey(window.get(), Qt::Key_F6);
         EXPECT_FALSE(checkout->Ran);
     }
-    EXPECT_EQ(
-        db->prompts.Texts(),
-        QStringList({"以下菜品还没有送单，厨房没有收到：<br>[芙蓉厅] 米饭 3碗<br>[芙蓉厅] 啤酒 1瓶<br>现在送单吗？",
-                     "以下菜品的厨房单可能已经打印，不能删除：<br>[芙蓉厅] 米饭 3碗<br>"
-                     "请送单，或退菜让厨房知道，再结账。"}));
+    EXPECT_EQ(db->prompts.Texts(), questions);
     EXPECT_EQ(Text(lines), "G003:1:3 G002:1:0");
+    EXPECT_EQ(Text(logged), "");
     EXPECT_EQ(Text("select count(*) from " + kNewSettlements), "0");
+
+    db->prompts.Clear();
+    db->prompts.QueueResult(prCancel);
+    db->prompts.QueueResult(prOK);
+    db->prompts.QueueResult(prOK);
+    Checkout([&](TCheckoutForm &f) {
+        EXPECT_EQ(Lines(f).filter("米饭"), QStringList({"芙蓉厅 米饭 6.00"}));
+        EXPECT_EQ(Text(lines), "");
+        PressPlus(f.TenderedEdit);
+        EXPECT_FALSE(f.isVisible());
+    });
+    EXPECT_EQ(db->prompts.Texts(), questions);
+    EXPECT_EQ(Text(logged), "POS|不再送单，按账单照常收费结账（厨房单可能已经打印）：账单 [" + kB2Bill
+                                + "] [芙蓉厅] 米饭 3碗|[0000]admin|01");
+    EXPECT_EQ(Text("select string_agg(dGoodsName || ' ' || trim_scale(dGoodsNum), ',' order by dGoodsName) from "
+                   + kNewSettledLines + " where dGoodsID in ('G002', 'G003')"),
+              "啤酒 6,米饭 3");
+}
+
+// Rice whose never-ending printer may have printed it, the kitchen printer then dead (refusing
+// every connection): F6, 确认 sends it again and fails, the failure says the kitchen may have it
+// (never that it did not arrive), the question comes back, and 取消 offers to settle with the rice
+// billed as it stands; agreed, the checkout opens with it and settles. Before, 取消 refused
+// ("…不能删除…请送单，或退菜让厨房知道，再结账。") and only a return let the bill settle, booking a
+// dish the guest may have eaten as returned.
+TEST_F(CheckoutForm, WithItsPrinterStillDeadADishTheKitchenMayHaveIsSettledBilledAsItStands)
+{
+    TPrinterListener silent(TPrinterListener::NeverReading), dead(TPrinterListener::Busy);
+    WriteSettingInt(QStringLiteral("KWComboBox_Hc"), 1);
+    WriteSetting(QStringLiteral("KWComboBox_Hc_Dyj"), silent.Name());
+    AddGoodsToBill(kB2Bill, "G003", "0001", false, Money::FromInt(3), Money::FromInt(-1), false, QString());
+    TOrderConfirmation(kB2Bill).Send(); // as B2's ordering form sends it
+    AwaitPrintingAside();
+    const QString rice = "select string_agg(dIsTemp || ':' || dKitchenPrint, ',') from BillDetail where dBillID = '"
+                         + kB2Bill + "' and dGoodsID = 'G003'";
+    ASSERT_EQ(Text(rice), "1:3");
+    WriteSetting(QStringLiteral("KWComboBox_Hc_Dyj"), dead.Name());
+
+    const QString sendQuestion = "以下菜品的厨房单可能已经打印，仍在账单上，再次送单时重新打印并标明“补打”："
+                                 "<br>[芙蓉厅] 米饭 3碗<br>现在送单吗？";
+    db->prompts.Clear();
+    db->prompts.QueueResult(prOK);     // sent again: the printer is still dead
+    db->prompts.QueueResult(prOK);     // its failure read
+    db->prompts.QueueResult(prCancel); // not sent
+    db->prompts.QueueResult(prOK);     // billed as it stands
+    Checkout([&](TCheckoutForm &f) {
+        EXPECT_EQ(Lines(f).filter("米饭"), QStringList({"芙蓉厅 米饭 6.00"}));
+        PressPlus(f.TenderedEdit);
+        EXPECT_FALSE(f.isVisible());
+    });
+    EXPECT_EQ(db->prompts.Texts(),
+              QStringList({sendQuestion,
+                           "打印失败:打印机 " + dead.Name()
+                               + " 连接不上，厨房单可能已经打印：米饭 3碗"
+                                 "\n厨房单可能已经打印的菜品仍在账单上，再次送单时重新打印并标明“补打”。",
+                           sendQuestion,
+                           "以下菜品的厨房单可能已经打印：<br>[芙蓉厅] 米饭 3碗<br>不再送单，按账单照常收费结账吗？"
+                           "这一决定将记入系统日志。<br>选择取消则不结账。"}));
+    EXPECT_EQ(Text("select count(*) from SysLog where sType = 'POS' and sContent = '不再送单，按账单照常收费结账"
+                   "（厨房单可能已经打印）：账单 ["
+                   + kB2Bill + "] [芙蓉厅] 米饭 3碗'"),
+              "1");
+    EXPECT_EQ(Text("select count(*) from " + kNewSettledLines + " where dGoodsID = 'G003' and dGoodsNum = 3"), "1");
+    EXPECT_EQ(Text("select count(*) from BillDetail where dBillID = '" + kB2Bill + "'"), "0");
 }
 
 TEST_F(CheckoutForm, DiscountByTypeNeedsTheAuthorisersOwnRight)

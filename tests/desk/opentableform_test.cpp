@@ -157,8 +157,9 @@ TEST_F(CheckIn, AddDishesNeedsABillNobodyElseOrdersOn)
 // A changed guest count sends the portions of the room's defaults it adds as any order is sent:
 // "修改登记" closes at once whatever the kitchen printer does, the new line on its way meanwhile;
 // as the printer answers it ends sent (it took it), unsent (it refused it) or unsent and marked
-// (it never ended the job: it may have printed), and a failure says that it is stored. The
-// portions the kitchen got stay; one refused is added again with the next change.
+// (it never ended the job: it may have printed), and a failure says that it is stored, or that
+// the kitchen may have it and it prints again under "补打". The portions the kitchen got stay;
+// one refused is added again with the next change.
 TEST_F(CheckIn, NewDefaultsOfAGuestCountPrintAsAnyOrderAndTheDialogNeverWaits)
 {
     const struct {
@@ -167,10 +168,14 @@ TEST_F(CheckIn, NewDefaultsOfAGuestCountPrintAsAnyOrderAndTheDialogNeverWaits)
         int portions;      // of the new default line: 7 guests, then 7 taken plus 1, then 2
         const char *state; // dIsTemp/dKitchenPrint of the new default once the printer has answered
         const char *why;   // of the failure; none when printed
+        const char *fate;  // what the failure says of the dish, and under it
+        const char *note;
     } cases[] = {
-        {"taking", TPrinterListener::Holding, 7, "0/2", nullptr},
-        {"refusing", TPrinterListener::Busy, 1, "1/0", "连接不上"},
-        {"never reading", TPrinterListener::NeverReading, 2, "1/3", "收完后没有在限时内结束"},
+        {"taking", TPrinterListener::Holding, 7, "0/2", nullptr, nullptr, nullptr},
+        {"refusing", TPrinterListener::Busy, 1, "1/0", "连接不上", "没有送到",
+         "菜品已保存在账单上；没有送到厨房的菜品仍是未送单的菜品，再次送单时打印。"},
+        {"never reading", TPrinterListener::NeverReading, 2, "1/3", "收完后没有在限时内结束", "厨房单可能已经打印",
+         "厨房单可能已经打印的菜品仍在账单上，再次送单时重新打印并标明“补打”。"},
     };
     const QString bill = QStringLiteral("BI01261214004");
     const QString defaults = "select trim_scale(dGoodsNum) || ':' || dIsTemp || '/' || dKitchenPrint from BillDetail "
@@ -212,11 +217,10 @@ TEST_F(CheckIn, NewDefaultsOfAGuestCountPrintAsAnyOrderAndTheDialogNeverWaits)
         }
         ASSERT_EQ(db->prompts.Texts().size(), 1);
         const QString told = db->prompts.Texts().first();
-        EXPECT_TRUE(told.startsWith("打印失败:打印机 " + printer.Name() + " " + c.why + "，没有送到：米饭 "
+        EXPECT_TRUE(told.startsWith("打印失败:打印机 " + printer.Name() + " " + c.why + "，" + c.fate + "：米饭 "
                                     + QString::number(c.portions) + "碗"))
             << told.toStdString();
-        EXPECT_TRUE(told.endsWith("菜品已保存在账单上；没有送到厨房的菜品仍是未送单的菜品，再次送单时打印。"))
-            << told.toStdString();
+        EXPECT_TRUE(told.endsWith(c.note)) << told.toStdString();
     }
 }
 

@@ -166,6 +166,40 @@ protected:
         });
     }
 
+    // The hot dishes' kitchen tickets to `hot`, the staples' to `staple`, and 宫保鸡丁 and 米饭
+    // ordered and sent with PgDn, which closes the form at once, before either printer answers.
+    void SendHotDishAndStaple(const TPrinterListener &hot, const TPrinterListener &staple)
+    {
+        WriteSettingInt("KWComboBox_Hc", 2);
+        Exec(QStringLiteral("update GType set tPrint_Hc = 1, tPrintHc_Zd = 1, tPrintHc_Zd_Fs = 1, "
+                            "tPrint_Hc_Dyj = case tID when 2 then '%1' else '%2' end")
+                 .arg(hot.Name(), staple.Name()));
+        Order([&](TOrderDishesForm &f) {
+            TypeInto(f.ed_Find, "GBJD");
+            PressKey(f.ed_Count, Qt::Key_Return);
+            TypeInto(f.ed_Find, "MF");
+            PressKey(f.ed_Count, Qt::Key_Return);
+            db->prompts.Clear();
+            PressKey(&f, Qt::Key_PageDown);
+            EXPECT_FALSE(f.isVisible());
+            EXPECT_EQ(PendingStates(), "G001:1,G003:1");
+            EXPECT_EQ(db->prompts.Texts(), QStringList());
+        });
+    }
+
+    // The pending lines of A2 as goods:kitchen state, oldest first.
+    static QString PendingStates()
+    {
+        return Text("select coalesce(string_agg(dGoodsID || ':' || dKitchenPrint, ',' order by dID), '') "
+                    "from BillDetail where dBillID = '"
+                    + kA2Bill + "' and dIsTemp = 1");
+    }
+
+    // The band over a bill holding a dish the kitchen never got and one it may have.
+    const QString kBothKindsBand = QStringLiteral(
+        "未送单：本桌有没有送到厨房的菜品和厨房单可能已经打印的菜品（红色），确定即送单；"
+        "退出则删除没有送到的，保留厨房单可能已经打印的（仍在账单上，再次送单时重新打印并标明“补打”）。");
+
     // 退菜 of the newest line (Delete, the reason "上菜太慢", PgDn), as the person does it.
     void ReturnNewestLine()
     {
@@ -308,13 +342,13 @@ TEST_F(OrderingForm, TypingAQuickCodeNarrowsTheListAndOneMatchIsAddedWithEnter)
 // key, shown again when the key is cleared, is the one a fresh read gives, with or without a key
 // typed before the add.
 // 数量 takes a quantity only. The rest of a quick code typed on after its one match moved the
-// focus there is refused key by key, so Enter adds one portion of the dish found; a letter or a
-// second decimal point typed into a quantity is refused as well.
+// focus there goes on in 编号, so Enter adds one portion of the dish found; a letter or a second
+// decimal point typed into a quantity is refused.
 TEST_F(OrderingForm, TheQuantityTakesDigitsAndOneDecimalPointOnly)
 {
     Order([&](TOrderDishesForm &f) {
         TypeToFocus(&f, "GBJD");
-        EXPECT_EQ(f.ed_Find->text(), "GB");
+        EXPECT_EQ(f.ed_Find->text(), "GBJD");
         EXPECT_EQ(f.focusWidget(), f.ed_Count);
         EXPECT_EQ(f.ed_Count->text(), "1");
         PressKey(f.focusWidget(), Qt::Key_Return);
@@ -327,6 +361,85 @@ TEST_F(OrderingForm, TheQuantityTakesDigitsAndOneDecimalPointOnly)
         EXPECT_EQ(Pending(), "G001:1,G003:2.5");
         EXPECT_EQ(db->prompts.Texts(), QStringList());
     });
+}
+
+namespace {
+
+// Types `text` key by key into whatever has the focus as each key is pressed, `paceMs` apart,
+// the search's answer to each key shown before the next one comes (the server answers faster
+// than any hand types). The window is the active one first, as the one a person types into (its
+// activation selects the edit's text).
+void TypeAtPace(QWidget *window, const QString &text, int paceMs)
+{
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+    for (const QChar c : text) {
+        QWidget *focus = window->focusWidget();
+        PressKeyAhead(focus ? focus : window, c.toUpper().unicode(), Qt::NoModifier, QString(c));
+        QTest::qWait(paceMs);
+        AwaitAnswers();
+    }
+}
+
+} // namespace
+
+// A code typed in one go orders one portion however fast it is typed: the part of it that finds
+// one dish first ("15" of "1511" with 1601 and 1701 on sale too, "GB" of "GBJD") moves the focus
+// to 数量, yet the keys typed on with the code stay in 编号. Before, "1511" left "15" in 编号 and
+// "11" in 数量, and Enter added 11 portions.
+TEST_F(OrderingForm, ACodeTypedInOneGoAddsOnePortionAtAnyPace)
+{
+    Exec("insert into GoodsInfo (gID, gTypeID, gName, gJM, gUnit, gSellM, gIsSell, gUseCookRoom) values "
+         "('1511', 2, '鱼香肉丝', 'YXRS', '份', 28, 1, 1), ('1601', 2, '水煮鱼', 'SZY', '份', 58, 1, 1), "
+         "('1701', 2, '回锅肉', 'HGR', '份', 32, 1, 1)");
+    const struct {
+        const char *code;
+        const char *added;
+    } codes[] = {{"1511", "1511:1"}, {"GBJD", "G001:1"}, {"MF", "G003:1"}};
+    for (const int pace : {12, 100, 300})
+        for (const auto &c : codes) {
+            SCOPED_TRACE(QStringLiteral("%1 at %2 ms").arg(c.code).arg(pace).toStdString());
+            Order([&](TOrderDishesForm &f) {
+                TypeAtPace(&f, c.code, pace);
+                EXPECT_EQ(f.ed_Find->text(), c.code);
+                EXPECT_EQ(f.focusWidget(), f.ed_Count);
+                EXPECT_EQ(f.ed_Count->text(), "1");
+                PressKey(f.focusWidget(), Qt::Key_Return);
+                EXPECT_EQ(Pending(), c.added);
+                EXPECT_EQ(f.focusWidget(), f.ed_Find);
+            });
+        }
+}
+
+// A code, a pause, then digits: the digits are the quantity, as ever, once the code is whole or
+// once what follows no longer goes on with the code of the one dish found.
+TEST_F(OrderingForm, DigitsAfterTheCodeAreTheQuantity)
+{
+    Exec("insert into GoodsInfo (gID, gTypeID, gName, gJM, gUnit, gSellM, gIsSell, gUseCookRoom) values "
+         "('1511', 2, '鱼香肉丝', 'YXRS', '份', 28, 1, 1), ('1601', 2, '水煮鱼', 'SZY', '份', 58, 1, 1)");
+    const struct {
+        const char *code;
+        const char *digits;
+        const char *found; // what 编号 holds
+        const char *added;
+    } cases[] = {
+        {"1511", "2", "1511", "1511:2"},   // the whole number
+        {"GBJD", "12", "GBJD", "G001:12"}, // the whole quick code
+        {"yxrs", "3", "yxrs", "1511:3"},   // in either case
+        {"15", "2", "15", "1511:2"},       // "152" is no code of 鱼香肉丝's
+        {"GB", "2", "GB", "G001:2"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.code);
+        Order([&](TOrderDishesForm &f) {
+            TypeAtPace(&f, c.code, 100);
+            QTest::qWait(500);
+            TypeAtPace(&f, c.digits, 100);
+            EXPECT_EQ(f.ed_Find->text(), c.found);
+            EXPECT_EQ(f.ed_Count->text(), c.digits);
+            PressKey(f.focusWidget(), Qt::Key_Return);
+            EXPECT_EQ(Pending(), c.added);
+        });
+    }
 }
 
 TEST_F(OrderingForm, TheListAfterAnAddShowsTheRemainingLimitsAsStored)
@@ -465,44 +578,28 @@ TEST_F(OrderingForm, PgDnSendsTheOrderWithItsTicketsAndEndAsksForTheCheckout)
 TEST_F(OrderingForm, ADeadPrinterNeverHoldsTheSendAndItsDishesStayUnsentAsItAnswers)
 {
     TPrinterListener refusing(TPrinterListener::Busy), silent(TPrinterListener::NeverReading);
-    WriteSettingInt("KWComboBox_Hc", 2);
-    Exec(QStringLiteral("update GType set tPrint_Hc = 1, tPrintHc_Zd = 1, tPrintHc_Zd_Fs = 1, "
-                        "tPrint_Hc_Dyj = case tID when 2 then '%1' else '%2' end")
-             .arg(refusing.Name(), silent.Name()));
-    const auto states = [] {
-        return Text("select coalesce(string_agg(dGoodsID || ':' || dKitchenPrint, ',' order by dID), '') "
-                    "from BillDetail where dBillID = '"
-                    + kA2Bill + "' and dIsTemp = 1");
-    };
     const QString count = "select bCountAdd from BillInfo where bID = '" + kA2Bill + "'";
     const int before = Value(count).toInt();
-    Order([&](TOrderDishesForm &f) {
-        TypeInto(f.ed_Find, "GBJD");
-        PressKey(f.ed_Count, Qt::Key_Return);
-        TypeInto(f.ed_Find, "MF");
-        PressKey(f.ed_Count, Qt::Key_Return);
-        db->prompts.Clear();
-        PressKey(&f, Qt::Key_PageDown);
-        EXPECT_FALSE(f.isVisible());
-        EXPECT_EQ(states(), "G001:1,G003:1");
-        EXPECT_EQ(db->prompts.Texts(), QStringList());
-    });
+    SendHotDishAndStaple(refusing, silent);
     EXPECT_EQ(Value(count).toInt(), before + 1);
     AwaitPrintingAside();
-    EXPECT_EQ(states(), "G001:0,G003:3");
+    EXPECT_EQ(PendingStates(), "G001:0,G003:3");
     EXPECT_EQ(Value(count).toInt(), before + 1);
     ASSERT_EQ(db->prompts.Texts().size(), 1);
     const QString told = db->prompts.Texts().first();
     for (const QString &part :
          {refusing.Name() + " 连接不上，没有送到：宫保鸡丁 1份",
-          silent.Name() + " 收完后没有在限时内结束，没有送到：米饭 1碗", QStringLiteral("菜品已保存")})
+          silent.Name() + " 收完后没有在限时内结束，厨房单可能已经打印：米饭 1碗",
+          QStringLiteral("\n菜品已保存在账单上；没有送到厨房的菜品仍是未送单的菜品，再次送单时打印。"
+                         "\n厨房单可能已经打印的菜品仍在账单上，再次送单时重新打印并标明“补打”。")})
         EXPECT_TRUE(told.contains(part)) << told.toStdString();
+    EXPECT_FALSE(told.contains("没有送到：米饭")) << told.toStdString();
 
     refusing.StartServing();
     Exec("update GType set tPrint_Hc_Dyj = '" + refusing.Name() + "'");
     Order([&](TOrderDishesForm &f) {
         EXPECT_TRUE(f.lb_Unsent->isVisible());
-        EXPECT_TRUE(f.lb_Unsent->text().startsWith("未送单")) << f.lb_Unsent->text().toStdString();
+        EXPECT_EQ(f.lb_Unsent->text(), kBothKindsBand);
         PressKey(&f, Qt::Key_PageDown);
         EXPECT_FALSE(f.isVisible());
     });
@@ -512,6 +609,32 @@ TEST_F(OrderingForm, ADeadPrinterNeverHoldsTheSendAndItsDishesStayUnsentAsItAnsw
     ASSERT_EQ(jobs.size(), 2);
     EXPECT_TRUE(jobs[0].contains(ToGbk("宫保鸡丁")) && !jobs[0].contains(ToGbk("补打")));
     EXPECT_TRUE(jobs[1].contains(ToGbk("米饭")) && jobs[1].contains(ToGbk("补打")));
+}
+
+// The band over a 宫保鸡丁 its refusing printer never got and a 米饭 its never-ending printer may
+// have printed says what Esc does with each, and Esc does so: the first is deleted, its portion
+// given back, the second stays on the bill, unsent, for its next send under "补打". Before, the
+// band said "退出则删除" of both.
+TEST_F(OrderingForm, TheBandSaysWhatEscDoesWithEachKindOfUnsentDish)
+{
+    TPrinterListener refusing(TPrinterListener::Busy), silent(TPrinterListener::NeverReading);
+    SendHotDishAndStaple(refusing, silent);
+    AwaitPrintingAside();
+    ASSERT_EQ(PendingStates(), "G001:0,G003:3");
+    Order([&](TOrderDishesForm &f) {
+        EXPECT_EQ(f.lb_Unsent->text(), kBothKindsBand);
+        // A picture for docs/screens/ when asked for.
+        if (const QString folder = qEnvironmentVariable("DESK_PICTURES"); !folder.isEmpty()) {
+            f.setWindowState(Qt::WindowNoState);
+            f.resize(1180, 640);
+            QApplication::processEvents();
+            f.grab().save(QDir(folder).filePath("ordering-form-unsent.png"));
+        }
+        PressKey(&f, Qt::Key_Escape);
+        EXPECT_FALSE(f.isVisible());
+    });
+    EXPECT_EQ(PendingStates(), "G003:3");
+    EXPECT_EQ(Sold("G001"), "2");
 }
 
 // The kitchen printer refuses while the person types into an entry opened after the send: the
@@ -928,9 +1051,10 @@ TEST_F(OrderingForm, AReturnOfADishOnItsWayWaitsUntilItsPrinterHasTakenIt)
 }
 
 // A kitchen printer that takes the order ticket's bytes and never ends the job: once the station
-// has given the job up, the dish is unsent and marked everywhere alike. The failure says so; the
+// has given the job up, the dish is unsent and marked everywhere alike. The failure says that the
+// kitchen may have it, that it stays and prints again under "补打" (never that it did not arrive); the
 // map marks the table and its amount leaves the dish out (2 × 38 + 2 × 10 sent = 96.00); 加单 shows
-// the band, lets the waiter change the dish and sums it in (96.00 + 38 = 134.00), as for any unsent
+// the band (saying so, and that Esc keeps it), lets the waiter change the dish and sums it in (96.00 + 38 = 134.00), as for any unsent
 // dish, yet takes it off only by 退菜 (its printer may have printed it); its next send prints it
 // under "补打" and makes it final, and the map then counts it.
 TEST_F(OrderingForm, ADishANeverEndingPrinterReadIsUnsentEverywhereOnceTheStationGivesItUp)
@@ -940,8 +1064,8 @@ TEST_F(OrderingForm, ADishANeverEndingPrinterReadIsUnsentEverywhereOnceTheStatio
     AwaitPrintingAside();
     EXPECT_EQ(db->prompts.Texts(),
               QStringList({"打印失败:打印机 " + silent.Name()
-                           + " 收完后没有在限时内结束，没有送到：宫保鸡丁 1份"
-                             "\n菜品已保存在账单上；没有送到厨房的菜品仍是未送单的菜品，再次送单时打印。"}));
+                           + " 收完后没有在限时内结束，厨房单可能已经打印：宫保鸡丁 1份"
+                             "\n厨房单可能已经打印的菜品仍在账单上，再次送单时重新打印并标明“补打”。"}));
     EXPECT_TRUE(Tile("A2").Unsent);
     EXPECT_EQ(MoneyText(Tile("A2").Amount), "96.00");
 
@@ -949,6 +1073,8 @@ TEST_F(OrderingForm, ADishANeverEndingPrinterReadIsUnsentEverywhereOnceTheStatio
     WriteSetting("KWComboBox_Hc_Dyj", printer.Name());
     Order([&](TOrderDishesForm &f) {
         EXPECT_TRUE(f.lb_Unsent->isVisible());
+        EXPECT_EQ(f.lb_Unsent->text(), "未送单：本桌有厨房单可能已经打印的菜品（红色），仍在账单上，"
+                                       "再次送单时重新打印并标明“补打”；确定即送单，退出则保留。");
         EXPECT_EQ(f.bt_Delete->text(), "退菜");
         EXPECT_TRUE(f.bt_Modify->isEnabled());
         EXPECT_TRUE(f.lb_Sum->text().contains("点餐总额：134.00")) << f.lb_Sum->text().toStdString();

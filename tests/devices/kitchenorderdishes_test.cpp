@@ -1,6 +1,7 @@
 // The order service's dish operations that print: returns with their BillCancel row, log row
 // and kitchen ticket, hurries with their tickets, a line or bill gone before the operation, and
-// the operator a ticket names, the lines a send left on their way asked about before a settlement.
+// the operator a ticket names, the lines a send left on their way asked about before a settlement,
+// and those the kitchen may have billed as they stand.
 #include "devices/printqueue.h"
 #include "service/checkout.h"
 #include "service/orderlines.h"
@@ -10,6 +11,8 @@
 #include "service/settle.h"
 #include "touchcore/ordersettle.h"
 #include "touchcore/touchoperator.h"
+
+#include <QSqlQuery>
 
 namespace {
 
@@ -197,7 +200,9 @@ TEST_F(OrderTest, LinesLeftOnTheirWayAreNamedBeforeASettlementAndPrintedAgain)
     EXPECT_EQ(AskAboutUnsentLines({kA2}), TUnsentOutcome::Sent);
     EXPECT_EQ(
         db->prompts.Texts(),
-        QStringList({"以下菜品还没有送单，厨房没有收到：<br>[二号桌] 米饭 3碗<br>[二号桌] 啤酒 1瓶<br>现在送单吗？"}));
+        QStringList(
+            {"以下菜品还没有送单，厨房没有收到：<br>[二号桌] 啤酒 1瓶<br>以下菜品的厨房单可能已经打印，仍在账单上，"
+             "再次送单时重新打印并标明“补打”：<br>[二号桌] 米饭 3碗<br>现在送单吗？"}));
     EXPECT_EQ(
         Text("select string_agg(dGoodsID || '/' || dIsTemp || '/' || dKitchenPrint, ',' order by dID) from BillDetail "
              "where dBillID = '"
@@ -268,6 +273,67 @@ TEST_F(OrderTest, ASendWhileAnotherStationOrdersOnTheBillIsRefused)
     ASSERT_EQ(jobs.size(), 1);
     EXPECT_TRUE(jobs[0].contains(ToGbk("米饭")) && !jobs[0].contains(ToGbk("补打"))) << FromGbk(jobs[0]).toStdString();
     EXPECT_EQ(Text(rice), "0/2");
+    other.close();
+}
+
+// The rice its never-ending printer may have printed, billed as it stands from the question before a
+// settlement, is taken as it is when the billing runs, under the bill's session, with its log row
+// or not at all: while another station orders on the bill the billing is refused; a log row the
+// server refuses takes the billing back (the rice stays pending, asked about again); once another
+// station has sent it meanwhile, it is neither taken again nor logged.
+TEST_F(OrderTest, BillingADishTheKitchenMayHaveTakesItAsItIsThenWithItsLogRowOrNotAtAll)
+{
+    TPrinterListener silent(TPrinterListener::NeverReading);
+    KitchenPrinter(silent);
+    Exec("delete from BillDetail where dBillID = '" + kA2 + "' and dIsTemp = 1");
+    AddGoodsToBill(kA2, "G003", QString(), true, Money::FromInt(1), Money::FromInt(-1), false, QString());
+    TOrderConfirmation(kA2).Send();
+    AwaitPrintingAside();
+    const QString rice =
+        "select dIsTemp || '/' || dKitchenPrint from BillDetail where dBillID = '" + kA2 + "' and dGoodsID = 'G003'";
+    const QString logged = "select count(*) from SysLog where sContent like '不再送单%'";
+    ASSERT_EQ(Text(rice), "1/3");
+    const QList<TUnsentLine> lines = UnsentLines({kA2});
+    ASSERT_EQ(lines.size(), 1);
+    ASSERT_TRUE(lines[0].MayBeInTheKitchen);
+
+    QSqlDatabase other = db->database.open(QStringLiteral("other"));
+    TPrinterListener printer;
+    const struct {
+        const char *name;
+        std::function<void()> meanwhile, after;
+        const char *refusal; // none: nothing refused
+        const char *rice;
+    } cases[] = {
+        {"another station orders on the bill",
+         [&] { ASSERT_TRUE(QSqlQuery(other).exec("select p_BillSession('" + kA2 + "', 1)")); },
+         [&] { other.close(), other.open(); }, "餐台 二号桌 正在其他站点点菜，请稍后再试!", "1/3"},
+        {"the log row refused",
+         [&] { Exec("alter table SysLog add constraint hall_no_billing check (sContent not like '不再送单%')"); },
+         [&] { Exec("alter table SysLog drop constraint hall_no_billing"); }, "hall_no_billing", "1/3"},
+        {"sent meanwhile at another station",
+         [&] {
+             KitchenPrinter(printer);
+             TOrderConfirmation(kA2, other).Send();
+             AwaitPrintingAside();
+         },
+         [] {}, nullptr, "0/2"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.meanwhile();
+        try {
+            BillUnsentLines(lines, TUnsentLog());
+            EXPECT_EQ(c.refusal, nullptr) << "billed";
+        } catch (const EHallError &e) {
+            ASSERT_NE(c.refusal, nullptr) << e.Text().toStdString();
+            EXPECT_TRUE(e.Text().contains(c.refusal)) << e.Text().toStdString();
+        }
+        c.after();
+        EXPECT_EQ(Text(rice), c.rice);
+        EXPECT_EQ(Text(logged), "0");
+    }
+    EXPECT_EQ(printer.Jobs(1).size(), 1); // the other station's send, under "补打"
     other.close();
 }
 

@@ -744,8 +744,14 @@ TEST_F(KitchenTickets, ByGoodsTypeAFaultyPrinterKeepsBackOnlyItsOwnDishes)
             EXPECT_EQ(reason, c.reason);
         else
             EXPECT_TRUE(reason == "连接不上" || reason == "中断了连接") << reason.toStdString();
+        // A printer that could not be reached surely has nothing; one that broke off or never
+        // ended the job may have printed it, and the next send prints it again under "补打".
         EXPECT_EQ(prompts.Texts().first(),
-                  "打印失败:打印机 " + faulty.Name() + " " + reason + "，没有送到：宫保鸡丁 1份、米饭 2碗");
+                  reason == "连接不上"
+                      ? "打印失败:打印机 " + faulty.Name() + " 连接不上，没有送到：宫保鸡丁 1份、米饭 2碗"
+                      : "打印失败:打印机 " + faulty.Name() + " " + reason
+                            + "，厨房单可能已经打印：宫保鸡丁 1份、米饭 2碗\n"
+                              "厨房单可能已经打印的菜品仍在账单上，再次送单时重新打印并标明“补打”。");
     }
 
     // Once the printer serves again, a resend prints just what it missed.

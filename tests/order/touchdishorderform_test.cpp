@@ -16,8 +16,10 @@
 #include "tests/support/keys.h"
 #include "tests/support/modal.h"
 #include "tests/support/ownserver.h"
+#include "tests/support/pointer.h"
 #include "touch/kwtouchgrid.h"
 #include "touch/touchinputbox.h"
+#include "touchpay/cashpadform.h"
 #include "controls/kwcommon.h"
 
 #include "devices/core/rawprinter.h"
@@ -820,11 +822,14 @@ TEST_F(DishOrdering, ChangingTheQuantityOfAnUnsentDishGoesByItsKitchenStateUnder
     }
 }
 
-// The cashier's 付款 on a table holding a 水煮鱼 whose printer took the ticket and never ended it:
-// not sent, the dish is named as one that cannot be deleted, with what to do (send it, or return
-// it so that the kitchen knows); nothing is deleted and nothing paid. Before, the second question
-// deleted it and the kitchen never heard of it.
-TEST_F(DishOrdering, TheCashierNeverDeletesUntoldADishTheKitchenMayHave)
+// The cashier's 付款 on a table holding a 水煮鱼 whose printer took the ticket and never ended it,
+// the kitchen printer then dead (refusing every connection): 确认 sends it again and fails, the
+// question comes back naming it as a dish the kitchen may have, and 取消 offers to settle with it
+// billed as it stands. Refused, nothing is deleted and nothing paid; agreed, the dish stays on the
+// bill, final, a log row of the terminal's names it, and the bill is paid and settled with it.
+// Before, 取消 refused ("…不能删除…请送单，或退菜让厨房知道，再结账。") and only a return let the bill
+// settle, booking a dish the guest may have eaten as returned.
+TEST_F(DishOrdering, TheCashierSettlesADishTheKitchenMayHaveBilledAsItStandsWhileItsPrinterIsDead)
 {
     KitchenPrinterOf(TPrinterListener::NeverReading);
     ASSERT_TRUE(OrderService().CheckIn(QStringLiteral("A10"), 2, QString(), QString(), QString(), 0));
@@ -834,25 +839,58 @@ TEST_F(DishOrdering, TheCashierNeverDeletesUntoldADishTheKitchenMayHave)
     const QString fish =
         "select string_agg(dIsTemp || ':' || dKitchenPrint, ',') from BillDetail where dBillID = '" + bill + "'";
     ASSERT_EQ(Text(fish), "1:3");
+    const std::unique_ptr<TPrinterListener> silent = std::move(printer);
+    KitchenPrinterOf(TPrinterListener::Busy);
 
-    db->prompts.Clear();
+    const QString sendQuestion = "以下菜品的厨房单可能已经打印，仍在账单上，再次送单时重新打印并标明“补打”："
+                                 "<br>[十号桌] 水煮鱼 1份<br>现在送单吗？";
+    const QStringList told{sendQuestion,
+                           "打印失败:打印机 " + printer->Name()
+                               + " 连接不上，厨房单可能已经打印：水煮鱼 1份"
+                                 "\n厨房单可能已经打印的菜品仍在账单上，再次送单时重新打印并标明“补打”。",
+                           sendQuestion,
+                           "以下菜品的厨房单可能已经打印：<br>[十号桌] 水煮鱼 1份<br>不再送单，按账单照常收费结账吗？"
+                           "这一决定将记入系统日志。<br>选择取消则不结账。"};
+    const QString logged = "select coalesce(string_agg(concat_ws('|', sType, sContent, sAdmin), ','), '') from SysLog "
+                           "where sContent like '不再送单%'";
     TCashierForm cashier;
     cashier.show();
     ChooseBill(cashier, bill);
-    db->prompts.QueueResult(prCancel); // not sent
-    db->prompts.QueueResult(prOK);     // what a question to delete it would be answered
-    PressKey(&cashier, '1', Qt::NoModifier, QStringLiteral("1"));
-    EXPECT_EQ(db->prompts.Texts(),
-              QStringList({"以下菜品还没有送单，厨房没有收到：<br>[十号桌] 水煮鱼 1份<br>现在送单吗？",
-                           "以下菜品的厨房单可能已经打印，不能删除：<br>[十号桌] 水煮鱼 1份<br>"
-                           "请送单，或退菜让厨房知道，再结账。"}));
-    EXPECT_FALSE(cashier.cash->isVisible());
-    EXPECT_EQ(Text(fish), "1:3");
+    for (const bool billed : {false, true}) {
+        SCOPED_TRACE(billed ? "billed as it stands" : "not billed");
+        db->prompts.Clear();
+        db->prompts.QueueResult(prOK);     // sent again
+        db->prompts.QueueResult(prOK);     // its failure read
+        db->prompts.QueueResult(prCancel); // not sent
+        db->prompts.QueueResult(billed ? prOK : prCancel);
+        PressKey(&cashier, '1', Qt::NoModifier, QStringLiteral("1"));
+        EXPECT_EQ(db->prompts.Texts(), told);
+        EXPECT_EQ(cashier.cash->isVisible(), billed);
+        EXPECT_EQ(Text(fish), billed ? "0:3" : "1:3");
+        EXPECT_EQ(Text(logged), billed ? "触摸屏|不再送单，按账单照常收费结账（厨房单可能已经打印）：账单 [" + bill
+                                             + "] [十号桌] 水煮鱼 1份|0001"
+                                       : QString());
+    }
+    OnModal<TCashPadForm>([](TCashPadForm &pad) {
+        for (const int digit : {5, 8})
+            ClickAtPointer(pad.Keys.Digit[digit]);
+        ClickAtPointer(pad.bt_OK);
+    });
+    ClickAtPointer(cashier.CashButton);
+    db->prompts.Clear();
+    PressKey(&cashier, '*', Qt::NoModifier, QStringLiteral("*"));
+    EXPECT_EQ(db->prompts.Texts(), QStringList({"餐台 [A10] 结账成功！"}));
+    EXPECT_EQ(Text("select string_agg(d.dGoodsName || ' ' || trim_scale(d.dGoodsNum), ',') from ReckonDT d "
+                   "join BillInfo b on b.bDocNo = d.dDocNo where b.bID = '"
+                   + bill + "'"),
+              "水煮鱼 1");
 }
 
 // A kitchen printer that takes the ticket's bytes after "先送" and never ends the job: once the
 // station has given the job up, the dish is unsent on the dish screen, on the order screen and on
-// the terminal's map; the next send prints it under "补打" and makes it final.
+// the terminal's map, and each screen says that the kitchen may have it and that the next send
+// prints it under "补打" (the dish screen, leaving, that it stays on the bill); that send prints it
+// so and makes it final.
 TEST_F(DishOrdering, ADishANeverEndingPrinterReadIsUnsentOnEveryScreenOnceTheStationGivesItUp)
 {
     KitchenPrinterOf(TPrinterListener::NeverReading);
@@ -865,15 +903,26 @@ TEST_F(DishOrdering, ADishANeverEndingPrinterReadIsUnsentOnEveryScreenOnceTheSta
     TTouchDishOrderForm f;
     FirstSendOfOneDish(f);
     AwaitPrintingAside();
-    EXPECT_EQ(Rows(f), QStringList({"1 水煮鱼 【未送单】*"}));
+    EXPECT_EQ(Rows(f), QStringList({"1 水煮鱼 【厨房单可能已打印，再送单时补打】*"}));
+    EXPECT_EQ(f.lb_DishMemo->text(), "厨房单可能已经打印，仍在账单上，再次送单时重新打印并标明“补打”。");
+    KeepScreenPicture(f, QStringLiteral("order-dish-screen-unconfirmed"));
     {
         TTouchBillForm screen;
         screen.LoadBill(kA2Bill);
         const TKWTouchGrid *rows = screen.grd_DishList;
         ASSERT_GT(rows->Items().Count(), 0);
-        EXPECT_EQ(rows->Items()[rows->Items().Count() - 1]->SubItems()[1], "水煮鱼 【未送单】");
+        EXPECT_EQ(rows->Items()[rows->Items().Count() - 1]->SubItems()[1], "水煮鱼 【厨房单可能已打印，再送单时补打】");
+        screen.show();
+        KeepScreenPicture(screen, QStringLiteral("order-screen-unconfirmed"));
     }
     EXPECT_TRUE(a2Unsent());
+    db->prompts.Clear();
+    db->prompts.QueueResult(prCancel); // stays on the screen
+    Type(Keys(f), "0");
+    EXPECT_EQ(db->prompts.Texts(),
+              QStringList({"确认不送单直接返回吗?<br>[二号桌] 1 项菜品未送单<br>其中 1 项厨房单可能已经打印，"
+                           "返回后仍在账单上，再次送单时重新打印并标明“补打”。"}));
+    EXPECT_TRUE(f.isVisible());
 
     printer = std::make_unique<TPrinterListener>();
     WriteSetting(QStringLiteral("KWComboBox_Hc_Dyj"), printer->Name());

@@ -376,7 +376,8 @@ TEST_F(TouchMessages, APrintFailureStaysUntilTouchedAndKeepsEachAddressWhole)
     const QStringList addresses{"socket://127.0.0.1:45678", "socket://192.168.100.200:9100"};
     const QString text = "打印失败:打印机 " + addresses[0]
                          + " 连接不上，没有送到：宫保鸡丁 1份、米饭 2碗\n打印失败:打印机 " + addresses[1]
-                         + " 收完后没有在限时内结束，没有送到：啤酒 6瓶";
+                         + " 收完后没有在限时内结束，厨房单可能已经打印：啤酒 6瓶\n"
+                           "厨房单可能已经打印的菜品仍在账单上，再次送单时重新打印并标明“补打”。";
     for (const TTouchFace face : {TTouchFace::Order, TTouchFace::Quick}) {
         SCOPED_TRACE(int(face));
         InstallTouchPrompts(face);
