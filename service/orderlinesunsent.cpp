@@ -161,7 +161,8 @@ void BillUnsentLines(const QList<TUnsentLine> &lines, const TUnsentLog &log, con
         for (const TUnsentLine &line : lines)
             if (line.BillId == billId && line.MayBeInTheKitchen)
                 ids << line.LineId;
-        // What this program's own sends still print is theirs to decide as their printers answer.
+        // What this program's own sends still print is theirs to decide as their printers answer, and
+        // a line another station's send has on its way is not unconfirmed until its time is over.
         const QList<int> printing = LinesOnTheirWay(billId, con);
         RunBillTransaction(con, [&] {
             // The bill's row before its lines, as every statement making lines final takes them.
@@ -171,12 +172,14 @@ void BillUnsentLines(const QList<TUnsentLine> &lines, const TUnsentLog &log, con
                     "with b as (select bID, bTableName from BillInfo where bID = :bill and bInRoom = 1 "
                     "for no key update), made as (update BillDetail set dIsTemp = 0 where dBillID = (select bID from b) "
                     "and dID = any(cast(:ids as integer[])) and not (dID = any(cast(:printing as integer[]))) "
-                    "and dIsTemp = 1 and dKitchenPrint <> :never returning dID, dGoodsName, dGoodsNum, dGoodsUnit) "
-                    "select (select bTableName from b), dGoodsName, dGoodsNum, dGoodsUnit from made order by dID"),
+                    "and ")
+                    + UnconfirmedLineCondition()
+                    + QStringLiteral(" returning dID, dGoodsName, dGoodsNum, dGoodsUnit) "
+                                     "select (select bTableName from b), dGoodsName, dGoodsNum, dGoodsUnit from made "
+                                     "order by dID"),
                 {{QStringLiteral("bill"), billId},
                  {QStringLiteral("ids"), IdArrayParam(ids)},
-                 {QStringLiteral("printing"), IdArrayParam(printing)},
-                 {QStringLiteral("never"), int(kpNotPrinted)}});
+                 {QStringLiteral("printing"), IdArrayParam(printing)}});
             if (made.IsEmpty())
                 return;
             QStringList dishes;

@@ -279,8 +279,9 @@ TEST_F(OrderTest, ASendWhileAnotherStationOrdersOnTheBillIsRefused)
 // The rice its never-ending printer may have printed, billed as it stands from the question before a
 // settlement, is taken as it is when the billing runs, under the bill's session, with its log row
 // or not at all: while another station orders on the bill the billing is refused; a log row the
-// server refuses takes the billing back (the rice stays pending, asked about again); once another
-// station has sent it meanwhile, it is neither taken again nor logged.
+// server refuses takes the billing back (the rice stays pending, asked about again); while another
+// station's send has it on its way, or once that station has sent it, it is neither taken nor
+// logged.
 TEST_F(OrderTest, BillingADishTheKitchenMayHaveTakesItAsItIsThenWithItsLogRowOrNotAtAll)
 {
     TPrinterListener silent(TPrinterListener::NeverReading);
@@ -311,6 +312,15 @@ TEST_F(OrderTest, BillingADishTheKitchenMayHaveTakesItAsItIsThenWithItsLogRowOrN
         {"the log row refused",
          [&] { Exec("alter table SysLog add constraint hall_no_billing check (sContent not like '不再送单%')"); },
          [&] { Exec("alter table SysLog drop constraint hall_no_billing"); }, "hall_no_billing", "1/3"},
+        // Another station's send has it on its way again (its mark, as a send writes it): not
+        // unconfirmed until that send's time is over, so it is not billed from this question.
+        {"on its way again from another station",
+         [&] {
+             Exec("update BillDetail set dKitchenPrint = 1, dKitchenPrintTime = localtimestamp where dBillID = '" + kA2
+                  + "' and dGoodsID = 'G003'");
+         },
+         [&] { Exec("update BillDetail set dKitchenPrint = 3 where dBillID = '" + kA2 + "' and dGoodsID = 'G003'"); },
+         nullptr, "1/3"},
         {"sent meanwhile at another station",
          [&] {
              KitchenPrinter(printer);

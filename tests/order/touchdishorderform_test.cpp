@@ -1258,7 +1258,8 @@ TEST_F(DishOrdering, ALineLeftOnItsWayByAKilledStationIsUnconfirmedOnceItsTimeIs
          QString::number(int(TTakeOff::Return))},
         {"a new quantity", quantity, "该菜品正在送往厨房，不能再修改或删除；厨房收到后可以退菜。",
          "该菜品的厨房单可能已经打印，不能修改数量；要少一些请退菜，要多一些请另点。"},
-        {"the dish screen", screenRows, "1 麻婆豆腐*, 1 水煮鱼*", "1 麻婆豆腐 【未送单】*, 1 水煮鱼 【未送单】*"},
+        {"the dish screen", screenRows, "1 麻婆豆腐*, 1 水煮鱼*",
+         "1 麻婆豆腐 【厨房单可能已打印，再送单时补打】*, 1 水煮鱼 【厨房单可能已打印，再送单时补打】*"},
     };
     for (const auto &p : probes)
         EXPECT_EQ(p.probe(), p.onItsWay) << p.what << ", on its way";
