@@ -554,8 +554,9 @@ TEST_F(CheckoutPay, ARetryAfterAFailedSettlementAsksForNoCode)
         EXPECT_EQ(db->prompts.Texts(),
                   (QStringList{"微信已收款[280.00]（订单号 " + orderNo + "），已记在本账单上，再次结账不会重复收款。",
                                "结账失败："
-                                   + ConnectionBrokenText(
-                                       ServerAddressText(DM->GlobalSettings().host, DM->GlobalSettings().port))}));
+                                   + QStringLiteral("与数据库服务器%1:%2的连接中断，请确认数据库服务器正在运行后重试。")
+                                         .arg(DM->GlobalSettings().host)
+                                         .arg(DM->GlobalSettings().port)}));
         db->prompts.Clear();
         ASSERT_TRUE(f.isVisible());
         // The retry: no code box, the payment named.
@@ -597,8 +598,9 @@ TEST_F(CheckoutPay, ASplitRetryAfterAFailedSettlementAsksForNoCode)
         EXPECT_EQ(db->prompts.Texts(),
                   (QStringList{"微信已收款[280.00]（订单号 " + orderNo + "），已记在本账单上，再次结账不会重复收款。",
                                "结账失败："
-                                   + ConnectionBrokenText(
-                                       ServerAddressText(DM->GlobalSettings().host, DM->GlobalSettings().port))}));
+                                   + QStringLiteral("与数据库服务器%1:%2的连接中断，请确认数据库服务器正在运行后重试。")
+                                         .arg(DM->GlobalSettings().host)
+                                         .arg(DM->GlobalSettings().port)}));
         db->prompts.Clear();
         ASSERT_TRUE(f.isVisible());
         InModal<TUnionCheckoutForm>([&] { Click(f.UnionSettleButton); },
