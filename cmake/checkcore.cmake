@@ -1,7 +1,7 @@
 cmake_minimum_required(VERSION 3.25)
 # Run by the test core_layering (cmake -P): the core libraries and the core's test programs link
 # no library of windows, however a link spells it (what each links as the configure found it,
-# CORE_LINKS; the spellings are those of hall.cmake, in CORE_LAYERING), and no core source
+# CORE_LINKS; the spellings are those of the configure, windowlinks.cmake), and no core source
 # includes a header of one (WINDOW_HEADER_DIRS: the include folders of those libraries) or a
 # header of a folder of windows that is not itself a core source (CORE_LAYERING, written by the
 # configure: CORE_SOURCES and WINDOW_FOLDERS, the folders of the libraries of windows). The core
@@ -11,15 +11,15 @@ foreach(list WINDOW_HEADER_DIRS CORE_FOLDERS)
   string(REPLACE "|" ";" ${list} "${${list}}")
 endforeach()
 include(${CORE_LAYERING})
+include(${SOURCE_DIR}/cmake/windowlinks.cmake)
 file(STRINGS ${CORE_LINKS} lines)
 set(failures "")
 foreach(line IN LISTS lines)
   string(REPLACE " " ";" items "${line}")
   list(POP_FRONT items core)
-  foreach(item IN LISTS items)
-    if(item MATCHES "${WINDOW_LINK_PATTERN}" OR (item MATCHES "\\$<" AND item MATCHES "${WINDOW_LINK_IN_EXPRESSION}"))
-      string(APPEND failures "${core} links ${item}\n")
-    endif()
+  hall_window_links("${items}" windows)
+  foreach(item IN LISTS windows)
+    string(APPEND failures "${core} links ${item}\n")
   endforeach()
 endforeach()
 

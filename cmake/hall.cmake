@@ -126,7 +126,10 @@ endfunction()
 
 # Everything `target` links, as the linker will see it: the targets it reaches through the
 # suite's libraries and through the imported ones (Qt's other names lead to its modules), the
-# files of the imported ones, and every plain name, path and link option on the way.
+# files of the imported ones, and every plain name, path and link option on the way. A generator
+# expression is kept as written and every target it names is followed, whatever the expression
+# makes of it at generation ($<$<BOOL:1>:hall_controls>, $<TARGET_PROPERTY:hall_controls,...>,
+# $<TARGET_FILE:...>): a link that names a library may bring it.
 function(hall_link_closure target out)
   set(todo ${target})
   set(seen)
@@ -137,6 +140,17 @@ function(hall_link_closure target out)
       continue()
     endif()
     list(APPEND seen ${item})
+    if(item MATCHES "\\$<")
+      string(REPLACE "::" "\n" names "${item}")
+      string(REGEX MATCHALL "[^$<>:,; \t]+" names "${names}")
+      foreach(name IN LISTS names)
+        string(REPLACE "\n" "::" name "${name}")
+        if(TARGET ${name})
+          list(APPEND todo ${name})
+        endif()
+      endforeach()
+      continue()
+    endif()
     if(NOT TARGET ${item})
       continue()
     endif()
@@ -240,13 +254,9 @@ endfunction()
 # below is checked once every target exists (hall_check_core_links, end of the top level).
 set(HALL_WINDOW_LIBRARIES Qt6::Gui Qt6::Widgets Qt6::PrintSupport Qt6::Charts Qt6::SerialPort
     Qt6::OpenGL Qt6::OpenGLWidgets)
-# A library of windows however a link spells it: its target, Qt's other name for it (Qt::Widgets)
-# or its private part, its plain name (Qt6Widgets, -lQt6Widgets) or the path of its file. A link
-# written with a generator expression is a window library's when it names one anywhere.
-set(HALL_WINDOW_MODULES "Gui|Widgets|PrintSupport|Charts|SerialPort|OpenGL|OpenGLWidgets")
-set(HALL_WINDOW_LINK_PATTERN
-    "^(Qt6?::(${HALL_WINDOW_MODULES})(Private)?|(-l|.*/)?(lib)?Qt6(${HALL_WINDOW_MODULES})(\\.so[.0-9]*|\\.a)?)$")
-set(HALL_WINDOW_LINK_IN_EXPRESSION "(Qt6?::|Qt6)(${HALL_WINDOW_MODULES})(Private)?([^A-Za-z]|$)")
+# A library of windows however a link spells it (hall_window_links), as the test core_layering
+# reads it too.
+include(${CMAKE_CURRENT_LIST_DIR}/windowlinks.cmake)
 
 function(hall_core_library name)
   set_property(GLOBAL APPEND PROPERTY HALL_CORE_LIBRARIES ${name})
@@ -254,18 +264,6 @@ function(hall_core_library name)
   # compile without the link; the fence's stand-ins for the window modules' global headers
   # come first and stop it with a word.
   target_include_directories(${name} BEFORE PRIVATE ${CMAKE_SOURCE_DIR}/cmake/corefence)
-endfunction()
-
-# The items of `items` that are a library of windows, however spelled.
-function(hall_window_links items out)
-  set(found "")
-  foreach(item IN LISTS items)
-    if(item MATCHES "${HALL_WINDOW_LINK_PATTERN}"
-       OR (item MATCHES "\\$<" AND item MATCHES "${HALL_WINDOW_LINK_IN_EXPRESSION}"))
-      list(APPEND found ${item})
-    endif()
-  endforeach()
-  set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
 # Stops the configure when a core library, or a test program of the core, links a library of
@@ -288,6 +286,43 @@ function(hall_check_core_links)
                          "is made a core library with hall_core_library(${t}), which keeps the windows' "
                          "links and headers out of it (docs/libraries.md).")
     endif()
+    # A source of a core/ folder is never built with a window: a library of windows or a program
+    # that listed one would stand it among the rules unfenced (a tool of the core that links the
+    # core alone may build one).
+    if(t IN_LIST cores OR folder MATCHES "^(tests|bench)(/|$)")
+      continue()
+    endif()
+    get_target_property(sources ${t} SOURCES)
+    if(NOT sources)
+      continue()
+    endif()
+    set(in_core "")
+    foreach(source IN LISTS sources)
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${dir} NORMALIZE OUTPUT_VARIABLE path)
+      cmake_path(IS_PREFIX CMAKE_SOURCE_DIR "${path}" NORMALIZE inside)
+      cmake_path(IS_PREFIX CMAKE_BINARY_DIR "${path}" NORMALIZE generated)
+      if(NOT inside OR generated)
+        continue()
+      endif()
+      file(RELATIVE_PATH shown ${CMAKE_SOURCE_DIR} ${path})
+      if(shown MATCHES "(^|/)core/" AND NOT shown MATCHES "^(tests|bench)/")
+        list(APPEND in_core ${shown})
+      endif()
+    endforeach()
+    if(NOT in_core)
+      continue()
+    endif()
+    hall_link_closure(${t} brought)
+    hall_window_links("${brought}" windows)
+    if(NOT windows)
+      continue()
+    endif()
+    list(GET windows 0 first)
+    foreach(shown IN LISTS in_core)
+      message(SEND_ERROR "${shown} sits in a core/ folder but ${t} builds it, which links ${first}: a core/ "
+                         "folder's sources are built by its core library, fenced from the windows "
+                         "(docs/libraries.md).")
+    endforeach()
   endforeach()
 
   # Each link a core library or program names itself is followed to what it brings; the one that
@@ -363,9 +398,7 @@ function(hall_check_core_links)
   list(REMOVE_DUPLICATES window_folders)
   list(SORT window_folders)
   file(WRITE ${CMAKE_BINARY_DIR}/core-layering.cmake
-       "set(CORE_SOURCES \"${core_sources}\")\nset(WINDOW_FOLDERS \"${window_folders}\")\n"
-       "set(WINDOW_LINK_PATTERN [=[${HALL_WINDOW_LINK_PATTERN}]=])\n"
-       "set(WINDOW_LINK_IN_EXPRESSION [=[${HALL_WINDOW_LINK_IN_EXPRESSION}]=])\n")
+       "set(CORE_SOURCES \"${core_sources}\")\nset(WINDOW_FOLDERS \"${window_folders}\")\n")
 endfunction()
 
 # The programs' own libraries (the front desk's hall_desk, the back office's hall_office, the
@@ -374,6 +407,18 @@ endfunction()
 # carry another's windows (every form of a library comes along with its moc objects).
 function(hall_program_library library program)
   set_property(GLOBAL APPEND PROPERTY HALL_PROGRAM_LIBRARIES "${library}=${program}")
+endfunction()
+
+# The source folders of `dir` and of every folder added below it (add_subdirectory), as the
+# configure read them.
+function(hall_added_folders dir out)
+  set(folders ${dir})
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    hall_added_folders(${sub} more)
+    list(APPEND folders ${more})
+  endforeach()
+  set(${out} ${folders} PARENT_SCOPE)
 endfunction()
 
 # Every target of the build under `dir`.
@@ -509,6 +554,12 @@ function(hall_check_source_folders)
       set("own:${parent}" 1)
     endforeach()
   endforeach()
+  # The folders whose CMakeLists.txt the configure ran (a CMakeLists.txt that no other adds is
+  # never read: its targets do not exist).
+  hall_added_folders(${CMAKE_SOURCE_DIR} added)
+  foreach(dir IN LISTS added)
+    set("added:${dir}" 1)
+  endforeach()
   set(unbuilt "")
   hall_tree_sources(found)
   foreach(path IN LISTS found)
@@ -516,16 +567,30 @@ function(hall_check_source_folders)
     if(DEFINED "built:${path}")
       continue()
     endif()
-    # Named with the nearest folder above it that has a CMakeLists.txt of its own.
+    # Named with the nearest folder above it whose CMakeLists.txt the configure ran; the highest
+    # folder on the way whose CMakeLists.txt nothing adds is named too.
     cmake_path(GET path PARENT_PATH folder)
     set(owner ${folder})
-    while(NOT EXISTS ${owner}/CMakeLists.txt)
+    set(unadded "")
+    while(NOT DEFINED "added:${owner}")
+      if(EXISTS ${owner}/CMakeLists.txt)
+        set(unadded ${owner})
+      endif()
       cmake_path(GET owner PARENT_PATH owner)
     endwhile()
     cmake_path(GET path EXTENSION LAST_ONLY ending)
     file(RELATIVE_PATH shown ${CMAKE_SOURCE_DIR} ${path})
     file(RELATIVE_PATH home ${CMAKE_SOURCE_DIR} ${owner})
-    if(NOT ending MATCHES "^\\.(cpp|c)$")
+    if(unadded)
+      file(RELATIVE_PATH lone ${CMAKE_SOURCE_DIR} ${unadded})
+      file(RELATIVE_PATH below ${owner} ${unadded})
+      set(parent_list "${home}/CMakeLists.txt")
+      if(owner STREQUAL CMAKE_SOURCE_DIR)
+        set(parent_list "CMakeLists.txt")
+      endif()
+      string(APPEND unbuilt "\n  ${shown} is built by no target: ${lone}/CMakeLists.txt is never read, since "
+                            "${parent_list} does not add it; add it there (add_subdirectory(${below})).")
+    elseif(NOT ending MATCHES "^\\.(cpp|c)$")
       string(APPEND unbuilt "\n  ${shown} is built by no target: the suite's sources end in .cpp (.c for C), "
                             "which the folders' CMakeLists.txt build; rename it.")
     elseif(owner STREQUAL CMAKE_SOURCE_DIR)

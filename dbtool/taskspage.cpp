@@ -15,14 +15,15 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
-// W counts 1 = Sunday, as the format line's example (2007-12-20 was a Thursday, +5).
+namespace {
+
+// The schedule format help of the "？" button. W counts 1 = Sunday, as the format line's example
+// (2007-12-20 was a Thursday, +5).
 const QString kTaskPatternHelp =
     QStringLiteral("格式： 2007-12-20 +5 12:00 通配符 \"?\"\r       年-月-日 +星期 时:分\r\r"
                    "示例： "
                    R"(????-??-?? +1 12:00)"
                    "\r       每个星期日12点时执行");
-
-namespace {
 
 const QString kCaption = QStringLiteral("VSQL");
 constexpr int kRowHeight = 40;

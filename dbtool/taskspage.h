@@ -65,6 +65,3 @@ private:
     QListWidget *m_grid;
     QMenu *m_menu;
 };
-
-// The schedule format help of the "？" button.
-extern const QString kTaskPatternHelp;

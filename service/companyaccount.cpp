@@ -103,14 +103,6 @@ QString CompanyLimitRefusal(const TCompanyCredit &company)
     return company.Limit > Money() ? LimitText(company) : QString();
 }
 
-QString CompanyAmountRefusal(const TCompanyCredit &company, Money amount)
-{
-    // The state is the choice's test.
-    TCompanyCredit chosen = company;
-    chosen.State = 0;
-    return CompanyCreditRefusal(chosen, amount, DeskCreditTexts());
-}
-
 TAccountBound AccountBound(const TCompanyCredit &company, Money due)
 {
     // More than the bill would be owed for nothing.

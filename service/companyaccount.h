@@ -53,8 +53,6 @@ Money CompanyRoom(const TCompanyCredit &company);
 QString CompanyChoiceRefusal(const TCompanyCredit &company);
 // The refusal of an amount above the company's limit; empty without a limit.
 QString CompanyLimitRefusal(const TCompanyCredit &company);
-// Why `amount` cannot go on the company's account, or empty.
-QString CompanyAmountRefusal(const TCompanyCredit &company, Money amount);
 
 // The most the amount dialog takes on a bill of `due`: what the company has left (its
 // refusal shown above it), never more than the bill (put back without a message).

@@ -186,7 +186,6 @@ public:
     // last Send stay pending, and those on their way are left to their send.
     void Discard();
 
-    const QList<int> &PrintedLines() const { return m_printed; }
     // This bill's lines the last Send left pending because their tickets failed (those printed
     // aside once their printer has answered).
     QList<int> Unsent() const;

@@ -139,13 +139,6 @@ void TKWGridItem::SetSubItems(const QStringList &texts)
         m_grid->changed();
 }
 
-void TKWGridItem::AddSubItem(const QString &text)
-{
-    m_subItems << text;
-    if (!m_grid->m_items.Updating())
-        m_grid->changed();
-}
-
 void TKWGridItem::Assign(const TKWGridItem &other)
 {
     m_data = other.m_data;
@@ -249,12 +242,6 @@ void TKWTouchGrid::SetTitleStyle(TTitleStyle style)
 void TKWTouchGrid::SetItemFont(const QFont &font)
 {
     m_itemFont = font;
-    changed();
-}
-
-void TKWTouchGrid::SetItemFontColor(QColor color)
-{
-    m_itemFontColor = color;
     changed();
 }
 

@@ -82,7 +82,6 @@ public:
     void SetData(void *data) { m_data = data; }
     const QStringList &SubItems() const { return m_subItems; }
     void SetSubItems(const QStringList &texts);
-    void AddSubItem(const QString &text);
     bool Selected() const { return m_selected; }
     void SetSelected(bool selected) { m_selected = selected; }
     // Copies Data, SubItems and Selected.
@@ -140,8 +139,6 @@ public:
     void SetTitleStyle(TTitleStyle style);
     const QFont &ItemFont() const { return m_itemFont; }
     void SetItemFont(const QFont &font);
-    QColor ItemFontColor() const { return m_itemFontColor; }
-    void SetItemFontColor(QColor color);
     int ItemHeight() const { return m_itemHeight; }
     void SetItemHeight(int height);
     TBorderStyle BorderStyle() const { return m_borderStyle; }

@@ -41,8 +41,6 @@ public:
     void ShowMainPanel();
 
     bool ShiftLatched() const { return m_shift != 0; }
-    bool CapsLock() const { return m_caps; }
-    bool FKeyMode() const { return m_fKeys; }
     bool ExtendedShown() const { return m_numKey; }
     bool KeypadShown() const;
 

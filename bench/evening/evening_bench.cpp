@@ -3,16 +3,19 @@
 // named by PGHOST/PGPORT/PGUSER/PGPASSWORD on a fresh database made from the shipped one.
 //
 //   bench_evening [--stations N] [--seconds S] [--tables T] [--pace MS] [--seed K] [--mix LETTERS]
-//                 [--kill] [--server-log FILE] [--kitchen-out FILE]
+//                 [--kill] [--plant NAME[,NAME]] [--server-log FILE] [--kitchen-out FILE]
 //
 // The mix is a pattern of roles repeated over the stations: D HallDesk, O HallOrder, Q HallQuick,
 // F HallOffice (default DQFODDQDOD). A fixed seed draws the same actions in the same order. With
 // --kill one station chosen by the seed is killed (SIGKILL) once, between the shift change and the
-// end, and started again, as a restarted program would be. Prints per action kind the count, the
+// end, and started again, as a restarted program would be. --plant gives the evening a fault of
+// eveningplants.h (overcharge, short-tender) before the stations start: its end checks must then
+// fail. Prints per action kind the count, the
 // refusals and failures, the throughput, p50, p99 and the slowest, then the end checks; exits 1
 // when an end check fails or an action failed.
 #include "bench/evening/evening.h"
 #include "bench/evening/eveningchecks.h"
+#include "bench/evening/eveningplants.h"
 #include "bench/evening/eveningsampler.h"
 #include "bench/evening/eveningstore.h"
 
@@ -51,6 +54,7 @@ struct TOptions {
     QString Mix = QStringLiteral("DQFODDQDOD");
     bool Kill = false;
     bool Floor = false; // one more station, of plain statements (TFloor)
+    QStringList Plants; // the faults given to the evening (eveningplants.h)
     QString ServerLog;
     QString KitchenOut;
 };
@@ -106,8 +110,9 @@ public:
 
     int Run()
     {
-        std::printf("evening: %d stations, %d s, %d tables, pace %d ms, seed %u, mix %s%s; load %s\n", m_o.Stations,
+        std::printf("evening: %d stations, %d s, %d tables, pace %d ms, seed %u, mix %s%s%s; load %s\n", m_o.Stations,
                     m_o.Seconds, m_o.Tables, m_o.PaceMs, m_o.Seed, qPrintable(m_o.Mix), m_o.Kill ? ", one kill" : "",
+                    m_o.Plants.isEmpty() ? "" : qPrintable(QStringLiteral(", planted: ") + m_o.Plants.join(", ")),
                     qPrintable(LoadAverage()));
         std::fflush(stdout);
         InitGlobals(m_folder.path());
@@ -132,6 +137,8 @@ public:
         }
         StoreEvening(db, desks * perOwner, terminals * perOwner, m_o.Stations,
                      {m_hot.Name(), m_cold.Name(), m_staple.Name()});
+        for (const QString &plant : m_o.Plants)
+            PlantEveningFault(db, plant);
 
         const qint64 start = QDateTime::currentMSecsSinceEpoch() + 500;
         const qint64 end = start + qint64(m_o.Seconds) * 1000;
@@ -385,6 +392,12 @@ int main(int argc, char **argv)
     o.Mix = Arg(args, QStringLiteral("--mix"), o.Mix);
     o.Kill = args.contains(QStringLiteral("--kill"));
     o.Floor = args.contains(QStringLiteral("--floor"));
+    o.Plants = Arg(args, QStringLiteral("--plant")).split(',', Qt::SkipEmptyParts);
+    for (const QString &plant : o.Plants)
+        if (!EveningPlants().contains(plant)) {
+            std::fprintf(stderr, "no such fault: %s (%s)\n", qPrintable(plant), qPrintable(EveningPlants().join(", ")));
+            return 2;
+        }
     o.ServerLog = Arg(args, QStringLiteral("--server-log"));
     o.KitchenOut = Arg(args, QStringLiteral("--kitchen-out"));
     return TEvening(o).Run();

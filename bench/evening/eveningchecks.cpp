@@ -142,6 +142,121 @@ TEveningCheck Books(const QSqlDatabase &db, const TEveningFacts &facts)
     return c;
 }
 
+// Money as the programs round it: half to even (core/money.h), at `places` decimals. The
+// settlement's own figures are stored to the cent; its lines' amounts are counted to four places
+// and their sum rounded to the cent, as each program's checkout counts them.
+void CreateEvenRounding(const QSqlDatabase &db)
+{
+    QSqlQuery q(db);
+    q.exec(QStringLiteral(
+        "create or replace function pg_temp.even(x numeric, places int) returns numeric language sql immutable as $$ "
+        "select case when abs(s - trunc(s)) = 0.5 then (trunc(s) + trunc(s) % 2) / power(10::numeric, places) "
+        "else round(x, places) end from (select x * power(10::numeric, places) as s) v $$"));
+}
+
+// What each settlement's lines come to as the program that settled it counts them (bZt):
+//   the front desk (0) the goods at their list prices, each line price × quantity; a bill raised
+//     to its minimum charge ("最低消费补差", a line of state 4 that stands for no stored line)
+//     counts its lines at their rates (dAgioPrice × quantity) and the supplement;
+//   the terminal (2) each bill it closed on its own: its lines at the rates the settlement gave
+//     them (dAgioPrice × quantity, the discount scheme's) less the bill's discount amount
+//     (bAgioMoney), to the cent; a bill whose payment was requested at its stored total (SumMoney);
+//   the fast-food till (3) each line price × quantity × rate.
+// Every line's amount to four places, the sum to the cent.
+const QString kCountedSql = QStringLiteral(
+    "with desk as (select d.dDocNo as doc, pg_temp.even(case when bool_or(d.dState = 4 and d.dLineRate is null) "
+    "  then sum(pg_temp.even(d.dAgioPrice * d.dGoodsNum, 4)) else sum(pg_temp.even(d.dGoodsPrice * d.dGoodsNum, 4)) end, 2) "
+    "  as n from ReckonDT d join ReckonBF r on r.bDocNo = d.dDocNo and r.bZt = 0 group by 1), "
+    "terminal as (select r.bDocNo as doc, sum(pg_temp.even(case when b.bRequestPay <> 0 then b.SumMoney else "
+    "  pg_temp.even(coalesce((select sum(d.dAgioPrice * d.dGoodsNum) from ReckonDT d where d.dDocNo = r.bDocNo "
+    "  and d.dBillID = b.bID), 0), 4) - b.bAgioMoney end, 2)) as n from ReckonBF r join BillInfo b on b.bDocNo = r.bDocNo "
+    "  where r.bZt = 2 group by 1), "
+    "quick as (select d.dDocNo as doc, pg_temp.even(sum(pg_temp.even(pg_temp.even(d.dGoodsPrice * d.dGoodsNum, 4) "
+    "  * d.dRateAgio, 4)), 2) as n from ReckonDT d join ReckonBF r on r.bDocNo = d.dDocNo and r.bZt = 3 group by 1) "
+    "select r.bZt, r.bDocNo, r.bConsumeM::numeric(19,2)::text, coalesce(c.n, 0)::numeric(19,2)::text from ReckonBF r "
+    "left join (select * from desk union all select * from terminal union all select * from quick) c on c.doc = r.bDocNo");
+
+const char *ProgramName(const QString &zt)
+{
+    return zt == QLatin1String("0")   ? "front desk"
+           : zt == QLatin1String("2") ? "terminal"
+           : zt == QLatin1String("3") ? "fast food"
+                                      : "no program";
+}
+
+// The settlements `rows` gives (bZt, bDocNo, then the figures to compare), counted by program:
+// those whose figures are not all the same are wrong, the first few named with their figures.
+TEveningCheck EachSettlement(const QString &name, const QList<QStringList> &rows, const QStringList &figures)
+{
+    TEveningCheck c{name, !rows.isEmpty(), QString()};
+    QMap<QString, std::pair<int, int>> byProgram; // bZt: settlements, wrong ones
+    QStringList named;
+    int wrong = 0;
+    for (const QStringList &r : rows) {
+        if (r.size() != figures.size() + 2) {
+            c.Passed = false;
+            named << r.join(QLatin1Char(' '));
+            continue;
+        }
+        auto &[count, bad] = byProgram[r[0]];
+        ++count;
+        bool same = true;
+        for (int i = 3; i < r.size(); ++i)
+            same = same && r[i] == r[2];
+        if (same)
+            continue;
+        ++bad;
+        ++wrong;
+        c.Passed = false;
+        if (named.size() < 5) {
+            QStringList shown;
+            for (int i = 0; i < figures.size(); ++i)
+                shown << QStringLiteral("%1 %2").arg(figures[i], r[i + 2]);
+            named << QStringLiteral("%1 %2: %3").arg(QLatin1String(ProgramName(r[0])), r[1], shown.join(", "));
+        }
+    }
+    QStringList counts;
+    for (auto it = byProgram.cbegin(); it != byProgram.cend(); ++it)
+        counts << QStringLiteral("%1 %2 settlements, %3 wrong")
+                      .arg(QLatin1String(ProgramName(it.key())))
+                      .arg(it->first)
+                      .arg(it->second);
+    c.Detail = counts.join(QStringLiteral("; "));
+    if (wrong > named.size())
+        named << QStringLiteral("... %1 more").arg(wrong - named.size());
+    if (!named.isEmpty())
+        c.Detail += QStringLiteral("\n      ") + named.join(QStringLiteral("\n      "));
+    return c;
+}
+
+// Each settlement's consumption (bConsumeM) against its own lines as its program's checkout
+// counts them (kCountedSql), to the cent: a settlement that charged for more or less than it
+// stored is wrong, whatever the drawers hold.
+TEveningCheck Consumption(const QSqlDatabase &db)
+{
+    CreateEvenRounding(db);
+    return EachSettlement(QStringLiteral("each settlement's consumption = its lines"), Rows(db, kCountedSql),
+                          {QStringLiteral("consumption"), QStringLiteral("lines")});
+}
+
+// Each settlement's takings (bIncomeM) against its consumption less what it took off (each
+// program's storage: the front desk's reductions bDeductM, which hold its fixed discount
+// bSignDoc, and its company account bArrear; the terminal's consumption is after its bills'
+// discounts, less the company account and the signed bill; the fast food's reductions) and
+// against its tenders as kept (the deposit, the cash kept after the change, the cards, the
+// voucher, the bank card, Alipay, WeChat and the other tender), to the cent.
+TEveningCheck Takings(const QSqlDatabase &db)
+{
+    const QString sql = QStringLiteral(
+        "select bZt, bDocNo, bIncomeM::numeric(19,2)::text, "
+        "(case bZt when 0 then bConsumeM - bDeductM - bArrear when 2 then bConsumeM - bArrear - bSignDoc "
+        "when 3 then bConsumeM - bDeductM end)::numeric(19,2)::text, "
+        "(bDeposit + bCash + bICCard + bTicket + bBankCard + bZfb + bWx + bOther)::numeric(19,2)::text from ReckonBF");
+    return EachSettlement(
+        QStringLiteral("each settlement's takings = its consumption less its reductions = its tenders"), Rows(db, sql),
+        {QStringLiteral("takings"), QStringLiteral("consumption less reductions"), QStringLiteral("tenders")});
+}
+
 TEveningCheck DayCloseAsShown(const QSqlDatabase &db, const TEveningFacts &facts)
 {
     const QString income =
@@ -346,6 +461,7 @@ TEveningCheck Whole(const QSqlDatabase &db)
 
 QList<TEveningCheck> CheckEvening(const QSqlDatabase &db, const TEveningFacts &facts)
 {
-    return {Books(db, facts), DayCloseAsShown(db, facts),     Kitchen(db, facts), Stock(db),
-            Members(db),      Deadlocks(db, facts.ServerLog), Whole(db)};
+    return {Books(db, facts),   Consumption(db), Takings(db), DayCloseAsShown(db, facts),
+            Kitchen(db, facts), Stock(db),       Members(db), Deadlocks(db, facts.ServerLog),
+            Whole(db)};
 }

@@ -2,7 +2,9 @@
 
 // The end checks of an evening, in SQL of their own (none of the programs' statements): the
 // settlements that stand, the reversals of those undone after a hand-over counted them and the
-// top-ups against the hand-overs and the day close, to the cent; the dishes billed
+// top-ups against the hand-overs and the day close, to the cent; each settlement against its own
+// lines as its program's checkout counts them, and its takings against its consumption less its
+// reductions and against its tenders, to the cent; the dishes billed
 // against those the kitchen printers received; the stock against its purchases and sales and
 // against its ledger; the members' balances against their top-ups and card payments; no deadlock;
 // and no bill, table or line left half-written.

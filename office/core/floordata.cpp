@@ -177,13 +177,6 @@ TRoomSave DeleteRoom(const QString &roomId, const QSqlDatabase &db)
     });
 }
 
-bool TableNumberUsed(const QString &id, const QSqlDatabase &db)
-{
-    return ScalarParams(db, QStringLiteral("select 1 from TableInfo where upper(tID) = upper(:id)"),
-                        {{QStringLiteral("id"), id.trimmed()}})
-        .isValid();
-}
-
 bool TableInUse(const QString &id, const QSqlDatabase &db)
 {
     return ScalarParams(db, QStringLiteral("select 1 from TableInfo where tID = :id and tState <> 0"),

@@ -54,10 +54,9 @@ struct TTable {
     bool CanJoin = false;
 };
 enum class TTableSave { Saved, NumberUsed, InUse };
-// True when a table has the id, whatever the case of its letters (the front desk matches ids
-// so).
-bool TableNumberUsed(const QString &id, const QSqlDatabase &db = QSqlDatabase());
 bool TableInUse(const QString &id, const QSqlDatabase &db = QSqlDatabase());
+// NumberUsed when a table has the id, whatever the case of its letters (the front desk matches
+// ids so), tested and written in one statement.
 TTableSave AddTable(const TTable &table, const QSqlDatabase &db = QSqlDatabase());
 // Changes a free table only; InUse when it is not free at the moment of the update.
 TTableSave UpdateTable(const TTable &table, const QSqlDatabase &db = QSqlDatabase());

@@ -16,9 +16,10 @@
 #include <QMenu>
 #include <QSortFilterProxyModel>
 
-const QString kAlreadyInvoicedText = QStringLiteral("该单据已经开过发票，请重新选择！");
-
 namespace {
+
+// The text shown when a settlement already has its invoice.
+const QString kAlreadyInvoicedText = QStringLiteral("该单据已经开过发票，请重新选择！");
 
 const QString kInvoiceFilter = QStringLiteral("KWCmbInvoice");
 const QString kBillFilter = QStringLiteral("KWEdtAddTicketId");

@@ -9,9 +9,6 @@ class QLabel;
 class TKWButton;
 class TKWFloatEdit;
 
-// The text shown when a settlement already has its invoice.
-extern const QString kAlreadyInvoicedText;
-
 // "开发票": the amount of the invoice of one settlement.
 class TInvoiceDialog : public TBaseForm {
     Q_OBJECT

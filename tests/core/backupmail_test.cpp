@@ -100,8 +100,8 @@ TEST_F(BackupMail, TheMailboxGetsTheBackupPackedOnceOverTls)
         const QString mail = sink.message(0);
         ASSERT_TRUE(QFileInfo(mail).isDir());
         EXPECT_FALSE(QFileInfo(sink.message(1)).exists());
-        EXPECT_EQ(QString::fromUtf8(Read(mail + "/subject.txt")), kBackupMailSubject);
-        EXPECT_EQ(QString::fromUtf8(Read(mail + "/body.txt")).trimmed(), kBackupMailBody);
+        EXPECT_EQ(QString::fromUtf8(Read(mail + "/subject.txt")), "沃岚软件管理软件数据备份");
+        EXPECT_EQ(QString::fromUtf8(Read(mail + "/body.txt")).trimmed(), "数据备份文件在附件中，请及时下载！");
         EXPECT_TRUE(Read(mail + "/message.eml").contains("Subject: =?UTF-8?B?"));
         const QString attachment = mail + "/Tavrin_Cy_2024_3_5_10_0.Dat.zipx";
         ASSERT_TRUE(QFile::exists(attachment));

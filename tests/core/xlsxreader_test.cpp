@@ -307,14 +307,14 @@ TEST(XlsxReaderTest, FarCellsCostOnlyThemselves)
     const TSheetCells sheet = ReadWorkbookFirstSheet(path);
     // A row list laid out to the last row would hold a million entries (24 MB and more).
     EXPECT_LT(HeapInUse() - before, 2 * 1024 * 1024);
-    EXPECT_EQ(sheet.RowCount(), kSheetRowLimit);
+    EXPECT_EQ(sheet.RowCount(), 1048576);
     EXPECT_EQ(sheet.Cell(0, 0), "头");
-    EXPECT_EQ(sheet.Cell(kSheetRowLimit - 1, 1), "中");
-    EXPECT_EQ(sheet.Cell(kSheetRowLimit - 1, kSheetColumnLimit - 1), "尾");
+    EXPECT_EQ(sheet.Cell(1048575, 1), "中");
+    EXPECT_EQ(sheet.Cell(1048575, 16383), "尾"); // XFD, the 16384th column
     EXPECT_EQ(sheet.Cell(500000, 0), "");
     EXPECT_EQ(sheet.Row(0), QStringList{"头"});
     EXPECT_TRUE(sheet.Row(1).isEmpty());
-    EXPECT_EQ(sheet.Row(kSheetRowLimit - 1).size(), kSheetColumnLimit);
+    EXPECT_EQ(sheet.Row(1048575).size(), 16384);
 }
 
 TEST(XlsxReaderTest, RowsAndCellsBeyondTheSheetsLimitsAreRefused)

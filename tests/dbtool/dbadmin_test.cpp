@@ -402,31 +402,24 @@ TEST_F(DbAdminTest, TheConnectionListShowsEachClient)
 }
 
 // Process numbers of four and of five digits, as after the kernel's numbers wrapped: the list
-// goes by the number, so 9xxx comes before 12xxx though its text sorts after.
+// goes by the number, so 9xxx comes before 12xxx though its text sorts after. The numbers are the
+// test's own: a temporary view on the manager's connection stands before the server's activity
+// view (a session's temporary relations are looked up first), so no process of the machine moves.
 TEST_F(DbAdminTest, TheConnectionListGoesByTheProcessNumberNotItsText)
 {
-    // The next process number is the one after the number written here (the kernel's own
-    // setting for this machine's processes; other processes starting meanwhile only move it on).
-    QFile next(QStringLiteral("/proc/sys/kernel/ns_last_pid"));
-    const auto startClientAfter = [&](const QString &name, int number) {
-        if (!next.open(QIODevice::WriteOnly) || next.write(QByteArray::number(number)) < 0)
-            return QString();
-        next.close();
-        QSqlDatabase client = engine.client(name, "postgres");
-        QSqlQuery pid(client);
-        return pid.exec("select pg_backend_pid()") && pid.next() ? pid.value(0).toString() : QString();
-    };
-    const QString fourDigits = startClientAfter("FourDigits", 9000);
-    if (fourDigits.isEmpty())
-        GTEST_SKIP() << "this machine lets no program choose the next process number";
-    const QString fiveDigits = startClientAfter("FiveDigits", 12000);
-    ASSERT_EQ(fourDigits.size(), 4);
-    ASSERT_EQ(fiveDigits.size(), 5);
+    QSqlQuery view(QSqlDatabase::database(engine.control().TestConnectionName(), false));
+    ASSERT_TRUE(view.exec(QStringLiteral(
+        "create temporary view pg_stat_activity as select * from (values "
+        "('FiveDigits', 12000, null::text, '127.0.0.1'::inet, 50001, 'sa'::name, 'client backend'), "
+        "('FourDigits', 9000, null::text, '127.0.0.1'::inet, 50002, 'sa'::name, 'client backend'), "
+        "('Walsender', 300, null::text, null::inet, null::integer, 'sa'::name, 'walsender')) "
+        "as a(application_name, pid, client_hostname, client_addr, client_port, usename, backend_type)")))
+        << view.lastError().text().toStdString();
     QStringList shown;
     for (const TLink &link : admin->LoadConnections())
-        if (link.Program == "FourDigits" || link.Program == "FiveDigits")
-            shown << link.PID;
-    EXPECT_EQ(shown, QStringList({fourDigits, fiveDigits}));
+        shown << link.Program + QLatin1Char(' ') + link.PID;
+    ASSERT_TRUE(view.exec(QStringLiteral("drop view pg_temp.pg_stat_activity")));
+    EXPECT_EQ(shown, QStringList({QStringLiteral("FourDigits 9000"), QStringLiteral("FiveDigits 12000")}));
 }
 
 } // namespace

@@ -120,7 +120,10 @@ TEST_F(PagesTest, TasksAreAddedEnabledEditedAndDeletedFromTheMenu)
     EXPECT_EQ(d->windowTitle(), "新的计划任务");
     QTest::mouseClick(d->HelpButton, Qt::LeftButton);
     ASSERT_EQ(prompts.Entries().size(), 1);
-    EXPECT_EQ(prompts.Entries()[0].text, kTaskPatternHelp);
+    EXPECT_EQ(prompts.Entries()[0].text, "格式： 2007-12-20 +5 12:00 通配符 \"?\"\r       年-月-日 +星期 时:分\r\r"
+                                         "示例： "
+                                         R"(????-??-?? +1 12:00)"
+                                         "\r       每个星期日12点时执行");
     EXPECT_EQ(prompts.Entries()[0].caption, "VSQL");
     TypeChinese(d->Edit1, "夜间备份");
     QTest::keyClicks(d->Edit2, R"(????-??-?? +? 03:00)");

@@ -70,7 +70,7 @@ TEST(ScheduledTasks, StartScriptsProgramsAndStopRunInTheirMinutes)
     TTaskList tasks(config, [&](TColor colour, const QString &text) { log << (colour == clRed ? "red:" : "") + text; });
     tasks.LoadTasks();
     ASSERT_EQ(tasks.Tasks.size(), 9);
-    EXPECT_EQ(tasks.Tasks[0].LRT, kTaskNeverRan);
+    EXPECT_EQ(tasks.Tasks[0].LRT, "从未运行过");
     const QDateTime ten(QDate(2030, 1, 1), QTime(10, 0));
     tasks.RecomputeNextRuns(ten);
     EXPECT_EQ(tasks.Tasks[1].NextRun, "2030-01-01 10:02");
@@ -193,7 +193,7 @@ TEST(ScheduledTasks, CommandsKeepTheListAndItsFileInStep)
     EXPECT_EQ(again.Tasks[0].Type, 1);
     EXPECT_EQ(again.Tasks[0].Cmd, "/bin/true");
     EXPECT_FALSE(again.Tasks[0].Acti);
-    EXPECT_EQ(again.Tasks[0].LRT, kTaskNeverRan);
+    EXPECT_EQ(again.Tasks[0].LRT, "从未运行过");
     const TIniFile ini(config.ConfigFile());
     EXPECT_EQ(ini.ReadSection("Task"),
               QStringList({"Count", "0_Acti", "0_Name", "0_Time", "0_LRT_", "0_Type", "0_Cmd_"}));

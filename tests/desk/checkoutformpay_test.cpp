@@ -232,14 +232,14 @@ TEST(CompanyAccount, ChoiceAndAmount)
     const auto M = [](int yuan) { return Money::FromInt(yuan); };
     const struct {
         int state, limit, used, amount;
-        const char *left, *room, *choice, *amountRefusal;
+        const char *left, *room, *choice, *settled;
     } cases[] = {
         {0, 5000, 4800, 200, "200.00", "200.00", "", ""},
         {0, 5000, 4800, 201, "200.00", "200.00", "", "limit"},
         {0, 5000, 5000, 1, "0.00", "0.00", "limit", "limit"},
         {0, 1000, 1200, 1, "0.00", "-200.00", "limit", "limit"},
         {0, 0, 9000, 50000, "0.00", "100000.00", "", ""}, // no limit
-        {1, 5000, 0, 1, "5000.00", "5000.00", "[甲] 的帐号已被停用!", ""},
+        {1, 5000, 0, 1, "5000.00", "5000.00", "[甲] 的帐号已被停用!", "[甲] 的帐号已被停用!"},
     };
     for (const auto &c : cases) {
         TCompanyCredit company;
@@ -254,7 +254,8 @@ TEST(CompanyAccount, ChoiceAndAmount)
         EXPECT_EQ(MoneyText(CompanyLeft(company)), c.left);
         EXPECT_EQ(MoneyText(CompanyRoom(company)), c.room);
         EXPECT_EQ(CompanyChoiceRefusal(company), expected(c.choice));
-        EXPECT_EQ(CompanyAmountRefusal(company, M(c.amount)), expected(c.amountRefusal));
+        // The amount as the settlement tests it again under the company's lock.
+        EXPECT_EQ(CompanyCreditRefusal(company, M(c.amount), DeskCreditTexts()), expected(c.settled));
     }
     // The amount dialog's bound on a bill of 280: the credit left, or the bill.
     const struct {
@@ -553,8 +554,9 @@ TEST_F(CheckoutPay, ARetryAfterAFailedSettlementAsksForNoCode)
         EXPECT_EQ(db->prompts.Texts(),
                   (QStringList{"微信已收款[280.00]（订单号 " + orderNo + "），已记在本账单上，再次结账不会重复收款。",
                                "结账失败："
-                                   + ConnectionBrokenText(
-                                       ServerAddressText(DM->GlobalSettings().host, DM->GlobalSettings().port))}));
+                                   + QStringLiteral("与数据库服务器%1:%2的连接中断，请确认数据库服务器正在运行后重试。")
+                                         .arg(DM->GlobalSettings().host)
+                                         .arg(DM->GlobalSettings().port)}));
         db->prompts.Clear();
         ASSERT_TRUE(f.isVisible());
         // The retry: no code box, the payment named.
@@ -596,8 +598,9 @@ TEST_F(CheckoutPay, ASplitRetryAfterAFailedSettlementAsksForNoCode)
         EXPECT_EQ(db->prompts.Texts(),
                   (QStringList{"微信已收款[280.00]（订单号 " + orderNo + "），已记在本账单上，再次结账不会重复收款。",
                                "结账失败："
-                                   + ConnectionBrokenText(
-                                       ServerAddressText(DM->GlobalSettings().host, DM->GlobalSettings().port))}));
+                                   + QStringLiteral("与数据库服务器%1:%2的连接中断，请确认数据库服务器正在运行后重试。")
+                                         .arg(DM->GlobalSettings().host)
+                                         .arg(DM->GlobalSettings().port)}));
         db->prompts.Clear();
         ASSERT_TRUE(f.isVisible());
         InModal<TUnionCheckoutForm>([&] { Click(f.UnionSettleButton); },

@@ -328,7 +328,7 @@ TEST_F(KitchenPass, PerGoodsTypeCopiesAreOneJobAndPrintersAreChecked)
     const struct {
         const char *name;
         QString failure;
-    } refusals[] = {{"无", kNoReceiptPrinter}, {"socket://", "打印失败:打印机 socket:// "}};
+    } refusals[] = {{"无", "打印失败:请选择小票打印机"}, {"socket://", "打印失败:打印机 socket:// "}};
     for (const auto &r : refusals) {
         SCOPED_TRACE(r.name);
         db->prompts.Clear();

@@ -169,7 +169,7 @@ TEST_F(DeskWindow, DispatcherTestsRightsAndRunsRegisteredRoutines)
 
     // F7 (link) runs without a tile; not built yet, it says so.
     PressKey(window.get(), Qt::Key_F7);
-    EXPECT_EQ(db->prompts.Texts(), QStringList({NotAvailableText("关联餐台")}));
+    EXPECT_EQ(db->prompts.Texts(), QStringList({QStringLiteral("[关联餐台] 功能暂未提供！")}));
 
     // A registered routine gets the table id, and its result 1 redraws the map.
     Record(1);
@@ -209,7 +209,8 @@ TEST_F(DeskWindow, DispatcherTestsRightsAndRunsRegisteredRoutines)
     gRightsFront[FrontRight::KitchenPass - 1] = '0';
     QTest::mouseClick(window->AdvShapeButtons[0], Qt::LeftButton);
     QTest::mouseClick(window->AdvShapeButtons[4], Qt::LeftButton); // 会员管理: no right of the main window's
-    EXPECT_EQ(db->prompts.Texts(), QStringList({"权限不足，请联系管理员！", NotAvailableText("会员管理")}));
+    EXPECT_EQ(db->prompts.Texts(),
+              QStringList({"权限不足，请联系管理员！", QStringLiteral("[会员管理] 功能暂未提供！")}));
 }
 
 TEST_F(DeskWindow, ReservedOpeningAndRegistrationWriteTheirLogRows)
@@ -217,7 +218,7 @@ TEST_F(DeskWindow, ReservedOpeningAndRegistrationWriteTheirLogRows)
     Record(2);
     window->SelectTableTile("A3"); // reserved
     window->RunTableCommand(1);
-    EXPECT_EQ(db->prompts.Texts(), QStringList({NotAvailableText("预订开台")}));
+    EXPECT_EQ(db->prompts.Texts(), QStringList({QStringLiteral("[预订开台] 功能暂未提供！")}));
 
     bool chooserOk = false;
     DeskServices().ChooseReservation = [&](const QString &, QString &destId) {

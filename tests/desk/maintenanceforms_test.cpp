@@ -314,7 +314,7 @@ TEST_F(Maintenance, ConsoleRunsTypedSqlAndNeverLeavesATransactionOpen)
         EXPECT_EQ(desk.prompts.Entries()[0].kind, TPromptKind::TipBox);
         const QString tip = desk.prompts.Entries()[0].text;
         EXPECT_TRUE(tip.startsWith(c.tip)) << tip.toStdString();
-        EXPECT_EQ(tip.endsWith(kConsoleRolledBackText), c.rolledBack) << tip.toStdString();
+        EXPECT_EQ(tip.endsWith("代码留下了未结束的事务，已经回滚！"), c.rolledBack) << tip.toStdString();
         // The program's next write is its own again, seen by every other station.
         desk.dm.WriteLog("控制台", c.sql);
         QSqlDatabase other = desk.database.open();
@@ -334,7 +334,7 @@ TEST_F(Maintenance, ConsoleAsksForTheRestoreRight)
     gRightsFront = QString(30, '1');
     gRightsFront[FrontRight::RestoreDatabase - 1] = '0';
     RunRegisteredForm("TF_Sjkwh", "数据库维护");
-    EXPECT_EQ(desk.prompts.Texts(), QStringList{kRightsRefusedText});
+    EXPECT_EQ(desk.prompts.Texts(), QStringList{"权限不足，请联系管理员！"});
 }
 
 TEST_F(Maintenance, UpgradeFormRerunsEveryStepAndKeepsOperatorsValues)

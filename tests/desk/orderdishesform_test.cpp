@@ -798,7 +798,7 @@ TEST_F(OrderingForm, AnotherStationOrderingOrAClosedBillKeepsTheFormShut)
     QSqlQuery q(other);
     ASSERT_TRUE(q.exec("select p_BillSession('" + kA2Bill + "', 1)"));
     window->RunTableCommand(2); // a form opening here would wait for a key and fail Order's check
-    EXPECT_EQ(db->prompts.Texts(), QStringList({BillInSessionText("二号桌")}));
+    EXPECT_EQ(db->prompts.Texts(), QStringList({QStringLiteral("餐台 二号桌 正在其他站点点菜，请稍后再试!")}));
     ASSERT_TRUE(q.exec("select p_BillSession('" + kA2Bill + "', 0)"));
     other.close();
 
@@ -1034,7 +1034,8 @@ TEST_F(OrderingForm, AReturnOfADishOnItsWayWaitsUntilItsPrinterHasTakenIt)
         });
         EXPECT_FALSE(asked->Ran) << "the reason was asked before the refusal";
     }
-    EXPECT_EQ(db->prompts.Texts(), QStringList({LineOnItsWayText()}));
+    EXPECT_EQ(db->prompts.Texts(),
+              QStringList({QStringLiteral("该菜品正在送往厨房，不能再修改或删除；厨房收到后可以退菜。")}));
     EXPECT_EQ(Text(returned), "");
     EXPECT_EQ(Text(sent), "1:1:1");
 
@@ -1148,7 +1149,9 @@ TEST_F(OrderingForm, ADishItsPrinterMayHavePrintedKeepsItsQuantityAndStaysWhenTh
             db->prompts.Clear();
             db->prompts.QueueInput("3"); // the quantity, were it asked
             c.change(f);
-            EXPECT_EQ(db->prompts.Texts(), QStringList({LineQuantityMayBeInTheKitchenText()}));
+            EXPECT_EQ(db->prompts.Texts(),
+                      QStringList({QStringLiteral(
+                          "该菜品的厨房单可能已经打印，不能修改数量；要少一些请退菜，要多一些请另点。")}));
             EXPECT_EQ(Text(pending), "G001:3:1");
         }
         TypeInto(f.ed_Find, "GBJD");

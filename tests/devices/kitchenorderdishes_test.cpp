@@ -261,7 +261,7 @@ TEST_F(OrderTest, ASendWhileAnotherStationOrdersOnTheBillIsRefused)
             confirmation.Send();
             ADD_FAILURE() << "sent while another station orders on the bill";
         } catch (const EBillRefused &e) {
-            EXPECT_EQ(e.Text(), BillInSessionText("二号桌"));
+            EXPECT_EQ(e.Text(), QStringLiteral("餐台 二号桌 正在其他站点点菜，请稍后再试!"));
         }
         AwaitPrintingAside();
         EXPECT_EQ(Text(rice), "1/0");

@@ -618,9 +618,11 @@ TEST_F(KitchenTickets, AFailedTicketNamesItsPrinterAndDishesAndLeavesThemUnsent)
     WriteSetting("KWComboBox_Hc_Dyj", "无");
     gBackPrint.BackPrint = p2.Name(); // a printer is installed, just not chosen
     PrintTransferTicket("B1", "A2");
-    EXPECT_EQ(prompts.Texts(),
-              QStringList{"转台单没有送到厨房：\n" + kNoReceiptPrinter
-                          + "，没有送到：餐台：A2  转到  B1\n转台已完成，不要再转一次；请告知厨房新的餐台。"});
+    EXPECT_EQ(
+        prompts.Texts(),
+        QStringList{
+            "转台单没有送到厨房：\n打印失败:请选择小票打印机，没有送到：餐台：A2  转到  B1\n转台已完成，不要再转一次；"
+            "请告知厨房新的餐台。"});
 
     prompts.Clear();
     WriteSetting("KWComboBox_Hc_Dyj", unreachable.Name());
@@ -865,8 +867,9 @@ TEST_F(KitchenTickets, WithoutAnyPrinterNoneIsInstalled)
     UseCommonPrinter();
     WriteSetting("KWComboBox_Hc_Dyj", "Kitchen"); // a print queue that does not exist
     PrintHurryTicket("A2", "宫保鸡丁", "2", "份", "2", "");
-    EXPECT_EQ(prompts.Texts(), QStringList{"催菜单没有送到厨房：\n" + kNoPrinterInstalled + "，没有送到：宫保鸡丁 2份\n"
-                                           + "请告知厨房，或在打印机恢复后再催一次。"});
+    EXPECT_EQ(prompts.Texts(),
+              QStringList{QStringLiteral("催菜单没有送到厨房：\n打印失败:没有安装打印机，没有送到：宫保鸡丁 2份\n")
+                          + "请告知厨房，或在打印机恢复后再催一次。"});
 }
 
 TEST_F(KitchenTickets, ADishWhoseGoodsWereDeletedPrintsOnlyOnTheCommonPrinter)

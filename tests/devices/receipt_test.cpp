@@ -181,17 +181,19 @@ TEST_F(Receipt, FailuresAreShownAndNothingPrints)
     TPrinterListener losesJobs(TPrinterListener::DroppingJobs);
     const QString file = folder.filePath("not-a-printer");
     QFile(file).open(QIODevice::WriteOnly);
+    const QString noPrinter = QStringLiteral("打印失败:请选择小票打印机");
+    const QString driverError = QStringLiteral("打印失败:打印机驱动出错");
     struct Case {
         QString receiptPrinter;
         QString kitchenPrinter;
         QString message;
     } cases[] = {
-        {"无", printer.Name(), kNoReceiptPrinter},
-        {"", printer.Name(), kNoReceiptPrinter},
-        {"NoSuchQueue", printer.Name(), kPrinterDriverError}, // not installed
-        {closed.Name(), "无", kPrinterDriverError},           // nobody listening
-        {losesJobs.Name(), "无", kPrinterDriverError},        // the job never reached it
-        {file, "无", kPrinterDriverError},                    // a file is no printer
+        {"无", printer.Name(), noPrinter},
+        {"", printer.Name(), noPrinter},
+        {"NoSuchQueue", printer.Name(), driverError}, // not installed
+        {closed.Name(), "无", driverError},           // nobody listening
+        {losesJobs.Name(), "无", driverError},        // the job never reached it
+        {file, "无", driverError},                    // a file is no printer
     };
     for (const Case &c : cases) {
         gPosPrint.PosPrint = c.receiptPrinter;
@@ -214,7 +216,7 @@ TEST_F(Receipt, WithoutAnyPrinterNothingIsInstalled)
     if (!InstalledPrinters().isEmpty())
         GTEST_SKIP() << "this machine has print queues";
     EXPECT_FALSE(PrintRichEditLines({"A"}, -1, -1, 1));
-    EXPECT_EQ(prompts.Texts(), QStringList{kNoPrinterInstalled});
+    EXPECT_EQ(prompts.Texts(), QStringList{"打印失败:没有安装打印机"});
 }
 
 TEST_F(Receipt, InstalledPrintersHoldTheStationsRawPrinters)
@@ -287,7 +289,7 @@ TEST_F(Receipt, AReceiptIsPrintedOnlyWhenThePrinterTookEveryByteAndEndedTheJob)
         TPrinterListener faulty(c.mode);
         gPosPrint.PosPrint = faulty.Name();
         EXPECT_EQ(PrintRichEditLines(lines, -1, -1, 1), c.printed);
-        EXPECT_EQ(prompts.Texts(), c.printed ? QStringList() : QStringList{kPrinterDriverError});
+        EXPECT_EQ(prompts.Texts(), c.printed ? QStringList() : QStringList{"打印失败:打印机驱动出错"});
         if (c.printed)
             EXPECT_EQ(faulty.Job(), bytes);
     }

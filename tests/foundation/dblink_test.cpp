@@ -35,6 +35,10 @@
 
 namespace {
 
+// What a person reads when the stored password cannot be read.
+const QString kDamagedPassword =
+    QStringLiteral("保存的数据库密码已损坏，无法读取，请重新输入密码，测试连接后保存连接。");
+
 TConnectionSettings MasterOf(const TestServer &server)
 {
     TConnectionSettings s;
@@ -516,14 +520,14 @@ TEST_F(DatabaseLink, ADamagedStoredPasswordIsNamedByTheDialog)
         reasons << reason;
         return false;
     }));
-    EXPECT_EQ(reasons, QStringList{kDamagedPasswordText});
+    EXPECT_EQ(reasons, QStringList{kDamagedPassword});
     gStartupAbort = 0;
 
     TRecordedPrompts prompts;
     TDbLinkForm form(nullptr, kDamagedPasswordText);
     form.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !prompts.Entries().isEmpty(); }, 2000));
-    EXPECT_EQ(prompts.Texts(), QStringList{kDamagedPasswordText});
+    EXPECT_EQ(prompts.Texts(), QStringList{kDamagedPassword});
     EXPECT_EQ(form.edtPwd->text(), "");
     EXPECT_EQ(form.edtName->text(), server.user);
 }

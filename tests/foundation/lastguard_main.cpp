@@ -15,6 +15,7 @@
 
 TEST(LastGuard, AnExceptionLeavingASlotIsShownAndTheProgramRunsOn)
 {
+    const QString failed = QStringLiteral("程序出错，这次操作没有完成，请重试；程序继续运行。");
     TRecordedPrompts prompts;
     QPushButton button(QStringLiteral("结账"));
     int clicks = 0;
@@ -34,8 +35,7 @@ TEST(LastGuard, AnExceptionLeavingASlotIsShownAndTheProgramRunsOn)
     QTest::qWait(1); // the timer's event comes through the event loop
     QApplication::processEvents();
     EXPECT_EQ(clicks, 2);
-    EXPECT_EQ(prompts.Texts(), (QStringList{QStringLiteral("金额或数量超出允许范围！"), kUnexpectedFailureText,
-                                            kUnexpectedFailureText}));
+    EXPECT_EQ(prompts.Texts(), (QStringList{QStringLiteral("金额或数量超出允许范围！"), failed, failed}));
     EXPECT_TRUE(button.isVisible());
 }
 

@@ -232,7 +232,7 @@ TEST(SmallListForms, AnExchangeGoodsIsSavedOnlyWithItsPoints)
         db.prompts.Clear();
         Type(dialog.KWIntEdit1, points);
         Click(dialog.btnOK);
-        EXPECT_EQ(db.prompts.Texts(), QStringList{kNoPointsText});
+        EXPECT_EQ(db.prompts.Texts(), QStringList{"所需积分必须大于0！"});
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_EQ(Text(QStringLiteral("select count(*) from ExchangeGoods")), QStringLiteral("0"));
     }

@@ -196,7 +196,7 @@ TEST_F(OfficePromotions, TheRateButtonFillsTheRowsAndAFullPriceRowIsAskedAbout)
                                   EXPECT_EQ(dialog.Selected->Row(1).value(3), "0.8");
                                   Click(dialog.btnSave);
                               });
-    EXPECT_EQ(db->prompts.Texts(), QStringList{kFullPriceRowsText});
+    EXPECT_EQ(db->prompts.Texts(), QStringList{"有商品的促销折扣仍为1（不打折），确定要保存吗？"});
     EXPECT_EQ(Text("select string_agg(Gid || ':' || GPrice::float8, ',' order by Gid) from GoodsAgioTimeBillInfo"),
               "G1:0.8,G2:0.8");
 }

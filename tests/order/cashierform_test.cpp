@@ -17,6 +17,7 @@
 #include "touchcontrols/kwtouchbutton.h"
 #include "tests/desk/deskfixture.h"
 #include "tests/devices/printerlistener.h"
+#include "tests/order/formpictures.h"
 #include "tests/support/keys.h"
 #include "tests/support/modal.h"
 #include "tests/support/pointer.h"
@@ -488,27 +489,34 @@ TEST_F(Cashier, ADepositTakenAtTheDeskIsSetAgainstTheBill)
     EXPECT_EQ((day.Cash - dayBefore.Cash) + (day.Foregift - dayBefore.Foregift), day.Income - dayBefore.Income);
 }
 
-// The two panels as pictures for the documentation, when CASHIER_SHOTS names a folder (run under
-// Xvfb with the screen size wanted).
-TEST_F(Cashier, Pictures)
+// Both panels at the two screen sizes the terminal runs on: every control shown lies inside the
+// window; their pictures go to docs/screens/ when asked for (KeepFormPictures).
+TEST_F(Cashier, BothPanelsLieInsideTheWindowAtTheTouchSizes)
 {
-    const QString folder = qEnvironmentVariable("CASHIER_SHOTS");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "CASHIER_SHOTS not set";
     Bill("A1", 15);
     Bill("A10", 3);
     Bill("B3", 0);
     TCashierForm f;
     f.show();
-    QApplication::processEvents();
+    const auto inside = [&](const char *panel) {
+        for (const QSize size : {QSize(1024, 768), QSize(1920, 1080)}) {
+            f.resize(size);
+            QApplication::processEvents();
+            for (QWidget *w : f.findChildren<QWidget *>())
+                if (w->isVisibleTo(&f))
+                    EXPECT_TRUE(f.rect().contains(QRect(w->mapTo(&f, QPoint(0, 0)), w->size())))
+                        << panel << " " << size.width() << ": " << qPrintable(w->objectName());
+        }
+    };
     Key(&f, '+');
-    const QString width = QString::number(f.width());
-    QApplication::processEvents();
-    EXPECT_TRUE(f.grab().save(folder + "/order-cashier-bills-" + width + ".png"));
+    ASSERT_TRUE(f.bill->isVisible());
+    inside("bills");
+    KeepFormPictures(f, "order-cashier-bills");
     Key(&f, '-');
     Key(&f, '1');
-    QApplication::processEvents();
-    EXPECT_TRUE(f.grab().save(folder + "/order-cashier-payment-" + width + ".png"));
+    ASSERT_TRUE(f.cash->isVisible());
+    inside("payment");
+    KeepFormPictures(f, "order-cashier-payment");
 }
 
 } // namespace

@@ -27,6 +27,9 @@
 
 namespace {
 
+// The hand-over's question when its open shift took settlements after the screen read it.
+const QString kShiftChanged = QStringLiteral("当前班次又有新的销售数据，屏幕已改为显示最新的数据。确认交班吗？");
+
 // A key typed on the touch screen's keyboard.
 void Press(QWidget *form, char key)
 {
@@ -202,7 +205,7 @@ TEST_F(Clearing, TheHandOverStoresTheSettlementsItsScreenShows)
     Press(&form, '3');
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(income(form), QStringLiteral("200.00"));
-    EXPECT_EQ(prompts.Texts(), QStringList({kOpenShiftChanged}));
+    EXPECT_EQ(prompts.Texts(), QStringList({kShiftChanged}));
     EXPECT_EQ(Column(other, stored), QStringList({"07 0.0000 0.0000 0.0000"}));
     EXPECT_EQ(CurrentOperator().ID, QStringLiteral("0001"));
 
@@ -210,7 +213,7 @@ TEST_F(Clearing, TheHandOverStoresTheSettlementsItsScreenShows)
     prompts.whileAsked = [&] { settle("Z8", 30); };
     Press(&form, '3'); // the question confirmed
     EXPECT_FALSE(form.isVisible());
-    EXPECT_EQ(prompts.Texts(), QStringList({kOpenShiftChanged, kOpenShiftChanged}));
+    EXPECT_EQ(prompts.Texts(), QStringList({kShiftChanged, kShiftChanged}));
     EXPECT_EQ(income(form), QStringLiteral("250.00"));
     EXPECT_EQ(Column(other, stored), QStringList({"07 0.0000 0.0000 0.0000", "07 250.0000 205.0000 20.0000"}));
     EXPECT_EQ(CurrentOperator().ID, QString()); // logged out

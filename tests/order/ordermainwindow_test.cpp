@@ -706,7 +706,10 @@ TEST_F(TableMap, ATouchThatOpensNothingNamesTheReason)
     TouchTable(QStringLiteral("A1"));
     // The touch reads the table again before it asks anything: the lost server is told at once.
     ASSERT_EQ(db.prompts.Texts().size(), 1);
-    EXPECT_TRUE(db.prompts.Texts()[0].contains(ConnectionLostText(ServerAddressText(through.host, through.port))))
+    EXPECT_TRUE(db.prompts.Texts()[0].contains(
+        QStringLiteral("与数据库服务器%1:%2的连接已断开，重新连接没有成功，请确认数据库服务器正在运行后再试。")
+            .arg(through.host)
+            .arg(through.port)))
         << db.prompts.Texts()[0].toStdString();
     db.dm.ConnectGlobal(db.Settings());
 }

@@ -86,7 +86,7 @@ TEST_F(OptionsForm, OtherSettingsOpenTheRegisteredFormThenTheOptionsAreWritten)
 {
     // Not registered: the tip, nothing else.
     ClickAtPointer(form.bt_Bill_01);
-    EXPECT_EQ(prompts.Texts(), QStringList({NotAvailableText(QStringLiteral("其它系统设置"))}));
+    EXPECT_EQ(prompts.Texts(), QStringList({QStringLiteral("[其它系统设置] 功能暂未提供！")}));
 
     int opened = 0;
     RegisterForm(QStringLiteral("TF_ForeSetting"), [&] {

@@ -462,7 +462,8 @@ TEST_F(OrderScreen, ChangingTheTable)
         {"ordering elsewhere",
          "B3",
          true,
-         {"请输入新餐台号:", "确认将 [二号桌] 换到 [B3] 吗?", "调换餐台失败!原因:<br>" + BillInSessionText("二号桌")},
+         {"请输入新餐台号:", "确认将 [二号桌] 换到 [B3] 吗?",
+          QStringLiteral("调换餐台失败!原因:<br>餐台 二号桌 正在其他站点点菜，请稍后再试!")},
          "A2"},
         {"a free table", "B3", false, {"请输入新餐台号:", "确认将 [二号桌] 换到 [B3] 吗?"}, "B3"},
     };

@@ -287,7 +287,7 @@ TEST_F(DishOrdering, AnotherStationOrderingOnTheBillKeepsTheScreenShut)
     ASSERT_TRUE(q.exec("select p_BillSession('" + kA2Bill + "', 1)"));
     TTouchDishOrderForm f;
     EXPECT_FALSE(f.Prepare(kA2Bill, 3));
-    EXPECT_EQ(db->prompts.Texts(), QStringList({BillInSessionText(QStringLiteral("二号桌"))}));
+    EXPECT_EQ(db->prompts.Texts(), QStringList({QStringLiteral("餐台 二号桌 正在其他站点点菜，请稍后再试!")}));
 
     // Free again, the screen opens and holds the session itself.
     ASSERT_TRUE(q.exec("select p_BillSession('" + kA2Bill + "', 0)"));
@@ -655,7 +655,8 @@ TEST_F(DishOrdering, TheOrderScreenNeitherReturnsNorChangesADishItsPrinterHolds)
         ASSERT_EQ(Text(line), "1:1:1");
         db->prompts.Clear();
         onTheNewLine([&](TTouchBillForm &screen) { Type(&screen, c.key); });
-        EXPECT_EQ(db->prompts.Texts(), QStringList({LineOnItsWayText()}));
+        EXPECT_EQ(db->prompts.Texts(),
+                  QStringList({QStringLiteral("该菜品正在送往厨房，不能再修改或删除；厨房收到后可以退菜。")}));
         EXPECT_EQ(Text(returned), "");
         EXPECT_EQ(Text(line), "1:1:1");
     }
@@ -788,12 +789,12 @@ TEST_F(DishOrdering, ChangingTheQuantityOfAnUnsentDishGoesByItsKitchenStateUnder
         {"may have printed",
          TPrinterListener::NeverReading,
          false,
-         {LineQuantityMayBeInTheKitchenText()},
+         {QStringLiteral("该菜品的厨房单可能已经打印，不能修改数量；要少一些请退菜，要多一些请另点。")},
          "G005:1:58::0"},
         {"never got, another station ordering",
          TPrinterListener::Busy,
          true,
-         {asked, "修改菜品数量失败!原因:<br>" + BillInSessionText("二号桌")},
+         {asked, QStringLiteral("修改菜品数量失败!原因:<br>餐台 二号桌 正在其他站点点菜，请稍后再试!")},
          "G005:1:58::0"},
         {"never got", TPrinterListener::Busy, false, {asked}, "G005:2:58::0"},
     };
@@ -1401,7 +1402,7 @@ TEST_F(DishOrderingOnItsOwnServer, ASendUnderWayAsTheServerRestartsKeepsTheOther
         if (opened)
             orderPork(f);
         EXPECT_FALSE(opened);
-        EXPECT_EQ(db->prompts.Texts().value(0), BillInSessionText("二号桌"));
+        EXPECT_EQ(db->prompts.Texts().value(0), QStringLiteral("餐台 二号桌 正在其他站点点菜，请稍后再试!"));
     }
     ASSERT_TRUE(station.waitForFinished(60000));
     const QString output = QString::fromUtf8(station.readAll());

@@ -359,8 +359,10 @@ TEST_F(QuickForms, AServerFailureReadsAsOneSentenceAndTheSaleIsStoredOnTheRetry)
         PressKeys(form, "20");
         Press(form, "确认结账");
         EXPECT_TRUE(killed);
-        EXPECT_EQ(prompts.Texts(), QStringList{ConnectionBrokenText(
-                                       ServerAddressText(DM->GlobalSettings().host, DM->GlobalSettings().port))});
+        EXPECT_EQ(prompts.Texts(),
+                  QStringList{QStringLiteral("与数据库服务器%1:%2的连接中断，请确认数据库服务器正在运行后重试。")
+                                  .arg(DM->GlobalSettings().host)
+                                  .arg(DM->GlobalSettings().port)});
         prompts.Clear();
         ASSERT_TRUE(form.isVisible());
         Press(form, "确认结账");

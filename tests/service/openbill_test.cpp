@@ -201,7 +201,7 @@ TEST_F(TableService, ModifyRegistration)
             try {
                 SaveRegistration(bill, 8, QString(), QString(), false, con);
             } catch (const EBillRefused &e) {
-                refused = e.Text() == BillInSessionText("兰花厅");
+                refused = e.Text() == QStringLiteral("餐台 兰花厅 正在其他站点点菜，请稍后再试!");
             }
             done.arrive_and_wait();
         }

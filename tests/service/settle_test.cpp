@@ -272,7 +272,8 @@ TEST_F(Settle, BillChangedAfterLoadIsRefused)
     {
         TOrderingSession session(other, kA2);
         ASSERT_TRUE(session.Held());
-        EXPECT_EQ(SettleBillsOn(model).Outcome.Texts, QStringList{BillInSessionText("二号桌")});
+        EXPECT_EQ(SettleBillsOn(model).Outcome.Texts,
+                  QStringList{QStringLiteral("餐台 二号桌 正在其他站点点菜，请稍后再试!")});
     }
     other.close();
 }
@@ -526,7 +527,7 @@ TEST_F(Settle, GroupLockRefusesByWhatItThrows)
         {"gone", "delete from BillInfo where bID = 'BI01261214005'", Changed, changed},
         {"line", "insert into BillDetail (dBillID, dGoodsID, dGoodsNum) values ('BI01261214004', 'G003', 1)", Changed,
          changed},
-        {"ordering", "", InSession, BillInSessionText("芙蓉厅")},
+        {"ordering", "", InSession, QStringLiteral("餐台 芙蓉厅 正在其他站点点菜，请稍后再试!")},
     };
     const TCheckoutModel model = Load(kB1);
     ASSERT_EQ(model.Bills.size(), 2u);

@@ -151,7 +151,8 @@ TEST_F(SettleRace, WithdrawAgainstSettle)
         ASSERT_EQ(committed + withdrawn, 1) << round << messages.join("/").toStdString();
         settledRounds += committed;
         for (const QString &m : messages)
-            EXPECT_TRUE(m == kChanged || m == "餐台 [B3]已经结账离店！" || m == BillClosedText(bill))
+            EXPECT_TRUE(m == kChanged || m == "餐台 [B3]已经结账离店！"
+                        || m == QStringLiteral("账单 %1 已经结账或不存在!").arg(bill))
                 << m.toStdString();
         Exec("update TableInfo set tState = 0 where tID = 'B3'");
     }
@@ -362,7 +363,7 @@ TEST_F(SettleRace, DeadlockIsRetriedOnce)
         });
         ADD_FAILURE() << "not refused";
     } catch (const EDatabaseError &e) {
-        EXPECT_EQ(e.Text(), LockConflictText());
+        EXPECT_EQ(e.Text(), QStringLiteral("其他站点正在修改同一账单或数据，请稍后再试！"));
     }
     EXPECT_EQ(runs, 2);
     EXPECT_FALSE(InTransaction(Global()));

@@ -113,7 +113,8 @@ TEST_F(TableTransfer, TransferMovesTheBillAndFreesTheOldTableWhenItWasItsLast)
     QSqlDatabase other = db->database.open("other");
     QSqlQuery q(other);
     ASSERT_TRUE(q.exec("select p_BillSession('" + kS1 + "', 1)"));
-    EXPECT_EQ(Refusal([&] { TransferBillTo(kS1, "A10", moved); }), BillInSessionText("散座"));
+    EXPECT_EQ(Refusal([&] { TransferBillTo(kS1, "A10", moved); }),
+              QStringLiteral("餐台 散座 正在其他站点点菜，请稍后再试!"));
     // Let go on the connection itself: a closed connection's server process may hold its
     // session a moment longer, on a busy machine long enough for the next transfer to meet it.
     ASSERT_TRUE(q.exec("select p_BillSession('" + kS1 + "', 0)"));
@@ -156,8 +157,10 @@ TEST_F(TableTransfer, DepositsAreStoredAsTypedOnOpenBillsOnly)
     EXPECT_EQ(Refusal([&] { AddBillDeposit(kA2, Money::FromString("100000000000000")); }),
               "押金金额不能超过99999999！");
     Exec("update BillInfo set bInRoom = 0 where bID = '" + kS1 + "'");
-    EXPECT_EQ(Refusal([&] { AddBillDeposit(kS1, Money::FromInt(10)); }), BillClosedText(kS1));
-    EXPECT_EQ(Refusal([&] { AddBillDeposit(QString(), Money::FromInt(10)); }), BillClosedText(QString()));
+    EXPECT_EQ(Refusal([&] { AddBillDeposit(kS1, Money::FromInt(10)); }),
+              QStringLiteral("账单 %1 已经结账或不存在!").arg(kS1));
+    EXPECT_EQ(Refusal([&] { AddBillDeposit(QString(), Money::FromInt(10)); }),
+              QStringLiteral("账单  已经结账或不存在!"));
     EXPECT_EQ(Int("select count(*) from Foregift"), 4);
 }
 
@@ -184,12 +187,13 @@ TEST_F(TableTransfer, WithdrawalCopiesTheBillAndItsLinesAndFreesTheTableByTheSet
     EXPECT_EQ(Text("select tState || ':' || tDirtyTime from TableInfo where tID = 'A2'"), "3:0");
 
     // Refused: a bill gone, an empty bill id, a bill another station orders on.
-    EXPECT_EQ(Refusal([&] { WithdrawOpenBill(kA2, "z"); }), BillClosedText(kA2));
-    EXPECT_EQ(Refusal([&] { WithdrawOpenBill(QString(), "z"); }), BillClosedText(QString()));
+    EXPECT_EQ(Refusal([&] { WithdrawOpenBill(kA2, "z"); }), QStringLiteral("账单 %1 已经结账或不存在!").arg(kA2));
+    EXPECT_EQ(Refusal([&] { WithdrawOpenBill(QString(), "z"); }), QStringLiteral("账单  已经结账或不存在!"));
     QSqlDatabase other = db->database.open("other");
     QSqlQuery q(other);
     ASSERT_TRUE(q.exec("select p_BillSession('BI01261214004', 1)"));
-    EXPECT_EQ(Refusal([&] { WithdrawOpenBill("BI01261214004", "z"); }), BillInSessionText("牡丹厅"));
+    EXPECT_EQ(Refusal([&] { WithdrawOpenBill("BI01261214004", "z"); }),
+              QStringLiteral("餐台 牡丹厅 正在其他站点点菜，请稍后再试!"));
     other.close();
 }
 

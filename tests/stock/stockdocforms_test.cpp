@@ -633,7 +633,7 @@ TEST_F(StockDocForms, TheStockUpPurchaseNeedsThePurchaseInRight)
     db->prompts.Clear();
     Click(list->btnPurchase);
     QApplication::processEvents();
-    EXPECT_EQ(db->prompts.Texts(), QStringList{kRightsRefusedText});
+    EXPECT_EQ(db->prompts.Texts(), QStringList{"权限不足，请联系管理员！"});
     EXPECT_FALSE(opened);
     // The purchase-in of the list itself, filled in and confirmed: refused, nothing stored.
     ::OnModal<TPurchaseInForm>([&](TPurchaseInForm &form) {
@@ -641,7 +641,7 @@ TEST_F(StockDocForms, TheStockUpPurchaseNeedsThePurchaseInRight)
         ChooseOwnHead(form);
         db->prompts.Clear();
         Click(form.KWBOk);
-        EXPECT_EQ(db->prompts.Texts(), QStringList{kRightsRefusedText});
+        EXPECT_EQ(db->prompts.Texts(), QStringList{"权限不足，请联系管理员！"});
         EXPECT_TRUE(form.isVisible());
         Click(form.KWBCancel);
     });

@@ -305,7 +305,7 @@ TEST_F(TouchMessages, AQuestionThatRanOutOfTimeSaysSoAndKeepsTheLateTouch)
                 box.tm_AutoExitTimer();
             // Still the modal window: no touch reaches the screen behind.
             EXPECT_EQ(QApplication::activeModalWidget(), &box);
-            EXPECT_EQ(Texts(box.Layout()).join(QString()).contains(kQuestionTimedOutText), c.told);
+            EXPECT_EQ(Texts(box.Layout()).join(QString()).contains("等待回答超时，已取消，没有执行。"), c.told);
             EXPECT_EQ(box.bt_Cancel->isVisible(), !c.told);
             EXPECT_FALSE(box.tm_AutoExit->isActive() && c.told);
             box.bt_OK->Click();

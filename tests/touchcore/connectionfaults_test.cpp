@@ -48,7 +48,7 @@ TEST_F(ConnectionFaults, ACommitRefusedWithItsAnswerLostIsReportedNotStored)
     const QList<long long> before = Stored();
     dropNext = true;
     const QString said = PurchaseIn();
-    EXPECT_TRUE(said.endsWith(kCommitNotStoredText)) << said.toStdString();
+    EXPECT_TRUE(said.endsWith("保存时与数据库服务器的连接中断，数据没有保存，请重试。")) << said.toStdString();
     EXPECT_EQ(proxy->Dropped(), 1);
     EXPECT_EQ(Stored(), before);
     // Without the lost answer the server's own reason comes back.
@@ -98,7 +98,9 @@ TEST_F(ConnectionFaults, ALineWhoseAnswerIsLostIsNeverAddedTwice)
         add();
         ADD_FAILURE() << "the line was reported stored";
     } catch (const EDatabaseError &e) {
-        EXPECT_TRUE(e.Text().endsWith(kCommitUnknownText)) << qPrintable(e.Text());
+        EXPECT_TRUE(
+            e.Text().endsWith("保存时与数据库服务器的连接中断，无法确认数据是否已经保存，请先查看数据再决定是否重做。"))
+            << qPrintable(e.Text());
     }
     EXPECT_EQ(proxy->Dropped(), 1);
     EXPECT_EQ(lines(), (QPair<int, double>(1, 1))); // stored once, as the server committed it
@@ -119,7 +121,9 @@ TEST_F(ConnectionFaults, AConnectionEndedMidSaleReadsAsOneSentence)
     const QList<long long> before = Stored();
     const QString said = QuickSale();
     hook.Reset();
-    EXPECT_EQ(said, ConnectionBrokenText(ServerAddressText(DM->GlobalSettings().host, DM->GlobalSettings().port)));
+    EXPECT_EQ(said, QStringLiteral("与数据库服务器%1:%2的连接中断，请确认数据库服务器正在运行后重试。")
+                        .arg(DM->GlobalSettings().host)
+                        .arg(DM->GlobalSettings().port));
     EXPECT_EQ(Stored(), before);
     // The next try runs on a new connection.
     EXPECT_EQ(QuickSale(), "");

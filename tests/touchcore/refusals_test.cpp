@@ -66,7 +66,7 @@ TEST_F(TerminalRefusals, ATakenSessionNamesSettlingOrOrdering)
         SCOPED_TRACE("ordering");
         TOrderingSession session(other, id);
         ASSERT_TRUE(session.Held());
-        EXPECT_EQ(BillBusyText(order->Connection(), id), BillInSessionText("一号桌"));
+        EXPECT_EQ(BillBusyText(order->Connection(), id), QStringLiteral("餐台 一号桌 正在其他站点点菜，请稍后再试!"));
         EXPECT_FALSE(TOrderingSession(order->Connection(), id).Held());
     }
 }

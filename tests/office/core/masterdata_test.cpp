@@ -243,7 +243,6 @@ TEST(FloorData, BatchSkipsNumbersUsedInAnyCase)
     }
     OfficeRulesDatabase db;
     db.Exec(QStringLiteral("insert into TableInfo (tID, tName) values ('a03', 'a03')"));
-    EXPECT_TRUE(TableNumberUsed(QStringLiteral("A03")));
     EXPECT_EQ(AddTable({QStringLiteral("A03"), QStringLiteral("x"), QStringLiteral("001"), {}, {}, 1, false}),
               TTableSave::NumberUsed);
 }

@@ -1663,7 +1663,8 @@ TEST_F(OneSetOfBooks, TheCounterStoresOnlyTheSalesItsScreenShowed)
     });
     Click(form.findChild<TKWTouchButton *>(QStringLiteral("开始交班")));
     EXPECT_TRUE(asked->Ran);
-    EXPECT_EQ(shownWhileAsked, "销售单数：2/实收金额：12.00 " + kOpenShiftChanged);
+    EXPECT_EQ(shownWhileAsked,
+              "销售单数：2/实收金额：12.00 当前班次又有新的销售数据，屏幕已改为显示最新的数据。确认交班吗？");
     EXPECT_EQ(Text(stored), "none");
     EXPECT_TRUE(form.isVisible());
 

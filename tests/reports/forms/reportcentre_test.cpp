@@ -55,7 +55,7 @@ TEST_F(ReportCentre, EachButtonTestsItsReportRight)
         QString tab; // the tab that opens; empty: none
         QString tip; // the tip shown; empty: none
     };
-    const QString refused = kRightsRefusedText;
+    const QString refused = QStringLiteral("权限不足，请联系管理员！");
     const QList<Case> cases{
         {"clerk", "0000100000", "TF_ReckonBillQuery", "结帐单查询", ""},
         {"clerk", "1111011111", "TF_ReckonBillQuery", "", refused},
@@ -175,7 +175,7 @@ TEST(BusinessQueryFrame, OpensTheReportFormsInItsTabs)
         RunOfficeEntry(entry, tabs);
         SCOPED_TRACE(entry.Title.toStdString());
         if (gRightsReport.mid(entry.Position - 1, 1) != QLatin1String("1")) { // right 28 and those past 32 refused
-            EXPECT_EQ(db.prompts.Texts(), QStringList{kRightsRefusedText});
+            EXPECT_EQ(db.prompts.Texts(), QStringList{"权限不足，请联系管理员！"});
             continue;
         }
         ++opened;

@@ -170,7 +170,7 @@ TEST_F(ReportFrame, RowsComeAsTheGridScrollsWithFootersOfAllRows)
     form->resize(900, 500);
     Click(form->BitBtn1);
     TReportGrid *grid = form->cxGrid1;
-    EXPECT_EQ(grid->Model()->rowCount(), TReportModel::kFirstRows);
+    EXPECT_EQ(grid->Model()->rowCount(), 100); // the first rows only
     EXPECT_EQ(grid->Model()->TotalCount(), 250);
     EXPECT_EQ(Column(grid, "bDocNo").mid(0, 3), (QStringList{"ZD0001", "ZD0002", "ZD0003"})); // number order
     EXPECT_EQ(grid->FooterText(5), "31375.00");                                               // 1 + ... + 250
@@ -196,7 +196,7 @@ TEST_F(ReportFrame, RowsComeAsTheGridScrollsWithFootersOfAllRows)
         EXPECT_EQ(Column(grid, "bIncomeM").mid(0, 3), (QStringList{"1.00", "2.00", "3.00"}));
     else
         EXPECT_EQ(Column(grid, "bIncomeM").mid(0, 3), (QStringList{"250.00", "249.00", "248.00"}));
-    EXPECT_EQ(grid->Model()->rowCount(), TReportModel::kFirstRows);
+    EXPECT_EQ(grid->Model()->rowCount(), 100);
     EXPECT_EQ(grid->FooterText(5), "31375.00");
     // Read to the end a batch at a time, the rows keep the sorted order: none twice, none left out.
     const QString path = db.folder.filePath("rows.xlsx");
@@ -227,12 +227,12 @@ TEST_F(ReportFrame, RowsStillToComeWhenTheServerEndsTheSessionAreSaidToBeLost)
     Show();
     Click(form->BitBtn1);
     TReportGrid *grid = form->cxGrid1;
-    ASSERT_EQ(grid->Model()->rowCount(), TReportModel::kFirstRows);
+    ASSERT_EQ(grid->Model()->rowCount(), 100);
     EndSessions(db);
     grid->View()->scrollToBottom();
     QApplication::processEvents();
-    EXPECT_EQ(db.prompts.Texts(), QStringList{kReportRowsLostText});
-    EXPECT_EQ(grid->Model()->rowCount(), TReportModel::kFirstRows);
+    EXPECT_EQ(db.prompts.Texts(), QStringList{"与数据库服务器的连接已断开，其余的行没有读到，请重新查询。"});
+    EXPECT_EQ(grid->Model()->rowCount(), 100);
     EXPECT_FALSE(grid->Model()->canFetchMore(QModelIndex()));
     db.prompts.Clear();
     Click(form->BitBtn1);
@@ -317,7 +317,10 @@ TEST_F(ReportFrame, AConnectionTheServerClosedIsOpenedAgainBeforeTheNextQuery)
     EndSessions(db);
     Click(form->BitBtn1);
     EXPECT_EQ(db.prompts.Texts(),
-              QStringList{ConnectionLostText(ServerAddressText(DM->GlobalSettings().host, DM->GlobalSettings().port))});
+              QStringList{QStringLiteral(
+                              "与数据库服务器%1:%2的连接已断开，重新连接没有成功，请确认数据库服务器正在运行后再试。")
+                              .arg(DM->GlobalSettings().host)
+                              .arg(DM->GlobalSettings().port)});
     EXPECT_EQ(form->cxGrid1->Model()->TotalCount(), 0);
     execOrFail(admin, QString("alter database %1 allow_connections true").arg(db.database.name()));
     db.prompts.Clear();

@@ -140,7 +140,7 @@ TEST_F(ReckonBillQuery, UndoTestsTheRightTheDayAndEveryTableFirst)
              gOperatorName = "clerk";
              gRightsFront = QString(22, '1') + "0";
          },
-         {kRightsRefusedText},
+         {"权限不足，请联系管理员！"},
          false},
         {"another day",
          [] { SetCurrentDateTimeForTests(QDateTime(QDate(2024, 5, 16), QTime(0, 1))); },

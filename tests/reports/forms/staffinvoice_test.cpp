@@ -78,14 +78,14 @@ TEST_F(StaffAndInvoices, AnInvoiceIsRecordedOnceEvenFromTwoStations)
     EXPECT_EQ(Scalar("select bInvoice from ReckonBF where bDocNo = 'ZD01'").toDouble(), 0);
     grid->View()->setCurrentIndex(grid->Proxy()->index(1, 0)); // ZD02 has its invoice: told, no dialog
     Click(form.KWPNGButton1);
-    EXPECT_EQ(db.prompts.Texts(), QStringList{kAlreadyInvoicedText});
+    EXPECT_EQ(db.prompts.Texts(), QStringList{"该单据已经开过发票，请重新选择！"});
     db.prompts.Clear();
 
     // Another station invoices ZD01 after this grid read it: this station's amount is refused.
     db.Exec("update ReckonBF set bInvoice = 50 where bDocNo = 'ZD01' and bInvoice = 0");
     grid->View()->setCurrentIndex(grid->Proxy()->index(0, 0));
     InvoiceCurrentRow(form, "80");
-    EXPECT_EQ(db.prompts.Texts(), QStringList{kAlreadyInvoicedText});
+    EXPECT_EQ(db.prompts.Texts(), QStringList{"该单据已经开过发票，请重新选择！"});
     EXPECT_EQ(Scalar("select bInvoice from ReckonBF where bDocNo = 'ZD01'").toDouble(), 50);
     EXPECT_EQ(Column(grid, "bInvoice")[0], "50.00");
 
