@@ -268,9 +268,19 @@ QStringList DishTexts(const QList<TTicketDish> &dishes)
     return texts;
 }
 
-// The tickets of one action that did not reach their printers, shown together at the end:
-// `Head` naming the ticket, each printer with why it failed and what it did not get, and `Note`
-// under them.
+// How the failure of one action's tickets reads: above the printers and under them, by whether
+// a printer may have printed its ticket all the same.
+struct TTicketName {
+    QString Ticket;      // the ticket as it prints ("退菜单"); empty for a new order's
+    QString Head;        // when every printer surely got nothing
+    QString Note;        // under what surely never reached its printer
+    QString MayHaveHead; // when a printer may have it
+    QString MayHaveNote; // what to do then
+};
+
+// The tickets of one action that did not reach their printers, shown together at the end: the
+// head naming the ticket, each printer with why it failed and what it did or may not have got,
+// and what to do under them.
 class TTicketFailures {
 public:
     ~TTicketFailures()
@@ -296,8 +306,8 @@ public:
     // What failed is not told (the program ends before the printers answered).
     void Forget() { m_texts.clear(); }
 
-    // A ticket that failed: a station check before any printer was tried (its text already says
-    // so), or a printer's failure.
+    // A ticket its printer surely got none of: a station check before any printer was tried (its
+    // text already says so), or a printer that could not be reached or did not begin in time.
     void Add(const QString &failure, const QStringList &items)
     {
         m_texts << failure + QStringLiteral("，没有送到：") + items.join(QStringLiteral("、"));
@@ -310,21 +320,33 @@ public:
         m_texts << UnconfirmedFailureText(failure, items);
         m_unconfirmed = true;
     }
+    // A ticket of no order line that its printer may have printed (it took bytes, then broke off
+    // or never ended the job): the kitchen may have it, so doing the change again, or telling the
+    // kitchen as if it had nothing, could count twice.
+    void AddMayHave(const QString &failure, const QStringList &items)
+    {
+        m_texts << failure + QStringLiteral("，") + Name.Ticket + QStringLiteral("可能已经打印：")
+                       + items.join(QStringLiteral("、"));
+        m_mayHave = true;
+    }
     // True while no ticket failed.
     bool None() const { return m_texts.isEmpty(); }
 
-    QString Head;
-    QString Note; // under what never reached the kitchen
+    TTicketName Name;
 
 private:
     QString Text() const
     {
-        return Head + m_texts.join(QLatin1Char('\n')) + (m_missed ? Note : QString())
+        // What to do where a printer may have the ticket covers those that surely have nothing:
+        // the kitchen is asked first.
+        const QString note = m_mayHave ? Name.MayHaveNote : m_missed ? Name.Note : QString();
+        return (m_mayHave ? Name.MayHaveHead : Name.Head) + m_texts.join(QLatin1Char('\n')) + note
                + (m_unconfirmed ? QLatin1Char('\n') + UnconfirmedFailureNote() : QString());
     }
 
     QStringList m_texts;
     bool m_missed = false;
+    bool m_mayHave = false;
     bool m_unconfirmed = false;
 };
 
@@ -415,13 +437,16 @@ bool TellAfterPrinting(const TPrinterRun &run, const TPrintOutcome &outcome, int
         return true;
     }
     const bool missed = printedJobs == 0 && JobNeverReachedPrinter(outcome.Error);
-    // An order's line the printer may have taken (or took at an earlier send) ends unconfirmed:
-    // the message says that the kitchen may have it, never that it did not arrive.
+    // An order's line the printer may have taken (or took at an earlier send) ends unconfirmed,
+    // and any other ticket the printer may have printed is told so: the message says that the
+    // kitchen may have it, never that it did not arrive.
     const QString failure = PrinterFailureText(run.Printer, outcome.Error);
     if (run.Order == TOrderLines::Handed || (run.Order == TOrderLines::New && !missed))
         failures.AddUnconfirmed(failure, run.Items);
-    else
+    else if (missed)
         failures.Add(failure, run.Items);
+    else
+        failures.AddMayHave(failure, run.Items);
     if (missed)
         Tell(journal, &TTicketJournal::Missed, run.Lines);
     return false;
@@ -444,27 +469,67 @@ QList<int> PrintPlan(const TTicketPlan &plan, TTicketFailures &failures, const T
     return sent;
 }
 
+// How the failure of a ticket printed after a committed change reads: the ticket named as it
+// prints ("退菜单"), so it is never taken for an order's, above the printers, and under them what
+// to do; a return, a transfer and a struck-off dish also say that the change stands (done again it
+// would count twice). Where a printer may have the ticket, the kitchen is asked first: a ticket
+// printed again, or a kitchen told twice, counts twice.
+TTicketName ChangeTicketName(TChangeTicket kind)
+{
+    QString ticket, stands, remedy, mayHaveRemedy;
+    QString missed = QStringLiteral("没有送到厨房：");
+    switch (kind) {
+    case TChangeTicket::Return:
+        ticket = QStringLiteral("退菜单");
+        stands = QStringLiteral("退菜已保存在账单上，不要再退一次；");
+        remedy = QStringLiteral("请告知厨房这些菜品已退。");
+        mayHaveRemedy = QStringLiteral("请问厨房是否收到退菜单，没有收到就告知厨房这些菜品已退。");
+        break;
+    case TChangeTicket::Hurry:
+        ticket = QStringLiteral("催菜单");
+        remedy = QStringLiteral("请告知厨房，或在打印机恢复后再催一次。");
+        mayHaveRemedy = QStringLiteral("这次催菜没有计入催菜次数（催菜单打印正常结束才计入）；请问厨房是否收到催菜单，"
+                                       "没有收到就告知厨房，或在打印机恢复后再催一次。");
+        break;
+    case TChangeTicket::Reprint:
+        ticket = QStringLiteral("补打单");
+        remedy = QStringLiteral("请检查打印机后再补打一次。");
+        mayHaveRemedy = QStringLiteral("请问厨房是否收到补打单，没有收到再检查打印机后补打一次。");
+        break;
+    case TChangeTicket::Transfer:
+        ticket = QStringLiteral("转台单");
+        stands = QStringLiteral("转台已完成，不要再转一次；");
+        remedy = QStringLiteral("请告知厨房新的餐台。");
+        mayHaveRemedy = QStringLiteral("请问厨房是否收到转台单，没有收到就告知厨房新的餐台。");
+        break;
+    case TChangeTicket::DishPassSlip:
+        // The dish stays struck off whatever becomes of its slip (striking it again is refused).
+        ticket = QStringLiteral("划菜单");
+        missed = QStringLiteral("没有打印：");
+        stands = QStringLiteral("划菜已保存，菜品已是 [已上桌]，不用再划；");
+        remedy = QStringLiteral("请检查打印机，并告知传菜的同事。");
+        mayHaveRemedy = QStringLiteral("请检查打印机，并问传菜的同事是否收到划菜单，没有收到就告知他们。");
+        break;
+    }
+    return {ticket, ticket + missed + QLatin1Char('\n'), QLatin1Char('\n') + stands + remedy,
+            ticket + QStringLiteral("的打印没有正常结束：\n"), QLatin1Char('\n') + stands + mayHaveRemedy};
+}
+
 // The text under the failures of a new order's tickets printed aside that never reached their
 // printer: the order itself is stored.
 const QString kOrderStoredNote =
     QStringLiteral("\n菜品已保存在账单上；没有送到厨房的菜品仍是未送单的菜品，再次送单时打印。");
 
-// How the failure of a ticket printed after a committed change reads: the ticket named as it
-// prints ("退菜" makes "退菜单"), so it is never taken for an order's, above the printers, and
-// under them what to do; a return or a transfer also says that it stands (done again it would
-// count twice). A new order's failure keeps its own note.
+// The failure's words of a ticket by the picture it prints under.
 TTicketName TicketName(int picture)
 {
-    QString remedy;
     switch (picture & ~1) {
-    case tpNewOrder: return {QString(), kOrderStoredNote};
-    case tpReprint: remedy = QStringLiteral("请检查打印机后再补打一次。"); break;
-    case tpReturn: remedy = QStringLiteral("退菜已保存在账单上，不要再退一次；请告知厨房这些菜品已退。"); break;
-    case tpHurry: remedy = QStringLiteral("请告知厨房，或在打印机恢复后再催一次。"); break;
-    case tpTransfer: remedy = QStringLiteral("转台已完成，不要再转一次；请告知厨房新的餐台。"); break;
-    default: break;
+    case tpReprint: return ChangeTicketName(TChangeTicket::Reprint);
+    case tpReturn: return ChangeTicketName(TChangeTicket::Return);
+    case tpHurry: return ChangeTicketName(TChangeTicket::Hurry);
+    case tpTransfer: return ChangeTicketName(TChangeTicket::Transfer);
+    default: return {QString(), QString(), kOrderStoredNote, QString(), QString()};
     }
-    return {KindMark(picture) + QStringLiteral("单没有送到厨房：\n"), QLatin1Char('\n') + remedy};
 }
 
 // What a plan printed aside tells once every printer has answered: the lines that reached their
@@ -508,8 +573,7 @@ void PrintPlanAside(const TTicketPlan &plan, const TTicketName &name, const TTic
     state->Done = done;
     state->Sent = plan.Nowhere;
     state->Left = plan.Runs.size();
-    state->Failures.Head = name.Head;
-    state->Failures.Note = name.Note;
+    state->Failures.Name = name;
     TellBeforePrinting(plan, state->Failures, &state->Journal);
     for (const TPrinterRun &run : plan.Runs)
         Tell(&state->Journal, &TTicketJournal::Sending, run.Lines);
@@ -960,12 +1024,11 @@ void PrintTransferTicket(const QString &newTable, const QString &oldTable)
     PrintTicketsAside(plan, TicketName(tpTransfer), {});
 }
 
-void PrintTicketJobAside(const QString &printer, const QByteArray &bytes, const QStringList &items,
-                         const TTicketName &name)
+void PrintTicketJobAside(const QString &printer, const QByteArray &bytes, const QStringList &items, TChangeTicket kind)
 {
     TTicketPlan plan;
     PlanOneJob(printer, bytes, items, plan);
-    PrintTicketsAside(plan, name, {});
+    PrintTicketsAside(plan, ChangeTicketName(kind), {});
 }
 
 void AwaitOrdersOfBills(const QStringList &billIds, const QSqlDatabase &db)

@@ -15,7 +15,9 @@
 // Every ticket but the waiting new order (PrintNewOrderTickets) prints aside: the call hands its
 // jobs to the printers' queues and returns, no window waits on a printer, and a failure is shown
 // once the printer has answered (ShowLatePrintFailure), headed with the ticket's name as it prints
-// ("退菜单", "催菜单", "转台单", "补打单") and ending with what to do.
+// ("退菜单", "催菜单", "转台单", "补打单") and ending with what to do. A ticket is told as not
+// delivered only where its printer surely got none of it; one the printer may have printed (it
+// broke off or never ended the job after taking bytes) is told so, with what to ask the kitchen.
 
 #include "service/kitchenorders.h"
 
@@ -67,17 +69,12 @@ void PrintKitchenReprint(const QString &table, const QString &dish, const QStrin
 // "餐台：" + old table + "  转到  " + new table.
 void PrintTransferTicket(const QString &newTable, const QString &oldTable);
 
-// How the failure of a ticket printed aside reads: `Head` above the printers, each with why and
-// what it did not get, and `Note` under them.
-struct TTicketName {
-    QString Head;
-    QString Note;
-};
+// The tickets that follow a change already stored, for what their failure says.
+enum class TChangeTicket { Return, Hurry, Reprint, Transfer, DishPassSlip };
 // A ticket of a kind of its own (the dish-pass slip) printed aside as those above: `printer`
 // checked as the station checks the common kitchen printer (installed, chosen), then `bytes`
 // handed to its queue as one job; `items` are what it carries, named in the failure.
-void PrintTicketJobAside(const QString &printer, const QByteArray &bytes, const QStringList &items,
-                         const TTicketName &name);
+void PrintTicketJobAside(const QString &printer, const QByteArray &bytes, const QStringList &items, TChangeTicket kind);
 
 // Runs the application's events, under a busy cursor and with keys and clicks held back, until
 // every send of this program printing aside a new order of one of `billIds` has been answered by

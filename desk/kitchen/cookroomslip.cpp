@@ -82,12 +82,10 @@ QByteArray DishPassSlipBytes(const TKitchenDish &dish, const TDishPassPrinter &p
 
 void PrintDishPassSlip(const TKitchenDish &dish, const TDishPassPrinter &p)
 {
-    // The dish stays struck off whatever becomes of its slip (striking it again is refused).
-    static const TTicketName name{
-        QStringLiteral("划菜单没有打印：\n"),
-        QStringLiteral("\n划菜已保存，菜品已是 [已上桌]，不用再划；请检查打印机，并告知传菜的同事。")};
+    // The dish stays struck off whatever becomes of its slip; its failure says so.
     PrintTicketJobAside(p.Name, DishPassSlipBytes(dish, p, gOperator),
-                        {dish.GoodsName + QLatin1Char(' ') + PlainNumberText(dish.Quantity) + dish.Unit}, name);
+                        {dish.GoodsName + QLatin1Char(' ') + PlainNumberText(dish.Quantity) + dish.Unit},
+                        TChangeTicket::DishPassSlip);
 }
 
 TKitchenStateChange ChangeKitchenState(const TKitchenDish &dish, int state, const TDishPassPrinter *slip,

@@ -290,16 +290,20 @@ TEST_F(CookRoom, StrikingOffPrintsOneSlipAndAStaleStrikeGetsTheNote)
 
 // A slip printer that refuses, or takes the slip and never ends it, holds nothing: the dish is
 // struck off and the screen answers at once. Once the printer has answered, one box names the
-// slip, the printer, why and the dish, and says that the dish stays struck off.
+// slip, the printer, why, the dish and whether the slip may have printed all the same, and says
+// that the dish stays struck off.
 TEST_F(CookRoom, ADeadSlipPrinterNeverHoldsTheStrikeAndItsFailureNamesTheSlip)
 {
     const struct {
         const char *name;
         TPrinterListener::TMode mode;
-        const char *why, *table, *dish;
+        const char *table, *head, *why, *dish, *note;
     } cases[] = {
-        {"refusing", TPrinterListener::Busy, "连接不上", "A2", "宫保鸡丁 2份"},
-        {"never reading", TPrinterListener::NeverReading, "收完后没有在限时内结束", "S1", "宫保鸡丁 1份"},
+        {"refusing", TPrinterListener::Busy, "A2", "划菜单没有打印：", "连接不上，没有送到：", "宫保鸡丁 2份",
+         "划菜已保存，菜品已是 [已上桌]，不用再划；请检查打印机，并告知传菜的同事。"},
+        {"never reading", TPrinterListener::NeverReading, "S1", "划菜单的打印没有正常结束：",
+         "收完后没有在限时内结束，划菜单可能已经打印：", "宫保鸡丁 1份",
+         "划菜已保存，菜品已是 [已上桌]，不用再划；请检查打印机，并问传菜的同事是否收到划菜单，没有收到就告知他们。"},
     };
     ShowAsList();
     Open([&](TCookRoomForm &f) {
@@ -319,10 +323,8 @@ TEST_F(CookRoom, ADeadSlipPrinterNeverHoldsTheStrikeAndItsFailureNamesTheSlip)
                                .arg(c.table)),
                       "7");
             AwaitPrintingAside();
-            EXPECT_EQ(db->prompts.Texts(),
-                      QStringList{"划菜单没有打印：\n打印失败:打印机 " + printer.Name() + " " + c.why + "，没有送到："
-                                  + c.dish
-                                  + "\n划菜已保存，菜品已是 [已上桌]，不用再划；请检查打印机，并告知传菜的同事。"});
+            EXPECT_EQ(db->prompts.Texts(), QStringList{QString(c.head) + "\n打印失败:打印机 " + printer.Name() + " "
+                                                       + c.why + c.dish + "\n" + c.note});
         }
     });
 }

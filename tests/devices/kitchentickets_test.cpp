@@ -15,6 +15,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -674,44 +677,103 @@ TEST_F(KitchenTickets, TicketsAfterAChangeAreHandedOverAtOnceAndPrintBehindTheOr
 }
 
 // A ticket after a change that its printer did not take is told as that ticket, named as it
-// prints, never as an order's: the printer, why and what it did not get, then that the change
-// itself stands and what to do.
-TEST_F(KitchenTickets, AFailedTicketAfterAChangeSaysWhichTicketAndWhatToDo)
+// prints, never as an order's: the printer, why and what it carries, then that the change itself
+// stands and what to do. "没有送到" only where the printer surely got nothing (it refused the
+// connection); where it took the ticket and never ended the job, the kitchen may have it: the box
+// says so and asks the kitchen first, since a ticket printed again, or a kitchen told twice,
+// counts twice. Each kind on a printer of its own, so that all of them wait at once.
+TEST_F(KitchenTickets, AFailedTicketAfterAChangeSaysWhetherTheKitchenMayHaveItAndWhatToDo)
 {
     const struct {
         const char *name;
-        std::function<void()> print;
-        QString ticket, items, remedy;
-    } cases[] = {
-        {"return", [] { PrintReturnTicket("A2", "宫保鸡丁", "2", "份", "2"); }, "退菜单", "宫保鸡丁 2份",
-         "退菜已保存在账单上，不要再退一次；请告知厨房这些菜品已退。"},
-        {"hurry", [] { PrintHurryTicket("A2", "宫保鸡丁", "2", "份", "2", "加急"); }, "催菜单", "宫保鸡丁 2份",
-         "请告知厨房，或在打印机恢复后再催一次。"},
+        std::function<void(const QString &printer)> print; // the common kitchen printer is `printer`
+        QString items, missedHead, missedNote, mayHaveHead, mayHaveWords, mayHaveNote;
+    } kinds[] = {
+        {"return", [](const QString &) { PrintReturnTicket("A2", "宫保鸡丁", "2", "份", "2"); }, "宫保鸡丁 2份",
+         "退菜单没有送到厨房：", "退菜已保存在账单上，不要再退一次；请告知厨房这些菜品已退。",
+         "退菜单的打印没有正常结束：", "退菜单可能已经打印",
+         "退菜已保存在账单上，不要再退一次；请问厨房是否收到退菜单，没有收到就告知厨房这些菜品已退。"},
+        {"hurry", [](const QString &) { PrintHurryTicket("A2", "宫保鸡丁", "2", "份", "2", "加急"); }, "宫保鸡丁 2份",
+         "催菜单没有送到厨房：", "请告知厨房，或在打印机恢复后再催一次。", "催菜单的打印没有正常结束：",
+         "催菜单可能已经打印",
+         "这次催菜没有计入催菜次数（催菜单打印正常结束才计入）；请问厨房是否收到催菜单，没有收到就告知厨房，"
+         "或在打印机恢复后再催一次。"},
         {"table hurry",
-         [] {
-             PrintTableHurryTickets("K1", hmGoods, {{"G1", "", true}});
+         [](const QString &) {
+             PrintTableHurryTickets("K1", hmGoods, {{"G2", "", true}});
          },
-         "催菜单", "宫保鸡丁 2份", "请告知厨房，或在打印机恢复后再催一次。"},
-        {"reprint", [] { PrintKitchenReprint("A2", "宫保鸡丁", "2", "份", "2"); }, "补打单", "宫保鸡丁 2份",
-         "请检查打印机后再补打一次。"},
-        {"transfer", [] { PrintTransferTicket("B1", "A2"); }, "转台单", "餐台：A2  转到  B1",
-         "转台已完成，不要再转一次；请告知厨房新的餐台。"},
+         "啤酒 6瓶", "催菜单没有送到厨房：", "请告知厨房，或在打印机恢复后再催一次。", "催菜单的打印没有正常结束：",
+         "催菜单可能已经打印",
+         "这次催菜没有计入催菜次数（催菜单打印正常结束才计入）；请问厨房是否收到催菜单，没有收到就告知厨房，"
+         "或在打印机恢复后再催一次。"},
+        {"reprint", [](const QString &) { PrintKitchenReprint("A2", "米饭", "1", "碗", "4"); }, "米饭 1碗",
+         "补打单没有送到厨房：", "请检查打印机后再补打一次。", "补打单的打印没有正常结束：", "补打单可能已经打印",
+         "请问厨房是否收到补打单，没有收到再检查打印机后补打一次。"},
+        {"transfer", [](const QString &) { PrintTransferTicket("B1", "A2"); }, "餐台：A2  转到  B1",
+         "转台单没有送到厨房：", "转台已完成，不要再转一次；请告知厨房新的餐台。", "转台单的打印没有正常结束：",
+         "转台单可能已经打印", "转台已完成，不要再转一次；请问厨房是否收到转台单，没有收到就告知厨房新的餐台。"},
+        {"dish-pass slip",
+         [](const QString &printer) {
+             PrintTicketJobAside(printer, Gbk("    划菜单\n宫保鸡丁    数量:2\n"), {"宫保鸡丁 2份"},
+                                 TChangeTicket::DishPassSlip);
+         },
+         "宫保鸡丁 2份", "划菜单没有打印：",
+         "划菜已保存，菜品已是 [已上桌]，不用再划；请检查打印机，并告知传菜的同事。", "划菜单的打印没有正常结束：",
+         "划菜单可能已经打印",
+         "划菜已保存，菜品已是 [已上桌]，不用再划；请检查打印机，并问传菜的同事是否收到划菜单，没有收到就告知他们。"},
     };
-    TPrinterListener dropping(TPrinterListener::DroppingJobs);
+    const struct {
+        const char *name;
+        TPrinterListener::TMode mode;
+        QString why;
+        bool mayHave;
+    } printers[] = {
+        {"refusing", TPrinterListener::Busy, "连接不上", false},
+        {"never reading", TPrinterListener::NeverReading, "收完后没有在限时内结束", true},
+    };
     UseCommonPrinter();
-    WriteSetting("KWComboBox_Hc_Dyj", dropping.Name());
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
+    for (const auto &p : printers) {
+        SCOPED_TRACE(p.name);
         prompts.Clear();
-        c.print();
+        std::vector<std::unique_ptr<TPrinterListener>> faulty;
+        for (const auto &k : kinds) {
+            faulty.push_back(std::make_unique<TPrinterListener>(p.mode));
+            WriteSetting("KWComboBox_Hc_Dyj", faulty.back()->Name());
+            k.print(faulty.back()->Name());
+        }
         AwaitPrintingAside();
-        ASSERT_EQ(prompts.Texts().size(), 1);
-        const QString told = prompts.Texts().first();
-        // Reset while connecting or after the bytes, as the race goes: either reason.
-        EXPECT_TRUE(told.startsWith(c.ticket + "没有送到厨房：\n打印失败:打印机 " + dropping.Name() + " "))
-            << told.toStdString();
-        EXPECT_TRUE(told.endsWith("，没有送到：" + c.items + "\n" + c.remedy)) << told.toStdString();
+        const QStringList told = prompts.Texts();
+        ASSERT_EQ(told.size(), qsizetype(std::size(kinds))) << told.join('|').toStdString();
+        for (std::size_t i = 0; i < std::size(kinds); ++i) {
+            const auto &k = kinds[i];
+            SCOPED_TRACE(k.name);
+            const QString printer = "打印失败:打印机 " + faulty[i]->Name() + " " + p.why;
+            const auto box = std::find_if(told.begin(), told.end(),
+                                          [&](const QString &text) { return text.contains(printer + "，"); });
+            ASSERT_NE(box, told.end()) << told.join('|').toStdString();
+            EXPECT_EQ(*box, p.mayHave ? k.mayHaveHead + "\n" + printer + "，" + k.mayHaveWords + "：" + k.items + "\n"
+                                            + k.mayHaveNote
+                                      : k.missedHead + "\n" + printer + "，没有送到：" + k.items + "\n" + k.missedNote);
+        }
     }
+}
+
+// A ticket after a change on two kitchens' printers, one refusing and one that may have printed it:
+// each printer is told as it went, and the box as a whole says that the kitchen may have it.
+TEST_F(KitchenTickets, AFailedTicketOnTwoPrintersOneOfWhichMayHaveItIsToldAsMayHave)
+{
+    TPrinterListener refusing(TPrinterListener::Busy), silent(TPrinterListener::NeverReading);
+    UseGoodsTypePrinters();
+    Exec(QStringLiteral("UPDATE GType SET tPrint_Hc_Dyj = '%1' WHERE tID IN (2, 4, 5)").arg(refusing.Name()));
+    Exec(QStringLiteral("UPDATE GType SET tPrint_Hc_Dyj = '%1' WHERE tID = 3").arg(silent.Name()));
+    PrintTransferTicket("B1", "A2");
+    AwaitPrintingAside();
+    // The refusing printer gives up first (its retries end before the silent one's wait).
+    EXPECT_EQ(prompts.Texts(),
+              QStringList{"转台单的打印没有正常结束：\n打印失败:打印机 " + refusing.Name()
+                          + " 连接不上，没有送到：餐台：A2  转到  B1\n打印失败:打印机 " + silent.Name()
+                          + " 收完后没有在限时内结束，转台单可能已经打印：餐台：A2  转到  B1\n"
+                            "转台已完成，不要再转一次；请问厨房是否收到转台单，没有收到就告知厨房新的餐台。"});
 }
 
 TEST_F(KitchenTickets, ByGoodsTypeAFaultyPrinterKeepsBackOnlyItsOwnDishes)

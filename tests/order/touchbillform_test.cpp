@@ -271,17 +271,21 @@ TEST_F(OrderScreen, AReturnReasonIsPickedFromPagesOfNine)
 // ones (refusing every connection, or taking one and never reading): the reason touched, the
 // return is stored and the screen is back on its lines at once, its events running all along;
 // the ticket prints behind it, and a dead printer's failure comes once it has answered, saying it
-// was the return ticket and what to do.
+// was the return ticket, whether the kitchen may have it, and what to do.
 TEST_F(OrderScreen, AReturnLeavesTheReasonPageAtOnceWhateverThePrinter)
 {
     const struct {
         const char *what;
         TPrinterListener::TMode mode;
-        const char *failure; // why, as told; none when the ticket prints
+        const char *failure; // why and what became of the dish, as told; none when the ticket prints
+        const char *head, *note;
     } cases[] = {
-        {"slow", TPrinterListener::Holding, nullptr},
-        {"refusing", TPrinterListener::Busy, "连接不上"},
-        {"never reading", TPrinterListener::NeverReading, "收完后没有在限时内结束"},
+        {"slow", TPrinterListener::Holding, nullptr, nullptr, nullptr},
+        {"refusing", TPrinterListener::Busy, "连接不上，没有送到", "退菜单没有送到厨房：",
+         "退菜已保存在账单上，不要再退一次；请告知厨房这些菜品已退。"},
+        {"never reading", TPrinterListener::NeverReading, "收完后没有在限时内结束，退菜单可能已经打印",
+         "退菜单的打印没有正常结束：",
+         "退菜已保存在账单上，不要再退一次；请问厨房是否收到退菜单，没有收到就告知厨房这些菜品已退。"},
     };
     Exec("insert into FoodMemo (mID, mType, mMemo) values ('01', 4, '上菜太慢')");
     Exec("update BillDetail set dGoodsNum = 9 where dBillID = '" + kA2 + "' and dGoodsID = 'G001'");
@@ -317,9 +321,8 @@ TEST_F(OrderScreen, AReturnLeavesTheReasonPageAtOnceWhateverThePrinter)
         }
         ASSERT_EQ(db.prompts.Texts().size(), asked.size() + 1);
         EXPECT_EQ(db.prompts.Entries().last().kind, TPromptKind::ErrorBox);
-        EXPECT_EQ(db.prompts.Texts().last(), "退菜单没有送到厨房：\n打印失败:打印机 " + printer.Name() + " " + c.failure
-                                                 + "，没有送到：宫保鸡丁 1份\n"
-                                                   "退菜已保存在账单上，不要再退一次；请告知厨房这些菜品已退。");
+        EXPECT_EQ(db.prompts.Texts().last(), QString(c.head) + "\n打印失败:打印机 " + printer.Name() + " " + c.failure
+                                                 + "：宫保鸡丁 1份\n" + c.note);
     }
 }
 
