@@ -56,8 +56,8 @@ QString BillSchemesText(const TCheckoutModel &model)
         });
         if (!standing)
             continue;
-        const QString name = (bill.AgioFoodName.isEmpty() ? bill.AgioFoodID : bill.AgioFoodName)
-                             + QStringLiteral("（") + bill.AgioFoodUser + QStringLiteral("）");
+        const QString name = (bill.AgioFoodName.isEmpty() ? bill.AgioFoodID : bill.AgioFoodName) + QStringLiteral("（")
+                             + bill.AgioFoodUser + QStringLiteral("）");
         if (!named.contains(name))
             named << name;
     }
