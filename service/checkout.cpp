@@ -1,6 +1,7 @@
 #include "service/checkout.h"
 
 #include "service/billguard.h"
+#include "service/billscheme.h"
 #include "service/kitchenorders.h"
 #include "service/tnpay.h"
 #include "core/docnumber.h"
@@ -9,6 +10,7 @@
 #include "core/textutil.h"
 
 #include <QHash>
+#include <QJsonDocument>
 
 #include <optional>
 
@@ -76,7 +78,8 @@ QString LoadedBillsSql()
 {
     const QString columns =
         QStringLiteral("b.bID, b.bInRoom, b.bUseUnite, b.bMDocNo, b.bDestID, b.bTableID, b.bTableName, "
-                       "b.bForegift, b.bAgioMoney, b.bAgioMoneyUser, ");
+                       "b.bForegift, b.bAgioMoney, b.bAgioMoneyUser, btrim(b.bAgioFoodID) as hallScheme, "
+                       "b.bAgioFoodUser, ");
     return QStringLiteral(
                "b0 as (select bID, bMDocNo, upper(bUseUnite) in ('M', 'D') as linked from BillInfo where bID = :id), "
                "loaded as (select ")
@@ -100,7 +103,10 @@ void LoadBills(TCheckoutModel &model, const QSqlDatabase &db, const QString &bil
         QStringLiteral("with ") + LoadedBillsSql() + QStringLiteral(" select (") + docNo
             + QStringLiteral(
                 ") as hallDocNo, b.bID, b.bUseUnite, b.bMDocNo, b.bDestID, b.bTableID, b.bTableName, b.bForegift, "
-                "b.bAgioMoney, b.bAgioMoneyUser, "
+                "b.bAgioMoney, b.bAgioMoneyUser, b.hallScheme, "
+                "coalesce((select s.sName from SetAgio s where s.sID = b.hallScheme), '') as hallSchemeName, "
+                "case when b.bAgioFoodUser = '' then '' else concat('[', b.bAgioFoodUser, ']', (select p.pName "
+                "from PersonnelInfo p where p.pID = b.bAgioFoodUser)) end as hallSchemeUser, "
                 "coalesce(r.rID, '') as rID, coalesce(r.rName, '') as rName, "
                 "coalesce(r.rLowConsume, 0) as rLowConsume, coalesce(r.rType, 0) as rType, "
                 "coalesce((select sum(d.dGoodsPrice * d.dGoodsNum) from BillDetail d where d.dBillID = b.bID), 0) "
@@ -137,6 +143,10 @@ void LoadBills(TCheckoutModel &model, const QSqlDatabase &db, const QString &bil
         model.FixedDiscount += bill.AgioMoney;
         if (model.FixedDiscountUser.isEmpty() && !bill.AgioMoney.IsZero())
             model.FixedDiscountUser = bill.AgioMoneyUser;
+        // One bill, one total: the discount scheme a terminal gave the bill rates its lines (LoadLines).
+        bill.AgioFoodID = Text(c, "hallScheme");
+        bill.AgioFoodName = Text(c, "hallSchemeName").trimmed();
+        bill.AgioFoodUser = Text(c, "hallSchemeUser");
         model.DepositTotal += bill.Foregift;
         names << bill.TableName;
         model.Bills.push_back(bill);
@@ -197,15 +207,29 @@ void LoadLines(TCheckoutModel &model, const QSqlDatabase &db, const QString &bil
                              "d.dWhys, d.dIsAttributeMeal, d.dIsSaleAgio, d.dAutoInsert, d.dIsTimeGood, d.dMealId, "
                              "d.dMealName, d.dSaleAgioBillID, d.dMealAutoID, d.dBellLength, "
                              "b.bTableID, b.bTableName, coalesce(g.gTypeID, 0) as gTypeID, "
-                             "coalesce(t.tName, '') as tName, case when row_number() over (order by "
-                             "b.bTableID, d.dID) = 1 then (")
+                             "coalesce(t.tName, '') as tName, coalesce(t.tID, -1) as hallSchemeType, "
+                             "case when row_number() over (order by b.bTableID, d.dID) = 1 then (")
             + LinesKeySql(QStringLiteral("BillDetail where dBillID in (select bID from loaded)"))
-            + QStringLiteral(") end as hallLinesKey from loaded b join BillDetail d on d.dBillID = b.bID "
+            + QStringLiteral(") end as hallLinesKey, case when row_number() over (order by b.bTableID, d.dID) = 1 "
+                             "then cast(")
+            + SchemeRatesJsonSql(
+                QStringLiteral("cast((select array_agg(hallScheme) from loaded where hallScheme <> '') as varchar[])"))
+            + QStringLiteral(" as text) end as hallRates from loaded b join BillDetail d on d.dBillID = b.bID "
                              "left join GoodsInfo g on g.gID = d.dGoodsID left join GType t on t.tID = g.gTypeID "
                              "where b.bInRoom = 1 order by b.bTableID, d.dID"),
         {{QStringLiteral("id"), billId}});
     TColumns c(q);
     model.LoadedLinesKey = q.IsEmpty() ? StoredLinesKey(db, LoadedBillIds(model)) : Text(c, "hallLinesKey");
+    // The discount schemes a terminal gave the bills, read with the first line.
+    const TSchemeRates schemes =
+        q.IsEmpty() ? TSchemeRates()
+                    : SchemeRatesFromJson(QJsonDocument::fromJson(Text(c, "hallRates").toUtf8()).array());
+    const auto schemeOf = [&model](const QString &billId) {
+        for (const TOutTable &bill : model.Bills)
+            if (bill.bID == billId)
+                return bill.AgioFoodID;
+        return QString();
+    };
     for (q.First(); !q.Eof(); q.Next()) {
         TCheckoutLine l;
         l.dID = Int(c, "dID");
@@ -258,6 +282,8 @@ void LoadLines(TCheckoutModel &model, const QSqlDatabase &db, const QString &bil
             l.dAgioPrice = l.dGoodsPrice;
             l.dSum = l.dIsTimeGood ? timed : l.dGoodsPrice * rate * l.dGoodsNum;
         }
+        if (const QString scheme = schemeOf(l.dBillID); !scheme.isEmpty())
+            RateAtBillScheme(l, SchemeRatesOf(schemes, scheme), Int(c, "hallSchemeType"));
         model.Lines.push_back(l);
     }
 }

@@ -31,6 +31,9 @@ struct TOutTable {
     // starts from it as its fixed discount.
     Money AgioMoney;
     QString AgioMoneyUser;
+    // The discount scheme a terminal gave the bill (打折, bAgioFoodID, trimmed), its name and who
+    // gave it ("[id]name"): the checkout starts from the bill's lines at its rates.
+    QString AgioFoodID, AgioFoodName, AgioFoodUser;
 };
 
 // The goods of the minimum-charge line.
@@ -56,6 +59,9 @@ struct TCheckoutLine {
     QString dMealId, dMealName, dSaleAgioBillID;
     int dMealAutoID = 0, dBellLength = 0;
     Money dAddTimeGoodNum; // the stored quantity of a timed line
+    // Rated by its bill's discount scheme (TOutTable::AgioFoodID) and not by a rate chosen here
+    // since.
+    bool AtBillScheme = false;
 };
 
 // The per-goods-type summary the discount dialog edits.

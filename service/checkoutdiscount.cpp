@@ -13,6 +13,7 @@ void SetLineRate(TCheckoutLine &line, Money rate)
     line.dRateAgio = rate;
     line.dAgioPrice = line.dGoodsPrice * rate;
     line.dSum = line.dAgioPrice * line.dGoodsNum;
+    line.AtBillScheme = false; // the rate chosen here replaces the bill's scheme
 }
 
 // The tender box follows the new amount still to pay.

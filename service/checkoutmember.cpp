@@ -117,6 +117,7 @@ void ApplyMemberScheme(TCheckoutModel &model, const std::vector<TSchemeRate> &sc
         line.dRateAgio = rate;
         line.dAgioPrice = line.dGoodsPrice * rate;
         line.dSum = (line.dGoodsPrice * rate).Rounded(4) * line.dGoodsNum;
+        line.AtBillScheme = false; // the member's rate replaces the bill's scheme
     }
     AddMinimumChargeLines(model);
     UpdateTotals(model);

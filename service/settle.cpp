@@ -2,6 +2,7 @@
 #include "service/settlementwriter.h"
 
 #include "service/billguard.h"
+#include "service/billscheme.h"
 #include "service/tnpay.h"
 #include "core/lookups.h"
 #include "core/datamodule.h"
@@ -84,7 +85,8 @@ const TOutTable *LoadedBill(const std::vector<TOutTable> &bills, const QString &
 }
 
 // True when the locked row of a bill is not the bill the checkout shows: moved to another
-// table, a deposit added or taken, linked or unlinked, its round-off changed at a terminal.
+// table, a deposit added or taken, linked or unlinked, its round-off or its discount scheme
+// changed at a terminal.
 bool BillChanged(const TOutTable &shown, const TQuery &row)
 {
     return row.FieldByName(QStringLiteral("tid")).AsString() != shown.TableID
@@ -92,7 +94,8 @@ bool BillChanged(const TOutTable &shown, const TQuery &row)
            || row.FieldByName(QStringLiteral("bForegift")).AsMoney() != shown.Foregift
            || row.FieldByName(QStringLiteral("bUseUnite")).AsString() != shown.UseUnite
            || row.FieldByName(QStringLiteral("bMDocNo")).AsString() != shown.GroupNo
-           || row.FieldByName(QStringLiteral("bAgioMoney")).AsMoney() != shown.AgioMoney;
+           || row.FieldByName(QStringLiteral("bAgioMoney")).AsMoney() != shown.AgioMoney
+           || row.FieldByName(QStringLiteral("hallScheme")).AsString() != shown.AgioFoodID;
 }
 
 } // namespace
@@ -117,13 +120,14 @@ QString LockGroup(const QSqlDatabase &db, const std::vector<TOutTable> &bills, c
                   "select tID from TableInfo where upper(tID) = any(cast(:ids as varchar[])) order by tID for update"),
               {{QStringLiteral("ids"), TextArrayParam(tables)}});
     // The loaded bills and whatever open bill has joined their group since.
-    TQuery rows = OpenSqlOn(
-        db,
-        QStringLiteral("select bID, bInRoom, upper(bTableID) as tid, upper(bTableName) as tname, bForegift, "
-                       "bUseUnite, bMDocNo, bAgioMoney from BillInfo where bID = any(cast(:ids as varchar[])) "
-                       "or (bInRoom = 1 and bMDocNo = any(cast(:groups as varchar[]))) "
-                       "order by bID for update"),
-        {{QStringLiteral("ids"), TextArrayParam(ids)}, {QStringLiteral("groups"), TextArrayParam(groups)}});
+    TQuery rows =
+        OpenSqlOn(db,
+                  QStringLiteral("select bID, bInRoom, upper(bTableID) as tid, upper(bTableName) as tname, bForegift, "
+                                 "bUseUnite, bMDocNo, bAgioMoney, btrim(bAgioFoodID) as hallScheme from BillInfo "
+                                 "where bID = any(cast(:ids as varchar[])) "
+                                 "or (bInRoom = 1 and bMDocNo = any(cast(:groups as varchar[]))) "
+                                 "order by bID for update"),
+                  {{QStringLiteral("ids"), TextArrayParam(ids)}, {QStringLiteral("groups"), TextArrayParam(groups)}});
     QStringList settled;
     int present = 0;
     bool changed = false;
@@ -419,7 +423,10 @@ TSettlement DeskSettlement(const TCheckoutModel &model, const QStringList &ids, 
     s.PosId = gMachineNo; // the station that took the money
     const QString linked =
         model.TableNames.contains(QLatin1Char(',')) ? QStringLiteral(" 关联餐台：") + model.TableNames : QString();
-    s.Memo = t.PayMemo + QLatin1Char(' ') + model.Memo + linked;
+    // A terminal's discount scheme the settlement charged, in the name of who gave it.
+    const QString schemes = BillSchemesText(model);
+    s.Memo = t.PayMemo + QLatin1Char(' ') + model.Memo + linked
+             + (schemes.isEmpty() ? QString() : QStringLiteral(" 折扣方案：") + schemes);
     s.TicketId = model.CodeText;
     s.PayOrders = t.ZfbOrderNo + QLatin1Char(' ') + t.WxOrderNo;
     s.PayKinds = t.PayType;

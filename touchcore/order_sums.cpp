@@ -104,12 +104,16 @@ bool TOrder::CalcReckonedBill(const QString &billId, const QString &schemeId, Mo
                               int roundMode, TBillSums &sums)
 {
     return Try([&] {
-        // A settled line holds the scheme's rate and the price after it: the price before it is
-        // the price over the rate (a line the scheme gave away counts nothing either way).
+        // A settled line holds the price after the scheme. The price before it is the line's own
+        // (its list price at the rate it carried on the bill, dLineRate), whichever program
+        // settled it: the terminal stores the scheme's rate alone, the front desk the line's whole
+        // rate. A line settled before its own rate was recorded: the price over the rate (a line
+        // the scheme gave away counts nothing either way).
         const TQuery q = OpenSqlOn(
             Connection(),
             QStringLiteral("select coalesce(sum(r.dGoodsNum * r.dAgioPrice), 0), coalesce(sum(r.dGoodsNum * case when "
-                           "r.dRateAgio = 0 then 0 else round(r.dAgioPrice / r.dRateAgio, 4) end), 0) from ReckonDT r "
+                           "r.dLineRate is not null then round(r.dGoodsPrice * r.dLineRate, 4) when r.dRateAgio = 0 "
+                           "then 0 else round(r.dAgioPrice / r.dRateAgio, 4) end), 0) from ReckonDT r "
                            "join BillInfo b on b.bDocNo = r.dDocNo and b.bDocNo <> '' where b.bID = :bill"),
             {{QStringLiteral("bill"), billId}});
         const Money settled = q.Fields(0).AsMoney();

@@ -11,6 +11,7 @@
 #include "core/logrow.h"
 #include "core/textutil.h"
 #include "service/billguard.h"
+#include "service/billscheme.h"
 #include "service/checkout.h"
 #include "service/checkoutdiscount.h"
 #include "service/checkoutmember.h"
@@ -409,22 +410,23 @@ std::vector<TLockedBill> LockCashierBills(const QSqlDatabase &db, const TCashier
 // The query of the locked lines for LockGroupRest, one JSON text: "lines", each line with its
 // goods type and its products at the agreed and the list price as exact decimals; "bills", each
 // bill's sums of those products; "rates", the rows of the discount schemes :schemes.
-const QString kLockedLinesSql = QStringLiteral(
-    "with l as materialized (select * from BillDetail where dBillID = any(cast(:ids as varchar[])) "
-    "order by dID for update) "
-    "select cast(json_build_object("
-    "'lines', (select coalesce(json_agg(json_build_array(l.dID, l.dBillID, l.dBeginTime, l.dEndTime, l.dGoodsID, "
-    "l.dGoodsName, l.dGoodsUnit, cast(l.dGoodsNum as text), cast(l.dGoodsPrice as text), l.dMoveTable, l.dUser, "
-    "l.dWhys, l.dMemo, l.dGoodsJM, cast(l.dAgioPrice as text), l.dState, l.dAddMan, l.dWaiter, l.dIsAttributeMeal, "
-    "l.dMealId, l.dMealName, l.dIsSaleAgio, l.dSaleAgioBillID, l.dMealAutoID, l.dAutoInsert, l.dIsTimeGood, "
-    "l.dBellLength, cast(l.dAddTimeGoodNum as text), cast(l.dCostPrice as text), l.dGspec, coalesce(t.tID, -1), "
-    "cast(l.dGoodsNum * l.dAgioPrice as text), cast(l.dGoodsPrice * l.dGoodsNum as text)) order by l.dID), '[]') "
-    "from l left join GoodsInfo g on g.gID = l.dGoodsID left join GType t on t.tID = g.gTypeID), "
-    "'bills', (select coalesce(json_agg(json_build_array(s.bill, cast(s.goods as text), cast(s.list as text))), "
-    "'[]') from (select dBillID as bill, sum(dGoodsNum * dAgioPrice) as goods, sum(dGoodsPrice * dGoodsNum) as list "
-    "from l group by dBillID) s), "
-    "'rates', (select coalesce(json_agg(json_build_array(x.dID, x.dTypeID, cast(x.dAgio as text), x.exclude)), "
-    "'[]') from SetAgioDetail x where x.dID = any(cast(:schemes as varchar[])))) as text)");
+const QString kLockedLinesSql =
+    QStringLiteral(
+        "with l as materialized (select * from BillDetail where dBillID = any(cast(:ids as varchar[])) "
+        "order by dID for update) "
+        "select cast(json_build_object("
+        "'lines', (select coalesce(json_agg(json_build_array(l.dID, l.dBillID, l.dBeginTime, l.dEndTime, l.dGoodsID, "
+        "l.dGoodsName, l.dGoodsUnit, cast(l.dGoodsNum as text), cast(l.dGoodsPrice as text), l.dMoveTable, l.dUser, "
+        "l.dWhys, l.dMemo, l.dGoodsJM, cast(l.dAgioPrice as text), l.dState, l.dAddMan, l.dWaiter, l.dIsAttributeMeal, "
+        "l.dMealId, l.dMealName, l.dIsSaleAgio, l.dSaleAgioBillID, l.dMealAutoID, l.dAutoInsert, l.dIsTimeGood, "
+        "l.dBellLength, cast(l.dAddTimeGoodNum as text), cast(l.dCostPrice as text), l.dGspec, coalesce(t.tID, -1), "
+        "cast(l.dGoodsNum * l.dAgioPrice as text), cast(l.dGoodsPrice * l.dGoodsNum as text)) order by l.dID), '[]') "
+        "from l left join GoodsInfo g on g.gID = l.dGoodsID left join GType t on t.tID = g.gTypeID), "
+        "'bills', (select coalesce(json_agg(json_build_array(s.bill, cast(s.goods as text), cast(s.list as text))), "
+        "'[]') from (select dBillID as bill, sum(dGoodsNum * dAgioPrice) as goods, sum(dGoodsPrice * dGoodsNum) as list "
+        "from l group by dBillID) s), "
+        "'rates', ")
+    + SchemeRatesJsonSql(QStringLiteral("cast(:schemes as varchar[])")) + QStringLiteral(") as text)");
 
 // The lines as the terminal books them, from kLockedLinesSql's text: each at its bill's scheme's
 // rate (the rate in dRateAgio, the line's price times it in dAgioPrice), a timed line's stored
@@ -432,15 +434,7 @@ const QString kLockedLinesSql = QStringLiteral(
 std::vector<TCheckoutLine> LockedLines(const QString &text, std::vector<TLockedBill> &bills)
 {
     const QJsonObject read = QJsonDocument::fromJson(text.toUtf8()).object();
-    std::vector<std::pair<QString, std::vector<TSchemeRate>>> schemes;
-    for (const QJsonValue &row : read.value(QLatin1String("rates")).toArray()) {
-        const QJsonArray r = row.toArray();
-        const QString id = r.at(0).toString().trimmed();
-        auto it = std::find_if(schemes.begin(), schemes.end(), [&](const auto &s) { return s.first == id; });
-        if (it == schemes.end())
-            it = schemes.insert(schemes.end(), {id, {}});
-        it->second.push_back({r.at(1).toInt(), Money::FromString(r.at(2).toString()), r.at(3).toString()});
-    }
+    const TSchemeRates schemes = SchemeRatesFromJson(read.value(QLatin1String("rates")).toArray());
     const auto billOf = [&](const QString &id) -> TLockedBill & {
         return *std::find_if(bills.begin(), bills.end(), [&](const TLockedBill &b) { return b.Id == id; });
     };
@@ -450,12 +444,8 @@ std::vector<TCheckoutLine> LockedLines(const QString &text, std::vector<TLockedB
         b.Goods = Money::FromString(r.at(1).toString());
         b.ListGoods = Money::FromString(r.at(2).toString());
     }
-    static const std::vector<TSchemeRate> none;
     const auto ratesOf = [&](const QString &scheme) -> const std::vector<TSchemeRate> & {
-        for (const auto &[id, rates] : schemes)
-            if (id == scheme)
-                return rates;
-        return none;
+        return SchemeRatesOf(schemes, scheme);
     };
     for (TLockedBill &b : bills)
         if (b.Scheme.isEmpty())

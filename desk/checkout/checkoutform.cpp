@@ -9,6 +9,7 @@
 #include "controls/kwpngbutton.h"
 #include "desk/checkout/anydiscountdialog.h"
 #include "desk/checkout/fixeddiscountdialog.h"
+#include "service/billscheme.h"
 #include "service/checkoutdiscount.h"
 #include "service/orderlinesunsent.h"
 #include "service/settle.h"
@@ -230,6 +231,11 @@ QHBoxLayout *TCheckoutForm::BuildHeader()
     header->addSpacing(30);
     header->addWidget(new QLabel(QStringLiteral("结账餐台："), this));
     header->addWidget(lb_TableName, 1);
+    SchemeCaption = new QLabel(QStringLiteral("折扣方案："), this);
+    lb_Scheme = Value(this, 10, QColor(0, 128, 0));
+    lb_Scheme->setText(QString());
+    header->addWidget(SchemeCaption);
+    header->addWidget(lb_Scheme);
     return header;
 }
 
@@ -553,6 +559,10 @@ bool TCheckoutForm::Load()
 void TCheckoutForm::ShowLines()
 {
     static_cast<TCheckoutLinesModel *>(gtv_ListBill->Model())->SetLines(Model.Lines);
+    const QString schemes = BillSchemesText(Model);
+    lb_Scheme->setText(schemes);
+    SchemeCaption->setVisible(!schemes.isEmpty());
+    lb_Scheme->setVisible(!schemes.isEmpty());
 }
 
 void TCheckoutForm::ShowTotals()

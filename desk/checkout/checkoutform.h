@@ -36,6 +36,8 @@ public:
 
     QLabel *lb_DocNo;
     QLabel *lb_TableName;
+    // The discount scheme a terminal gave the bills and who gave it, while a line stands at it.
+    QLabel *SchemeCaption, *lb_Scheme;
     QLabel *lb_MebCard, *lb_MebName, *lb_MebLevel, *lb_MebSum, *lb_MebMoney, *lb_MebIntegral;
     THouseGrid *gtv_ListBill;
     QWidget *pl_Totals;

@@ -38,7 +38,9 @@
 #include "tests/support/heldtable.h"
 #include "tests/support/keys.h"
 #include "tests/support/modal.h"
+#include "office/core/agioschemes.h"
 #include "touchcore/order.h"
+#include "touchcore/ordersettle.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -544,6 +546,120 @@ TEST_F(CheckoutForm, ATerminalsRoundOffIsWhereTheCheckoutStarts)
     EXPECT_EQ(Text("select concat_ws('/', bConsumeM, bDeductM, bIncomeM, bSignDoc, bCash) from " + kNewSettlements),
               "600.0000/22.0000/578.0000/22.0000/578.0000");
     EXPECT_EQ(Text("select concat_ws('/', sUser, trim_scale(sSignMoney), sMemo) from ReckonSign"), "0001/22/定额优惠");
+}
+
+// 打折 given at a touch terminal: 宫保鸡丁 2 × 38 (热菜 at 0.8), 啤酒 3 × 10 (酒水 at 0.9), 米饭 5 × 2
+// (主食 at 0.5, but the rice is left out of the scheme), on A10 opened and sent by the terminal's
+// routines. HallOrder's cashier charges it 60.80 + 27.00 + 10.00 = 97.80 (the list's own figure);
+// the desk's checkout starts from the same lines at the same rates, names the scheme and who gave
+// it, and charges the same (before, it charged the whole 116.00). 任意折扣 with its consent replaces
+// the scheme on the lines it rates (热菜 at 0.7: 53.20), the others keep it; the settlement's memo
+// names the scheme it charged.
+class TerminalScheme : public CheckoutForm {
+protected:
+    void SetUp() override
+    {
+        CheckoutForm::SetUp();
+        terminalStation = std::make_unique<TOrder>(QStringLiteral("terminal"));
+        terminal().SetSession("触摸屏", "02", "二号机", "0001", "张三");
+        ASSERT_TRUE(terminal().CheckIn("A10", 2, "[0001]张三", "", "", 0)) << terminal().GetLastError().toStdString();
+        ASSERT_TRUE(terminal().GetOpenBillID("A10", bill, 0));
+        for (const auto &[goods, quantity] : {std::pair{"G001", 2}, {"G002", 3}, {"G003", 5}})
+            ASSERT_TRUE(terminal().AddDish(bill, goods, "", "", Money::FromInt(quantity), Money::FromInt(-1),
+                                           "[0001]张三", false, "", 0))
+                << terminal().GetLastError().toStdString();
+        TOrderConfirmation(bill).Send(); // as the terminal's dish screen sends them
+        TAgioRow hot{2, "热菜", Money::FromString("0.8"), "", ""};
+        TAgioRow drinks{3, "酒水", Money::FromString("0.9"), "", ""};
+        TAgioRow staples{4, "主食", Money::FromString("0.5"), "G003", "G003 米饭"};
+        eighty = AddAgioScheme({"", "八折", {hot, drinks, staples}});
+        hot.Rate = drinks.Rate = staples.Rate = Money::FromString("0.9");
+        staples.Exclude = staples.ExcludeInfo = "";
+        ninety = AddAgioScheme({"", "九折", {hot, drinks, staples}});
+        window->RedrawTableMap();
+        ASSERT_TRUE(window->SelectTableTile("A10"));
+    }
+    void TearDown() override
+    {
+        terminalStation.reset();
+        CheckoutForm::TearDown();
+    }
+    // The touch terminal's order service, site 02, operated by 0001 张三.
+    TOrder &terminal() { return *terminalStation; }
+    // What HallOrder's cashier lists the bill at.
+    QString TerminalDue()
+    {
+        for (const TCashierBill &b : ReadCashierBills(terminal(), true))
+            if (b.BillID == bill)
+                return MoneyText(b.Due);
+        return "not listed";
+    }
+
+    std::unique_ptr<TOrder> terminalStation;
+    QString bill, eighty, ninety;
+};
+
+TEST_F(TerminalScheme, TheCheckoutChargesTheSchemeTheTerminalGave)
+{
+    ASSERT_TRUE(terminal().EditAgio(bill, eighty)) << terminal().GetLastError().toStdString();
+    EXPECT_EQ(TerminalDue(), "97.80");
+    Checkout([&](TCheckoutForm &f) {
+        EXPECT_EQ(Lines(f), QStringList({"十号桌 宫保鸡丁 60.80", "十号桌 啤酒 27.00", "十号桌 米饭 10.00"}));
+        EXPECT_EQ(Totals(f), "116.00/18.20/97.80/0.00/0.00");
+        EXPECT_TRUE(f.lb_Scheme->isVisible());
+        EXPECT_EQ(f.lb_Scheme->text(), "八折（[0001]张三）");
+        KeepPicture(f, "checkout-scheme.png");
+        InDialog<TAnyDiscountDialog>(f, Qt::Key_F4, [&](TAnyDiscountDialog &d) {
+            ASSERT_EQ(d.grd_Sort->item(0, 1)->text(), "热菜");
+            TypeInCell(d.grd_Sort, "0.7");
+            Consent(d, "0003", "456");
+            EXPECT_FALSE(d.isVisible());
+        });
+        EXPECT_EQ(Lines(f), QStringList({"十号桌 宫保鸡丁 53.20", "十号桌 啤酒 27.00", "十号桌 米饭 10.00"}));
+        EXPECT_EQ(Totals(f), "116.00/25.80/90.20/0.00/90.20");
+        EXPECT_EQ(f.lb_Scheme->text(), "八折（[0001]张三）"); // the beer still stands at it
+        Retype(f.TenderedEdit, "100");
+        PressPlus(f.TenderedEdit);
+        EXPECT_FALSE(f.isVisible());
+    });
+    EXPECT_EQ(Text("select concat_ws('/', bConsumeM, bDeductM, bIncomeM, bCash, bChange) from " + kNewSettlements),
+              "116.0000/25.8000/90.2000/90.2000/9.8000");
+    EXPECT_TRUE(Text("select bMemo from " + kNewSettlements).endsWith(" 折扣方案：八折（[0001]张三）"));
+    EXPECT_EQ(Text("select string_agg(dGoodsID || ':' || trim_scale(dRateAgio) || ':' || trim_scale(dAgioPrice), ' ' "
+                   "order by dGoodsID) from "
+                   + kNewSettledLines),
+              "G001:0.7:26.6 G002:0.9:9 G003:1:2");
+}
+
+// The scheme and a 抹零 of 7.80 given at the terminal: HallOrder lists the bill at 90.00, and so
+// does the desk's checkout. The terminal then gives the bill another scheme (九折: 104.40 less the
+// 7.80) while the checkout is open: the settlement is refused as for a round-off changed meanwhile,
+// the window reads the bill again, and the desk charges what HallOrder now lists, 96.60, the
+// round-off signed in the name of who gave it.
+TEST_F(TerminalScheme, ASchemeChangedAtTheTerminalMeanwhileRefusesTheSettlement)
+{
+    ASSERT_TRUE(terminal().EditAgio(bill, eighty)) << terminal().GetLastError().toStdString();
+    ASSERT_TRUE(terminal().EditAgioMoney(bill, Money::FromString("7.8"))) << terminal().GetLastError().toStdString();
+    EXPECT_EQ(TerminalDue(), "90.00");
+    Checkout([&](TCheckoutForm &f) {
+        EXPECT_EQ(Totals(f), "116.00/26.00/90.00/0.00/0.00");
+        ASSERT_TRUE(terminal().EditAgio(bill, ninety)) << terminal().GetLastError().toStdString();
+        EXPECT_EQ(TerminalDue(), "96.60");
+        Retype(f.TenderedEdit, "90");
+        PressPlus(f.TenderedEdit);
+        EXPECT_EQ(db->prompts.Texts(), QStringList({"账单已被其他操作员修改，请重新结账"}));
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(Lines(f), QStringList({"十号桌 宫保鸡丁 68.40", "十号桌 啤酒 27.00", "十号桌 米饭 9.00"}));
+        EXPECT_EQ(Totals(f), "116.00/19.40/96.60/0.00/0.00");
+        EXPECT_EQ(f.lb_Scheme->text(), "九折（[0001]张三）");
+        Retype(f.TenderedEdit, "96.6");
+        PressPlus(f.TenderedEdit);
+        EXPECT_FALSE(f.isVisible());
+    });
+    EXPECT_EQ(Text("select concat_ws('/', bConsumeM, bDeductM, bIncomeM, bSignDoc, bCash) from " + kNewSettlements),
+              "116.0000/19.4000/96.6000/7.8000/96.6000");
+    EXPECT_EQ(Text("select concat_ws('/', sUser, trim_scale(sSignMoney)) from ReckonSign"), "0001/7.8");
+    EXPECT_TRUE(Text("select bMemo from " + kNewSettlements).endsWith(" 折扣方案：九折（[0001]张三）"));
 }
 
 TEST_F(CheckoutForm, RoundOffItemsToggle)

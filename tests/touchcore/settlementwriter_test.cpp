@@ -6,6 +6,8 @@
 // account passes or is refused by one rule at every till that takes one.
 #include "tests/touchcore/orderfixture.h"
 
+#include "core/settlementfigures.h"
+#include "office/core/agioschemes.h"
 #include "service/checkout.h"
 #include "service/memberrecords.h"
 #include "service/settle.h"
@@ -528,4 +530,107 @@ TEST_F(SettlementWriter, NoTillStoresADueBelowZero)
     const TQuickCommit r = CommitQuickSale(back, {"0001", "[0001]张三", "01", "01", "01"});
     ASSERT_TRUE(r.Outcome.IsDone()) << r.Outcome.Text().toStdString();
     EXPECT_EQ(Text("select trim_scale(bIncomeM) from ReckonBF where bDocNo = '" + r.DocNo + "'"), "-30");
+}
+
+// One bill, one total under a terminal's discount scheme (热菜 0.8, 酒水 0.9, 主食 0.5 but the rice
+// left out) and a 抹零 of 0.80, on two equal bills: 宫保鸡丁 × 3, the first two a promotion's at
+// half price, 啤酒 × 3, 米饭 × 5. By hand, as HallOrder's cashier charges it: 2 × 19 × 0.8 = 30.40,
+// 38 × 0.8 = 30.40, 30 × 0.9 = 27.00, 10.00 in full: 97.80, less 0.80: 97.00, of 154.00 at list
+// prices. The front desk's checkout charges the same, each line from its price as it stands (the
+// promotion's kept), and both settlements read alike in the reports (settlementfigures.h):
+// consumption 154.00, reductions 57.00, takings 97.00, the lines sold at 97.80, and HallOrder shows
+// either settled bill alike. The desk's settlement undone, the
+// bill comes back at its own prices with its scheme, and is charged the same again.
+TEST_F(SettlementWriter, ABillsDiscountSchemeBooksTheSameWhoeverSettles)
+{
+    Promotion("AG1", 0, "0", 0, 2);
+    const QString scheme = AddAgioScheme(
+        {"",
+         "八折",
+         {{2, "热菜", M("0.8"), "", ""}, {3, "酒水", M("0.9"), "", ""}, {4, "主食", M("0.5"), "G003", "G003 米饭"}}});
+    const auto schemed = [&](const QString &table) {
+        EXPECT_TRUE(order->CheckIn(table, 2, "[0001]张三", "", "", 0)) << order->GetLastError().toStdString();
+        QString id;
+        EXPECT_TRUE(order->GetOpenBillID(table, id, 0));
+        for (const auto &[goods, quantity] : {std::pair{"G001", 3}, {"G002", 3}, {"G003", 5}})
+            EXPECT_TRUE(
+                order->AddDish(id, goods, "", "", Money::FromInt(quantity), M("-1"), "[0001]张三", false, "", 0))
+                << order->GetLastError().toStdString();
+        EXPECT_TRUE(order->EditAgio(id, scheme)) << order->GetLastError().toStdString();
+        EXPECT_TRUE(order->EditAgioMoney(id, M("0.8"))) << order->GetLastError().toStdString();
+        return id;
+    };
+    const QString atDesk = schemed("A1"), atTerminal = schemed("A10");
+    const auto deskDue = [&] {
+        TCheckoutModel model;
+        QString error;
+        EXPECT_TRUE(LoadCheckoutBill(model, atDesk, error)) << error.toStdString();
+        return model;
+    };
+    TCheckoutModel model = deskDue();
+    EXPECT_EQ(MoneyText(model.Due), "97.00");
+    ChoosePaymentType(model, ptCash);
+    model.Tendered = model.StillToPay;
+    UpdateChange(model);
+    CollectTenders(model);
+    ASSERT_TRUE(SettleBillsOn(model).Outcome.IsDone());
+    const QString deskDoc = model.DocNo;
+
+    const std::vector<TCashierBill> listed = ReadCashierBills(*order, true);
+    const auto row =
+        std::find_if(listed.begin(), listed.end(), [&](const TCashierBill &b) { return b.BillID == atTerminal; });
+    ASSERT_NE(row, listed.end());
+    EXPECT_EQ(MoneyText(row->Due), "97.00");
+    TTenderSet t;
+    t.Cash = row->Due;
+    const TCashierResult settled = SettleCashierBill(*order, *row, t);
+    ASSERT_TRUE(settled.Outcome.IsDone()) << settled.Outcome.Text().toStdString();
+
+    const auto figures = [&](const QString &doc) {
+        return Text("select concat_ws('/', trim_scale(" + SettlementConsumeSql("r") + "), trim_scale("
+                    + SettlementDeductSql("r")
+                    + "), trim_scale(r.bIncomeM), (select trim_scale(sum(l.dAgioPrice * l.dGoodsNum)) from ReckonDT l "
+                      "where l.dDocNo = r.bDocNo)) from ReckonBF r where r.bDocNo = '"
+                    + doc + "'");
+    };
+    EXPECT_EQ(figures(deskDoc), "154/57/97/97.8");
+    EXPECT_EQ(figures(settled.DocNo), "154/57/97/97.8");
+    // HallOrder's view of the settled bill: goods 116.00 at the prices the bill carried, 19.00 off
+    // (18.20 the scheme's, 0.80 the round-off), 97.00 in all, whichever program settled it.
+    const auto viewed = [&](const QString &id) {
+        TBillSums s;
+        EXPECT_TRUE(order->CalcReckonedBill(id, scheme, M("0.8"), Money(), 0, s))
+            << order->GetLastError().toStdString();
+        return QStringList({MoneyText(s.GoodsSum), MoneyText(s.AgioSum), MoneyText(s.Total)}).join('/');
+    };
+    EXPECT_EQ(viewed(atDesk), "116.00/19.00/97.00");
+    EXPECT_EQ(viewed(atTerminal), "116.00/19.00/97.00");
+
+    const TUndoResult undone = UndoReckonBillOn(deskDoc, {atDesk}, {"A1"}, TUndoPlace::FrontDesk);
+    ASSERT_TRUE(undone.Outcome.IsDone()) << undone.Outcome.Text().toStdString();
+    EXPECT_EQ(Text("select string_agg(dGoodsID || ':' || trim_scale(dRateAgio) || ':' || trim_scale(dAgioPrice), ' ' "
+                   "order by dID) from BillDetail where dBillID = '"
+                   + atDesk + "'"),
+              "G001:0.5:19 G001:1:38 G002:1:10 G003:1:2");
+    EXPECT_EQ(MoneyText(deskDue().Due), "97.00");
+}
+
+// Each bill of a linked group at its own scheme, from its lines' prices as they stand: the
+// terminal gives B1 (宫保鸡丁 4 at half price, 76.00) 八折 and B2 (啤酒 6 × 10) none. The desk's
+// checkout of the group rates B1's line as HallOrder's own sum of the bill does, 60.80, not from
+// its list price (121.60), and leaves B2's beer at 60.00.
+TEST_F(SettlementWriter, EachBillOfAGroupStandsAtItsOwnScheme)
+{
+    const QString b1 = QStringLiteral("BI01261214004"), b2 = QStringLiteral("BI01261214005");
+    const QString scheme = AddAgioScheme({"", "八折", {{2, "热菜", M("0.8"), "", ""}, {3, "酒水", M("0.8"), "", ""}}});
+    ASSERT_TRUE(order->EditAgio(b1, scheme)) << order->GetLastError().toStdString();
+    TCheckoutModel model;
+    QString error;
+    ASSERT_TRUE(LoadCheckoutBill(model, b2, error)) << error.toStdString();
+    QStringList lines;
+    for (const TCheckoutLine &l : model.Lines)
+        if (l.dID != 0)
+            lines << l.dBillID.right(1) + ":" + l.dGoodsID + ":" + MoneyText(l.dSum);
+    EXPECT_EQ(lines.join(' '), "4:G001:60.80 5:G002:60.00");
+    EXPECT_EQ(MoneyText(order->GetAgioSum(b1, scheme)), "60.80");
 }
