@@ -807,12 +807,24 @@ QDeadlineTimer OrderPrintingDeadline()
     return QDeadlineTimer(kOrderPrintingLimitSeconds * 1000);
 }
 
-// The tickets of the bill's pending lines but those listed in `printed`.
-TTicketPlan NewOrderPlan(const QString &billId, const QList<int> &printed)
+// How a new order's failure reads: headed with the table the tickets are for, as they print it,
+// so that the failures of one send to several linked tables tell which table's dishes they are.
+TTicketName NewOrderName(const QString &table)
+{
+    TTicketName name = TicketName(tpNewOrder);
+    if (!table.isEmpty())
+        name.Head = QStringLiteral("餐台 [%1] 的点菜单没有送到厨房：\n").arg(table);
+    return name;
+}
+
+// The tickets of the bill's pending lines but those listed in `printed`; `table` gets the table
+// they print for.
+TTicketPlan NewOrderPlan(const QString &billId, const QList<int> &printed, QString &table)
 {
     TTicketPlan plan;
     const int mode = KitchenPrintMode();
     const QList<TTicketDish> byType = OpenTicketLines(billId, TLineSet::Pending, QString(), true, printed);
+    table = byType.isEmpty() ? QString() : byType.first().TableId;
     // Without kitchen printing, and for an order without pending lines, nothing prints.
     if (byType.isEmpty() || (mode != 1 && mode != 2)) {
         plan.Nowhere = LineIds(byType);
@@ -843,16 +855,20 @@ TTicketPlan NewOrderPlan(const QString &billId, const QList<int> &printed)
 
 QList<int> PrintNewOrderTickets(const QString &billId, const QList<int> &printed, const TTicketJournal &journal)
 {
-    const TTicketPlan plan = NewOrderPlan(billId, printed);
+    QString table;
+    const TTicketPlan plan = NewOrderPlan(billId, printed, table);
     TTicketFailures failures;
+    failures.Head = NewOrderName(table).Head;
     return PrintPlan(plan, failures, &journal, OrderPrintingDeadline());
 }
 
 void PrintNewOrderTicketsAside(const QString &billId, const QList<int> &printed, const TTicketJournal &journal,
                                const TNewOrderPrinted &done)
 {
+    QString table;
+    const TTicketPlan plan = NewOrderPlan(billId, printed, table);
     PrintPlanAside(
-        NewOrderPlan(billId, printed), TicketName(tpNewOrder), journal,
+        plan, NewOrderName(table), journal,
         [done](const QList<int> &sent, bool) {
             if (done)
                 done(sent);

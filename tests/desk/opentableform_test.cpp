@@ -210,8 +210,8 @@ TEST_F(CheckIn, NewDefaultsOfAGuestCountPrintAsAnyOrderAndTheDialogNeverWaits)
         }
         ASSERT_EQ(db->prompts.Texts().size(), 1);
         const QString told = db->prompts.Texts().first();
-        EXPECT_TRUE(told.startsWith("打印失败:打印机 " + printer.Name() + " " + c.why + "，没有送到：米饭 "
-                                    + QString::number(guests) + "碗"))
+        EXPECT_TRUE(told.startsWith("餐台 [B1] 的点菜单没有送到厨房：\n打印失败:打印机 " + printer.Name() + " " + c.why
+                                    + "，没有送到：米饭 " + QString::number(guests) + "碗"))
             << told.toStdString();
         EXPECT_TRUE(told.endsWith("菜品已保存在账单上；没有送到厨房的菜品仍是未送单的菜品，再次送单时打印。"))
             << told.toStdString();
