@@ -486,7 +486,10 @@ void TDeskMainForm::BuildDetailArea()
     DetailPages->addTab(grd_ListBill, QStringLiteral("项目清单"));
     RecentBillsGrid = new THouseGrid;
     RecentBillsGrid->setObjectName(QStringLiteral("cxGrid1"));
-    RecentBillsGrid->KeepFiguresInView();
+    // The sums and the cashier after them; a settlement number that gives way keeps its last
+    // digits, which tell the day's settlements apart.
+    RecentBillsGrid->KeepFiguresInView(QStringLiteral("pName"));
+    RecentBillsGrid->View()->setTextElideMode(Qt::ElideLeft);
     DetailPages->addTab(RecentBillsGrid, QStringLiteral("最近账单"));
     RecentBills = new TRecentBills(DetailPages, RecentBillsGrid);
     auto *statePage = new QWidget;

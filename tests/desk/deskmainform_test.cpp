@@ -419,6 +419,7 @@ TEST_F(DeskWindow, BillLinesShowEveryColumnWholeInItsFormat)
             holds(column, h->sectionSize(column));
             EXPECT_EQ(grid->FooterShownText(column), c.footer) << c.caption.toStdString() << " at " << screen.width();
         }
+        Picture(*window, QStringLiteral("halldesk-bill-%1.png").arg(screen.width()).toUtf8().constData());
     }
 }
 

@@ -297,7 +297,7 @@ TEST_F(OrderingForm, TypingAQuickCodeNarrowsTheListAndOneMatchIsAddedWithEnter)
         const QString folder = qEnvironmentVariable("DESK_PICTURES");
         if (!folder.isEmpty()) {
             f.setWindowState(Qt::WindowNoState);
-            f.resize(1180, 640);
+            f.resize(1024, 768 - 60); // the smallest screen, less the frame and a panel
             QApplication::processEvents();
             f.grab().save(QDir(folder).filePath("ordering-form.png"));
         }

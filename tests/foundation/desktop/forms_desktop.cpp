@@ -50,8 +50,7 @@ TEST(FormsDesktop, AFormOpensWithItsFrameInsideTheWorkArea)
         QTest::qWait(100); // where the window manager placed it
         const QRect frame = form.frameGeometry();
         EXPECT_TRUE(area.contains(frame)) << c.name << ": " << frame.x() << "," << frame.y() << " " << frame.width()
-                                          << "x" << frame.height() << " in " << area.width() << "x"
-                                          << area.height();
+                                          << "x" << frame.height() << " in " << area.width() << "x" << area.height();
         EXPECT_EQ(form.size() == c.size, c.keepsSize) << c.name;
         if (c.keepsSize) {
             const QPoint offset = frame.center() - area.center();
