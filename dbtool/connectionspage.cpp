@@ -40,7 +40,9 @@ TConnectionsPage::TConnectionsPage(TEngineControl &engine, TDbAdmin &admin, QWid
     m_list->setRootIsDecorated(false);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_list->setHeaderLabels({QString(), QStringLiteral("PID"), QStringLiteral("计算机名"), QStringLiteral("MAC地址"),
+    // The server sees no card's MAC address: the fourth column says what it holds, the client's
+    // address and port.
+    m_list->setHeaderLabels({QString(), QStringLiteral("PID"), QStringLiteral("计算机名"), QStringLiteral("地址:端口"),
                              QStringLiteral("连接方式"), QStringLiteral("登录名")});
     const int widths[] = {140, 60, 100, 100, 80, 100};
     for (int i = 0; i < 6; ++i)
@@ -72,6 +74,9 @@ void TConnectionsPage::Refresh()
         return;
     for (const TLink &link : m_admin.LoadConnections())
         new QTreeWidgetItem(m_list, {link.Program, link.PID, link.Host, link.MAC, link.Protocol, link.Login});
+    // Each column as wide as its caption and texts: an address and its port show whole.
+    for (int i = 0; i < m_list->columnCount(); ++i)
+        m_list->resizeColumnToContents(i);
 }
 
 void TConnectionsPage::RowMenu(const QPoint &at)

@@ -19,7 +19,8 @@ struct TDBStatus {
     bool IsRelative = false;
 };
 
-// One client connection of the engine.
+// One client connection of the engine. The server knows no card's MAC address: `MAC` holds the client's address
+// and port ("192.168.1.20:50312"), empty over the local socket.
 struct TLink {
     QString Program, PID, Host, MAC, Protocol, Login;
 };

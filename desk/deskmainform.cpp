@@ -426,7 +426,7 @@ void TDeskMainForm::BuildDetailArea()
 {
     ViewDetail = new QWidget(this);
     ViewDetail->setObjectName(QStringLiteral("ViewDetail"));
-    ViewDetail->setFixedWidth(308);
+    ViewDetail->setFixedWidth(DetailAreaWidth(width()));
     auto *column = new QVBoxLayout(ViewDetail);
     column->setContentsMargins(4, 4, 4, 4);
     DetailPanel = new TKWPanel(ViewDetail);
@@ -481,9 +481,15 @@ void TDeskMainForm::BuildDetailArea()
                               column_("dSum", "合计", 52, true, TGridColumn::fkSum), column_("dWaiter", "服务员", 60),
                               column_("dUser", "操作员", 60), column_("dMemo", "备注", 80),
                               column_("dState", "dState", 30, false, TGridColumn::fkNone, false)});
+    // The prices and the total of a bill show whole in the narrow area: the names give way.
+    grd_ListBill->KeepFiguresInView();
     DetailPages->addTab(grd_ListBill, QStringLiteral("项目清单"));
     RecentBillsGrid = new THouseGrid;
     RecentBillsGrid->setObjectName(QStringLiteral("cxGrid1"));
+    // The sums and the cashier after them; a settlement number that gives way keeps its last
+    // digits, which tell the day's settlements apart.
+    RecentBillsGrid->KeepFiguresInView(QStringLiteral("pName"));
+    RecentBillsGrid->View()->setTextElideMode(Qt::ElideLeft);
     DetailPages->addTab(RecentBillsGrid, QStringLiteral("最近账单"));
     RecentBills = new TRecentBills(DetailPages, RecentBillsGrid);
     auto *statePage = new QWidget;
@@ -640,6 +646,17 @@ void TDeskMainForm::RunMenuFunction(const QString &caption)
 
 // ---------------------------------------------------------------------------------------------
 // Messages, keys, closing
+
+int DetailAreaWidth(int windowWidth)
+{
+    return std::max(308, windowWidth * 308 / 1024);
+}
+
+void TDeskMainForm::resizeEvent(QResizeEvent *event)
+{
+    ViewDetail->setFixedWidth(DetailAreaWidth(width()));
+    TBaseForm::resizeEvent(event);
+}
 
 bool TDeskMainForm::event(QEvent *event)
 {

@@ -35,6 +35,9 @@ class TKWRoomView;
 
 // The clock of the status bar: "2026年12月14日 09:05 周一 ".
 QString ClockText(const QDateTime &moment);
+// The width of the detail area beside the map: 308 pixels on the smallest screen, the same share
+// of a wider window, so that a wider screen shows more of the bill's columns.
+int DetailAreaWidth(int windowWidth);
 
 class TDeskMainForm : public TBaseForm {
     Q_OBJECT
@@ -157,6 +160,7 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void FormKeyDown(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void reject() override;

@@ -340,8 +340,10 @@ private:
         // What to do where a printer may have the ticket covers those that surely have nothing:
         // the kitchen is asked first.
         const QString note = m_mayHave ? Name.MayHaveNote : m_missed ? Name.Note : QString();
-        return (m_mayHave ? Name.MayHaveHead : Name.Head) + m_texts.join(QLatin1Char('\n')) + note
-               + (m_unconfirmed ? QLatin1Char('\n') + UnconfirmedFailureNote() : QString());
+        // A head saying nothing arrived would belie a printer that may have the ticket.
+        const bool mayHave = m_mayHave || m_unconfirmed;
+        return (mayHave && !Name.MayHaveHead.isEmpty() ? Name.MayHaveHead : Name.Head) + m_texts.join(QLatin1Char('\n'))
+               + note + (m_unconfirmed ? QLatin1Char('\n') + UnconfirmedFailureNote() : QString());
     }
 
     QStringList m_texts;
@@ -905,12 +907,26 @@ QDeadlineTimer OrderPrintingDeadline()
     return QDeadlineTimer(kOrderPrintingLimitSeconds * 1000);
 }
 
-// The tickets of the bill's pending lines but those listed in `printed`.
-TTicketPlan NewOrderPlan(const QString &billId, const QList<int> &printed)
+// How a new order's failure reads: headed with the table the tickets are for, as they print it,
+// so that the failures of one send to several linked tables tell which table's dishes they are.
+TTicketName NewOrderName(const QString &table)
+{
+    TTicketName name = TicketName(tpNewOrder);
+    if (!table.isEmpty()) {
+        name.Head = QStringLiteral("餐台 [%1] 的点菜单没有送到厨房：\n").arg(table);
+        name.MayHaveHead = QStringLiteral("餐台 [%1] 的点菜单的打印没有正常结束：\n").arg(table);
+    }
+    return name;
+}
+
+// The tickets of the bill's pending lines but those listed in `printed`; `table` gets the table
+// they print for.
+TTicketPlan NewOrderPlan(const QString &billId, const QList<int> &printed, QString &table)
 {
     TTicketPlan plan;
     const int mode = KitchenPrintMode();
     const QList<TTicketDish> byType = OpenTicketLines(billId, TLineSet::Pending, QString(), true, printed);
+    table = byType.isEmpty() ? QString() : byType.first().TableId;
     // Without kitchen printing, and for an order without pending lines, nothing prints.
     if (byType.isEmpty() || (mode != 1 && mode != 2)) {
         plan.Nowhere = LineIds(byType);
@@ -941,16 +957,20 @@ TTicketPlan NewOrderPlan(const QString &billId, const QList<int> &printed)
 
 QList<int> PrintNewOrderTickets(const QString &billId, const QList<int> &printed, const TTicketJournal &journal)
 {
-    const TTicketPlan plan = NewOrderPlan(billId, printed);
+    QString table;
+    const TTicketPlan plan = NewOrderPlan(billId, printed, table);
     TTicketFailures failures;
+    failures.Name = NewOrderName(table);
     return PrintPlan(plan, failures, &journal, OrderPrintingDeadline());
 }
 
 void PrintNewOrderTicketsAside(const QString &billId, const QList<int> &printed, const TTicketJournal &journal,
                                const TNewOrderPrinted &done)
 {
+    QString table;
+    const TTicketPlan plan = NewOrderPlan(billId, printed, table);
     PrintPlanAside(
-        NewOrderPlan(billId, printed), TicketName(tpNewOrder), journal,
+        plan, NewOrderName(table), journal,
         [done](const QList<int> &sent, bool) {
             if (done)
                 done(sent);

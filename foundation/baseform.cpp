@@ -11,6 +11,8 @@
 #include <QTabWidget>
 #include <QTextEdit>
 
+#include <algorithm>
+
 TBaseForm::TBaseForm(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("基窗口"));
@@ -42,6 +44,10 @@ void TBaseForm::showEvent(QShowEvent *event)
         QApplication::restoreOverrideCursor();
     const bool framed = isWindow() && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
     if (framed && !event->spontaneous()) {
+        // A form larger than the screen's work area with its frame is brought inside it.
+        const QSize room = screen()->availableGeometry().size().shrunkBy(FrameMarginsOf(this));
+        if (width() > room.width() || height() > room.height())
+            resize(size().boundedTo(room));
         // Before the window is mapped, so the window manager gives it neither grips nor a
         // maximise button.
         if (!Sizeable)
@@ -126,11 +132,43 @@ bool TBaseForm::PressButtonOnEnter(QWidget *focus, const QKeyEvent *key)
     return true;
 }
 
+QMargins FrameMarginsOf(const QWidget *window)
+{
+    const auto marginsOf = [](const QWidget *w) {
+        const QRect frame = w->frameGeometry();
+        const QRect inner = w->geometry();
+        return QMargins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                        frame.bottom() - inner.bottom());
+    };
+    if (const QMargins own = marginsOf(window); !own.isNull())
+        return own;
+    // Where windows are framed, each side as wide as the widest of the frames shown, and at least
+    // a border's width: a maximised window shows none.
+    const int border = 4;
+    QMargins widest;
+    for (const QWidget *other : QApplication::topLevelWidgets()) {
+        if (other == window || !other->isVisible())
+            continue;
+        const QMargins m = marginsOf(other);
+        if (!m.isNull())
+            widest = QMargins(std::max({widest.left(), m.left(), border}), std::max({widest.top(), m.top(), border}),
+                              std::max({widest.right(), m.right(), border}),
+                              std::max({widest.bottom(), m.bottom(), border}));
+    }
+    return widest;
+}
+
 void MoveToScreenCentre(QWidget *window)
 {
     const QRect area = window->screen()->availableGeometry();
-    const QSize frame = window->frameGeometry().size();
-    window->move(area.x() + (area.width() - frame.width()) / 2, area.y() + (area.height() - frame.height()) / 2);
+    const QMargins margins = FrameMarginsOf(window);
+    const QSize frame = window->size().grownBy(margins);
+    const QPoint corner(area.x() + std::max(0, (area.width() - frame.width()) / 2),
+                        area.y() + std::max(0, (area.height() - frame.height()) / 2));
+    // Placed by its inside, which the window manager keeps where it is put: a move of a window
+    // whose frame is not known yet put the inside, not the frame, at the corner, the title bar
+    // above it.
+    window->setGeometry(QRect(corner + QPoint(margins.left(), margins.top()), window->size()));
 }
 
 bool IsFormOpen(const QString &formName)

@@ -5,6 +5,7 @@
 // focused button, else the default button, before the focused control can move on with it).
 
 #include <QDialog>
+#include <QMargins>
 #include <QPointer>
 #include <QString>
 
@@ -51,8 +52,13 @@ private:
     QPointer<QWidget> m_previewedBy;
 };
 
-// Moves a window, as it is about to show, to the middle of its screen.
+// Moves a window, as it is about to show, to the middle of its screen's work area, its frame
+// included (FrameMarginsOf).
 void MoveToScreenCentre(QWidget *window);
+// The margins the window manager's frame adds around `window`: its own once it has one, else
+// (a window's frame is known only once it is shown) those of the other windows shown, each side
+// at least 4 pixels; none where no window shown has a frame.
+QMargins FrameMarginsOf(const QWidget *window);
 
 // True when a top-level form with exactly this object name is open.
 bool IsFormOpen(const QString &formName);

@@ -15,6 +15,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QStyle>
@@ -129,20 +130,25 @@ protected:
         p.drawText(QRect(left, 0, indicator, height()).adjusted(1, 1, -1, -1), Qt::AlignCenter,
                    QString::number(m_grid->Model()->TotalCount()));
         QHeaderView *header = view->horizontalHeader();
-        p.setClipRect(QRect(left + indicator, 0, width() - left - indicator, height()));
+        // Under the rows' view only: never under its scroll bar.
+        const int room = view->viewport()->width();
+        p.setClipRect(QRect(left + indicator, 0, room, height()));
         for (int c = 0; c < m_grid->Model()->columnCount(); ++c) {
             if (header->isSectionHidden(c))
                 continue;
-            const QString text = m_grid->FooterText(c);
+            const QString text = m_grid->FooterShownText(c);
             if (text.isEmpty())
                 continue;
             const TGridColumn column = m_grid->Model()->Columns().value(c);
             const bool positive = column.Footer == TGridColumn::fkSum && m_grid->Model()->Sum(c) > Money();
             p.setPen(positive && column.PositiveFooterColour.isValid() ? column.PositiveFooterColour
                                                                        : QColor(Qt::black));
-            const int x = left + indicator + header->sectionViewportPosition(c);
-            p.drawText(QRect(x, 0, header->sectionSize(c), height()).marginsRemoved(kFooterPadding),
-                       Qt::AlignRight | Qt::AlignVCenter, text);
+            // In the part of the column that shows.
+            const int from = std::max(header->sectionViewportPosition(c), 0);
+            const int to = std::min(header->sectionViewportPosition(c) + header->sectionSize(c), room);
+            if (to > from)
+                p.drawText(QRect(left + indicator + from, 0, to - from, height()).marginsRemoved(kFooterPadding),
+                           Qt::AlignRight | Qt::AlignVCenter, text);
         }
     }
 
@@ -413,7 +419,7 @@ THouseGrid::THouseGrid(QWidget *parent, TDataSetModel *model) : QWidget(parent)
     });
     connect(m_view->verticalHeader(), &QHeaderView::geometriesChanged, this, [this] { PlaceCorner(); });
     connect(m_view->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int size) {
-        if (size > 0 && column < m_widths.size())
+        if (size > 0 && column < m_widths.size() && !m_fitting)
             m_widths[column] = size;
     });
     connect(m_proxy, &QAbstractItemModel::layoutChanged, this,
@@ -458,6 +464,7 @@ void THouseGrid::ColumnsChanged()
     ApplyHouseLook();
     if (!m_layoutFile.isEmpty())
         RestoreLayout(m_layoutFile);
+    FitFiguresInView();
 }
 
 void THouseGrid::Prepare(const QString &iniFile)
@@ -465,6 +472,7 @@ void THouseGrid::Prepare(const QString &iniFile)
     m_layoutFile = iniFile;
     ApplyHouseLook();
     RestoreLayout(iniFile);
+    FitFiguresInView();
 }
 
 void THouseGrid::SetColumnWidth(int column, int width)
@@ -477,27 +485,99 @@ void THouseGrid::SetColumnWidth(int column, int width)
 int THouseGrid::ColumnWidth(int column) const
 {
     const QHeaderView *h = m_view->horizontalHeader();
-    return h->isSectionHidden(column) ? m_widths.value(column) : h->sectionSize(column);
+    return h->isSectionHidden(column) || m_keepFigures ? m_widths.value(column) : h->sectionSize(column);
+}
+
+int THouseGrid::LeastTextWidth(int column) const
+{
+    const QHeaderView *h = m_view->horizontalHeader();
+    QFont captionFont = h->font(); // captions are bold (the house style sheet)
+    captionFont.setBold(true);
+    const int captionMargin = 2 * (h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h) + 1);
+    int least = QFontMetrics(captionFont).horizontalAdvance(m_model->Columns()[column].Caption) + captionMargin;
+    const QString footer = FooterText(column);
+    if (!footer.isEmpty())
+        least = std::max(least, QFontMetrics(m_footer->font()).horizontalAdvance(footer) + kFooterPadding.left()
+                                    + kFooterPadding.right() + 1);
+    return least;
 }
 
 void THouseGrid::FitColumnsToContents()
 {
-    QHeaderView *h = m_view->horizontalHeader();
-    QFont captionFont = h->font(); // captions are bold (the house style sheet)
-    captionFont.setBold(true);
-    const QFontMetrics captions(captionFont);
-    const int captionMargin = 2 * (h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h) + 1);
     const QAbstractItemView *cells = m_view; // the cells' size as their delegate paints them
-    const QFontMetrics footerFont(m_footer->font());
-    for (int c : VisibleColumnsInOrder()) {
-        int need = std::max(captions.horizontalAdvance(m_model->Columns()[c].Caption) + captionMargin,
-                            cells->sizeHintForColumn(c));
-        const QString footer = FooterText(c);
-        if (!footer.isEmpty())
-            need = std::max(need,
-                            footerFont.horizontalAdvance(footer) + kFooterPadding.left() + kFooterPadding.right() + 1);
-        SetColumnWidth(c, need);
+    for (int c : VisibleColumnsInOrder())
+        SetColumnWidth(c, std::max(LeastTextWidth(c), cells->sizeHintForColumn(c)));
+    FitFiguresInView();
+}
+
+void THouseGrid::KeepFiguresInView(const QString &lastField)
+{
+    m_keepFigures = true;
+    m_keepThrough = lastField;
+    FitFiguresInView();
+}
+
+int THouseGrid::ColumnsRoom() const
+{
+    // As the view decides its scroll bars: the vertical one takes its width once the rows need
+    // more height than the view has beside a horizontal one. Read so, the room does not change
+    // as the columns narrow and a horizontal bar comes or goes.
+    const QSize most = m_view->maximumViewportSize();
+    const int bar = m_view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_view->verticalScrollBar());
+    const bool rowsScroll = m_model->TotalCount() * kRowHeight > most.height() - bar;
+    return most.width() - (rowsScroll ? bar : 0);
+}
+
+void THouseGrid::FitFiguresInView()
+{
+    if (!m_keepFigures || m_fitting)
+        return;
+    QHeaderView *h = m_view->horizontalHeader();
+    const QList<int> columns = VisibleColumnsInOrder();
+    qsizetype figure = -1; // the last figure column, as a place in `columns`
+    QList<int> widths;     // what each visible column shows: its own width unless narrowed
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        widths << (columns[i] < m_widths.size() && m_widths[columns[i]] > 0 ? m_widths[columns[i]]
+                                                                            : h->sectionSize(columns[i]));
+        if (m_keepThrough.isEmpty() ? m_model->IsNumeric(columns[i])
+                                    : m_model->Columns()[columns[i]].FieldName == m_keepThrough)
+            figure = i;
     }
+    int excess = -ColumnsRoom();
+    for (qsizetype i = 0; i <= figure; ++i)
+        excess += widths[i];
+    QList<int> least = widths; // figures never narrow
+    int spare = 0;
+    for (qsizetype i = 0; i < figure; ++i)
+        if (!m_model->IsNumeric(columns[i])) {
+            least[i] = std::min(widths[i], LeastTextWidth(columns[i]));
+            spare += widths[i] - least[i];
+        }
+    // The widest text column first, down to the next widest, until the figure column is in.
+    if (excess > 0 && spare >= excess)
+        while (excess > 0) {
+            qsizetype widest = -1;
+            int next = 0;
+            for (qsizetype i = 0; i < figure; ++i) {
+                if (widths[i] <= least[i])
+                    continue;
+                if (widest < 0 || widths[i] > widths[widest]) {
+                    if (widest >= 0)
+                        next = std::max(next, widths[widest]);
+                    widest = i;
+                } else {
+                    next = std::max(next, widths[i]);
+                }
+            }
+            const int cut = std::min({excess, widths[widest] - least[widest], std::max(1, widths[widest] - next)});
+            widths[widest] -= cut;
+            excess -= cut;
+        }
+    m_fitting = true;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        if (h->sectionSize(columns[i]) != widths[i])
+            h->resizeSection(columns[i], widths[i]);
+    m_fitting = false;
 }
 
 void THouseGrid::FocusTopRow()
@@ -534,6 +614,21 @@ void THouseGrid::WidenForFooters()
         if (h->sectionSize(c) < need)
             h->resizeSection(c, need);
     }
+    FitFiguresInView();
+}
+
+QString THouseGrid::FooterShownText(int column) const
+{
+    const QString text = FooterText(column);
+    const QHeaderView *h = m_view->horizontalHeader();
+    if (text.isEmpty() || h->isSectionHidden(column))
+        return text;
+    const int left = h->sectionViewportPosition(column);
+    const int shown = std::min(left + h->sectionSize(column), m_view->viewport()->width()) - std::max(left, 0);
+    if (shown >= h->sectionSize(column))
+        return text;
+    return QFontMetrics(m_footer->font())
+        .elidedText(text, Qt::ElideLeft, std::max(0, shown - kFooterPadding.left() - kFooterPadding.right()));
 }
 
 QString THouseGrid::FooterText(int column) const
@@ -720,6 +815,8 @@ void THouseGrid::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     PlaceCorner();
+    if (event->size().width() != event->oldSize().width())
+        FitFiguresInView();
 }
 
 void THouseGrid::PlaceCorner()

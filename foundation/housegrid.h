@@ -137,14 +137,27 @@ public:
     int SortColumn() const;
     Qt::SortOrder SortOrder() const;
 
-    // The footer's text under a column (sum or count), as painted.
+    // The footer's text under a column (sum or count).
     QString FooterText(int column) const;
+    // The same as painted: a figure whose column the view's edge cuts is drawn in the part that
+    // shows, its first digits elided ("…34.00"), so that it never reads as another figure.
+    QString FooterShownText(int column) const;
     // Visible columns in the order the person sees them.
     QList<int> VisibleColumnsInOrder() const;
-    // The column's width; a hidden column keeps the width it had when shown.
+    // The column's width; a hidden column keeps the width it had when shown, and a column
+    // narrowed to keep the figures in view the width it has when there is room.
     int ColumnWidth(int column) const;
     // Sizes each visible column to its caption, cells and footer.
     void FitColumnsToContents();
+    // From now on the figures stay in view: whenever the grid takes rows, fits or lays out its
+    // columns or changes width, and the view is narrower than the columns up to the last figure
+    // column (one whose values are numbers), the text columns before that one give up width,
+    // the widest first, down to their caption's and footer's, their texts elided, until the
+    // figure column ends within the view. Each column keeps its own width (ColumnWidth, the
+    // stored layout) and has it again when there is room. Where even that cannot bring the
+    // figure column in, the columns keep their widths. With `lastField` the columns up to that
+    // one stay in view, a state the figures go with.
+    void KeepFiguresInView(const QString &lastField = QString());
     // The current row's value of `field` (case-insensitive); invalid without a current row.
     QVariant CurrentValue(const QString &field) const;
     // The first row as the person sees them becomes the current one (none without rows).
@@ -162,6 +175,12 @@ protected:
 
 private:
     void PlaceCorner();
+    // The narrowing of KeepFiguresInView, done again from each column's own width.
+    void FitFiguresInView();
+    // The width the view gives its columns: without a vertical scroll bar while every row shows.
+    int ColumnsRoom() const;
+    // The least a text column narrows to: its caption and footer whole.
+    int LeastTextWidth(int column) const;
     // Widens each column whose footer text is wider than it (a sum at the quantity bound): a
     // footer is never cut.
     void WidenForFooters();
@@ -173,7 +192,10 @@ private:
 
     std::function<void(int, Qt::SortOrder)> m_serverSort;
     QString m_layoutFile; // set once prepared
-    QList<int> m_widths;  // last width of each column while shown
+    QList<int> m_widths;  // each column's own width: as last shown in full
+    bool m_keepFigures = false;
+    QString m_keepThrough;  // the last column kept in view; empty: the last figure column
+    bool m_fitting = false; // narrowing columns for the figures: their own widths stay
     QTableView *m_view;
     TDataSetModel *m_model;
     QSortFilterProxyModel *m_proxy;

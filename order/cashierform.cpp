@@ -94,8 +94,10 @@ TCashierForm::TCashierForm(QWidget *parent) : TTouchForm(parent)
     Header->setStyleSheet(QStringLiteral("color: white; font-size: 16px; font-weight: bold"));
     left->addWidget(Header);
     BillGrid = NewTouchGrid(this, "KWTouchGrid1", 27, 15,
-                            // Every column within the grid at 1024 × 768, the cashier's included.
-                            {{"单号", 80, taLeftJustify},
+                            // Every column within the grid at 1024 × 768, and the cashier's
+                            // "[0000] admin" whole in what the others leave: the bill's number is
+                            // the site's and three or four digits.
+                            {{"单号", 60, taLeftJustify},
                              {"桌号", 55, taLeftJustify},
                              {"日期", 110, taCenter},
                              {"人数", 40, taRightJustify},

@@ -16,6 +16,7 @@
 #include "touch/kwtouchgrid.h"
 #include "touchcore/order.h"
 #include "touchcore/posoptions.h"
+#include "touchcore/postext.h"
 #include "touchcore/resstr.h"
 #include "touchcore/touchoperator.h"
 #include "service/unconfirmedlines.h"
@@ -118,8 +119,16 @@ QWidget *TTouchDishOrderForm::BuildPickedColumn()
     lb_DishMemo = InfoLabel(this, "lb_DishMemo", 14);
     lb_DishPrice = InfoLabel(this, "lb_DishPrice", 18);
     lb_DishMemo->setWordWrap(true);
-    for (QLabel *l : {lb_DishName, lb_DishMemo, lb_DishPrice})
-        left->addWidget(l);
+    left->addWidget(lb_DishName);
+    left->addWidget(lb_DishMemo);
+    // The chosen dish's amount says what it is.
+    lb_DishPriceCaption = InfoLabel(this, "lb_DishPriceCaption", 18);
+    lb_DishPriceCaption->setText(QStringLiteral("金额："));
+    auto *price = new QHBoxLayout;
+    price->setSpacing(0);
+    price->addWidget(lb_DishPriceCaption);
+    price->addWidget(lb_DishPrice, 1);
+    left->addLayout(price);
     grd_DishList = new TKWTouchGrid(this);
     grd_DishList->setObjectName(QStringLiteral("grd_DishList"));
     grd_DishList->SetShowTitle(false);
@@ -134,6 +143,9 @@ QWidget *TTouchDishOrderForm::BuildPickedColumn()
     left->addWidget(grd_DishList, 1);
     pl_DishSum = InfoLabel(this, "pl_DishSum", 14);
     left->addWidget(pl_DishSum);
+    lb_BillSum = InfoLabel(this, "lb_BillSum", 18);
+    lb_BillSum->setStyleSheet(QStringLiteral("font-weight: bold"));
+    left->addWidget(lb_BillSum);
 
     left->addWidget(BuildKeypad());
     pl_KeyBoard->hide();
@@ -296,6 +308,7 @@ bool TTouchDishOrderForm::Prepare(const QString &billId, int guestQty)
         const TOrderBillHead head = LoadOrderBillHead(billId);
         m_tableName = head.TableName.isEmpty() ? head.TableID : head.TableName;
         lb_Table->setText(QStringLiteral("餐台 [%1] %2").arg(head.TableID, head.TableName));
+        m_order->ReadBillGoods();
     });
     // A printer answering after a send marks what it did not take.
     m_order->OnAnswered([this] { RefreshList(SelectedRow()); });
@@ -450,6 +463,14 @@ void TTouchDishOrderForm::DrawInfo()
     }
     pl_DishSum->setText(PageText(QStringLiteral("DishSumInfo"), m_order->Count(), grd_DishList->GetPageIndex(),
                                  grd_DishList->GetPageCount()));
+    DrawSums();
+}
+
+void TTouchDishOrderForm::DrawSums()
+{
+    lb_DishPriceCaption->setVisible(!lb_DishPrice->text().isEmpty());
+    // As the order screen's totals show the goods total, to the cent.
+    lb_BillSum->setText(QStringLiteral("原价合计：") + PosMoneyText(m_order->RunningTotal()));
 }
 
 void TTouchDishOrderForm::ToggleKeyboard()
@@ -520,6 +541,8 @@ bool TTouchDishOrderForm::SendDishes()
                 pl_Send->repaint();
             },
             error);
+        // What was added is on the bill now, sent or not.
+        m_order->ReadBillGoods();
     });
     pl_Send->hide();
     if (!sent && !error.isEmpty())

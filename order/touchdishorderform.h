@@ -54,8 +54,12 @@ public:
     QLabel *lb_DishName = nullptr;
     QLabel *lb_DishMemo = nullptr;
     QLabel *lb_DishPrice = nullptr;
+    // "金额：" before the chosen dish's amount, shown with it.
+    QLabel *lb_DishPriceCaption = nullptr;
     QLabel *pl_MenuSum = nullptr;
     QLabel *pl_DishSum = nullptr;
+    // "原价合计：" the bill with the dishes picked (TDishOrder::RunningTotal).
+    QLabel *lb_BillSum = nullptr;
     QWidget *pl_Send = nullptr;
     QProgressBar *pb_SendDish = nullptr;
     TKWTouchButton *bt_Inc = nullptr;
@@ -88,6 +92,8 @@ private:
     void AddPick(const TMenuItem &goods, Money price, int quantity);
     void RefreshList(int select);
     void DrawInfo();
+    // The amount's caption and the running total, as the list stands.
+    void DrawSums();
     void ToggleKeyboard();
     void KeyTyped(const QString &text);
     void TakeEntry();

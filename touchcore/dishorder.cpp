@@ -376,3 +376,17 @@ void TDishOrder::Close()
     if (m_confirmation)
         m_confirmation->Discard();
 }
+
+void TDishOrder::ReadBillGoods()
+{
+    m_billGoods = BillGoodsAtScheme(OrderService().Connection(), m_billId, QString());
+}
+
+Money TDishOrder::RunningTotal() const
+{
+    Money total = m_billGoods;
+    for (const auto &dish : m_dishes)
+        if (!dish->Sent)
+            total += PickedAmount(*dish);
+    return total;
+}

@@ -95,6 +95,12 @@ public:
     int Count() const { return int(m_dishes.size()); }
     TPickedDish *Dish(int index) const { return m_dishes.at(size_t(index)).get(); }
     QList<TDish *> Dishes() const;
+    // What the bill comes to with the rows of the screen: its goods as the order screen's totals
+    // count them (every line on the bill, at its price; ReadBillGoods), with each row not yet on
+    // the bill at quantity × price + surcharge. Before the bill's discount and round-off.
+    Money RunningTotal() const;
+    // Reads the bill's goods again: on opening and after a send. Throws EDatabaseError.
+    void ReadBillGoods();
     // A pick not yet added, or a line found on the bill that the kitchen never got.
     bool HasUnsent() const { return UnsentCount() > 0; }
     // How many rows are such: what a send would take to the kitchen.
@@ -146,4 +152,5 @@ private:
     std::unique_ptr<TOrderConfirmation> m_confirmation;
     std::vector<std::unique_ptr<TPickedDish>> m_dishes;
     std::function<void()> m_answered;
+    Money m_billGoods;
 };

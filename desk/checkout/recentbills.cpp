@@ -43,6 +43,8 @@ void TRecentBills::Load()
         return;
     }
     ShowRows(Grid, rows);
+    // As wide as what they show: the sums and the cashier beside the number in the narrow area.
+    Grid->FitColumnsToContents();
 }
 
 void TRecentBills::Refresh()

@@ -213,12 +213,14 @@ void TOrderDishesForm::BuildGoodsLists()
     pc_Goods = new QTabWidget(this);
     grd_Goods = new THouseGrid(this, new TDataSetModel);
     grd_Goods->setObjectName(QStringLiteral("grd_Goods"));
-    grd_Goods->SetColumns({Column("gID", "编号"), Column("gJM", "简码"), Column("gName", "名称", 160),
+    grd_Goods->SetColumns({Column("gID", "编号", 60), Column("gJM", "简码", 60), Column("gName", "名称", 160),
                            Column("gSellM", "价格", 70, true), Column("SaleOut", "沽清", 60, true)});
+    grd_Goods->KeepFiguresInView();
     grd_Meal = new THouseGrid(this);
     grd_Meal->setObjectName(QStringLiteral("grd_Meal"));
     grd_Meal->SetColumns(
         {Column("sMealID", "编号"), Column("sMealName", "名称", 160), Column("sPrice", "价格", 70, true)});
+    grd_Meal->KeepFiguresInView();
     pc_Goods->setMinimumWidth(400);
     pc_Goods->addTab(grd_Goods, QStringLiteral("商品列表"));
     pc_Goods->addTab(grd_Meal, QStringLiteral("套餐列表"));
@@ -240,6 +242,8 @@ void TOrderDishesForm::BuildBillLists()
          Column("dUser", "加单人", 90), Column("dAddMan", "操作员", 90), Column("dIsTemp", "是否临时添加", 80),
          Column("dState", "商品状态", 60)});
     grd_Bill->View()->setItemDelegate(new TBillLineDelegate(grd_Bill, m_lines));
+    // The amounts and whether the kitchen has made the dish, beside the names.
+    grd_Bill->KeepFiguresInView(QStringLiteral("dGoodsState"));
     grd_Cancel = new THouseGrid(this);
     grd_Cancel->setObjectName(QStringLiteral("grd_Cancel"));
     grd_Cancel->SetColumns(
@@ -248,6 +252,7 @@ void TOrderDishesForm::BuildBillLists()
          Column("cAmount", "金额", 70, true, TColumn::fkSum), Column("cTableID", "餐台号", 60),
          Column("cDate", "退菜时间", 120), Column("cWaiter", "服务员", 90), Column("cAddMan", "操作员", 90),
          Column("cUser", "加单人", 90), Column("cWhys", "退单原因", 120), Column("cMemo", "备注", 80)});
+    grd_Cancel->KeepFiguresInView();
     pc_Bill->addTab(grd_Bill, QStringLiteral("已点项目"));
     pc_Bill->addTab(grd_Cancel, QStringLiteral("已退项目"));
 }
@@ -524,6 +529,7 @@ void TOrderDishesForm::RefreshBillLines()
     Guarded([&] {
         OpenBillLines(m_lines, m_bill.BillId);
         grd_Bill->SetData(m_lines);
+        grd_Bill->FitColumnsToContents();
     });
     if (!m_lines.IsEmpty() && !grd_Bill->View()->currentIndex().isValid())
         grd_Bill->View()->setCurrentIndex(grd_Bill->Proxy()->index(0, 0));
@@ -538,6 +544,7 @@ void TOrderDishesForm::RefreshReturnedLines()
     Guarded([&] {
         OpenReturnedLines(m_returned, m_bill.BillId);
         grd_Cancel->SetData(m_returned);
+        grd_Cancel->FitColumnsToContents();
     });
 }
 

@@ -114,6 +114,8 @@ TReportGrid::TReportGrid(const TReportView &view, QWidget *parent) : THouseGrid(
 {
     setObjectName(view.Name);
     SetColumns(view.Columns);
+    // A report's sums show whole where its columns could all stand in the window.
+    KeepFiguresInView();
     SetServerSort([this](int, Qt::SortOrder) {
         if (!m_connection || !ReportModel()->Active())
             return;

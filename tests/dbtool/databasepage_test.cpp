@@ -19,6 +19,7 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -305,6 +306,14 @@ TEST_F(DatabasePageTest, TheConnectionPageListsClientsAndPings)
         EXPECT_EQ(found.first()->text(2), "127.0.0.1");
         EXPECT_EQ(found.first()->text(4), "TCP/IP");
         EXPECT_EQ(found.first()->text(5), "sa");
+        // The fourth column holds the client's address and port, and says so; each text shows
+        // whole in its column.
+        EXPECT_EQ(links->List()->headerItem()->text(3), "地址:端口");
+        EXPECT_TRUE(found.first()->text(3).startsWith("127.0.0.1:")) << found.first()->text(3).toStdString();
+        const QFontMetrics metrics(links->List()->font());
+        for (int c = 1; c < links->List()->columnCount(); ++c)
+            EXPECT_LE(metrics.horizontalAdvance(found.first()->text(c)), links->List()->columnWidth(c))
+                << found.first()->text(c).toStdString();
         EXPECT_FALSE(links->Note()->isVisible());
         second.close();
     }

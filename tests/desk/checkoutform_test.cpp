@@ -984,7 +984,7 @@ TEST_F(CheckoutForm, EndSendsAsideAndTheCheckoutWaitsForTheBillsOwnOrder)
             continue;
         }
         EXPECT_EQ(db->prompts.Texts(),
-                  QStringList({"打印失败:打印机 " + printer.Name()
+                  QStringList({"餐台 [A2] 的点菜单没有送到厨房：\n打印失败:打印机 " + printer.Name()
                                    + " 连接不上，没有送到：啤酒 2瓶\n菜品已保存在账单上；没有送到厨房的菜品仍是未送单的"
                                      "菜品，再次送单时打印。",
                                "以下菜品还没有送单，厨房没有收到：<br>[二号桌] 啤酒 2瓶<br>现在送单吗？",

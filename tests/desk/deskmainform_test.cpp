@@ -387,15 +387,40 @@ TEST_F(DeskWindow, BillLinesShowEveryColumnWholeInItsFormat)
         EXPECT_EQ(grid->FooterText(column), c.footer) << c.caption.toStdString();
     }
     EXPECT_EQ(window->ConsumeLabel->text(), "1,786.00");
-    // Each shown column holds its caption, its cells and its footer.
-    for (int column : grid->VisibleColumnsInOrder()) {
-        const int width = h->sectionSize(column);
+    // Each shown column's own width holds its caption, its cells and its footer.
+    const auto holds = [&](int column, int width) {
         const QString caption = grid->Model()->Columns()[column].Caption;
         EXPECT_LT(captionFont.horizontalAdvance(caption), width) << caption.toStdString();
         EXPECT_LT(cellFont.horizontalAdvance(grid->FooterText(column)), width) << caption.toStdString();
         for (int r = 0; r < 2; ++r)
             EXPECT_LT(cellFont.horizontalAdvance(grid->Proxy()->index(r, column).data().toString()), width)
                 << caption.toStdString();
+    };
+    for (int column : grid->VisibleColumnsInOrder())
+        holds(column, grid->ColumnWidth(column));
+    // On the smallest screen and a larger one the prices, quantities and the total stand whole in
+    // the panel beside the map, no sideways scrolling needed to read them; the larger screen's
+    // panel is wider.
+    int panel = 0;
+    for (const QSize screen : {QSize(1024, 768), QSize(1280, 1024)}) {
+        window->resize(screen);
+        QApplication::processEvents();
+        ClickTile("A2"); // the map is laid out again for the new width
+        ASSERT_EQ(grid->Model()->rowCount(), 2);
+        EXPECT_GT(window->ViewDetail->width(), panel) << screen.width();
+        panel = window->ViewDetail->width();
+        const int room = grid->View()->viewport()->width();
+        for (const Case &c : cases) {
+            int column = -1;
+            for (int i = 0; i < grid->Model()->columnCount(); ++i)
+                if (grid->Model()->Columns()[i].Caption == c.caption)
+                    column = i;
+            EXPECT_LE(h->sectionViewportPosition(column) + h->sectionSize(column), room)
+                << c.caption.toStdString() << " at " << screen.width();
+            holds(column, h->sectionSize(column));
+            EXPECT_EQ(grid->FooterShownText(column), c.footer) << c.caption.toStdString() << " at " << screen.width();
+        }
+        Picture(*window, QStringLiteral("halldesk-bill-%1.png").arg(screen.width()).toUtf8().constData());
     }
 }
 

@@ -217,7 +217,10 @@ TEST_F(CheckIn, NewDefaultsOfAGuestCountPrintAsAnyOrderAndTheDialogNeverWaits)
         }
         ASSERT_EQ(db->prompts.Texts().size(), 1);
         const QString told = db->prompts.Texts().first();
-        EXPECT_TRUE(told.startsWith("打印失败:打印机 " + printer.Name() + " " + c.why + "，" + c.fate + "：米饭 "
+        // The box is headed with the table, and the head tells what the printer may have.
+        const QString head = QString(c.fate) == "没有送到" ? "餐台 [B1] 的点菜单没有送到厨房：\n"
+                                                           : "餐台 [B1] 的点菜单的打印没有正常结束：\n";
+        EXPECT_TRUE(told.startsWith(head + "打印失败:打印机 " + printer.Name() + " " + c.why + "，" + c.fate + "：米饭 "
                                     + QString::number(c.portions) + "碗"))
             << told.toStdString();
         EXPECT_TRUE(told.endsWith(c.note)) << told.toStdString();

@@ -40,6 +40,7 @@
 #include <QTableWidget>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QMenu>
 #include <QSortFilterProxyModel>
 #include <QSqlQuery>
@@ -330,12 +331,55 @@ TEST_F(OrderingForm, TypingAQuickCodeNarrowsTheListAndOneMatchIsAddedWithEnter)
         const QString folder = qEnvironmentVariable("DESK_PICTURES");
         if (!folder.isEmpty()) {
             f.setWindowState(Qt::WindowNoState);
-            f.resize(1180, 640);
+            f.resize(1024, 768 - 60); // the smallest screen, less the frame and a panel
             QApplication::processEvents();
             f.grab().save(QDir(folder).filePath("ordering-form.png"));
         }
     });
     EXPECT_EQ(Pending(), "");
+}
+
+// On the smallest screen the goods' prices show whole in the list ("128.00", never "12"), and the
+// bill's lines show their amounts and whether the kitchen has made each dish without scrolling:
+// the names give way.
+TEST_F(OrderingForm, PricesAmountsAndTheKitchensStateShowWholeAt1024x768)
+{
+    Exec("update GoodsInfo set gSellM = 128, gName = '清蒸东星斑配葱油汁（大份）' where gID = 'G001'");
+    Order([&](TOrderDishesForm &f) {
+        TypeInto(f.ed_Find, "GBJD");
+        PressKey(f.ed_Count, Qt::Key_Return);
+        f.setWindowState(Qt::WindowNoState);
+        f.resize(1024, 768 - 60);
+        QApplication::processEvents();
+        const struct {
+            THouseGrid *grid;
+            const char *field;
+            QString cell; // a cell's text it shows whole
+        } cases[] = {
+            {f.grd_Goods, "gSellM", "128.00"},
+            {f.grd_Bill, "dAmount", "128.00"},
+            {f.grd_Bill, "dGoodsState", QString()},
+        };
+        for (const auto &c : cases) {
+            int column = -1;
+            for (int i = 0; i < c.grid->Model()->columnCount(); ++i)
+                if (c.grid->Model()->Columns()[i].FieldName == c.field)
+                    column = i;
+            ASSERT_GE(column, 0) << c.field;
+            const QHeaderView *h = c.grid->View()->horizontalHeader();
+            EXPECT_LE(h->sectionViewportPosition(column) + h->sectionSize(column), c.grid->View()->viewport()->width())
+                << c.field;
+            EXPECT_GE(h->sectionSize(column),
+                      static_cast<const QAbstractItemView *>(c.grid->View())->sizeHintForColumn(column))
+                << c.field;
+            if (!c.cell.isEmpty()) {
+                bool found = false;
+                for (int r = 0; r < c.grid->Proxy()->rowCount(); ++r)
+                    found = found || c.grid->Proxy()->index(r, column).data().toString() == c.cell;
+                EXPECT_TRUE(found) << c.field;
+            }
+        }
+    });
 }
 
 // After an add the list shows the goods' remaining limits as stored: the list without a search
@@ -1064,7 +1108,7 @@ TEST_F(OrderingForm, ADishANeverEndingPrinterReadIsUnsentEverywhereOnceTheStatio
     SendOneDishTo(silent);
     AwaitPrintingAside();
     EXPECT_EQ(db->prompts.Texts(),
-              QStringList({"打印失败:打印机 " + silent.Name()
+              QStringList({"餐台 [A2] 的点菜单的打印没有正常结束：\n打印失败:打印机 " + silent.Name()
                            + " 收完后没有在限时内结束，厨房单可能已经打印：宫保鸡丁 1份"
                              "\n厨房单可能已经打印的菜品仍在账单上，再次送单时重新打印并标明“补打”。"}));
     EXPECT_TRUE(Tile("A2").Unsent);

@@ -223,6 +223,26 @@ TEST_F(OrderLines, LinkedBillsGetTheSameOrder)
     EXPECT_EQ(Sold("G001"), "4.0000");
 }
 
+// One order sent to linked tables while the kitchen printer is off: one box per table, each
+// headed with the table whose dishes its printer missed, never two boxes alike.
+TEST_F(OrderLines, AFailedLinkedSendNamesTheTableInEachBox)
+{
+    TPrinterListener dead(TPrinterListener::Busy);
+    WriteSettingInt("KWComboBox_Hc", 1);
+    WriteSetting("KWComboBox_Hc_Dyj", dead.Name());
+    Add(kB1, "G001", 2);
+    TOrderConfirmation(kB1).Send({"BI01261214005"});
+    AwaitPrintingAside();
+    QStringList boxes = db->prompts.Texts();
+    boxes.sort();
+    ASSERT_EQ(boxes.size(), 2) << boxes.join("\n---\n").toStdString();
+    const QString failure = "打印失败:打印机 " + dead.Name() + " 连接不上，没有送到：宫保鸡丁 2份";
+    for (int i = 0; i < 2; ++i)
+        EXPECT_TRUE(boxes[i].startsWith(QStringLiteral("餐台 [%1] 的点菜单没有送到厨房：\n").arg(i == 0 ? "B1" : "B2")
+                                        + failure))
+            << boxes[i].toStdString();
+}
+
 TEST_F(OrderLines, TwoStationsAddingPortions)
 {
     TwoStations([&](int, QSqlDatabase &con) {
@@ -438,7 +458,8 @@ TEST_F(OrderLines, DishesADeadKitchenPrinterMissedStayUnsentUntilSentAgain)
     AwaitPrintingAside();
     ASSERT_EQ(db->prompts.Texts().size(), 1);
     const QString failure = db->prompts.Texts().first();
-    EXPECT_TRUE(failure.startsWith("打印失败:打印机 " + dead.Name() + " 连接不上，没有送到："))
+    EXPECT_TRUE(failure.startsWith("餐台 [B1] 的点菜单没有送到厨房：\n打印失败:打印机 " + dead.Name()
+                                   + " 连接不上，没有送到："))
         << failure.toStdString();
     EXPECT_TRUE(failure.contains("宫保鸡丁")) << failure.toStdString();
     EXPECT_EQ(confirm.Unsent().size(), 2);

@@ -7,6 +7,7 @@
 #include "tests/desk/deskwindow.h"
 
 #include <QAction>
+#include <QHeaderView>
 #include <QMenu>
 #include <QSortFilterProxyModel>
 #include <QSqlQuery>
@@ -75,6 +76,36 @@ TEST_F(RecentBills, UndoFromThePageMenu)
     db->prompts.Clear();
     Choose("详细情况");
     EXPECT_EQ(db->prompts.Texts(), QStringList{"无可以查看的账单信息！"});
+}
+
+// On the smallest screen the page beside the map shows both sums and the cashier whole, none of
+// them off to the right; the settlement's number gives way where it must, keeping its last digits,
+// which tell the day's settlements apart.
+TEST_F(RecentBills, TheNumberSumsAndCashierShowWholeAt1024x768)
+{
+    Exec("update ReckonBF set bConsumeM = 12345.6, bIncomeM = 12345.6 where bDocNo = '" + kSampleSettlement + "'");
+    window->resize(1024, 768);
+    QApplication::processEvents();
+    ShowPage();
+    THouseGrid *grid = window->RecentBillsGrid;
+    ASSERT_EQ(grid->Proxy()->rowCount(), 1);
+    QApplication::processEvents();
+    const QHeaderView *h = grid->View()->horizontalHeader();
+    const QFontMetrics cells(grid->View()->font());
+    const QStringList shown{kSampleSettlement, "12345.60", "12345.60", "admin"};
+    const QList<int> columns = grid->VisibleColumnsInOrder();
+    ASSERT_EQ(columns.size(), shown.size());
+    for (int i = 0; i < columns.size(); ++i) {
+        const int c = columns[i];
+        EXPECT_EQ(grid->Proxy()->index(0, c).data().toString(), shown[i]);
+        EXPECT_LE(h->sectionViewportPosition(c) + h->sectionSize(c), grid->View()->viewport()->width())
+            << shown[i].toStdString();
+        if (i > 0)
+            EXPECT_LT(cells.horizontalAdvance(shown[i]), h->sectionSize(c)) << shown[i].toStdString();
+    }
+    const QString number =
+        cells.elidedText(kSampleSettlement, grid->View()->textElideMode(), h->sectionSize(columns[0]) - 8);
+    EXPECT_TRUE(number.endsWith(kSampleSettlement.right(4))) << number.toStdString();
 }
 
 // A fast-food sale settles no bill: refused with the reason before any question, nothing changed.

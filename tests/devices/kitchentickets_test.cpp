@@ -613,7 +613,7 @@ TEST_F(KitchenTickets, AFailedTicketNamesItsPrinterAndDishesAndLeavesThemUnsent)
     UseCommonPrinter();
     WriteSetting("KWComboBox_Hc_Dyj", unreachable.Name());
     EXPECT_TRUE(PrintNewOrderTickets("K1").isEmpty());
-    EXPECT_EQ(prompts.Texts(), QStringList{"打印失败:打印机 " + unreachable.Name()
+    EXPECT_EQ(prompts.Texts(), QStringList{"餐台 [A2] 的点菜单没有送到厨房：\n打印失败:打印机 " + unreachable.Name()
                                            + " 连接不上，没有送到：宫保鸡丁 1份、啤酒 2.5瓶、米饭 2碗、拍黄瓜 1份"});
     EXPECT_EQ(PendingLines(), 4);
 
@@ -803,7 +803,8 @@ TEST_F(KitchenTickets, ByGoodsTypeAFaultyPrinterKeepsBackOnlyItsOwnDishes)
         EXPECT_EQ(sent, (QList<int>{3, 4}));
         EXPECT_EQ(NextJob(p2, beerJobs), beer);
         ASSERT_EQ(prompts.Texts().size(), 1);
-        const QString reason = prompts.Texts().first().section(' ', 2).section(QStringLiteral("，"), 0, 0);
+        const QString reason =
+            prompts.Texts().first().section('\n', 1).section(' ', 2).section(QStringLiteral("，"), 0, 0);
         if (c.reason)
             EXPECT_EQ(reason, c.reason);
         else
@@ -812,8 +813,9 @@ TEST_F(KitchenTickets, ByGoodsTypeAFaultyPrinterKeepsBackOnlyItsOwnDishes)
         // ended the job may have printed it, and the next send prints it again under "补打".
         EXPECT_EQ(prompts.Texts().first(),
                   reason == "连接不上"
-                      ? "打印失败:打印机 " + faulty.Name() + " 连接不上，没有送到：宫保鸡丁 1份、米饭 2碗"
-                      : "打印失败:打印机 " + faulty.Name() + " " + reason
+                      ? "餐台 [A2] 的点菜单没有送到厨房：\n打印失败:打印机 " + faulty.Name()
+                            + " 连接不上，没有送到：宫保鸡丁 1份、米饭 2碗"
+                      : "餐台 [A2] 的点菜单的打印没有正常结束：\n打印失败:打印机 " + faulty.Name() + " " + reason
                             + "，厨房单可能已经打印：宫保鸡丁 1份、米饭 2碗\n"
                               "厨房单可能已经打印的菜品仍在账单上，再次送单时重新打印并标明“补打”。");
     }

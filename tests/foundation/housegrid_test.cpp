@@ -639,3 +639,83 @@ TEST_F(HouseGridTest, TheRecordCountFitsUnderTheIndicator)
             EXPECT_EQ(grid.View()->verticalHeader()->width(), usual) << count;
     }
 }
+
+namespace {
+
+// Where a column's right edge lies in the view's viewport (its width when it ends past it).
+int RightEdge(const THouseGrid &grid, int column)
+{
+    const QHeaderView *h = grid.View()->horizontalHeader();
+    return h->sectionViewportPosition(column) + h->sectionSize(column);
+}
+
+} // namespace
+
+// A grid that keeps its figures in view: in a narrow view the text columns before the last
+// money column give way, the widest first and never below their caption, so the prices and the
+// total show whole without scrolling; columns after it stay as wide as they are and scroll.
+// Each column keeps its own width for the stored layout and has it again when the view widens.
+// Where the text columns cannot give enough, nothing narrows; the total under a column the
+// view's edge cuts shows in the part that shows, its first digits elided, never as another figure.
+TEST_F(HouseGridTest, AGridKeepingItsFiguresShowsPricesAndTotalsWholeInANarrowView)
+{
+    const struct Case {
+        const char *name;
+        int width;     // of the grid
+        bool keep;     // KeepFiguresInView
+        bool priceIn;  // the price column ends within the view
+        bool narrowed; // the name column shows narrower than its own width
+    } cases[] = {
+        {"wide", 800, true, true, false},
+        {"narrow", 300, true, true, true},
+        {"too narrow for any give", 150, true, false, false},
+        {"narrow, not kept", 370, false, false, false},
+    };
+    for (const Case &c : cases) {
+        THouseGrid grid;
+        grid.setObjectName("GoodsView");
+        TGridColumn id{"gID", "编号", 50};
+        TGridColumn name{"gName", "名称", 260};
+        TGridColumn price{"gSellM", "售价", 70};
+        price.IsMoney = true;
+        price.Footer = TGridColumn::fkSum;
+        TGridColumn memo{"gJM", "备注", 200};
+        grid.SetColumns({id, name, price, memo});
+        if (c.keep)
+            grid.KeepFiguresInView();
+        grid.resize(c.width, 200);
+        grid.show();
+        TQuery q;
+        TSqlHelper().OpenQuery(q, "select gID, gName, gSellM, gJM from GoodsInfo where gTypeID > 1 order by gID");
+        grid.SetData(q);
+        QApplication::processEvents();
+        const QHeaderView *h = grid.View()->horizontalHeader();
+        const int room = grid.View()->viewport()->width();
+        EXPECT_EQ(RightEdge(grid, 2) <= room, c.priceIn) << c.name << ": " << RightEdge(grid, 2) << " in " << room;
+        EXPECT_EQ(h->sectionSize(1) < 260, c.narrowed) << c.name;
+        // Never below the caption; the price, its cells and the note keep their widths.
+        EXPECT_GE(h->sectionSize(1), QFontMetrics(h->font()).horizontalAdvance("名称")) << c.name;
+        EXPECT_EQ(h->sectionSize(2), 70) << c.name;
+        EXPECT_GE(h->sectionSize(2), static_cast<const QAbstractItemView *>(grid.View())->sizeHintForColumn(2))
+            << c.name;
+        EXPECT_EQ(h->sectionSize(3), 200) << c.name;
+        // The layout keeps the column's own width.
+        EXPECT_EQ(grid.ColumnWidth(1), 260) << c.name;
+        // 0.1 + 0.2 + 38.5: whole where the column shows whole, else its last digits.
+        if (c.priceIn)
+            EXPECT_EQ(grid.FooterShownText(2), "38.80") << c.name;
+        else if (h->sectionViewportPosition(2) < room) {
+            const QString shown = grid.FooterShownText(2);
+            EXPECT_TRUE(shown == "38.80"
+                        || (shown.startsWith(QChar(0x2026)) && QString("38.80").endsWith(shown.mid(1))))
+                << c.name << ": " << shown.toStdString();
+            EXPECT_LE(QFontMetrics(grid.font()).horizontalAdvance(shown), room - h->sectionViewportPosition(2))
+                << c.name;
+        }
+        // Widened again, every column has its own width back.
+        grid.resize(900, 200);
+        QApplication::processEvents();
+        EXPECT_EQ(h->sectionSize(1), 260) << c.name;
+        EXPECT_EQ(grid.FooterShownText(2), "38.80") << c.name;
+    }
+}

@@ -28,6 +28,7 @@
 #include "touchcore/touchoperator.h"
 
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QSqlQuery>
 
@@ -178,6 +179,17 @@ TEST_F(Cashier, SettleThroughTheKeysAndPrint)
     EXPECT_EQ(docNo, "ZD261212001"); // no site set: the stem is the date's alone
     EXPECT_EQ(Rows(f)[1], "002|A10|2|0.00|0.00|0.00|已结账||0|1|" + b3 + "|[0000] " + OrderService().OperatorName)
         << Rows(f)[1].toStdString();
+    // At the touch screen's 1024 × 768 every text of the settled row is whole in its cell, the
+    // cashier's "[0000] admin" in the room the other columns leave it.
+    f.setGeometry(0, 0, 1024, 768);
+    QApplication::processEvents();
+    const QFontMetrics metrics(f.BillGrid->ItemFont());
+    for (int c = 0; c < f.BillGrid->Columns().Count(); ++c) {
+        const QString text = f.BillGrid->Items()[1]->SubItems().value(c);
+        if (f.BillGrid->Columns()[c]->Width() > 0 || c == f.BillGrid->Columns().Count() - 1)
+            EXPECT_LE(metrics.horizontalAdvance(text), f.BillGrid->CellRect(1, c).width() - 4)
+                << f.BillGrid->Columns()[c]->Caption().toStdString() << ": " << text.toStdString();
+    }
     const QList<QByteArray> jobs = printer.Jobs(1);
     ASSERT_EQ(jobs.size(), 1);
     EXPECT_TRUE(jobs[0].contains(ToGbk("结账单"))) << jobs[0].toHex(' ').toStdString();

@@ -174,6 +174,8 @@ TEST_F(DishOrdering, PicksMergeTakeTastesAndTheKeypadThenFirstSendCommitsAndPrin
     TTouchDishOrderForm f;
     ASSERT_TRUE(f.Prepare(kA2Bill, 3));
     f.show();
+    // The bill's running total: A2 holds 2 × 38 + 2 × 10.
+    EXPECT_EQ(f.lb_BillSum->text(), QStringLiteral("原价合计：96.00"));
     EXPECT_EQ(Captions(f.tv_MenuType), QStringList({"其他", "热菜", "酒水", "主食"}));
     Touch(f.tv_MenuType, "热菜");
     EXPECT_EQ(Captions(f.tv_MenuItem),
@@ -199,6 +201,10 @@ TEST_F(DishOrdering, PicksMergeTakeTastesAndTheKeypadThenFirstSendCommitsAndPrin
     EXPECT_EQ(f.lb_DishName->text(), QStringLiteral("2×宫保鸡丁"));
     EXPECT_EQ(f.lb_DishMemo->text(), QStringLiteral("[加辣]"));
     EXPECT_EQ(f.lb_DishPrice->text(), QStringLiteral("80"));
+    // The amount says what it is; the total counts the picks beside the bill: 96 + 80.
+    EXPECT_TRUE(f.lb_DishPriceCaption->isVisible());
+    EXPECT_EQ(f.lb_DishPriceCaption->text(), QStringLiteral("金额："));
+    EXPECT_EQ(f.lb_BillSum->text(), QStringLiteral("原价合计：176.00"));
 
     // The keypad: two digits set the quantity, three or more add the goods of that id.
     Type(Keys(f), ".");
@@ -211,6 +217,8 @@ TEST_F(DishOrdering, PicksMergeTakeTastesAndTheKeypadThenFirstSendCommitsAndPrin
     PressKey(f.ed_Input, Qt::Key_Return);
     EXPECT_EQ(db->prompts.Texts(), QStringList({"菜品[999]不存在!"}));
     EXPECT_EQ(Rows(f), QStringList({"12 宫保鸡丁[加辣]", "1 清蒸鲈鱼"}));
+    // 96 + 12 × 38 + 4 + 68.
+    EXPECT_EQ(f.lb_BillSum->text(), QStringLiteral("原价合计：624.00"));
     Touch(f.tv_MenuType, "热菜");
     KeepScreenPicture(f, QStringLiteral("order-dish-screen"));
     Type(f.ed_Input, ".");
@@ -225,6 +233,8 @@ TEST_F(DishOrdering, PicksMergeTakeTastesAndTheKeypadThenFirstSendCommitsAndPrin
     // showed it, not 12 × (38 + 4).
     EXPECT_EQ(Lines(false), "G001:12:38.3333:[加辣]:0 101:1:68::0");
     EXPECT_EQ(Lines(true), "");
+    // On the bill now, and counted once.
+    EXPECT_EQ(f.lb_BillSum->text(), QStringLiteral("原价合计：624.00"));
     EXPECT_EQ(Sold("G001"), "12");
     const QList<QByteArray> jobs = KitchenJobs();
     ASSERT_EQ(jobs.size(), 1);
@@ -236,7 +246,9 @@ TEST_F(DishOrdering, PicksMergeTakeTastesAndTheKeypadThenFirstSendCommitsAndPrin
     Touch(f.tv_MenuItem, "G001");
     EXPECT_EQ(Rows(f).last(), QStringLiteral("1 宫保鸡丁"));
     EXPECT_EQ(f.pl_DishSum->text(), QStringLiteral(" 已点: 共3项 第1/1页"));
+    EXPECT_EQ(f.lb_BillSum->text(), QStringLiteral("原价合计：662.00"));
     PressKey(Keys(f), Qt::Key_Delete);
+    EXPECT_EQ(f.lb_BillSum->text(), QStringLiteral("原价合计：624.00"));
     Type(Keys(f), "0");
     EXPECT_FALSE(f.isVisible());
     EXPECT_EQ(db->prompts.Texts().size(), 1);
@@ -525,7 +537,7 @@ TEST_F(DishOrdering, AKitchenFailureWaitsForThePromptInFrontThenStays)
     ASSERT_EQ(db->prompts.Entries().size(), 1);
     EXPECT_EQ(db->prompts.Entries()[0].kind, TPromptKind::ErrorBox);
     EXPECT_EQ(db->prompts.Texts()[0],
-              "打印失败:打印机 " + printer->Name()
+              "餐台 [A2] 的点菜单没有送到厨房：\n打印失败:打印机 " + printer->Name()
                   + " 连接不上，没有送到：水煮鱼 1份"
                     "\n菜品已保存在账单上；没有送到厨房的菜品仍是未送单的菜品，再次送单时打印。");
 }
@@ -966,8 +978,8 @@ TEST_F(DishOrdering, AKitchenFailureIsToldOverTheOrderScreenTheWaiterIsOn)
     EXPECT_TRUE(toldOnTheScreen);
     ASSERT_EQ(db->prompts.Texts().size(), 2);
     EXPECT_EQ(db->prompts.Entries()[1].kind, TPromptKind::ErrorBox);
-    EXPECT_TRUE(
-        db->prompts.Texts()[1].startsWith("打印失败:打印机 " + printer->Name() + " 连接不上，没有送到：水煮鱼 1份"))
+    EXPECT_TRUE(db->prompts.Texts()[1].startsWith("餐台 [A10] 的点菜单没有送到厨房：\n打印失败:打印机 "
+                                                  + printer->Name() + " 连接不上，没有送到：水煮鱼 1份"))
         << qPrintable(db->prompts.Texts()[1]);
 }
 

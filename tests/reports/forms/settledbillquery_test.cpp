@@ -8,7 +8,9 @@
 #include "core/rights.h"
 #include "core/sqlhelper.h"
 #include "reports/forms/settledbillquery.h"
+#include "tests/support/screenfit.h"
 
+#include <QHeaderView>
 #include <QSortFilterProxyModel>
 
 namespace {
@@ -55,6 +57,37 @@ TEST_F(ReckonBillQuery, ALinkedGroupIsOneRowOnItsMasterBill)
     EXPECT_EQ(form->cxGrid2->Model()->TotalCount(), 3);
     EXPECT_EQ(form->cxGrid2->FooterText(6), "99.50");
     EXPECT_EQ(form->cxGrid2->FooterText(5), "6");
+}
+
+// On the smallest screen every sum under the settlements reads as the figure it is: whole where
+// its column shows whole, and where the window's edge cuts the last column shown, its last digits
+// after an ellipsis, never a cut figure that reads as another; the lines' sums all show whole.
+TEST_F(ReckonBillQuery, EverySumReadsAsItsFigureAt1024x768)
+{
+    form->resize(1024, 768 - 60);
+    QApplication::processEvents();
+    SaveSmallScreenShot(form.get(), "report-reckonbill");
+    for (TReportGrid *grid : {form->cxGrid1, form->cxGrid2}) {
+        const QHeaderView *h = grid->View()->horizontalHeader();
+        const int room = grid->View()->viewport()->width();
+        int cut = 0;
+        for (int c : grid->VisibleColumnsInOrder()) {
+            const QString whole = grid->FooterText(c);
+            const QString shown = grid->FooterShownText(c);
+            if (whole.isEmpty() || h->sectionViewportPosition(c) >= room)
+                continue;
+            if (h->sectionViewportPosition(c) + h->sectionSize(c) <= room) {
+                EXPECT_EQ(shown, whole) << grid->objectName().toStdString() << " " << c;
+                continue;
+            }
+            ++cut;
+            EXPECT_TRUE(shown == whole || (shown.startsWith(QChar(0x2026)) && whole.endsWith(shown.mid(1))))
+                << shown.toStdString() << " for " << whole.toStdString();
+        }
+        EXPECT_LE(cut, 1);
+        if (grid == form->cxGrid2)
+            EXPECT_EQ(cut, 0);
+    }
 }
 
 // A group whose master was withdrawn before the withdrawal handed the group on: its bills still
