@@ -28,6 +28,7 @@
 #include "service/linedisposal.h"
 #include "service/orderops.h"
 #include "service/settle.h"
+#include "service/settlementundo.h"
 #include "order/clearingform.h"
 #include "touchcore/order.h"
 #include "touchcore/posoptions.h"
@@ -391,6 +392,27 @@ TEST_F(TwoProgramsOneDay, TheHandOversAndTheDayCloseAddTheProgramsSettlementsAli
     }
     CurrentOperator().Logout();
     ResetPosOptions(nullptr);
+}
+
+// A10 settled at the terminal and handed over there, then undone at the front desk by 0000: the
+// reversal takes back what the hand-over counted in the meaning it counted it (应收 58.00, 优惠 13.00,
+// 实收 45.00), so 0000's next desk hand-over, beside the sample's A1 (42.00), holds 应收 -16.00,
+// 优惠 -13.00 and 实收 -3.00.
+TEST_F(TwoProgramsOneDay, AnUndoTakesATerminalSettlementBackAsItWasCounted)
+{
+    SettleAtTerminal();
+    const TClearingFigures shift = ReadShiftFigures(QStringLiteral("0001"), NowText(0));
+    ConfirmTouchHandOver(QStringLiteral("0001"), QStringLiteral("02"), shift.Start);
+    gOperatorId = QStringLiteral("0000");
+    const QString a10Doc = Text("select bDocNo from BillInfo where bID = '" + a10 + "'");
+    const TUndoResult undone = UndoReckonBillOn(a10Doc, {a10}, {QStringLiteral("A10")}, TUndoPlace::FrontDesk);
+    ASSERT_TRUE(undone.Outcome.IsDone()) << undone.Outcome.Text().toStdString();
+    EXPECT_EQ(Text("select concat_ws('/', trim_scale(bConsumeM), trim_scale(bDeductM), trim_scale(bIncomeM)) "
+                   "from ReckonUndo"),
+              "-58/-13/-45");
+    const THandOverSums desk = ReadHandOverSums(QStringLiteral("0000"), THandOverRows::Open());
+    EXPECT_EQ(QStringList({MoneyText(desk.Consume), MoneyText(desk.Deduct), MoneyText(desk.Income)}).join('/'),
+              "-16.00/-13.00/-3.00");
 }
 
 // 张三 (0001) books A10 for tonight at desk 03 with a 100.00 deposit; later desk 01 (0000) opens
