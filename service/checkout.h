@@ -90,6 +90,7 @@ enum TPaymentType { ptCash, ptCard, ptBank, ptVoucher, ptZfb, ptWx, ptOther };
 
 struct TCheckoutMember {
     QString CardNo, Name, Mobile;
+    int Key = 0; // the member read (Custom.cKey), whom the settlement charges
     QString Level;
     Money Balance, Accumulated;
     int CurrentPoints = 0;

@@ -128,6 +128,7 @@ void TakeCheckoutMember(TCheckoutModel &model, const TMemberSummary &member, con
     TCheckoutMember &m = model.Member;
     m = TCheckoutMember();
     m.CardNo = member.CardNo;
+    m.Key = member.Key;
     m.Name = member.Name;
     m.Mobile = member.Mobile;
     m.Level = member.LevelName;

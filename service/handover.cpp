@@ -3,15 +3,20 @@
 #include "service/billguard.h"
 #include "core/datamodule.h"
 #include "core/globals.h"
+#include "core/settlementfigures.h"
 #include "core/textutil.h"
 
 namespace {
 
 // The columns the figures sum, alike in the settlements and their reversals (whose change, given
-// when the settlement was made, stays given).
+// when the settlement was made, stays given). The consumption and the reductions follow them: a
+// settlement's in the one meaning the reports read whichever program stored it
+// (core/settlementfigures.h), a reversal's as the undo stored them, in that meaning already.
 const QString kSummed = QStringLiteral(
     "bIncomeM, bCash, bICCard, bTicket, bBankCard, bArrear, bSignDoc, bOther, bTruncM, bZfb, bWx, bInvoice, "
-    "bConsumeM, bDeductM, bDate, bUser, bZt, bHandOver, bDayClose, bDocNo");
+    "bDate, bUser, bZt, bHandOver, bDayClose, bDocNo");
+const QString kSettlementFigures =
+    SettlementConsumeSql() + QStringLiteral(" as bConsumeM, ") + SettlementDeductSql() + QStringLiteral(" as bDeductM");
 
 // The figures of the rows; `byUser` limits every source to the operator bound as :user,
 // `source` the settlements to one program's.
@@ -54,9 +59,9 @@ THandOverSums ReadSums(TParameterMaps params, bool byUser, TSettlementSource sou
                                 : QStringLiteral("''");
     const TQuery r = OpenSqlOn(
         db,
-        QStringLiteral("with r as (select ") + kSummed
+        QStringLiteral("with r as (select ") + kSummed + QStringLiteral(", ") + kSettlementFigures
             + QStringLiteral(", bChange, 0 as undone from ReckonBF union all select ") + kSummed
-            + QStringLiteral(", 0, 1 from ReckonUndo where ") + undone
+            + QStringLiteral(", bConsumeM, bDeductM, 0, 1 from ReckonUndo where ") + undone
             + QStringLiteral(
                   "), "
                   "s as (select coalesce(sum(bIncomeM), 0) as income, coalesce(sum(bCash), 0) as cash, "

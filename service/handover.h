@@ -18,8 +18,11 @@
 // the income is what the guests owed.
 struct THandOverSums {
     Money Income, Cash, ICCard, Ticket, BankCard, Arrear, SignDoc, Other, Trunc, Zfb, Wx, Invoice;
-    Money Consume, Deduct; // what was consumed and the reductions given (bConsumeM, bDeductM)
-    Money DestMoney;       // reservation deposits still to be carried to a bill (dMoney2)
+    // What was consumed at list prices and the reductions given (gifts, rates, 定额优惠, the
+    // round-off), alike for every program's settlement as the reports read them
+    // (core/settlementfigures.h): Consume - Deduct - Arrear - SignDoc = Income.
+    Money Consume, Deduct;
+    Money DestMoney; // reservation deposits still to be carried to a bill (dMoney2)
     // Table deposits taken in the window, settled since or not: the money entered the drawer
     // then, and the settlement that uses a deposit books only the rest as tendered.
     Money Foregift;

@@ -17,10 +17,9 @@ QDate DateFrom(const QString &text)
     return QDate::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd"));
 }
 
-bool MemberExists(const QString &cardNo)
+bool MemberExists(const QSqlDatabase &db, const QString &cardNo)
 {
-    return ScalarParams(QSqlDatabase(), QStringLiteral("select 1 from Custom where cId = :id"),
-                        {{QStringLiteral("id"), cardNo}})
+    return ScalarParams(db, QStringLiteral("select 1 from Custom where cId = :id"), {{QStringLiteral("id"), cardNo}})
         .isValid();
 }
 
@@ -113,7 +112,8 @@ TMemberField MemberSaveRefusal(const TMemberRecord &m, const QString &password, 
     return mfNone;
 }
 
-void SaveMember(const TMemberRecord &m, bool adding, const QString &password, const QByteArray *picture)
+void SaveMember(const TMemberRecord &m, bool adding, const QString &password, const QByteArray *picture,
+                const QSqlDatabase &db)
 {
     // Texts the columns cannot hold are refused here, not with the server's own words.
     const QString refusal = TextRefusal({{m.CardNo.trimmed(), QStringLiteral("会员编号"), 30},
@@ -125,7 +125,6 @@ void SaveMember(const TMemberRecord &m, bool adding, const QString &password, co
                                          {m.Memo, QStringLiteral("备注"), 0}});
     if (!refusal.isEmpty())
         throw EMemberRefused(refusal);
-    const QSqlDatabase db;
     const QString cardNo = m.CardNo.trimmed();
     try {
         InTransactionOn(db, [&] {
@@ -147,7 +146,7 @@ void SaveMember(const TMemberRecord &m, bool adding, const QString &password, co
     } catch (const EHallError &) {
         // The key refuses a number that another member holds; the person reads why, not the
         // server's text.
-        if (adding && MemberExists(cardNo))
+        if (adding && MemberExists(db, cardNo))
             throw EMemberRefused(UsedNumberText(cardNo));
         throw;
     }
@@ -194,6 +193,7 @@ TMemberSummary MemberSummaryAt(const TQuery &q)
     const auto text = [&q](const char *field) { return q.FieldByName(QLatin1String(field)).AsString().trimmed(); };
     TMemberSummary m;
     m.CardNo = text("cId");
+    m.Key = q.FieldByName(QStringLiteral("cKey")).AsInteger();
     m.Name = text("cName");
     m.LevelName = text("slevel");
     m.TypeName = text("sType");
@@ -231,4 +231,18 @@ QByteArray LoadMemberPicture(const QString &cardNo)
     OpenParams(q, QSqlDatabase(), QStringLiteral("select pMebPicture from MebPicture where pMebID = :id"),
                {{QStringLiteral("id"), cardNo}});
     return q.IsEmpty() ? QByteArray() : q.Fields(0).Value().toByteArray();
+}
+
+TCardHolder CardHolderNow(const QSqlDatabase &db, const QString &cardNo, int key)
+{
+    const QVariant holder =
+        ScalarParams(db, QStringLiteral("select cKey from Custom where cId = :id"), {{QStringLiteral("id"), cardNo}});
+    if (!holder.isValid())
+        return TCardHolder::Nobody;
+    return holder.toInt() == key ? TCardHolder::Same : TCardHolder::Other;
+}
+
+QString CardHolderChangedText(const QString &cardNo, const QString &what)
+{
+    return QStringLiteral("会员卡号[%1]已换卡或已不是原来的会员，").arg(cardNo.trimmed()) + what;
 }

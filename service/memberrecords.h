@@ -55,11 +55,12 @@ TMemberField MemberSaveRefusal(const TMemberRecord &member, const QString &passw
                                QString &text);
 
 // Adds (with the stored form of `password`, core/cardpassword.h) or edits the member in one transaction on
-// con_Global, with the picture when one was chosen (`picture` not null) and the log row. An
+// `db` (con_Global when invalid), with the picture when one was chosen (`picture` not null) and the log row. An
 // edit keeps the password, the opening date, the balance, the points and the totals. Throws
 // EMemberRefused for a number already used by another member and for an edited member that
 // no longer exists; any other failure as EDatabaseError.
-void SaveMember(const TMemberRecord &member, bool adding, const QString &password, const QByteArray *picture);
+void SaveMember(const TMemberRecord &member, bool adding, const QString &password, const QByteArray *picture,
+                const QSqlDatabase &db = QSqlDatabase());
 
 // The stored member with its level's name and its picture (empty when none); false when there
 // is no member with that number.
@@ -68,6 +69,9 @@ bool LoadMember(const QString &cardNo, TMemberRecord &member, QByteArray *pictur
 // What the top-up forms and the picker show of a member.
 struct TMemberSummary {
     QString CardNo;
+    // The person read (Custom.cKey), whatever number their card has: what reads a card carries
+    // it to the rule that books money, which acts only while the number still names this person.
+    int Key = 0;
     QString Name;
     QString LevelName;
     QString TypeName;
@@ -90,3 +94,12 @@ TMemberSummary MemberSummaryAt(const TQuery &query);
 bool LoadMemberSummary(const QString &cardNo, TMemberSummary &member);
 // The member's stored picture (JPEG bytes); empty when there is none.
 QByteArray LoadMemberPicture(const QString &cardNo);
+
+// Who holds card `cardNo` now, for a rule that read it as the member `key`: that member, nobody
+// (the number is free: the member was deleted or changed card) or someone else (the card was
+// changed and its old number given to a new member since it was read).
+enum class TCardHolder { Same, Nobody, Other };
+TCardHolder CardHolderNow(const QSqlDatabase &db, const QString &cardNo, int key);
+// "会员卡号[M01]已换卡或已不是原来的会员，" followed by `what` ("本次充值未执行！"): the card read no longer
+// names the person it named, and nothing was booked.
+QString CardHolderChangedText(const QString &cardNo, const QString &what);

@@ -60,21 +60,31 @@ void BookTransfer(const QSqlDatabase &db, const TTransfer &t, const TLogStation 
                     {QStringLiteral("amount"), QVariant::fromValue(t.Amount)},
                     {QStringLiteral("admin"), gOperatorName},
                     {QStringLiteral("station"), gMachineNo}});
+        // Each side is the member picked, named by its number and key: a card changed since may
+        // have its old number on a new member, whose money must neither pay nor receive.
+        const auto missing = [&](const TMemberSummary &m) {
+            return CardHolderNow(db, m.CardNo, m.Key) == TCardHolder::Other
+                       ? ETransferRefused(CardHolderChangedText(m.CardNo, QStringLiteral("本次转账未执行！")))
+                       : ETransferRefused(Gone(m.CardNo));
+        };
+        const TParameterMap amountParam{QStringLiteral("amount"), QVariant::fromValue(t.Amount)};
         const auto lower = [&] {
-            if (ExecParams(db,
-                           QStringLiteral("update Custom set cMoney = cMoney - :amount"
-                                          " where cId = :id and cMoney >= :amount"),
-                           {{QStringLiteral("amount"), QVariant::fromValue(t.Amount)},
-                            {QStringLiteral("id"), t.Source.CardNo}})
-                != 1)
+            const QVariant left = ScalarParams(
+                db,
+                QStringLiteral("update Custom set cMoney = cMoney - :amount where cId = :id and cKey = :key"
+                               " returning cMoney"),
+                {amountParam, {QStringLiteral("id"), t.Source.CardNo}, {QStringLiteral("key"), t.Source.Key}});
+            if (!left.isValid())
+                throw missing(t.Source);
+            if (Money::FromVariant(left) < Money())
                 throw ETransferRefused(kTooLittle);
         };
         const auto raise = [&] {
-            if (ExecParams(db, QStringLiteral("update Custom set cMoney = cMoney + :amount where cId = :id"),
-                           {{QStringLiteral("amount"), QVariant::fromValue(t.Amount)},
-                            {QStringLiteral("id"), t.Target.CardNo}})
+            if (ExecParams(
+                    db, QStringLiteral("update Custom set cMoney = cMoney + :amount where cId = :id and cKey = :key"),
+                    {amountParam, {QStringLiteral("id"), t.Target.CardNo}, {QStringLiteral("key"), t.Target.Key}})
                 != 1)
-                throw ETransferRefused(Gone(t.Target.CardNo));
+                throw missing(t.Target);
         };
         // Rows locked in one order by every station: A→B and B→A at once cannot deadlock.
         if (t.Target.CardNo < t.Source.CardNo) {

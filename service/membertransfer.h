@@ -32,7 +32,9 @@ TTransferField TransferRefusal(const TTransfer &transfer, QString &text);
 
 // In one transaction on `db`: the TransferInfo row, the source down and the target up (the
 // two rows in card-number order, so two opposite transfers never wait on each other) and the
-// two log rows. Throws ETransferRefused when the source no longer holds the amount or a member
-// is gone, EDatabaseError on any other failure; nothing is written then.
+// two log rows. Each side is the member picked, by number and key (TMemberSummary::Key). Throws
+// ETransferRefused when the source no longer holds the amount, a member is gone or a number
+// names another member now (a card changed and its old number given to someone new),
+// EDatabaseError on any other failure; nothing is written then.
 void BookTransfer(const QSqlDatabase &db, const TTransfer &transfer,
                   const TLogStation &station = TLogStation::Current());

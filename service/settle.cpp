@@ -449,6 +449,7 @@ TSettlement DeskSettlement(const TCheckoutModel &model, const QStringList &ids, 
     s.DepotId = gDepotId;
     s.DepotName = gDepotName;
     s.CardNo = model.Member.CardNo;
+    s.CardKey = model.Member.Key;
     s.CardOperator = gOperator;
     s.Account = model.AccountAmount;
     s.CompanyId = model.AccountCompanyId;

@@ -180,7 +180,9 @@ void BookMemberVisit(const QSqlDatabase &db, TSettlement &s)
     // balance: the second waits for the first's row). The settlement keeps the member's key and
     // the points it gave, what its undo takes back whatever number the card has by then. The
     // card's state is read from the row the update locked: a card reported lost or stopped since
-    // the till read it pays nothing.
+    // the till read it pays nothing. The member is the person the till read: the number and the
+    // key read name the row, for a card changed since may have its old number on a new member,
+    // who must not pay for another's bill nor earn the visit.
     const Money paid = s.Card.Rounded(2);
     const TQuery booked = OpenSqlOn(
         db,
@@ -189,7 +191,8 @@ void BookMemberVisit(const QSqlDatabase &db, TSettlement &s)
             "cLastInteg = cLastInteg + p.n, cSum = cSum + :due, cMoney = cMoney - cast(:paid as numeric) "
             "from (select ")
             + SettlementPointsSql(QStringLiteral("cast(:amount as numeric)"))
-            + QStringLiteral(" as n) p where cId = :card returning p.n, cMoney, cKey, cCardStat, cUpToDate), "
+            + QStringLiteral(" as n) p where cId = :card and cKey = :key returning p.n, cMoney, cKey, cCardStat, "
+                             "cUpToDate), "
                              "head as (update ReckonBF set bMebKey = v.cKey, bIntegral = v.n from v "
                              "where bDocNo = :doc), "
                              "ic as (insert into ReckonIC (iDocNo, iDate, iCardNo, iAMT, iBAMT, iUser) "
@@ -198,13 +201,16 @@ void BookMemberVisit(const QSqlDatabase &db, TSettlement &s)
                              "select n, cMoney, cCardStat, cUpToDate from v"),
         {{QStringLiteral("date"), s.When},
          {QStringLiteral("card"), s.CardNo},
+         {QStringLiteral("key"), s.CardKey},
          {QStringLiteral("amount"), MoneyParam(s.Due)},
          {QStringLiteral("due"), MoneyParam(s.Due.Rounded(2))},
          {QStringLiteral("paid"), MoneyParam(paid)},
          {QStringLiteral("doc"), s.DocNo},
          {QStringLiteral("user"), s.CardOperator}});
     if (booked.IsEmpty())
-        throw EBillRefused(QStringLiteral("储值卡号[%1]不存在！").arg(s.CardNo));
+        throw EBillRefused(CardHolderNow(db, s.CardNo, s.CardKey) == TCardHolder::Other
+                               ? CardHolderChangedText(s.CardNo, QStringLiteral("请重新读卡！"))
+                               : QStringLiteral("储值卡号[%1]不存在！").arg(s.CardNo));
     const QString refusal =
         MemberCardRefusal({s.CardNo, booked.Fields(2).AsInteger(), booked.Fields(3).AsString(), QString()},
                           QDate::fromString(s.When.left(10), QStringLiteral("yyyy-MM-dd")));

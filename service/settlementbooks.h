@@ -45,9 +45,11 @@ QString SettlementPointsSql(const QString &amount);
 // debit to the cent (s.Card; a return paid back to the card is a negative debit) with its
 // record, in one statement: the debit is checked in it, so that two stations on one card cannot
 // both pay from one balance. The settlement's head keeps the member's key (ReckonBF.bMebKey) and
-// the points given. A card that no longer exists, one the card rule refuses as the locked row
-// holds it (MemberCardRefusal: lost, stopped, expired), or a balance that no longer covers the
-// debit throws EBillRefused.
+// the points given. Only the member the till read pays and earns: its number and key
+// (s.CardNo, s.CardKey) name the row. A card that no longer exists, a number that names another
+// member now (changed card, the old number given to someone new), one the card rule refuses as
+// the locked row holds it (MemberCardRefusal: lost, stopped, expired), or a balance that no
+// longer covers the debit throws EBillRefused.
 void BookMemberVisit(const QSqlDatabase &db, TSettlement &s);
 
 // The undo's side of BookMemberVisit for the locked settlement head `head` (bDocNo, bICCard,

@@ -9,6 +9,7 @@
 #include "core/logrow.h"
 #include "core/globals.h"
 #include "core/lookups.h"
+#include "core/settlementfigures.h"
 #include "core/rights.h"
 #include "core/textutil.h"
 
@@ -94,17 +95,21 @@ const QString kLinesBack = QStringLiteral(
     "from ReckonDT where dBillID = any(cast(:ids as varchar[])) and dState <> 4 order by dID");
 
 // The reversal of the settlement :doc when a stored hand-over or day close counted it: its
-// figures negated, on the undoing operator's open shift at the front desk and on the open day. A
+// figures negated, on the undoing operator's open shift at the front desk and on the open day;
+// its consumption and reductions in the one meaning of every program (core/settlementfigures.h),
+// read in this statement's snapshot while the settled lines are still there. A
 // tie the settlement was not on gets -1: its row going is what takes it off that open shift or
 // day (the back office undoes only settlements no stored hand-over counted, so its reversals are
 // on no shift). The change it gave stays given.
-const QString kReversal = QStringLiteral(
-    "reversal as (insert into ReckonUndo (bDocNo, bDate, bUser, bPOSID, bZt, bConsumeM, bIncomeM, bTruncM, bDeductM, "
-    "bInvoice, bCash, bICCard, bTicket, bBankCard, bArrear, bSignDoc, bOther, bZfb, bWx, bHandOver, bDayClose) "
-    "select bDocNo, :at, :by, :pos, cast(:program as smallint), -bConsumeM, -bIncomeM, -bTruncM, -bDeductM, -bInvoice, "
-    "-bCash, -bICCard, -bTicket, -bBankCard, -bArrear, -bSignDoc, -bOther, -bZfb, -bWx, "
-    "case when bHandOver is null then -1 end, case when bDayClose is null then -1 end "
-    "from ReckonBF where bDocNo = :doc and (bHandOver is not null or bDayClose is not null))");
+const QString kReversal =
+    QStringLiteral(
+        "reversal as (insert into ReckonUndo (bDocNo, bDate, bUser, bPOSID, bZt, bConsumeM, bIncomeM, bTruncM, "
+        "bDeductM, bInvoice, bCash, bICCard, bTicket, bBankCard, bArrear, bSignDoc, bOther, bZfb, bWx, bHandOver, "
+        "bDayClose) select bDocNo, :at, :by, :pos, cast(:program as smallint), -%1, -bIncomeM, -bTruncM, -%2, "
+        "-bInvoice, -bCash, -bICCard, -bTicket, -bBankCard, -bArrear, -bSignDoc, -bOther, -bZfb, -bWx, "
+        "case when bHandOver is null then -1 end, case when bDayClose is null then -1 end "
+        "from ReckonBF where bDocNo = :doc and (bHandOver is not null or bDayClose is not null))")
+        .arg(SettlementConsumeSql(), SettlementDeductSql());
 
 } // namespace
 

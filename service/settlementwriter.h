@@ -55,8 +55,10 @@ struct TSettlement {
     QStringList BillIds;
     QString DepotId, DepotName;
 
-    // The member: the card paid from (Card above), the visit and the points on Due.
+    // The member: the card paid from (Card above), the visit and the points on Due. CardKey is
+    // the member read with the card (Custom.cKey): the number must still name that person.
     QString CardNo;
+    int CardKey = 0;
     QString CardOperator; // ReckonIC.iUser
 
     // A company's account and a signed bill. The company's credit is tested again under its

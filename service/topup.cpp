@@ -63,15 +63,22 @@ QString BookTopUp(const QSqlDatabase &db, const TTopUp &t, const TLogStation &st
         throw ETopUpRefused(refusal);
     return InTransactionOn(db, [&] {
         // The member was read when the dialog was filled; another station may have deleted it,
-        // changed its card or reported the card lost since. Money must never be booked for
-        // nobody, nor on a card that is not in use: its state is read from the row the update
-        // locked.
-        const QVariant state = ScalarParams(
-            db, QStringLiteral("update Custom set cMoney = cMoney + :credited where cId = :id returning cCardStat"),
-            {{QStringLiteral("credited"), QVariant::fromValue(t.Credited)}, {QStringLiteral("id"), t.Member.CardNo}});
+        // changed its card (and given the old number to a new member) or reported the card lost
+        // since. Money goes only to the person shown, never to whoever holds the number now, nor
+        // on a card that is not in use: the number and the key read name the row, and its state
+        // is read from the row the update locked.
+        const QVariant state =
+            ScalarParams(db,
+                         QStringLiteral("update Custom set cMoney = cMoney + :credited where cId = :id and cKey = :key "
+                                        "returning cCardStat"),
+                         {{QStringLiteral("credited"), QVariant::fromValue(t.Credited)},
+                          {QStringLiteral("id"), t.Member.CardNo},
+                          {QStringLiteral("key"), t.Member.Key}});
         if (!state.isValid())
             throw ETopUpRefused(
-                QStringLiteral("会员“%1”已不存在（可能已被删除或换卡），本次充值未执行！").arg(t.Member.CardNo));
+                CardHolderNow(db, t.Member.CardNo, t.Member.Key) == TCardHolder::Other
+                    ? CardHolderChangedText(t.Member.CardNo, QStringLiteral("本次充值未执行，请重新选择会员！"))
+                    : QStringLiteral("会员“%1”已不存在（可能已被删除或换卡），本次充值未执行！").arg(t.Member.CardNo));
         if (const QString refusal = TopUpCardRefusal(state.toInt()); !refusal.isEmpty())
             throw ETopUpRefused(refusal);
         const QString id = NextDocumentNumberOn(db, QStringLiteral("id"), QStringLiteral("AppendMInfo"),

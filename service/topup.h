@@ -16,7 +16,7 @@
 #include <QString>
 
 // A top-up booked for nobody: the member was deleted or given another card since it was
-// shown. The text is the message for the person.
+// shown (its old number perhaps given to someone else). The text is the message for the person.
 class ETopUpRefused : public ERefused {
 public:
     using ERefused::ERefused;
@@ -61,7 +61,8 @@ QString TopUpLogText(const TTopUp &topUp);
 // machine number + yymmdd + sequence with its place (aOffice), and writes the log row; commits
 // and returns the number.
 // Throws ETopUpRefused when TopUpRefusal refuses it, the balance update does not find exactly the
-// member or finds its card no longer in use, and EDatabaseError for any other failure; either way
+// member shown (its number and key, TMemberSummary::Key: a number given to a new member since
+// names someone else) or finds its card no longer in use, and EDatabaseError for any other failure; either way
 // nothing is written.
 QString BookTopUp(const QSqlDatabase &db, const TTopUp &topUp, const TLogStation &station = TLogStation::Current());
 

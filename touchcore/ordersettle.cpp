@@ -640,6 +640,7 @@ void WriteCashierSettlement(TSettleWork &w)
     s.DepotId = gDepotId;
     s.DepotName = gDepotName;
     s.CardNo = w.t.CardNo;
+    s.CardKey = w.t.CardKey;
     s.CardOperator = w.cashier;
     s.Account = w.t.OnAccount;
     s.CompanyId = w.t.CompanyID;

@@ -1,5 +1,6 @@
 #include "touchcore/quickhandover.h"
 
+#include "core/settlementfigures.h"
 #include "service/billguard.h"
 
 TQuickShiftSums ReadQuickShiftSums(const QString &operatorId, const QString &begin, const QString &end,
@@ -17,15 +18,18 @@ TQuickShiftSums ReadQuickShiftSums(const QString &operatorId, const THandOverRow
                           + HandOverRowsCondition(rows, columns, window);
     TQuickShiftSums s;
     RunBillSnapshot(con, [&] {
-        const TQuery heads = OpenSqlOn(
-            con,
-            QStringLiteral(
-                "select count(*), coalesce(sum(bConsumeM), 0), coalesce(sum(bIncomeM), 0), coalesce(sum(bCash), 0), "
-                "coalesce(sum(bICCard), 0), coalesce(sum(bOther), 0), coalesce(sum(bBankCard), 0), "
-                "coalesce(sum(bWx), 0), coalesce(sum(bZfb), 0), coalesce(sum(bTicket), 0), "
-                "coalesce(min(bDate), ''), coalesce(string_agg(bDocNo, ',' order by bDocNo), '') ")
-                + sales,
-            window);
+        const TQuery heads =
+            OpenSqlOn(con,
+                      // The consumption in the one meaning of every program's settlement, as the reports
+                      // and the other hand-overs read it.
+                      QStringLiteral(
+                          "select count(*), coalesce(sum(%1), 0), coalesce(sum(bIncomeM), 0), coalesce(sum(bCash), 0), "
+                          "coalesce(sum(bICCard), 0), coalesce(sum(bOther), 0), coalesce(sum(bBankCard), 0), "
+                          "coalesce(sum(bWx), 0), coalesce(sum(bZfb), 0), coalesce(sum(bTicket), 0), "
+                          "coalesce(min(bDate), ''), coalesce(string_agg(bDocNo, ',' order by bDocNo), '') ")
+                              .arg(SettlementConsumeSql())
+                          + sales,
+                      window);
         s.Sales = heads.Fields(0).AsInteger();
         Money *figures[] = {&s.Consume,  &s.Income, &s.Cash,   &s.ICCard, &s.Other,
                             &s.BankCard, &s.WeChat, &s.Alipay, &s.Voucher};

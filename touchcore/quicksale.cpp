@@ -137,6 +137,7 @@ TSettlement QuickSettlement(const TQuickSale &sale, const TQuickStation &station
     }
     s.DepotId = station.DepotId;
     s.CardNo = t.CardNo;
+    s.CardKey = t.CardKey;
     s.CardOperator = station.Operator;
     s.Commissions = false;
     return s;

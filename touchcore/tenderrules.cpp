@@ -11,13 +11,14 @@ TCardBalance ReadCardBalance(const QString &cardNo)
 {
     TSqlHelper helper;
     TQuery q;
-    helper.OpenQueryParams(q,
-                           QStringLiteral("select cPassWord, cMoney, cCardStat, cUpToDate from Custom where cId = :a1"),
-                           {TParameterMap(QStringLiteral("a1"), cardNo)});
+    helper.OpenQueryParams(
+        q, QStringLiteral("select cPassWord, cMoney, cCardStat, cUpToDate, cKey from Custom where cId = :a1"),
+        {TParameterMap(QStringLiteral("a1"), cardNo)});
     TCardBalance card;
     if (q.IsEmpty())
         return card;
     card.Found = true;
+    card.Key = q.FieldByName(QStringLiteral("cKey")).AsInteger();
     card.Password = q.FieldByName(QStringLiteral("cPassWord")).AsString();
     card.Balance = q.FieldByName(QStringLiteral("cMoney")).AsMoney();
     card.CardStat = q.FieldByName(QStringLiteral("cCardStat")).AsInteger();

@@ -14,6 +14,7 @@
 
 struct TCardBalance {
     bool Found = false;
+    int Key = 0;      // the member (Custom.cKey)
     QString Password; // the stored form
     Money Balance;
     int CardStat = 0; // 0 normal, 1 lost, 2 stopped

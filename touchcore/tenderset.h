@@ -11,6 +11,7 @@ struct TTenderSet {
     Money Cash; // cash pad, cash (the change is taken off when booked)
     Money Card; // member card
     QString CardNo;
+    int CardKey = 0; // the member the card dialog read (Custom.cKey), whom the settlement charges
     Money Voucher;   // cash pad, vouchers
     Money BankCard;  // cash pad, bank cards
     Money OnAccount; // a company's account

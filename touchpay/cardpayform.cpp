@@ -140,6 +140,7 @@ bool TCardPayForm::acceptCard(Money amount)
         Edit1->setText(PlainNumberText(amount));
     }
     m_holder = cardNo;
+    m_holderKey = card.Key;
     m_amount = amount;
     return true;
 }
@@ -177,6 +178,7 @@ bool ShowCardPay(TCardPayMode mode, Money amountDue, TTenderSet &tenders)
     if (mode == TCardPayMode::MemberCard) {
         tenders.Card = dialog.Amount();
         tenders.CardNo = dialog.Holder();
+        tenders.CardKey = dialog.HolderKey();
     } else {
         tenders.SignedBill = dialog.Amount();
         tenders.Signer = dialog.Holder();

@@ -33,6 +33,8 @@ public:
     // What "√" accepted: the amount, and the card number or the signer's text.
     Money Amount() const { return m_amount; }
     QString Holder() const { return m_holder; }
+    // The member whose card was accepted (Custom.cKey): the settlement charges only that person.
+    int HolderKey() const { return m_holderKey; }
 
     void bt_OKClick();
 
@@ -47,4 +49,5 @@ private:
     TCardPayMode m_mode;
     Money m_amount;
     QString m_holder;
+    int m_holderKey = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "bench/evening/eveningstore.h"
 #include "core/gbk.h"
+#include "core/settlementfigures.h"
 #include "tests/devices/ticketdishes.h"
 
 #include <QFile>
@@ -47,6 +48,16 @@ QString Money2(const QString &expression)
     return QStringLiteral("coalesce(%1, 0)::numeric(19,2)::text").arg(expression);
 }
 
+// The columns of kMoney as a settlement's figures mean the same whichever program stored it, as the
+// hand-overs and the day close read them.
+QString SettlementColumns()
+{
+    QStringList c = kMoney;
+    c.replace(c.indexOf(QStringLiteral("bConsumeM")), SettlementConsumeSql() + QStringLiteral(" as bConsumeM"));
+    c.replace(c.indexOf(QStringLiteral("bDeductM")), SettlementDeductSql() + QStringLiteral(" as bDeductM"));
+    return c.join(',');
+}
+
 QString Sums(const QString &from)
 {
     QStringList s;
@@ -62,12 +73,12 @@ QString Sums(const QString &from)
 // over nothing, stands on none; the day close counts every settlement, reversal and top-up once.
 TEveningCheck Books(const QSqlDatabase &db, const TEveningFacts &facts)
 {
-    const QString standing = One(db, Sums(QStringLiteral("ReckonBF")));
+    const QString standing = One(db, Sums(QStringLiteral("(select %1 from ReckonBF) x").arg(SettlementColumns())));
     const QString handOvers = One(db, Sums(QStringLiteral("HandOver")));
     const QString cols = kMoney.join(',');
-    const QString closed = One(db, Sums(QStringLiteral("(select %1 from ReckonBF where bDayClose = %2 union all "
-                                                       "select %1 from ReckonUndo where bDayClose = %2) x")
-                                            .arg(cols)
+    const QString closed = One(db, Sums(QStringLiteral("(select %1 from ReckonBF where bDayClose = %3 union all "
+                                                       "select %2 from ReckonUndo where bDayClose = %3) x")
+                                            .arg(SettlementColumns(), cols)
                                             .arg(facts.DayClose)));
     // Where a top-up was taken, as it says: a station's number is shared by the front desk and the
     // back office on one computer.

@@ -200,11 +200,11 @@ public:
             {{QStringLiteral("ids"), TablesArray()}});
     }
     QString Member() { return QStringLiteral("M%1").arg(Uniform(1, kMembers), 3, 10, QLatin1Char('0')); }
-    // A member whose card covers `amount` as the card's dialog reads it, or none.
-    QString MemberCovering(Money amount)
+    // A member whose card covers `amount` as the card's dialog reads it, or none (no number).
+    TMemberSummary MemberCovering(Money amount)
     {
         TMemberSummary member;
-        return LoadMemberSummary(Member(), member) && member.Balance >= amount ? member.CardNo : QString();
+        return LoadMemberSummary(Member(), member) && member.Balance >= amount ? member : TMemberSummary();
     }
 
     // A member's card topped up with one to five hundred, twenty given on top, as the top-up
@@ -214,8 +214,8 @@ public:
     {
         TTopUp topUp;
         topUp.Place = place;
-        topUp.Member.CardNo = Member();
-        topUp.Member.Name = QStringLiteral("会员%1").arg(topUp.Member.CardNo.mid(1).toInt());
+        if (!LoadMemberSummary(Member(), topUp.Member))
+            return;
         topUp.Received = Money::FromInt(Uniform(1, 5) * 100);
         topUp.Credited = topUp.Received + Money::FromInt(20);
         Timed(kind, [&] {
@@ -411,6 +411,7 @@ private:
             TMemberSummary member;
             if (LoadMemberSummary(Member(), member) && member.Balance >= model.StillToPay) {
                 model.Member.CardNo = member.CardNo;
+                model.Member.Key = member.Key;
                 model.Member.Name = member.Name;
                 model.Member.Balance = member.Balance;
                 ChoosePaymentType(model, ptCard);
@@ -628,9 +629,10 @@ private:
             if (row.BillID != bill || !row.Carries)
                 continue;
             TTenderSet tenders;
-            const QString card = Chance(0.3) ? MemberCovering(row.Due) : QString();
-            if (!card.isEmpty()) {
-                tenders.CardNo = card;
+            const TMemberSummary card = Chance(0.3) ? MemberCovering(row.Due) : TMemberSummary();
+            if (!card.CardNo.isEmpty()) {
+                tenders.CardNo = card.CardNo;
+                tenders.CardKey = card.Key;
                 tenders.Card = row.Due;
             } else {
                 tenders.Cash = row.Due;
@@ -682,9 +684,10 @@ private:
         }
         sale.Receivable = RoundReceivable(sale.Total, 2);
         const int kind = Uniform(0, 2);
-        const QString card = kind == 1 ? MemberCovering(sale.Receivable) : QString();
-        if (!card.isEmpty()) {
-            sale.Tenders.CardNo = card;
+        const TMemberSummary card = kind == 1 ? MemberCovering(sale.Receivable) : TMemberSummary();
+        if (!card.CardNo.isEmpty()) {
+            sale.Tenders.CardNo = card.CardNo;
+            sale.Tenders.CardKey = card.Key;
             sale.Tenders.Card = sale.Receivable;
         } else if (kind == 2) {
             sale.Tenders.BankCard = sale.Receivable;

@@ -2,6 +2,7 @@
 
 #include "bench/evening/evening.h"
 #include "core/hallerror.h"
+#include "core/officesql.h"
 #include "service/topup.h"
 
 #include <QSqlError>
@@ -132,6 +133,9 @@ void StoreEvening(const QSqlDatabase &db, int deskTables, int orderTables, int s
     for (int m = 1; m <= kMembers; ++m) {
         TTopUp topUp;
         topUp.Member.CardNo = QStringLiteral("M%1").arg(m, 3, 10, QLatin1Char('0'));
+        topUp.Member.Key = ScalarParams(db, QStringLiteral("select cKey from Custom where cId = :id"),
+                                        {{QStringLiteral("id"), topUp.Member.CardNo}})
+                               .toInt();
         topUp.Member.Name = QStringLiteral("会员%1").arg(m);
         topUp.Received = Money::FromInt(500);
         topUp.Credited = Money::FromInt(600);

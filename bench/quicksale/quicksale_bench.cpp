@@ -3,6 +3,7 @@
 // the server named by PGHOST/PGPORT/PGUSER/PGPASSWORD on a fresh database made from the
 // shipped one.
 #include "bench/support/databasebench.h"
+#include "core/officesql.h"
 #include "core/sqlhelper.h"
 #include "touchcore/quicksale.h"
 
@@ -45,6 +46,8 @@ void CommitTwentyLines(benchmark::State &state)
     }
     sale.Receivable = RoundReceivable(sale.Total, 0);
     sale.Tenders.CardNo = QStringLiteral("C1");
+    sale.Tenders.CardKey =
+        ScalarParams(QSqlDatabase(), QStringLiteral("select cKey from Custom where cId = 'C1'"), {}).toInt();
     sale.Tenders.Card = Money::FromInt(50);
     sale.Tenders.Cash = sale.Receivable - sale.Tenders.Card;
     const TQuickStation station = TQuickStation::Current();

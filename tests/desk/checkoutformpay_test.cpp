@@ -294,6 +294,7 @@ TEST_F(CheckoutPay, SplitPaymentSettlesWithChange)
             docNo = f.Model.DocNo;
             if (*c.member) {
                 f.Model.Member.CardNo = c.member;
+                f.Model.Member.Key = MemberKeyOf(f.Model.Member.CardNo);
                 f.Model.Member.Name = "王芳";
                 f.Model.Member.Balance = Money::FromInt(250);
             }

@@ -19,6 +19,7 @@
 #include "members/memberpicker.h"
 #include "tests/desk/deskwindow.h"
 #include "tests/devices/smsfixture.h"
+#include "tests/support/cardreissue.h"
 #include "tests/support/gridtexts.h"
 #include "tests/support/keys.h"
 #include "tests/support/modal.h"
@@ -255,6 +256,30 @@ TEST_F(CheckoutMemberForm, TheLevelsSchemeAndTheCardSettleTheBillAndTheMemberIsT
     gSmsOn = gSmsConsumeOn = false;
     gSmsUser.clear();
     gSmsPassword.clear();
+}
+
+// The card read in the checkout changes hands at another station before the cashier settles:
+// its member takes card C9 and C1 is issued to a new member with money on it. The settlement is
+// refused and charges neither; the checkout stays for the card to be read again.
+TEST_F(CheckoutMemberForm, ACardNumberGivenToANewMemberMeanwhilePaysNothing)
+{
+    db->prompts.QueueInput("1234");
+    Checkout([&](TCheckoutForm &f) {
+        CardDialog([&] { PressKey(&f, Qt::Key_F2); }, [&](TCheckoutMemberForm &d) { SwipeByHand(d, "C1"); });
+        ASSERT_EQ(f.lb_MebCard->text(), "C1");
+        ASSERT_EQ(f.PaymentTypeCombo->currentText(), "储值卡");
+        ReissueCardElsewhere("C1", "C9", "周九", Money::FromInt(1000));
+        db->prompts.Clear();
+        PressKey(f.TenderedEdit, Qt::Key_Plus, Qt::NoModifier, "+");
+        EXPECT_TRUE(db->prompts.Texts().join('|').contains("会员卡号[C1]已换卡或已不是原来的会员，请重新读卡！"))
+            << db->prompts.Texts().join('|').toStdString();
+        EXPECT_TRUE(f.isVisible());
+    });
+    EXPECT_EQ(Text("select string_agg(concat_ws('/', cId, cName, trim_scale(cMoney), cCount), ' ' order by cId) "
+                   "from Custom where cId in ('C1', 'C9')"),
+              "C1/周九/1000/0 C9/王五/1000/0");
+    EXPECT_EQ(Text("select count(*) from " + kNewSettlements), "0");
+    EXPECT_EQ(Text("select count(*) from ReckonIC"), "0");
 }
 
 TEST_F(CheckoutMemberForm, TheMemberQueryReadsOrFindsACardAndOnlyShowsIt)

@@ -9,6 +9,7 @@
 #include "service/settle.h"
 #include "service/settlementundo.h"
 #include "tests/desk/tableservice.h"
+#include "tests/support/globalsql.h"
 
 TEST_F(TableService, TheMainRoadsActionsCountTheirRoundTrips)
 {
@@ -91,6 +92,7 @@ TEST_F(TableService, TheMainRoadsActionsCountTheirRoundTrips)
     TCheckoutModel member;
     ASSERT_TRUE(LoadCheckoutBill(member, bill, error)) << error.toStdString();
     member.Member.CardNo = "C1";
+    member.Member.Key = MemberKeyOf(member.Member.CardNo);
     ChoosePaymentType(member, ptCash);
     CollectTenders(member);
     at = proxy.Counts().roundTrips;

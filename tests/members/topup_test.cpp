@@ -13,6 +13,7 @@
 #include "members/officetopupform.h"
 #include "tests/devices/printerlistener.h"
 #include "tests/members/memberfixture.h"
+#include "tests/support/cardreissue.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -234,6 +235,45 @@ TEST_F(TopUpTest, ACardLostOrStoppedIsToppedUpNowhere)
     EXPECT_EQ(db.Value("select cMoney from Custom where cId = 'M01'"), "100.0000");
     EXPECT_EQ(db.Value("select count(*) from AppendMInfo"), "0");
     EXPECT_EQ(db.Value("select count(*) from SysLog where sType = '充值'"), "0");
+}
+
+// A member read by either top-up dialog changes card at another station meanwhile, and the old
+// number is issued to a new member who tops it up: the money typed in goes to nobody, neither to
+// the member shown under a number they no longer hold nor to the new holder of the number.
+TEST_F(TopUpTest, ACardNumberGivenToANewMemberMeanwhileCreditsNobody)
+{
+    for (const bool office : {false, true}) {
+        SCOPED_TRACE(office ? "office" : "desk");
+        db.Exec("delete from Custom where cId in ('M01', 'M09')");
+        db.Exec(
+            "insert into Custom (cId, cName, cjm, cPassWord, cLevel, cMoney) values ('M01', '张三', 'ZS', '', '001', 100)");
+        std::unique_ptr<TTopUpForm> form;
+        if (office) {
+            auto picked = std::make_unique<TOfficeTopUpForm>();
+            picked->show();
+            picked->activateWindow();
+            Type(picked->KWPopupEdit1, "M01");
+            PressKey(picked->KWPopupEdit1, Qt::Key_Return);
+            EXPECT_EQ(picked->Member.CardNo, "M01");
+            form = std::move(picked);
+        } else {
+            form = AddMoney();
+        }
+        ReissueCardElsewhere(QStringLiteral("M01"), QStringLiteral("M09"), QStringLiteral("王六"), Money::FromInt(30));
+        form->activateWindow();
+        QApplication::processEvents();
+        Receive(*form, "500");
+        db.prompts.Clear();
+        Click(form->OKButton);
+        EXPECT_EQ(db.prompts.Texts(),
+                  (QStringList{"您是否确认给该会员充值600.00元？",
+                               "会员卡号[M01]已换卡或已不是原来的会员，本次充值未执行，请重新选择会员！"}));
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(db.Rows("select cId || ' ' || cName || ' ' || trim_scale(cMoney) from Custom "
+                          "where cId in ('M01', 'M09') order by 1"),
+                  (QStringList{"M01 王六 30", "M09 张三 100"}));
+        EXPECT_EQ(db.Value("select count(*) from AppendMInfo where aMoneyFact = 500"), "0");
+    }
 }
 
 TEST_F(TopUpTest, TheReceiptShowsTheBalanceReadAfterTheCommit)

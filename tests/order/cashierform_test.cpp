@@ -18,10 +18,12 @@
 #include "tests/desk/deskfixture.h"
 #include "tests/devices/printerlistener.h"
 #include "tests/order/formpictures.h"
+#include "tests/support/cardreissue.h"
 #include "tests/support/keys.h"
 #include "tests/support/modal.h"
 #include "tests/support/pointer.h"
 #include "touch/kwtouchgrid.h"
+#include "touchpay/cardpayform.h"
 #include "touch/touchlogin.h"
 #include "touchcore/order.h"
 #include "touchcore/posoptions.h"
@@ -314,6 +316,39 @@ TEST_F(Cashier, AChangedBillIsRefusedAndTheListReadAgain)
     EXPECT_EQ(Rows(f), QStringList({"001|A10|2|20.00|0.00|0.00|未结账||0|0|" + a10 + "|"}));
     EXPECT_TRUE(f.cash->isVisible());
     EXPECT_EQ(Text("select count(*) from ReckonBF where bZt = 2"), "0");
+}
+
+// The card tendered in the card dialog changes hands at another station before 结账: its member
+// takes card C19 and C9 is issued to a new member with money on it. The bill stays open and
+// neither member pays.
+TEST_F(Cashier, ACardNumberGivenToANewMemberMeanwhilePaysNothing)
+{
+    const QString a1 = Bill("A1", 3);
+    {
+        QSqlQuery q(QSqlDatabase::database(kGlobalConnectionName));
+        ASSERT_TRUE(q.exec("insert into Custom (cId, cName, cPassWord, cMoney) values ('C9', '王五', '', 50)"));
+    }
+    TCashierForm f;
+    f.show();
+    Key(&f, '1');
+    ASSERT_TRUE(f.cash->isVisible());
+    OnModal<TCardPayForm>([](TCardPayForm &pay) {
+        TypeInto(pay.Edit3, "C9");
+        ClickAtPointer(pay.bt_OK);
+    });
+    ClickAtPointer(f.StoredValueCardButton);
+    ASSERT_EQ(f.StoredValueCardButton->Title(), "30.00");
+    ReissueCardElsewhere("C9", "C19", "周九", Money::FromInt(50));
+    Messages();
+    Key(&f, '*');
+    const QStringList told = Messages();
+    EXPECT_TRUE(told.join('|').contains("会员卡号[C9]已换卡或已不是原来的会员，请重新读卡！"))
+        << told.join('|').toStdString();
+    EXPECT_EQ(Text("select string_agg(concat_ws('/', cId, cName, trim_scale(cMoney)), ' ' order by cId) from Custom "
+                   "where cId in ('C9', 'C19')"),
+              "C19/王五/50 C9/周九/50");
+    EXPECT_EQ(Text("select count(*) from ReckonBF where bZt = 2"), "0");
+    EXPECT_EQ(Text("select bDocNo from BillInfo where bID = '" + a1 + "'"), "");
 }
 
 // 账单查找 and 找零 through the table finder keypad: the entry typed, then Enter.

@@ -14,6 +14,7 @@
 #include "touchcore/quicksale.h"
 #include "devices/printqueue.h"
 #include "tests/devices/printingstation.h"
+#include "tests/support/cardreissue.h"
 #include "tests/support/formkeys.h"
 #include "tests/support/modal.h"
 
@@ -316,6 +317,33 @@ TEST_F(QuickForms, ACardShortAtTheCommitIsToldAsARefusal)
         form.reject();
     });
     EXPECT_FALSE(ShowQuickCheckout({Line("G1", "汉堡", "12", "1")}));
+}
+
+// The card tendered changes hands at another station before the sale is confirmed: its member
+// takes card C19 and C9 is issued to a new member with money on it. The sale is refused, charges
+// neither and writes nothing.
+TEST_F(QuickForms, ACardNumberGivenToANewMemberMeanwhilePaysNothing)
+{
+    Exec("insert into Custom (cId, cName, cPassWord, cMoney) values ('C9', '王五', '', 50)");
+    OnModal<TQuickCheckoutForm>([&](TQuickCheckoutForm &form) {
+        OnModal<TCardPayForm>([](TCardPayForm &pay) {
+            Type(pay.Edit3, "C9");
+            Click(pay.bt_OK);
+        });
+        Click(form.StoredValueCardButton);
+        ASSERT_EQ(form.StoredValueCardButton->Title(), "12");
+        ReissueCardElsewhere("C9", "C19", "周九", Money::FromInt(50));
+        prompts.Clear();
+        Press(form, "确认结账");
+        EXPECT_EQ(prompts.Texts(), QStringList{"会员卡号[C9]已换卡或已不是原来的会员，请重新读卡！"});
+        EXPECT_TRUE(form.isVisible());
+        form.reject();
+    });
+    EXPECT_FALSE(ShowQuickCheckout({Line("G1", "汉堡", "12", "1")}));
+    EXPECT_EQ(Text("select string_agg(concat_ws('/', cId, cName, trim_scale(cMoney)), ' ' order by cId) from Custom "
+                   "where cId in ('C9', 'C19')"),
+              "C19/王五/50 C9/周九/50");
+    EXPECT_EQ(Text("select count(*) from ReckonBF"), "0");
 }
 
 // A tender of its own dialog: the voucher typed on the amount pad shows on its key, leaves the

@@ -8,6 +8,7 @@
 #include "tests/desk/tableservice.h"
 
 #include <QRegularExpression>
+#include "tests/support/globalsql.h"
 
 namespace {
 
@@ -152,6 +153,7 @@ TEST_F(CheckoutMemberScheme, TakingAMemberPaysByCardWhenTheCardCovers)
         ASSERT_TRUE(LoadCheckoutBill(model, c.bill, error));
         TMemberSummary member;
         member.CardNo = "C1";
+        member.Key = MemberKeyOf(member.CardNo);
         member.Name = "王五";
         member.LevelName = "金卡";
         member.Balance = Money::FromString(c.balance);

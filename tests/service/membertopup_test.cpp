@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include <barrier>
+#include "tests/support/globalsql.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ protected:
         TTopUp t;
         t.Place = place;
         t.Member.CardNo = cardNo;
+        t.Member.Key = MemberKeyOf(t.Member.CardNo);
         t.Member.Name = QStringLiteral("张三");
         t.Received = Money::FromInt(received);
         t.Credited = Money::FromInt(credited);
@@ -85,11 +87,12 @@ TEST_F(TopUpRules, ABackendLostBeforeTheCommitWritesNothing)
     QSqlQuery lock(holder);
     ASSERT_TRUE(lock.exec("lock table SysLog in access exclusive mode"));
     bool failed = false;
+    const TTopUp topUp = Sample("M01", 500, 600);
     RunOnThreads(2, [&](int i) {
         if (i == 0) {
             QSqlDatabase station = db.database.open();
             try {
-                BookTopUp(station, Sample("M01", 500, 600));
+                BookTopUp(station, topUp);
             } catch (const EHallError &) {
                 failed = true;
             }

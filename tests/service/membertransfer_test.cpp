@@ -4,6 +4,7 @@
 #include "service/memberrecords.h"
 #include "service/membertransfer.h"
 #include "tests/members/core/memberdatabase.h"
+#include "tests/support/cardreissue.h"
 #include "tests/support/stations.h"
 
 namespace {
@@ -54,5 +55,45 @@ TEST_F(TransferRules, OppositeTransfersAtOnceBothBookOrOneIsRefusedNeverDeadlock
             both ? QStringList{"M01=170.0000", "M02=30.0000"} : QStringList{"M01=20.0000", "M02=180.0000"};
         EXPECT_EQ(Balances(), expected);
         EXPECT_EQ(db.Value("select count(*) from TransferInfo"), both ? "2" : "1");
+    }
+}
+
+// Either side's card changed at another station after the transfer read it, its old number given
+// to a new member with money on it: nothing moves, neither for the members read nor for the new
+// holder of the number.
+TEST_F(TransferRules, ANumberGivenToANewMemberSinceItWasReadMovesNothing)
+{
+    const struct {
+        const char *reissued;
+        QString refusal;
+        QStringList balances;
+    } cases[] = {
+        {"M01",
+         "会员卡号[M01]已换卡或已不是原来的会员，本次转账未执行！",
+         {"M01=王六=500.0000", "M02=李四=20.0000", "M09=张三=100.0000"}},
+        {"M02",
+         "会员卡号[M02]已换卡或已不是原来的会员，本次转账未执行！",
+         {"M01=张三=100.0000", "M02=王六=500.0000", "M09=李四=20.0000"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.reissued);
+        db.Exec("delete from Custom where cId = 'M09'");
+        db.Exec("update Custom set cName = '张三', cMoney = 100 where cId = 'M01'");
+        db.Exec("update Custom set cName = '李四', cMoney = 20 where cId = 'M02'");
+        TMemberSummary a, b;
+        ASSERT_TRUE(LoadMemberSummary("M01", a));
+        ASSERT_TRUE(LoadMemberSummary("M02", b));
+        ReissueCardElsewhere(c.reissued, "M09", "王六", Money::FromInt(500));
+        try {
+            BookTransfer(QSqlDatabase(), {a, b, Money::FromInt(50), "123"});
+            ADD_FAILURE() << "booked";
+        } catch (const ETransferRefused &e) {
+            EXPECT_EQ(e.Text(), c.refusal);
+        }
+        EXPECT_EQ(db.Rows("select cId || '=' || cName || '=' || cMoney from Custom order by cId"), c.balances);
+        EXPECT_EQ(db.Value("select count(*) from TransferInfo"), "0");
+        // The next round starts from the two members of the fixture under their numbers.
+        db.Exec("delete from Custom where cId = '" + QString::fromLatin1(c.reissued) + "'");
+        db.Exec("update Custom set cId = '" + QString::fromLatin1(c.reissued) + "' where cId = 'M09'");
     }
 }

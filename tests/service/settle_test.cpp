@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <optional>
+#include "tests/support/globalsql.h"
 
 TEST_F(Settle, LineAndTotalsAsShown)
 {
@@ -164,6 +165,7 @@ TEST_F(Settle, StockMemberAndTables)
     Exec("update SystemSet set sTableState = 1");
     TCheckoutModel model = Load(kS1); // S1 keeps another open bill
     model.Member.CardNo = "C1";
+    model.Member.Key = MemberKeyOf(model.Member.CardNo);
     model.Member.Balance = Money::FromInt(100);
     ChoosePaymentType(model, ptCard);
     CollectTenders(model);
@@ -291,6 +293,7 @@ TEST_F(Settle, InterruptedAtEachStepLeavesNothing)
         const QString pid = Text("select pg_backend_pid()");
         TCheckoutModel model = Load(kB1);
         model.Member.CardNo = "C1";
+        model.Member.Key = MemberKeyOf(model.Member.CardNo);
         model.Member.Balance = Money::FromInt(1000);
         model.FixedDiscount = Money::FromInt(1);
         model.AccountAmount = Money::FromInt(2);
@@ -321,6 +324,7 @@ TEST_F(Settle, InterruptedAtEachStepLeavesNothing)
     Exec("insert into DestineTable (tID, tBillID, tTabelID) values ('D1B1', 'D1', 'B1')");
     TCheckoutModel model = Load(kB1);
     model.Member.CardNo = "C1";
+    model.Member.Key = MemberKeyOf(model.Member.CardNo);
     model.Member.Balance = Money::FromInt(1000);
     model.FixedDiscount = Money::FromInt(1);
     model.FixedDiscountUser = "0001";
@@ -386,6 +390,7 @@ TEST_F(Settle, AMembersRowIsWrittenOnceWhetherPayingCashOrFromTheCard)
         Exec("update Custom set cMoney = 100, cCount = 0");
         TCheckoutModel model = Load(c.bill);
         model.Member.CardNo = "C1";
+        model.Member.Key = MemberKeyOf(model.Member.CardNo);
         model.Member.Balance = Money::FromInt(100);
         if (c.type == ptCash) {
             PayCash(model);
@@ -420,11 +425,13 @@ TEST_F(Settle, TwoStationsOnOneCard)
     std::atomic<int> committed = 0;
     QStringList messages;
     std::mutex lock;
+    const int c1 = MemberKeyOf("C1");
     TwoStations([&](int i, QSqlDatabase &con) {
         TCheckoutModel model;
         QString error;
         LoadCheckoutBill(model, i == 0 ? kS1 : QStringLiteral("BI01261214003"), error, con); // 50 and 30
         model.Member.CardNo = "C1";
+        model.Member.Key = c1;
         model.Member.Balance = Money::FromInt(60);
         ChoosePaymentType(model, ptCard);
         CollectTenders(model);

@@ -18,6 +18,7 @@
 #include <QSqlError>
 
 #include <atomic>
+#include "tests/support/globalsql.h"
 
 namespace {
 
@@ -77,6 +78,7 @@ protected:
         EXPECT_TRUE(LoadCheckoutBill(model, kB1, error)) << error.toStdString();
         EXPECT_EQ(MoneyText(model.Due), due);
         model.Member.CardNo = "C1";
+        model.Member.Key = MemberKeyOf(model.Member.CardNo);
         model.Member.Balance = Money::FromInt(100);
         ChoosePaymentType(model, ptCash);
         model.Tendered = model.StillToPay;
@@ -172,6 +174,7 @@ TEST_F(UndoReckon, ReopenedLinesKeepTheirOwnRatesNotTheCheckouts)
         {"the member's scheme, 酒水 at 0.8",
          [&](TCheckoutModel &m) {
              m.Member.CardNo = "C1";
+             m.Member.Key = MemberKeyOf(m.Member.CardNo);
              ApplyMemberScheme(m, {{3, eight, QString()}});
          },
          "83.50"},

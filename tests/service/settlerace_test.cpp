@@ -19,6 +19,7 @@
 #include <functional>
 #include <csignal>
 #include <mutex>
+#include "tests/support/globalsql.h"
 
 namespace {
 
@@ -36,9 +37,11 @@ void PayCash(TCheckoutModel &model)
     CollectTenders(model);
 }
 
-void PayByCard(TCheckoutModel &model, const QString &card)
+// `key`: the member of `card` as the checkout read it (MemberKeyOf, on the test's own thread).
+void PayByCard(TCheckoutModel &model, const QString &card, int key)
 {
     model.Member.CardNo = card;
+    model.Member.Key = key;
     model.Member.Balance = Money::FromInt(1000000);
     ChoosePaymentType(model, ptCard);
     CollectTenders(model);
@@ -125,11 +128,12 @@ TEST_F(SettleRace, WithdrawAgainstSettle)
         QStringList messages;
         std::mutex lock;
         std::vector<TCheckoutModel> models(4);
+        const int c1 = MemberKeyOf("C1");
         Stations(4).Run(
             [&](int i, QSqlDatabase &con) {
                 if (i > 0) {
                     models[i] = Load(bill, con);
-                    PayByCard(models[i], "C1");
+                    PayByCard(models[i], "C1", c1);
                 }
             },
             [&](int i, QSqlDatabase &con) {
@@ -430,7 +434,7 @@ TEST_F(SettleRace, StationKilledMidSettlement)
         EXPECT_EQ(books(), start) << int(step);
     }
     TCheckoutModel model = Load(kA2);
-    PayByCard(model, "C1");
+    PayByCard(model, "C1", MemberKeyOf("C1"));
     ASSERT_TRUE(SettleBillsOn(model).Outcome.IsDone()); // waits, at most, until the server has noticed
     ExpectBooksAgree();
 }
@@ -451,7 +455,7 @@ TEST(SettleRaceStation, KilledStation)
     TCheckoutModel model;
     QString error;
     ASSERT_TRUE(LoadCheckoutBill(model, kA2, error)) << error.toStdString();
-    PayByCard(model, "C1");
+    PayByCard(model, "C1", MemberKeyOf("C1"));
     const auto hook = gSettleStepHook.Set([step](TSettleStep at) {
         if (at == step)
             std::raise(SIGKILL);

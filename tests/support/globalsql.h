@@ -23,3 +23,13 @@ inline void GlobalExec(const QString &sql)
     QSqlDatabase g = QSqlDatabase::database(kGlobalConnectionName);
     execOrFail(g, sql);
 }
+
+// The member who holds card `cardNo` now (Custom.cKey), 0 when nobody: what reading the card
+// gives the rules that book money on it.
+inline int MemberKeyOf(const QString &cardNo)
+{
+    QSqlQuery q(QSqlDatabase::database(kGlobalConnectionName));
+    q.prepare(QStringLiteral("select cKey from Custom where cId = :id"));
+    q.bindValue(QStringLiteral(":id"), cardNo);
+    return q.exec() && q.next() ? q.value(0).toInt() : 0;
+}

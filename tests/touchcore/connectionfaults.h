@@ -19,6 +19,7 @@
 #include <QSqlQuery>
 
 #include <functional>
+#include "tests/support/globalsql.h"
 
 namespace {
 
@@ -43,6 +44,8 @@ protected:
         Exec("update GoodsInfo set gUseStock = 1 where gID = 'G002'");
         Exec("insert into StockInfo (sID, sGoodsID, sNum, sPrice) values ('000', 'G002', 100, 3)");
         Exec("insert into Custom (cId, cName, cMoney, cPassWord) values ('M01', '王五', 500, '')");
+        // The member as the card dialog read it, before any connection ends.
+        m01 = MemberKeyOf(QStringLiteral("M01"));
         // The test reads on a connection of its own, straight to the server; the program's
         // connection and the terminal's go over the network, through the proxy.
         check = db->database.open(QStringLiteral("check"));
@@ -108,6 +111,7 @@ protected:
         s.Total = s.Receivable = M("30");
         s.Tenders.Card = M("30");
         s.Tenders.CardNo = QStringLiteral("M01");
+        s.Tenders.CardKey = m01;
         BeforeCommit();
         const TQuickCommit done = CommitQuickSale(s, TQuickStation::Current());
         return done.Outcome.IsDone() ? QString() : done.Outcome.Text();
@@ -127,6 +131,7 @@ protected:
             TTenderSet t;
             t.Card = b.Due;
             t.CardNo = QStringLiteral("M01");
+            t.CardKey = m01;
             BeforeCommit();
             const TCashierResult r = SettleCashierBill(*order, b, t);
             return r.Outcome.IsDone() ? QString() : r.Outcome.Text();
@@ -206,6 +211,7 @@ protected:
     }
 
     QSqlDatabase check;
+    int m01 = 0; // the key of M01, read as the card dialog reads it
     std::unique_ptr<TFaultProxy> proxy;
     bool dropNext = false;
     QStringList freeTables{QStringLiteral("A1"), QStringLiteral("A10"), QStringLiteral("B3")};

@@ -15,6 +15,7 @@
 
 #include <barrier>
 #include <mutex>
+#include "tests/support/globalsql.h"
 
 namespace {
 
@@ -95,18 +96,21 @@ TEST_F(CashierTest, TenderCases)
         {"card 120 cash 10 for 100", 10, set([](TTenderSet &t) {
              t.Card = Money::FromInt(120);
              t.CardNo = "M01";
+             t.CardKey = MemberKeyOf(t.CardNo);
              t.Cash = Money::FromInt(10);
          }),
          "", "-20/100/120/现金 储值卡;130/30;380/100/100"},
         {"card 100 cash 50 for 120", 12, set([](TTenderSet &t) {
              t.Card = Money::FromInt(100);
              t.CardNo = "M01";
+             t.CardKey = MemberKeyOf(t.CardNo);
              t.Cash = Money::FromInt(50);
          }),
          "", "20/120/100/现金 储值卡;150/30;400/120/120"},
         {"card beyond its balance", 15, set([](TTenderSet &t) {
              t.Card = Money::FromInt(150);
              t.CardNo = "M02";
+             t.CardKey = MemberKeyOf(t.CardNo);
          }),
          "卡内余额不足，请选择其它付款方式！", ""},
     };
@@ -534,6 +538,7 @@ TEST_F(CashierRace, OneSettlementOfOneBill)
 TEST_F(CashierRace, OneCardBeyondItsBalance)
 {
     QString other;
+    const int m02 = MemberKeyOf(QStringLiteral("M02"));
     Race(
         [&](TOrder &o, int) {
             billId = Fresh(o);
@@ -546,6 +551,7 @@ TEST_F(CashierRace, OneCardBeyondItsBalance)
             TTenderSet t;
             t.Card = row->Due;
             t.CardNo = "M02";
+            t.CardKey = m02;
             SettleCashierBill(o, *row, t);
         },
         [&](TOrder &o, int) {
@@ -575,6 +581,7 @@ TEST_F(CashierTest, BackendKilledAtEachStep)
         TTenderSet t;
         t.Card = Money::FromInt(30);
         t.CardNo = "M01";
+        t.CardKey = MemberKeyOf(t.CardNo);
         const TCashierResult r = SettleCashierBill(station, Row(*order, id), t);
         hook.Reset();
         EXPECT_FALSE(r.Outcome.IsDone()) << int(step);

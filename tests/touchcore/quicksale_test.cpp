@@ -16,6 +16,7 @@
 #include <atomic>
 #include <functional>
 #include <limits>
+#include "tests/support/globalsql.h"
 
 namespace {
 
@@ -113,6 +114,7 @@ TEST_F(QuickSale, CheckoutCasesFiguresRefusalsAndHead)
         t.Cash = M(cash);
         t.Card = M(card);
         t.CardNo = t.Card.IsZero() ? QString() : QStringLiteral("C9");
+        t.CardKey = MemberKeyOf(t.CardNo);
         t.BankCard = M(bank);
         t.Voucher = M(voucher);
         return t;
@@ -351,6 +353,7 @@ TEST_F(QuickSale, MemberCardVisitPointsAndDebit)
                  .arg(QLatin1String(c.perPoint)));
         TTenderSet t;
         t.CardNo = QString::fromLatin1(c.cardNo);
+        t.CardKey = MemberKeyOf(t.CardNo);
         t.Card = M(c.card);
         t.Cash = M(c.cash);
         const TQuickSale sale = Sale({Line("G003", "99.8", "1")}, 2, t);
@@ -432,6 +435,7 @@ TEST_F(QuickSale, AConnectionEndedMidCommitLeavesNothing)
 {
     TTenderSet t;
     t.CardNo = "C9";
+    t.CardKey = MemberKeyOf(t.CardNo);
     t.Card = M("40");
     const TQuickSale sale = Sale({Line("G001", "38", "1"), Line("G002", "10", "1")}, 0, t);
     const QString before = Everything();

@@ -8,6 +8,7 @@
 #include "core/textutil.h"
 #include "touchcore/quickhandover.h"
 #include "touchcore/quicksalemodel.h"
+#include "tests/support/globalsql.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ protected:
         TTenderSet &tenders = sale.Tenders();
         tenders.Card = Money::FromString(QString::fromLatin1(s.card));
         tenders.CardNo = tenders.Card.IsZero() ? QString() : QStringLiteral("C9");
+        tenders.CardKey = MemberKeyOf(tenders.CardNo);
         tenders.Cash = sale.Receivable() - tenders.Card;
         const QString id = QString::fromLatin1(s.op);
         const TQuickStation station{id, "[" + id + "]" + (id == "0001" ? "张三" : "李四"), "01", "000", ""};

@@ -15,6 +15,7 @@
 #include "service/splitpayment.h"
 #include "touchcore/ordersettle.h"
 #include "touchcore/quicksale.h"
+#include "tests/support/globalsql.h"
 
 namespace {
 
@@ -64,6 +65,7 @@ protected:
             QString error;
             EXPECT_TRUE(LoadCheckoutBill(model, bill, error)) << error.toStdString();
             model.Member.CardNo = "M01";
+            model.Member.Key = MemberKeyOf(model.Member.CardNo);
             model.Member.Balance = M("500");
             TUnionMoney split;
             split.ToCollect = model.StillToPay;
@@ -83,6 +85,7 @@ protected:
             t.Cash = M("100");
             t.Card = M("20");
             t.CardNo = "M01";
+            t.CardKey = MemberKeyOf(t.CardNo);
             const std::vector<TCashierBill> bills = ReadCashierBills(*order, true);
             const auto row =
                 std::find_if(bills.begin(), bills.end(), [&](const TCashierBill &b) { return b.BillID == bill; });
@@ -107,6 +110,7 @@ protected:
             sale.Tenders.Cash = M("100");
             sale.Tenders.Card = M("20");
             sale.Tenders.CardNo = "M01";
+            sale.Tenders.CardKey = MemberKeyOf(sale.Tenders.CardNo);
             sale.Change = QuickDue(sale.Receivable, sale.Tenders).Change;
             const TQuickCommit r = CommitQuickSale(sale, {"0001", "[0001]张三", "01", "01", "01"});
             done(r.Outcome);

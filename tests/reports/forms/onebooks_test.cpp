@@ -79,6 +79,7 @@
 #include <QMenu>
 #include <QTabBar>
 #include <QTabWidget>
+#include "tests/support/globalsql.h"
 
 namespace {
 
@@ -362,6 +363,7 @@ protected:
         Exec("insert into Custom (cId, cName, cMoney) values ('M01', '王五', 0)");
         TTopUp topUp;
         topUp.Member.CardNo = QStringLiteral("M01");
+        topUp.Member.Key = MemberKeyOf(topUp.Member.CardNo);
         topUp.Member.Name = QStringLiteral("王五");
         topUp.Received = Money::FromInt(500);
         topUp.Credited = Money::FromInt(600);
@@ -888,6 +890,7 @@ TEST_F(OneSetOfBooks, AnUndoneMemberLeavesTheBillAndTheListingsNameWhoPaid)
     ASSERT_TRUE(LoadCheckoutBill(card, s1, error)) << error.toStdString();
     TMemberSummary wang;
     wang.CardNo = QStringLiteral("M01");
+    wang.Key = MemberKeyOf(wang.CardNo);
     wang.Name = QStringLiteral("王五");
     wang.Balance = Money::FromInt(200);
     TakeCheckoutMember(card, wang, {{2, Money::FromString("0.9"), ""}});
@@ -909,6 +912,7 @@ TEST_F(OneSetOfBooks, AnUndoneMemberLeavesTheBillAndTheListingsNameWhoPaid)
     TTenderSet tenders;
     tenders.Card = Money::FromInt(38);
     tenders.CardNo = QStringLiteral("M01");
+    tenders.CardKey = MemberKeyOf(tenders.CardNo);
     ASSERT_TRUE(SettleCashierBill(order, shown, tenders).Outcome.IsDone());
 
     // 客户消费查询: 王五's one bill, 38.00; S1's under no name.

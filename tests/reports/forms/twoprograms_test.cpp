@@ -13,6 +13,7 @@
 #include "reports/forms/cashiertakingsquery.h"
 #include "reports/forms/goodssalesranking.h"
 #include "reports/forms/goodssoldquery.h"
+#include "reports/forms/handoverquery.h"
 #include "reports/forms/itemreversequery.h"
 #include "reports/forms/periods.h"
 #include "reports/forms/periodsummary.h"
@@ -27,7 +28,14 @@
 #include "service/linedisposal.h"
 #include "service/orderops.h"
 #include "service/settle.h"
+#include "service/settlementundo.h"
+#include "order/clearingform.h"
 #include "touchcore/order.h"
+#include "touchcore/posoptions.h"
+#include "touchcore/touchoperator.h"
+#include "touch/kwtouchgrid.h"
+#include "touchcore/orderclearing.h"
+#include "touchcore/quickhandover.h"
 #include "touchcore/ordersettle.h"
 #include "touchcore/quicksale.h"
 
@@ -327,6 +335,84 @@ TEST_F(TwoProgramsOneDay, EveryReportAddsTheProgramsSettlementsAlike)
     EXPECT_EQ(GridRows(form.GoodsGrid, {"dGoodsName", "dSumMoney", "dSumProfit", "dInterestRate"}),
               (QStringList{"*啤酒|0.00|0.00|0", "啤酒|20.50|20.50|100", "宫保鸡丁|114.00|114.00|100",
                            "米饭(赠)|0.00|0.00|0", "米饭|24.00|24.00|100"}));
+}
+
+// The same day at the drawers, by hand from the table above: the desk's hand-over of 0000 holds
+// A1 and S1 (应收 92.00, 优惠 10.00, 挂账 10.00, 实收 72.00), the terminal's of 0001 holds A10 (58.00,
+// 13.00, 实收 45.00), the counter's shift of 0000 its sale (20.50), and the terminal's day close
+// all four (170.50, 23.50, 挂账 10.00, 实收 137.00): 应收 less 优惠, 挂账 and 签单 is 实收 in each,
+// whichever program settled. The terminal's hand-over stores its figures so (交班查询), and the
+// day close ties what its screen showed.
+TEST_F(TwoProgramsOneDay, TheHandOversAndTheDayCloseAddTheProgramsSettlementsAlike)
+{
+    SettleAtDesk();
+    SettleAtTerminal();
+    SellAtCounter();
+    const auto figures = [](const THandOverSums &s) {
+        EXPECT_EQ(s.Consume - s.Deduct - s.Arrear - s.SignDoc, s.Income);
+        return QStringList{MoneyText(s.Consume), MoneyText(s.Deduct), MoneyText(s.Trunc), MoneyText(s.Arrear),
+                           MoneyText(s.Income)}
+            .join('/');
+    };
+    EXPECT_EQ(figures(ReadHandOverSums(QStringLiteral("0000"), THandOverRows::Open())), "92.00/10.00/8.00/10.00/72.00");
+    EXPECT_EQ(MoneyText(ReadQuickShiftSums(QStringLiteral("0000"), THandOverRows::Open()).Consume), "20.50");
+    const TClearingFigures shift = ReadShiftFigures(QStringLiteral("0001"), NowText(0));
+    EXPECT_EQ(figures(shift.Takings), "58.00/13.00/3.00/0.00/45.00");
+    const TClearingFigures handedOver = ConfirmTouchHandOver(QStringLiteral("0001"), QStringLiteral("02"), shift.Start);
+    EXPECT_EQ(figures(handedOver.Takings), "58.00/13.00/3.00/0.00/45.00");
+    {
+        THandOverQuery form;
+        Run(form);
+        TReportGrid *grid = form.findChild<TReportGrid *>();
+        ASSERT_TRUE(grid);
+        EXPECT_EQ(GridRows(grid, {"bProgram", "bConsumeM", "bIncomeM"}), QStringList{"触摸屏点菜|58.00|45.00"});
+    }
+    EXPECT_EQ(Text("select concat_ws('/', trim_scale(bConsumeM), trim_scale(bDeductM)) from HandOver"), "58/13");
+
+    const TClearingFigures day = ReadDayFigures(NowText(0));
+    EXPECT_EQ(figures(day.Takings), "170.50/23.50/11.00/10.00/137.00");
+    EXPECT_EQ(MoneyText(day.TypesTotal), "170.50");
+    // The terminal's day-close screen as the program starts it: 实收 and 抹零 shown, the day closed
+    // as shown.
+    ResetPosOptions(std::make_unique<TPosOptions>(db->folder.path() + "/"));
+    CurrentOperator().ID = QStringLiteral("0001");
+    CurrentOperator().Name = QStringLiteral("张三");
+    {
+        TClearingForm screen(TClearingKind::DayClose);
+        screen.show();
+        QList<QStringList> rows;
+        for (int i = 0; i < screen.grd_Sums->Items().Count(); ++i)
+            rows << screen.grd_Sums->Items()[i]->SubItems();
+        EXPECT_EQ(rows.value(1).value(1), "137.00");
+        EXPECT_EQ(rows.value(5).value(3), "11.00");
+        EXPECT_TRUE(SameClearingFigures(screen.Figures, day));
+        const TDayClose closed = CloseTouchDay(screen.Figures);
+        EXPECT_GT(closed.No, 0);
+        EXPECT_EQ(figures(closed.Figures.Takings), "170.50/23.50/11.00/10.00/137.00");
+    }
+    CurrentOperator().Logout();
+    ResetPosOptions(nullptr);
+}
+
+// A10 settled at the terminal and handed over there, then undone at the front desk by 0000: the
+// reversal takes back what the hand-over counted in the meaning it counted it (应收 58.00, 优惠 13.00,
+// 实收 45.00), so 0000's next desk hand-over, beside the sample's A1 (42.00), holds 应收 -16.00,
+// 优惠 -13.00 and 实收 -3.00.
+TEST_F(TwoProgramsOneDay, AnUndoTakesATerminalSettlementBackAsItWasCounted)
+{
+    SettleAtTerminal();
+    const TClearingFigures shift = ReadShiftFigures(QStringLiteral("0001"), NowText(0));
+    ConfirmTouchHandOver(QStringLiteral("0001"), QStringLiteral("02"), shift.Start);
+    gOperatorId = QStringLiteral("0000");
+    const QString a10Doc = Text("select bDocNo from BillInfo where bID = '" + a10 + "'");
+    const TUndoResult undone = UndoReckonBillOn(a10Doc, {a10}, {QStringLiteral("A10")}, TUndoPlace::FrontDesk);
+    ASSERT_TRUE(undone.Outcome.IsDone()) << undone.Outcome.Text().toStdString();
+    EXPECT_EQ(Text("select concat_ws('/', trim_scale(bConsumeM), trim_scale(bDeductM), trim_scale(bIncomeM)) "
+                   "from ReckonUndo"),
+              "-58/-13/-45");
+    const THandOverSums desk = ReadHandOverSums(QStringLiteral("0000"), THandOverRows::Open());
+    EXPECT_EQ(QStringList({MoneyText(desk.Consume), MoneyText(desk.Deduct), MoneyText(desk.Income)}).join('/'),
+              "-16.00/-13.00/-3.00");
 }
 
 // 张三 (0001) books A10 for tonight at desk 03 with a 100.00 deposit; later desk 01 (0000) opens
