@@ -960,7 +960,10 @@ QList<int> PrintNewOrderTickets(const QString &billId, const QList<int> &printed
     QString table;
     const TTicketPlan plan = NewOrderPlan(billId, printed, table);
     TTicketFailures failures;
-    failures.Name = NewOrderName(table);
+    // The waiting send's caller says what becomes of the dishes; the box names the table.
+    const TTicketName name = NewOrderName(table);
+    failures.Name.Head = name.Head;
+    failures.Name.MayHaveHead = name.MayHaveHead;
     return PrintPlan(plan, failures, &journal, OrderPrintingDeadline());
 }
 

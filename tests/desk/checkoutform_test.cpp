@@ -409,7 +409,7 @@ TEST_F(CheckoutForm, WithItsPrinterStillDeadADishTheKitchenMayHaveIsSettledBille
     });
     EXPECT_EQ(db->prompts.Texts(),
               QStringList({sendQuestion,
-                           "打印失败:打印机 " + dead.Name()
+                           "餐台 [B2] 的点菜单的打印没有正常结束：\n打印失败:打印机 " + dead.Name()
                                + " 连接不上，厨房单可能已经打印：米饭 3碗"
                                  "\n厨房单可能已经打印的菜品仍在账单上，再次送单时重新打印并标明“补打”。",
                            sendQuestion,

@@ -858,7 +858,7 @@ TEST_F(DishOrdering, TheCashierSettlesADishTheKitchenMayHaveBilledAsItStandsWhil
     const QString sendQuestion = "以下菜品的厨房单可能已经打印，仍在账单上，再次送单时重新打印并标明“补打”："
                                  "<br>[十号桌] 水煮鱼 1份<br>现在送单吗？";
     const QStringList told{sendQuestion,
-                           "打印失败:打印机 " + printer->Name()
+                           "餐台 [A10] 的点菜单的打印没有正常结束：\n打印失败:打印机 " + printer->Name()
                                + " 连接不上，厨房单可能已经打印：水煮鱼 1份"
                                  "\n厨房单可能已经打印的菜品仍在账单上，再次送单时重新打印并标明“补打”。",
                            sendQuestion,

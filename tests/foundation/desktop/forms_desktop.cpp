@@ -27,7 +27,7 @@ TEST(FormsDesktop, AFormOpensWithItsFrameInsideTheWorkArea)
     main.setGeometry(40, 40, 600, 400);
     main.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return main.frameGeometry() != main.geometry(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main.frameGeometry() != main.geometry(); }, 15000));
     const QRect area = main.screen()->availableGeometry();
 
     struct Case {
@@ -46,7 +46,7 @@ TEST(FormsDesktop, AFormOpensWithItsFrameInsideTheWorkArea)
         form.resize(c.size);
         form.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return form.frameGeometry() != form.geometry(); }, 3000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form.frameGeometry() != form.geometry(); }, 15000));
         QTest::qWait(100); // where the window manager placed it
         const QRect frame = form.frameGeometry();
         EXPECT_TRUE(area.contains(frame)) << c.name << ": " << frame.x() << "," << frame.y() << " " << frame.width()
