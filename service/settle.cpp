@@ -364,12 +364,13 @@ QStringList PaidOnlineTexts(const QSqlDatabase &db, const QStringList &ids)
 // and the bills closed. The terminal's bills (a number of their own, SufNo) settled here get
 // the cashier's columns as the terminal's own settlement leaves them: footed, what was
 // tendered (:paid) and the change on the first of them, the tender and the cashier; other
-// bills keep theirs. The rows changed are the bills closed.
+// bills keep theirs. The rows changed are the bills closed. The tables are reached by their key
+// from the bills' array, whatever plan the session keeps.
 const QString kCloseBillsSql = QStringLiteral(
     "with freed as ("
     "  update TableInfo t set tState = case when coalesce((select sTableState from SystemSet limit 1), 0) <> 0 then 3 else 0 end,"
     "    tDirtyTime = 0"
-    "  where t.tID in (select bTableID from BillInfo where bID = any(cast(:ids as varchar[])))"
+    "  where t.tID = any(array(select bTableID from BillInfo where bID = any(cast(:ids as varchar[]))))"
     "    and not exists (select 1 from BillInfo o where o.bTableID = t.tID and o.bInRoom = 1"
     "                    and not (o.bID = any(cast(:ids as varchar[]))))),"
     " deposits as (update Foregift set FDocSign = 1 where FBID = any(cast(:ids as varchar[]))),"

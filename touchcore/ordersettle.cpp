@@ -336,11 +336,13 @@ QString TenderRefusal(Money due, const TTenderSum &sum)
 namespace {
 
 // The bills a settlement closes, as the group of bill :bill: that bill, or every open bill of
-// its linked group, each found through an index.
+// its linked group, each found through an index. The ids are gathered into an array first: a
+// plan kept for any values then reaches the bills (and their tables) by their key, where a
+// semi-join with the ids read every bill the restaurant ever had.
 const QString kGroupOfBill = QStringLiteral(
-    "b.bID in (select cast(:bill as varchar) union all select g.bID from BillInfo s join BillInfo g "
+    "b.bID = any(array(select cast(:bill as varchar) union all select g.bID from BillInfo s join BillInfo g "
     "on g.bMDocNo = s.bMDocNo where s.bID = :bill and s.bInRoom = 1 and upper(s.bUseUnite) in ('M', 'D') "
-    "and s.bMDocNo <> '' and g.bInRoom = 1 and upper(g.bUseUnite) in ('M', 'D'))");
+    "and s.bMDocNo <> '' and g.bInRoom = 1 and upper(g.bUseUnite) in ('M', 'D')))");
 
 // A bill of the settlement as locked, with what decides its money.
 struct TLockedBill {
@@ -361,9 +363,9 @@ std::vector<TLockedBill> LockCashierBills(const QSqlDatabase &db, const TCashier
 {
     const TParameterMaps bill{{QStringLiteral("bill"), shown.BillID}};
     TQuery tables = OpenSqlOn(db,
-                              QStringLiteral("select upper(tID) from TableInfo where upper(tID) in "
-                                             "(select upper(b.bTableID) from BillInfo b where ")
-                                  + kGroupOfBill + QStringLiteral(") order by tID for update"),
+                              QStringLiteral("select upper(tID) from TableInfo where upper(tID) = any(array("
+                                             "select upper(b.bTableID) from BillInfo b where ")
+                                  + kGroupOfBill + QStringLiteral(")) order by tID for update"),
                               bill);
     QStringList locked;
     for (tables.First(); !tables.Eof(); tables.Next())
@@ -536,10 +538,11 @@ TGroupFigures LockedFigures(const std::vector<TLockedBill> &bills)
 // bills of the group footed with it, the day close takes footed bills off the list), the group's
 // master the settlement's main bill, their tables freed at once (the terminal leaves no cleaning
 // state; a table with another open bill stays occupied), their deposits marked settled, the
-// reservation's amount where the bill has one, the lines deleted and the log row.
+// reservation's amount where the bill has one, the lines deleted and the log row. The tables are
+// reached by their key from the bills' array, whatever plan the session keeps.
 const QString kCloseCashierBillsSql = QStringLiteral(
     "with freed as (update TableInfo t set tState = 0, tDirtyTime = 0 "
-    "  where t.tID in (select bTableID from BillInfo where bID = any(cast(:ids as varchar[]))) "
+    "  where t.tID = any(array(select bTableID from BillInfo where bID = any(cast(:ids as varchar[])))) "
     "  and not exists (select 1 from BillInfo o where o.bTableID = t.tID and o.bInRoom = 1 "
     "  and not (o.bID = any(cast(:ids as varchar[]))))), "
     "deposits as (update Foregift set FDocSign = 1 where FBID = any(cast(:ids as varchar[]))), "
